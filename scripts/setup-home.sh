@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Lays out a program folder: working folders, the converters in Bin/, the options file.
+# usage: setup-home.sh [DIR] (default: $QELM_HOME, else ~/.local/share/QELM)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+home=${1:-${QELM_HOME:-$HOME/.local/share/QELM}}
+mkdir -p "$home/Temp" "$home/Convert" "$home/QELM Files/Sources" "$home/QELM Files/References/V4 Mastering" "$home/Bin"
+# The program finds its folder by this file.
+[ -f "$home/qelm.ina" ] || : > "$home/qelm.ina"
+# Each setup step of later modules adds itself below.
+for step in "$root"/scripts/setup-home.d/*.sh; do
+  [ -e "$step" ] || continue
+  BUILD_DIR="$build" bash "$step" "$home"
+done
+echo "setup-home: program folder ready at $home"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite: a normal build, then one under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/install-deps.sh"
+export QT_QPA_PLATFORM=offscreen
+BUILD_DIR=$root/build bash "$root/scripts/build.sh"
+(cd "$root/build" && ctest --output-on-failure -j2 --timeout 900)
+BUILD_DIR=$root/build-asan BUILD_TYPE=Debug bash "$root/scripts/build.sh" -DSONVARRA_SANITIZE=ON -DSONVARRA_BENCH=OFF
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 1800 -LE no-sanitize)

@@ -1,0 +1,43 @@
+#pragma once
+// One analysis of one audio file: metadata, a 1000-point spectrum and 1000 time-slice signals,
+// levels on the LevelDb scale.
+
+#include <QString>
+
+#include <array>
+#include <cmath>
+
+namespace qelm {
+
+constexpr int kPoints = 1000;     // analysis points 1..1000
+constexpr int kRowSize = 1003;    // rows hold indices 0..1002
+constexpr int kMaxBands = 100;    // band entries 0..100
+
+using Row = std::array<float, kRowSize>;
+
+// 20 × ln(x) / 2.302: the level scale of the whole system (the divisor is 2.302, not ln 10).
+inline double LevelDb(double x) { return 20.0 * std::log(x) / 2.302; }
+
+struct Spectrum {
+  Row frequency{};
+  Row left{};
+  Row right{};
+};
+
+struct Signals {
+  Row leftPeak{};
+  Row rightPeak{};
+  Row leftRms{};
+  Row rightRms{};
+};
+
+struct AnalysisRecord {
+  QString fileName, artistName, albumName, songName, styleName, date, version;
+  QString note;
+  Spectrum spectrum;
+  Signals signals;
+
+  void clear() { *this = AnalysisRecord{}; }
+};
+
+}  // namespace qelm

@@ -1,0 +1,152 @@
+#include "analysis/band_layout.h"
+
+#include <cmath>
+
+namespace qelm {
+
+namespace {
+const char* kEqOptions = "DSP-EQ Processor/DSP-EQ Options";
+}
+
+QStringList fftLengthItems() { return {"8192", "16384", "32768"}; }
+
+QStringList fftWindowItems() { return {"Blackman", "Gaussian", "Hamming", "Hanning", "Parzen", "Rectangular", "Welch"}; }
+
+int fftLengthForItem(int item) {
+  switch (item) {
+    case 0: return 1024;
+    case 1: return 2048;
+    default: return 4096;
+  }
+}
+
+QString fftResolutionText(int fftLength, int sampleRate) {
+  return QString::number(std::lround(double(sampleRate) / fftLength * 0.5)) + " Hz";
+}
+
+void BandPointRange(const FrequencyGrid& grid, double low, double high, int& first, int& last) {
+  double best = 22050;
+  for (int i = 1; i <= kPoints; ++i) {
+    const double d = low - grid[i];
+    if (d > -0.001 && d < best) {
+      best = d;
+      first = i;
+    }
+  }
+  best = 22050;
+  for (int i = 1; i <= kPoints; ++i) {
+    const double d = high - grid[i];
+    if (d > -0.001 && d < best) {
+      best = d;
+      last = i;
+    }
+  }
+}
+
+BandLayout::BandLayout(ControlModel& model, Status& status, const FrequencyGrid& grid, BandGains& gains)
+    : model_(model),
+      status_(status),
+      grid_(grid),
+      gains_(gains),
+      selector1_(model.comboBox({"ComboBox1", "EQ Band Layout", kEqOptions, "Band Layout"},
+                                bandLayoutSelectorItems(true), 1)),
+      selector16_(model.comboBox({"ComboBox16", "EQ Band Layout", "Audio Master/Audio Master Single Track",
+                                  "Band Layout"},
+                                 bandLayoutSelectorItems(false), 0)),
+      fftLength_(model.comboBox({"ComboBoxFFTlength", "FFT Length", kEqOptions, "FFT Equalizer"}, fftLengthItems(), 2)),
+      fftWindow_(model.comboBox({"ComboBoxFFTwindow", "FFT Window", kEqOptions, "FFT Equalizer"}, fftWindowItems(), 2)),
+      fftResolution_(model.label({"FFTHZshow", "Resolution", kEqOptions, "FFT Equalizer"})),
+      layoutName_(model.label({"BandLayoutName", "Layout", kEqOptions, "Band Layout"})),
+      layoutBands_(model.memo({"BandLayoutBands", "Bands", kEqOptions, "Band Layout"})) {
+  selector1_.setReaction([this] { SelectBandLayout(selector1_); });
+  selector16_.setReaction([this] { SelectBandLayout(selector16_); });
+  auto rebuild = [this] {
+    if (!status_.settingsLoading) RebuildEqBandFilters();
+  };
+  fftLength_.setReaction(rebuild);
+  fftWindow_.setReaction(rebuild);
+}
+
+double BandLayout::lowerEdge(int k) const {
+  if (k <= 0) return table[0] / 2.0;
+  return table[k] - (table[k] - table[k - 1]) / 2.0;
+}
+
+double BandLayout::upperEdge(int k) const { return table[k] + (table[k + 1] - table[k]) / 2.0; }
+
+int BandLayout::currentLayout() const { return selector1_.index(); }
+
+void BandLayout::clearLayout() {
+  bandCount = 0;
+  table.fill(0);
+  for (auto& l : labels) l.clear();
+  gains_.clear();
+  if (clearSuggestionValues) clearSuggestionValues();
+}
+
+void BandLayout::ApplyBandLayout(int k) {
+  if (k < 0 || k >= kLayoutCount) return;
+  const BandLayoutDef& def = bandLayoutDef(k);
+  status_.processingOn();
+  name = def.name;
+  status_.report(name);
+  bandCount = int(def.centres.size());
+  table[0] = def.lowerGuard;
+  for (int i = 1; i <= bandCount; ++i) table[i] = def.centres[i - 1];
+  table[bandCount + 1] = def.upperGuard;
+  for (int i = 1; i <= bandCount; ++i) labels[i] = def.labels[i - 1];
+  spectrumQ = bandCount * 0.70710655;
+  RebuildEqBandFilters();
+  showLayout();
+  status_.processingOff();
+  status_.repaint();
+}
+
+void BandLayout::showLayout() {
+  layoutName_.setText(name);
+  QStringList lines;
+  for (int k = 1; k <= bandCount; ++k)
+    lines << QString("%1\t%2\t%3\t%4").arg(labels[k]).arg(table[k]).arg(lowerEdge(k)).arg(upperEdge(k));
+  layoutBands_.setLines(lines);
+}
+
+void BandLayout::SelectBandLayout(ComboBox& changed) {
+  status_.processingOn();
+  ComboBox& other = &changed == &selector1_ ? selector16_ : selector1_;
+  const int item = changed.index();
+  other.setIndex(item, Notify::Silent);
+  clearLayout();
+  ApplyBandLayout(item);
+  if (item < 0) {
+    name.clear();
+    RebuildEqBandFilters();
+    showLayout();
+  }
+  if (recalculateSuggestions) recalculateSuggestions();
+  status_.processingOff();
+  status_.repaint();
+}
+
+void BandLayout::SelectBandLayout() { SelectBandLayout(selector1_); }
+
+void BandLayout::RebuildEqBandFilters() {
+  status_.processingOn();
+  eqLeft.items.clear();
+  eqRight.items.clear();
+  if (bandCount > 0) {
+    for (int k = 0; k <= bandCount; ++k) {
+      const double lo = lowerEdge(k), hi = upperEdge(k);
+      eqLeft.items.append({lo, hi, gains_.left[k] / 10.0, true});
+      eqRight.items.append({lo, hi, gains_.right[k] / 10.0, true});
+    }
+  }
+  const int length = fftLengthForItem(fftLength_.index());
+  eqLeft.fftLength = eqRight.fftLength = length;
+  fftResolution_.setText(fftResolutionText(length));
+  const QString window = fftWindow_.index() >= 0 ? fftWindow_.text() : QString("Hamming");
+  eqLeft.window = eqRight.window = window;
+  if (filtersRebuilt) filtersRebuilt();
+  status_.processingOff();
+}
+
+}  // namespace qelm

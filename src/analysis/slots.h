@@ -1,0 +1,33 @@
+#pragma once
+// The analysis records held side by side for the whole run, and the labels that say whether
+// Source and Reference are loaded.
+
+#include "analysis/analysis_record.h"
+#include "core/control_model.h"
+
+namespace qelm {
+
+class Slots {
+ public:
+  explicit Slots(ControlModel& model);
+
+  AnalysisRecord buffer;
+  AnalysisRecord source;
+  AnalysisRecord reference;
+  AnalysisRecord eqSpectrum;           // `EQ Spectrum`: Reference minus Source
+  AnalysisRecord referenceParametric;  // spectrum rows only
+  AnalysisRecord adjustedReference;    // spectrum rows only
+
+  static QString noSourceText() { return "No Source Loaded."; }
+  static QString noReferenceText() { return "No Reference Loaded."; }
+  bool sourceLoaded() const { return sourceLoaded_.text() != noSourceText(); }
+  bool referenceLoaded() const { return referenceLoaded_.text() != noReferenceText(); }
+  Label& sourceLabel() { return sourceLoaded_; }
+  Label& referenceLabel() { return referenceLoaded_; }
+
+ private:
+  Label& sourceLoaded_;
+  Label& referenceLoaded_;
+};
+
+}  // namespace qelm

@@ -1,0 +1,53 @@
+// sonvarra automate SCRIPT
+#include "app/automation.h"
+#include "app/commands.h"
+#include "app/session.h"
+
+#include <QFile>
+
+namespace qelm {
+namespace {
+
+int runAutomate(CommandLine& cl) {
+  if (cl.args.size() != 1) {
+    err() << "usage: sonvarra automate SCRIPT [--home DIR]\n";
+    return 2;
+  }
+  QString script;
+  if (cl.args.front() == "-") {
+    QTextStream in(stdin);
+    script = in.readAll();
+  } else {
+    QFile f(cl.args.front());
+    if (!f.open(QIODevice::ReadOnly)) {
+      err() << "automate: cannot read script " << cl.args.front() << ": " << f.errorString() << "\n";
+      return 1;
+    }
+    script = QString::fromUtf8(f.readAll());
+  }
+  ScriptedDialogs dialogs;
+  Session session(&dialogs, cl.timeScale);
+  session.start(cl.home, cl.executable);
+  Automation automation(session, dialogs, out(), err());
+  const int rc = automation.run(script);
+  session.close();
+  out().flush();
+  return rc;
+}
+
+const bool registered = registerCommand(
+    {"automate", "automate SCRIPT",
+     "Drives the main window's controls headless from a script (\"-\" reads standard input), one action a line:\n"
+     "  answer open|save|folder PATH   queue the answer of the next file dialog\n"
+     "  answer cancel | yes | no       cancel the next dialog / answer the next question\n"
+     "  set CONTROL VALUE              set a control by component name or caption\n"
+     "  click CONTROL                  click a button or menu item (\"Page/Caption\" when ambiguous)\n"
+     "  wait idle [SECONDS]            wait until no work runs and the busy flag is clear\n"
+     "  print CONTROL                  print a control's value (a page control lists its pages)\n"
+     "  print-grid GRID                print a string grid, tab-separated\n"
+     "  print-status-history           print the status history, newest first\n"
+     "  print-messages                 print every message shown so far\n",
+     false, runAutomate});
+
+}  // namespace
+}  // namespace qelm

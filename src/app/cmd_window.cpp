@@ -1,0 +1,29 @@
+// sonvarra (no command): the main window.
+#include "app/commands.h"
+#include "app/session.h"
+#include "ui/main_window.h"
+#include "ui/widget_dialogs.h"
+
+#include <QApplication>
+
+namespace qelm {
+namespace {
+
+int runWindow(CommandLine& cl) {
+  WidgetDialogs dialogs;
+  Session session(&dialogs, cl.timeScale);
+  MainWindow window(session.model);
+  dialogs.setParent(&window);
+  window.onActivate = [&session] { session.activate(); };
+  window.onClose = [&session] { session.close(); };
+  session.start(cl.home, cl.executable, false);
+  window.show();
+  const int rc = QApplication::exec();
+  session.close();
+  return rc;
+}
+
+const bool registered = registerCommand({"window", "window", "Opens the main window (the default).\n", true, runWindow});
+
+}  // namespace
+}  // namespace qelm

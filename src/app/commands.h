@@ -1,0 +1,40 @@
+#pragma once
+// Headless commands of the `sonvarra` executable. Each command registers itself from its own file.
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <functional>
+
+namespace qelm {
+
+struct CommandLine {
+  QString command;
+  QStringList args;        // the command's own arguments, global options removed
+  QString home;            // --home DIR, or empty
+  double timeScale = 0.0;  // --time-scale X; headless default 0
+  QString executable;
+};
+
+struct CommandInfo {
+  QString name;
+  QString synopsis;     // one line: "analyze AUDIO... [--out DIR]"
+  QString description;  // the --help text
+  bool gui = false;     // needs a QApplication (window or offscreen rendering)
+  std::function<int(CommandLine&)> run;
+};
+
+bool registerCommand(CommandInfo info);
+const CommandInfo* findCommand(const QString& name);
+QList<CommandInfo> allCommands();
+
+QTextStream& out();  // stdout
+QTextStream& err();  // stderr
+
+// Takes "--name VALUE" out of args; returns the value or empty when absent. Sets *missing when the
+// option is present without a value.
+QString takeOption(QStringList& args, const QString& name, bool* missing = nullptr);
+bool takeFlag(QStringList& args, const QString& name);
+
+}  // namespace qelm

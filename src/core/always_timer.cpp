@@ -1,0 +1,55 @@
+#include "core/always_timer.h"
+
+namespace qelm {
+
+QString decimalsText() { return "Current Program Country Decimals is (.)"; }
+
+AlwaysTimer::AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, const Clock& clock)
+    : model_(model), status_(status), info_(info), clock_(clock) {
+  model.progressBar({"AdvSmoothGauge1", "", "", ""});
+  model.progressBar({"AdvSmoothGauge2", "", "", ""});
+  model.label({"QELMcDecimals", "", "Options/QELM Program Options", "Program"}, decimalsText());
+  timer_.setObjectName("QELMallwaystimer");
+  connect(&timer_, &QTimer::timeout, this, &AlwaysTimer::QELMallwaystimerTimer);
+}
+
+void AlwaysTimer::start() { clock_.startTimer(timer_, 1000); }
+
+bool AlwaysTimer::checked(const QString& name) const {
+  auto* c = model_.findAs<CheckBox>(name);
+  return c && c->isChecked();
+}
+
+int AlwaysTimer::gaugeValue(bool masteringActive, bool analysisReading, bool reportSpinner, bool activitySpinner,
+                            const std::function<int(int, int)>& rnd) {
+  int v = 0;
+  if (!masteringActive) v = rnd(1, 5);
+  if (!analysisReading) v = rnd(1, 5);
+  if (reportSpinner) v = rnd(40, 79);
+  if (activitySpinner) v = rnd(65, 99);
+  if (masteringActive) v = rnd(70, 99);
+  if (analysisReading) v = rnd(60, 99);
+  return v;
+}
+
+void AlwaysTimer::QELMallwaystimerTimer() {
+  auto* report = model_.findAs<ProgressBar>("AdvCircularProgress2");
+  auto* activity = model_.findAs<ProgressBar>("AdvCircularProgress1");
+  const bool reading = status_.analysisReading;
+  const int v = gaugeValue(status_.masteringActive == 1, reading, report && report->isEnabled(),
+                           activity && activity->isEnabled(), [this](int lo, int hi) {
+                             return std::uniform_int_distribution<int>(lo, hi)(rng_);
+                           });
+  if (reading)
+    if (auto* l = model_.findAs<Label>("EQanaCounter")) l->setText("QELM Mastering.");
+  if (auto* g = model_.findAs<ProgressBar>("AdvSmoothGauge1")) g->setPosition(v);
+  if (auto* g = model_.findAs<ProgressBar>("AdvSmoothGauge2")) g->setPosition(v);
+
+  if (report) report->setEnabled(checked("Processingbit") || checked("CalcSuggestion") || checked("ChartsUpdate"));
+  if (activity) activity->setEnabled(checked("ProcessingbitA"));
+
+  if (auto* l = model_.findAs<Label>("QELMcDecimals")) l->setText(decimalsText());
+  if (checked("memscan")) info_.ShowMemoryStatus();
+}
+
+}  // namespace qelm

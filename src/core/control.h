@@ -1,0 +1,380 @@
+#pragma once
+// Controls of the main window as model objects: each holds its value, fires its reaction on a
+// real change and tells observers (the window) through changed(). Values are guarded so a
+// worker thread may read or set them; observers in the main thread get queued signals.
+
+#include "core/colour.h"
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <mutex>
+
+namespace qelm {
+
+enum class ControlKind {
+  CheckBox,
+  RadioButton,
+  ComboBox,
+  Edit,
+  TrackBar,
+  Label,
+  Led,
+  ProgressBar,
+  Memo,
+  StringGrid,
+  Chart,
+  Envelope,
+  Button,
+  MenuItem,
+  PageControl,
+};
+
+QString controlKindName(ControlKind kind);
+
+// React: a real change fires the control's reaction, as a click or edit would in the window.
+// Silent: the value changes and observers see it, but the reaction does not run.
+enum class Notify { React, Silent };
+
+// What a module says about a control when it declares it.
+struct ControlDecl {
+  QString name;     // component name; empty for buttons and menu items known by caption only
+  QString caption;  // caption shown on or beside the control
+  QString page;     // page path, captions joined by "/": "Analyzer Suggestion/Options"
+  QString group;    // group box caption inside the page, may be empty
+};
+
+class Control : public QObject {
+  Q_OBJECT
+ public:
+  Control(ControlKind kind, ControlDecl decl);
+  ~Control() override;
+
+  ControlKind kind() const { return kind_; }
+  const QString& name() const { return decl_.name; }
+  const QString& page() const { return decl_.page; }
+  const QString& group() const { return decl_.group; }
+  QString caption() const;
+  void setCaption(const QString& caption);
+  bool isEnabled() const;
+  void setEnabled(bool enabled);
+  QString hint() const;
+  void setHint(const QString& hint);
+
+  // The value as text, for the automation command and diagnostics.
+  virtual QString valueText() const = 0;
+  // Sets the value from text; false when the text does not fit the control.
+  virtual bool setValueText(const QString& text, Notify notify = Notify::React) = 0;
+
+  void setReaction(std::function<void()> reaction);
+  void react();
+
+ Q_SIGNALS:
+  void changed();
+
+ protected:
+  // Emits changed() and, for a real change under React, runs the reaction. Call without the lock.
+  void afterSet(bool realChange, Notify notify);
+  mutable std::recursive_mutex mutex_;
+
+ private:
+  ControlKind kind_;
+  ControlDecl decl_;
+  bool enabled_ = true;
+  QString hint_;
+  std::function<void()> reaction_;
+};
+
+class CheckBox : public Control {
+  Q_OBJECT
+ public:
+  CheckBox(ControlDecl decl, bool checked, ControlKind kind = ControlKind::CheckBox);
+  bool isChecked() const;
+  void setChecked(bool checked, Notify notify = Notify::React);
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+  // Radio buttons sharing a non-empty exclusive group uncheck each other.
+  const QString& exclusiveGroup() const { return exclusiveGroup_; }
+  void setExclusiveGroup(const QString& group) { exclusiveGroup_ = group; }
+  void setExclusiveUncheck(std::function<void(CheckBox*)> fn) { uncheckOthers_ = std::move(fn); }
+
+ private:
+  bool checked_;
+  QString exclusiveGroup_;
+  std::function<void(CheckBox*)> uncheckOthers_;
+};
+
+class RadioButton : public CheckBox {
+  Q_OBJECT
+ public:
+  RadioButton(ControlDecl decl, bool checked) : CheckBox(std::move(decl), checked, ControlKind::RadioButton) {}
+};
+
+class ComboBox : public Control {
+  Q_OBJECT
+ public:
+  ComboBox(ControlDecl decl, QStringList items, int index);
+  QStringList items() const;
+  void setItems(const QStringList& items, Notify notify = Notify::Silent);
+  int count() const;
+  int index() const;
+  QString text() const;  // the selected item's text, empty for none
+  void setIndex(int index, Notify notify = Notify::React);
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  QStringList items_;
+  int index_;
+};
+
+class Edit : public Control {
+  Q_OBJECT
+ public:
+  Edit(ControlDecl decl, QString text);
+  QString text() const;
+  void setText(const QString& text, Notify notify = Notify::React);
+  // Reads the text as a number with "." as decimal separator; ok=false when it is not one.
+  double toDouble(bool* ok) const;
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  QString text_;
+};
+
+// Track bars, sliders and wheels: an integer position within a range.
+class TrackBar : public Control {
+  Q_OBJECT
+ public:
+  TrackBar(ControlDecl decl, int min, int max, int position);
+  int minimum() const;
+  int maximum() const;
+  int position() const;
+  void setRange(int min, int max);
+  void setPosition(int position, Notify notify = Notify::React);
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  int min_, max_, position_;
+};
+
+class Label : public Control {
+  Q_OBJECT
+ public:
+  Label(ControlDecl decl, QString text, Colour colour = Colour());
+  QString text() const;
+  void setText(const QString& text);
+  Colour colour() const;
+  void setColour(const Colour& colour);
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  QString text_;
+  Colour colour_;
+};
+
+class Led : public Control {
+  Q_OBJECT
+ public:
+  Led(ControlDecl decl, bool on, Colour colour);
+  bool isOn() const;
+  Colour colour() const;
+  void set(bool on, const Colour& colour);
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  bool on_;
+  Colour colour_;
+};
+
+class ProgressBar : public Control {
+  Q_OBJECT
+ public:
+  ProgressBar(ControlDecl decl, int max = 100);
+  int position() const;
+  int maximum() const;
+  void setMaximum(int max);
+  void setPosition(int position);
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  int max_, position_ = 0;
+};
+
+class Memo : public Control {
+  Q_OBJECT
+ public:
+  Memo(ControlDecl decl, QStringList lines = {});
+  QStringList lines() const;
+  int lineCount() const;
+  void setLines(const QStringList& lines);
+  void addLine(const QString& line);
+  void prependLine(const QString& line);
+  void clear();
+  QString text() const;  // lines joined with "\n"
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  QStringList lines_;
+};
+
+class StringGrid : public Control {
+  Q_OBJECT
+ public:
+  StringGrid(ControlDecl decl, int columns, int rows);
+  int columnCount() const;
+  int rowCount() const;
+  void setSize(int columns, int rows);  // keeps cells that still fit
+  QString cell(int column, int row) const;
+  void setCell(int column, int row, const QString& text);  // outside the grid: ignored
+  QVector<int> columnWidths() const;
+  void setColumnWidth(int column, int width);
+  int fixedRows() const;
+  int fixedColumns() const;
+  void setFixed(int columns, int rows);
+  void clearCells();
+  QString valueText() const override;  // rows of tab-separated cells
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  int columns_, rows_;
+  int fixedColumns_ = 1, fixedRows_ = 1;
+  QVector<QStringList> cells_;  // [row][column]
+  QVector<int> widths_;
+};
+
+struct ChartPoint {
+  double x = 0;
+  double y = 0;
+  QString label;  // shown beside the point when not empty
+};
+
+struct ChartSeries {
+  QString title;
+  bool line = true;  // line series, else point series
+  Colour colour;
+  bool visible = true;
+  QVector<ChartPoint> points;
+};
+
+struct ChartAxis {
+  bool automatic = true;
+  double minimum = 0;
+  double maximum = 1;
+  bool logarithmic = false;
+  QString title;
+};
+
+class Chart : public Control {
+  Q_OBJECT
+ public:
+  Chart(ControlDecl decl, int seriesCount);
+  int seriesCount() const;
+  ChartSeries series(int index) const;
+  void setSeriesStyle(int index, const QString& title, bool line, const Colour& colour);
+  void setSeriesVisible(int index, bool visible);
+  void setPoints(int index, QVector<ChartPoint> points);
+  void addPoint(int index, ChartPoint point);
+  void clearSeries(int index);
+  void clearAll();
+  ChartAxis axisX() const;
+  ChartAxis axisY() const;
+  void setAxisX(const ChartAxis& axis);
+  void setAxisY(const ChartAxis& axis);
+  QString valueText() const override;  // series sizes
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  QVector<ChartSeries> series_;
+  ChartAxis x_, y_;
+};
+
+// A curve over positions 1..1000 with values -1200..+1200 that the user drags. Between points
+// the value is linear; before the first and after the last point it holds their value.
+struct EnvelopePoint {
+  int position = 1;
+  int value = 0;
+};
+
+class Envelope : public Control {
+  Q_OBJECT
+ public:
+  static constexpr int kFirst = 1, kLast = 1000, kMin = -1200, kMax = 1200;
+  explicit Envelope(ControlDecl decl);
+  QVector<EnvelopePoint> points() const;
+  void setPoints(QVector<EnvelopePoint> points, Notify notify = Notify::React);
+  void movePoint(int index, EnvelopePoint point, Notify notify = Notify::React);
+  int valueAt(int position) const;
+  void reset(Notify notify = Notify::React);  // flat line at 0 from 1 to 1000
+  void clear(Notify notify = Notify::React);  // no points: every value is 0
+  QString valueText() const override;         // "pos:value" pairs
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  QVector<EnvelopePoint> points_;
+};
+
+// Buttons and menu items: a caption and a click action. A click always runs the action.
+class Button : public Control {
+  Q_OBJECT
+ public:
+  Button(ControlDecl decl, ControlKind kind = ControlKind::Button);
+  void click();
+  Colour colour() const;
+  void setColour(const Colour& colour);
+  QString valueText() const override;
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  Colour colour_;
+};
+
+// Menu items: page holds the menu path ("QELM Menu/Files").
+class MenuItem : public Button {
+  Q_OBJECT
+ public:
+  explicit MenuItem(ControlDecl decl) : Button(std::move(decl), ControlKind::MenuItem) {}
+};
+
+// A page control: its pages' captions and the page shown.
+class PageControl : public Control {
+  Q_OBJECT
+ public:
+  PageControl(ControlDecl decl, QStringList pages);
+  QStringList pageCaptions() const;
+  int index() const;
+  void setIndex(int index, Notify notify = Notify::React);
+  QString tabPosition() const;  // "tpTop" or "tpBottom"
+  QString tabStyle() const;     // "tsTabs" or "tsButtons"
+  void setTabPosition(const QString& position);
+  void setTabStyle(const QString& style);
+  QString valueText() const override;  // the page captions, one a line
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  QStringList pages_;
+  int index_ = 0;
+  QString tabPosition_ = "tpTop";
+  QString tabStyle_ = "tsTabs";
+};
+
+// Colours the system names (clRed, clNavy ...).
+namespace colours {
+Colour red();
+Colour navy();
+Colour lime();
+Colour green();
+Colour maroon();
+Colour black();
+Colour blue();
+}  // namespace colours
+
+}  // namespace qelm

@@ -1,0 +1,192 @@
+#include "core/startup.h"
+
+#include "core/always_timer.h"
+#include "core/launchers.h"
+#include "core/numbers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace qelm {
+
+namespace {
+
+const char* kProgramPage = "Options/QELM Program Options";
+
+void run(const std::function<void()>& step) {
+  if (step) step();
+}
+
+// True when a network interface other than loopback is up.
+bool networkEnabled() {
+  const QDir net("/sys/class/net");
+  for (const QString& iface : net.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (iface == "lo") continue;
+    QFile state(net.filePath(iface + "/operstate"));
+    if (state.open(QIODevice::ReadOnly) && state.readAll().trimmed() == "up") return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QString freeSpaceWarning(std::uint64_t freeBytes) {
+  if (freeBytes >= Startup::kMinFreeBytes) return {};
+  return "QELM - The Disk Free Space on your C: drive is low!\n\r\n\rDrive Free Space = " +
+         formatThousands(double(freeBytes)) +
+         "\n\r\n\rYou need at least 3 GB free space on you C: drive.\n\r"
+         "Clean up your disk and create more space for QELM to work with.\n\r\n\rPress Ok to Continue.";
+}
+
+Startup::Startup(ControlModel& model, Status& status, Messenger& messenger, SystemInfo& info, const Clock& clock,
+                 AudioDevices* devices)
+    : model_(model),
+      status_(status),
+      messenger_(messenger),
+      info_(info),
+      clock_(clock),
+      devices_(devices),
+      dir_(model.label({"windowsdirx", "Program Folder", kProgramPage, "Folders"})),
+      dirKind_(model.label({"windowsdiry", "", kProgramPage, "Folders"})),
+      sourcesDir_(model.label({"ASourcesdirx", "Sources", kProgramPage, "Folders"})),
+      referencesDir_(model.label({"AReferencesdirx", "References", kProgramPage, "Folders"})),
+      exeDir_(model.label({"AExedirx", "Executable", kProgramPage, "Folders"})),
+      programDir_(model.label({"AProgramdirx", "Program", kProgramPage, "Folders"})),
+      systemDir_(model.label({"AProgramFilesdirx", "System Programs", kProgramPage, "Folders"})),
+      internet_(model.label({"Internetlabel", "Network", kProgramPage, "System"})),
+      deviceLabel_(model.label({"MMLEDLABEL2", "",
+                                kProgramPage,
+                                "System Soundcard  (The Soundcard is only used for Playback, not for internal "
+                                "processing)"})),
+      skin_(model.label({"Skintekst", "Skin", kProgramPage, "System"})),
+      deviceSpin_(model.trackBar({"SpinDeviceId", "Device",
+                                  kProgramPage,
+                                  "System Soundcard  (The Soundcard is only used for Playback, not for internal "
+                                  "processing)"},
+                                 0, 0, 0)),
+      desktopIcon_(model.checkBox({"CrDesktopIcon", "Create Desktop Icon", kProgramPage, "Program"}, true)),
+      startupIcon_(model.checkBox({"CrStartupIcon", "Create Startup Icon", kProgramPage, "Program"}, true)) {
+  freeBytes = [](const QString& path) { return readDiskFigures(path).freeBytes; };
+  deviceSpin_.setReaction([this] {
+    if (devices_ && !status_.settingsLoading) {
+      devices_->select(deviceSpin_.position());
+      showDevice();
+    }
+  });
+}
+
+int Startup::chooseDefaultDevice() {
+  if (!devices_ || devices_->count() == 0) {
+    deviceLabel_.setText("NO DEVICE INSTALLED!");
+    return 0;
+  }
+  devices_->select(0);
+  const int chosen = devices_->select(-1) ? -1 : 0;
+  devices_->select(chosen);
+  return chosen;
+}
+
+void Startup::showDevice() {
+  if (!devices_ || devices_->count() == 0) {
+    deviceLabel_.setText("NO DEVICE INSTALLED!");
+    deviceSpin_.setEnabled(false);
+    return;
+  }
+  const int current = devices_->selected();
+  deviceLabel_.setText(devices_->name(current).toUpper());
+  deviceSpin_.setEnabled(true);
+  deviceSpin_.setRange(std::min(0, current), devices_->count() - 1);
+  deviceSpin_.setPosition(current, Notify::Silent);
+}
+
+void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandidate>& candidates,
+                         const QString& executablePath) {
+  executable_ = executablePath;
+  // Audio output.
+  chooseDefaultDevice();
+
+  folder_ = FindProgramFolder(explicitHome, candidates);
+  dir_.setText(folder_.root);
+  dirKind_.setText(folder_.kind);
+  if (!folder_.found) messenger_.message("Error - Did not find QELM Directory! Reinstall QELM on the C: Drive.");
+  ensureProgramFolderLayout(folder_);
+
+  if (auto* l = model_.findAs<Label>("QELMcDecimals")) l->setText(decimalsText());
+  internet_.setText(networkEnabled() ? "Enabled." : "Disabled.");
+
+  ResetWorkFolder(folder_.temp(), clock_);
+  ResetWorkFolder(folder_.convert(), clock_);
+
+  status_.settingsLoading = true;
+  run(hooks.loadOptions);
+  status_.settingsLoading = false;
+
+  status_.SetIdle();
+
+  if (devices_ && devices_->count() > 0) {
+    const int stored = hooks.storedDevice ? hooks.storedDevice() : -2;
+    if (stored >= -1 && stored < devices_->count()) devices_->select(stored);
+  }
+  showDevice();
+
+  const QString warning = freeSpaceWarning(freeBytes(folder_.root));
+  if (!warning.isEmpty()) messenger_.message(warning);
+
+  run(hooks.initialiseEngines);
+  run(hooks.loadWeightingSpectrum);
+  skin_.setText(QString());
+  status_.SetIdle();
+}
+
+void Startup::FormShow() {
+  status_.startup = 1;
+  status_.settingsLoading = true;
+  if (folder_.found) status_.report("QELM Status: Startup Directory " + folder_.root);
+  status_.resetMessageCounter();
+  if (auto* l = model_.findAs<Label>("LedlabelDSPcompressorstatus")) l->setText(Status::compressorIdleText());
+  if (auto* l = model_.findAs<Label>("LedlabelDSPloudnessstatus")) l->setText(Status::loudnessIdleText());
+  for (const char* name : {"eqqfactor", "SpectrumQfactorx"})
+    if (auto* e = model_.findAs<Edit>(name)) e->setText("35", Notify::Silent);
+  run(hooks.showSetup);
+  status_.report("QELM Status : Starting up - QELM Sonvarra.");
+  run(hooks.createFrequencies);
+  if (auto* l = model_.findAs<Label>("SourceLoaded")) l->setText("No Source Loaded.");
+  if (auto* l = model_.findAs<Label>("ReferenceLoaded")) l->setText("No Reference Loaded.");
+
+  sourcesDir_.setText(folder_.sources());
+  referencesDir_.setText(folder_.references());
+  exeDir_.setText(withSlash(QFileInfo(executable_).absolutePath()));
+  programDir_.setText(folder_.root);
+  systemDir_.setText("/usr/bin/");
+
+  run(hooks.showFileBrowser);
+  info_.ShowDiskSpace(folder_.root);
+  run(hooks.selectBandLayout);
+  clock_.wait(100);
+  status_.settingsLoading = false;
+  status_.SetIdle();
+}
+
+void Startup::FormActivate(bool createLaunchers) {
+  if (createLaunchers && desktopIcon_.isChecked()) writeLauncher(desktopFolder(), executable_);
+  if (createLaunchers && startupIcon_.isChecked()) writeLauncher(startMenuFolder(), executable_);
+  run(hooks.activate);
+  status_.settingsLoading = false;
+  status_.ReportStatus();
+  clock_.wait(100);
+  status_.SetIdle();
+}
+
+void Startup::FormClose() {
+  status_.processingOn();
+  status_.report("QELM Status : Shutdown.");
+  run(hooks.stopChains);
+  run(hooks.closeOutput);
+  ResetWorkFolder(folder_.temp(), clock_);
+  ResetWorkFolder(folder_.convert(), clock_);
+  status_.processingOff();
+  status_.repaint();
+  clock_.wait(250);
+}
+
+}  // namespace qelm

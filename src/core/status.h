@@ -1,0 +1,102 @@
+#pragma once
+// The status line and its history, the processing and activity indicators, and the busy state
+// that the mastering sequencer waits on.
+
+#include "core/clock.h"
+#include "core/control_model.h"
+#include "core/dialogs.h"
+
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <utility>
+
+namespace qelm {
+
+class Status {
+ public:
+  static constexpr int kHistoryLimit = 1000;
+
+  Status(ControlModel& model, Messenger& messenger, const Clock& clock);
+
+  // The status line `process`. Callers put a text there, then call ReportStatus to record it.
+  void setText(const QString& text);
+  QString text() const;
+  void ReportStatus();
+  void report(const QString& text) {
+    setText(text);
+    ReportStatus();
+  }
+
+  void processingOn();
+  void processingOff();
+  void activityOn();
+  void activityOff();
+
+  void SetBusy();
+  void EndProcessing();
+  void SetIdle();
+
+  void repaint() const { processPendingEvents(); }
+
+  // Warns about characters in an audio file's path that break the external tools.
+  void CheckFileNameCharacters(const QString& path);
+
+  // Flags shared with the sequencer and worker threads.
+  std::atomic<int> busy{0};
+  std::atomic<int> masteringActive{0};
+  std::atomic<int> sequenceActive{0};
+  std::atomic<int> startup{0};
+  std::atomic<bool> stop{false};
+  std::atomic<bool> analysisReading{false};
+  // Set while settings are restored so that change handlers start no work.
+  std::atomic<bool> settingsLoading{false};
+  bool menuMirroring = false;
+
+  // Long work registers what it is doing so that a script can wait until nothing runs.
+  void addActivity(const QString& name, std::function<bool()> active);
+  // The names of the activities running now, plus "busy" and "mastering" when those flags are set.
+  QStringList runningActivities() const;
+
+  int messageCounter() const { return messageCounter_; }
+  void resetMessageCounter();
+  QStringList history() const { return history_.lines(); }
+
+  // The system's idle texts of the two processor LED labels.
+  static QString compressorIdleText() { return "Idle.       "; }
+  static QString loudnessIdleText() { return "Idle.     "; }
+
+ private:
+  void stateButton(const QString& text, const Colour& colour);
+  void progressBarsToZero();
+  void ledLabelsIdle();
+
+  QVector<std::pair<QString, std::function<bool()>>> activities_;
+  ControlModel& model_;
+  Messenger& messenger_;
+  const Clock& clock_;
+  int messageCounter_ = 0;
+
+  Label& process_;
+  Label& mainStatus_;
+  Label& counter_;
+  Memo& history_;
+  RadioButton& processingBit_;
+  Led& processingLed_;
+  RadioButton& activityBit_;
+  Led& activityLed_;
+  Button& stateButton_;
+  CheckBox& quiet_;
+  ProgressBar& progress2_;
+  ProgressBar& masterProgress_;
+  ProgressBar& masterProgress2_;
+  Label& compressorLed_;
+  Label& loudnessLed_;
+  ProgressBar& reportSpinner_;
+  ProgressBar& activitySpinner_;
+  MenuItem& menuRoot_;
+};
+
+}  // namespace qelm

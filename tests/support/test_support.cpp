@@ -1,0 +1,72 @@
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace qelm::test {
+
+void ensureApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "qelm-tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+}
+
+Frames sine(double frequency, double amplitude, double seconds, bool left, bool right, int sampleRate) {
+  const auto n = static_cast<std::size_t>(std::llround(seconds * sampleRate));
+  Frames f(n * 2, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto v = static_cast<std::int16_t>(std::lround(amplitude * 32767.0 * std::sin(2 * M_PI * frequency * i / sampleRate)));
+    if (left) f[2 * i] = v;
+    if (right) f[2 * i + 1] = v;
+  }
+  return f;
+}
+
+Frames silence(double seconds, int sampleRate) {
+  return Frames(static_cast<std::size_t>(std::llround(seconds * sampleRate)) * 2, 0);
+}
+
+Frames noise(double amplitude, double seconds, unsigned seed, int sampleRate) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> d(-amplitude, amplitude);
+  Frames f(static_cast<std::size_t>(std::llround(seconds * sampleRate)) * 2);
+  for (auto& s : f) s = static_cast<std::int16_t>(std::lround(d(rng) * 32767.0));
+  return f;
+}
+
+bool writeWav(const QString& path, const Frames& frames, int sampleRate, int channels) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+  if (!f) return false;
+  const sf_count_t written = sf_write_short(f, frames.data(), sf_count_t(frames.size()));
+  sf_close(f);
+  return written == sf_count_t(frames.size());
+}
+
+bool readWav(const QString& path, Frames& frames, int* sampleRate, int* channels) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
+  if (!f) return false;
+  frames.resize(std::size_t(info.frames) * info.channels);
+  sf_readf_short(f, frames.data(), info.frames);
+  sf_close(f);
+  if (sampleRate) *sampleRate = info.samplerate;
+  if (channels) *channels = info.channels;
+  return true;
+}
+
+QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN"); }
+
+QString sourceRoot() { return qEnvironmentVariable("SONVARRA_SOURCE"); }
+
+}  // namespace qelm::test
