@@ -176,12 +176,11 @@ QString ComboBox::valueText() const { return QString::number(index()); }
 bool ComboBox::setValueText(const QString& text, Notify notify) {
   bool ok = false;
   const int i = text.trimmed().toInt(&ok);
-  if (ok) {
-    if (i < -1 || i >= count()) return false;
+  if (ok && i >= -1 && i < count()) {
     setIndex(i, notify);
     return true;
   }
-  // An item's text selects that item.
+  // Otherwise an item's text selects that item.
   const int found = int(items().indexOf(text.trimmed()));
   if (found < 0) return false;
   setIndex(found, notify);
