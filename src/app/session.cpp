@@ -13,7 +13,13 @@ Session::Session(Dialogs* dialogs, double timeScale)
       alwaysTimer(model, status, systemInfo, clock),
       startup(model, status, messenger, systemInfo, clock, &soundDevices),
       layout(model, status, grid, eqGains),
-      slots(model) {
+      slots(model),
+      envelopes(model),
+      levels(model, status, slots),
+      eqSuggestion(model, status, slots, layout, envelopes, levels),
+      loudnessCurves(model, status, messenger, slots, layout, eqSuggestion),
+      eqCopy(model, status, slots, layout, eqGains, eqSuggestion),
+      recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy) {
   wire();
 }
 
@@ -25,7 +31,22 @@ void Session::wire() {
     grid.copyTo(slots.buffer.spectrum);
   };
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
+  startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
+  startup.hooks.activate = [this] { recalculation.RecalculateSuggestions(); };
+
+  auto recalc = [this] { recalculation.RecalculateSuggestions(); };
+  layout.clearSuggestionValues = [this] { eqSuggestion.clearBandValues(); };
+  layout.recalculateSuggestions = recalc;
+  levels.recalculate = recalc;
+  envelopes.recalculate = recalc;
+  eqSuggestion.recalculate = recalc;
+  loudnessCurves.recalculate = recalc;
+  eqCopy.recalculate = recalc;
+  loudnessCurves.programFolder = [this] { return folder().root; };
+  loudnessCurves.writeSuggestionTexts = [this] { recalculation.applySuggestionToEqualisers(); };
 }
+
+void Session::initialiseSuggestionTables() { loudnessCurves.BuildLoudnessCurves(); }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();

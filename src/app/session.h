@@ -12,6 +12,12 @@
 #include "core/status.h"
 #include "core/system_info.h"
 #include "dsp/engine/sound_devices.h"
+#include "suggest/eq_copy.h"
+#include "suggest/eq_suggestion.h"
+#include "suggest/level_statistics.h"
+#include "suggest/loudness_curves.h"
+#include "suggest/recalculation.h"
+#include "suggest/suggestion_envelopes.h"
 
 namespace qelm {
 
@@ -39,11 +45,18 @@ class Session {
   BandGains eqGains;
   BandLayout layout;
   Slots slots;
+  SuggestionEnvelopes envelopes;
+  LevelStatistics levels;
+  EqSuggestion eqSuggestion;
+  LoudnessCurves loudnessCurves;
+  EqCopy eqCopy;
+  Recalculation recalculation;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 
  private:
   void wire();
+  void initialiseSuggestionTables();
   bool closed_ = false;
 };
 
