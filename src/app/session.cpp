@@ -19,6 +19,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       eqSuggestion(model, status, slots, layout, envelopes, levels),
       loudnessCurves(model, status, messenger, slots, layout, eqSuggestion),
       eqCopy(model, status, slots, layout, eqGains, eqSuggestion),
+      compressorLayout(model, status),
+      compressorSuggestion(model, status, slots, compressorLayout, eqSuggestion, loudnessCurves),
+      compressorBands(model, status),
       recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy) {
   wire();
 }
@@ -42,11 +45,30 @@ void Session::wire() {
   eqSuggestion.recalculate = recalc;
   loudnessCurves.recalculate = recalc;
   eqCopy.recalculate = recalc;
+  compressorLayout.recalculate = recalc;
+  compressorSuggestion.recalculate = recalc;
+  compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
+  compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
+  startup.hooks.showSetup = [this] {
+    compressorLayout.xo.fill(5);
+    compressorLayout.applySelected();
+  };
+  RecalculationHooks& h = recalculation.hooks;
+  h.readSelectorFactors = [this] { compressorSuggestion.ReadSelectorFactors(); };
+  h.compressorStatistics = [this] { compressorSuggestion.ComputeCompressorStatistics(); };
+  h.suggestCompressorSettings = [this] { compressorSuggestion.SuggestCompressorSettings(); };
+  h.compressorGridEdges = [this] { compressorSuggestion.showGridEdges(); };
+  h.compressorThresholds = [this] { compressorSuggestion.ComputeBandTableAndThresholds(); };
+  h.compressorEffect = [this] { return compressorSuggestion.effect(); };
+  h.startAgcFromSuggestion = [this] { compressorSuggestion.StartAgcFromSuggestion(); };
   loudnessCurves.programFolder = [this] { return folder().root; };
   loudnessCurves.writeSuggestionTexts = [this] { recalculation.applySuggestionToEqualisers(); };
 }
 
-void Session::initialiseSuggestionTables() { loudnessCurves.BuildLoudnessCurves(); }
+void Session::initialiseSuggestionTables() {
+  loudnessCurves.BuildLoudnessCurves();
+  compressorSuggestion.SuggestCompressorSettings();
+}
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();

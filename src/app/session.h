@@ -11,7 +11,10 @@
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/system_info.h"
+#include "dsp/compressor_bands.h"
 #include "dsp/engine/sound_devices.h"
+#include "suggest/compressor_layout.h"
+#include "suggest/compressor_suggestion.h"
 #include "suggest/eq_copy.h"
 #include "suggest/eq_suggestion.h"
 #include "suggest/level_statistics.h"
@@ -50,6 +53,9 @@ class Session {
   EqSuggestion eqSuggestion;
   LoudnessCurves loudnessCurves;
   EqCopy eqCopy;
+  CompressorLayout compressorLayout;
+  CompressorSuggestion compressorSuggestion;
+  CompressorBands compressorBands;
   Recalculation recalculation;
 
   const ProgramFolder& folder() const { return startup.folder(); }

@@ -82,7 +82,19 @@ TEST_F(SuggestFixture, LargeDifferenceIsLimitedThenCompensated) {
   const float total = eq.compensation[0].mean + eq.compensation[1].mean + eq.compensation[2].mean;
   EXPECT_GT(eq.compensation[0].mean, 0);
   EXPECT_NEAR(eq.compensation[1].mean, 12 * 0.25 * 0.25, 1e-4);  // weight 0.25, then × 0.25
-  EXPECT_FLOAT_EQ(eq.compensation[2].mean, 0);                     // no compressor bands yet
+  // Third compensation: 1.25 × the iso ratio of the compressor band holding each centre.
+  double sum = 0;
+  int n = 0, band = 0;
+  for (int k = 0; k <= layout.bandCount; ++k) {
+    const double c = layout.table[k];
+    if (c <= 5) continue;
+    for (int m = 1; m <= eq.compressorBands.count; ++m)
+      if (eq.compressorBands.edges[m] < c && c < eq.compressorBands.edges[m + 1]) band = m;
+    sum += 12 * (band ? 1.25 * eq.compressorBands.isoRatio[band - 1] : 0.0);
+    ++n;
+  }
+  EXPECT_EQ(eq.compressorBands.count, 8);
+  EXPECT_NEAR(eq.compensation[2].mean, sum / n * 0.25, 1e-4);
   EXPECT_NEAR(eq.gains.left[10], 12 - total, 1e-4);
 }
 

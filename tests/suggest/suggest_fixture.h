@@ -2,6 +2,7 @@
 // The suggestion engine wired as the program wires it, with Source and Reference set directly.
 
 #include "analysis/band_layout.h"
+#include "suggest/compressor_suggestion.h"
 #include "suggest/recalculation.h"
 #include "support/test_support.h"
 
@@ -20,6 +21,14 @@ struct SuggestFixture : ::testing::Test {
     curves.recalculate = recalc;
     copy.recalculate = recalc;
     curves.writeSuggestionTexts = [this] { recalculation.applySuggestionToEqualisers(); };
+    compressorLayout.apply(7);
+    RecalculationHooks& h = recalculation.hooks;
+    h.readSelectorFactors = [this] { compressor.ReadSelectorFactors(); };
+    h.compressorStatistics = [this] { compressor.ComputeCompressorStatistics(); };
+    h.suggestCompressorSettings = [this] { compressor.SuggestCompressorSettings(); };
+    h.compressorThresholds = [this] { compressor.ComputeBandTableAndThresholds(); };
+    h.compressorEffect = [this] { return compressor.effect(); };
+    h.startAgcFromSuggestion = [this] { compressor.StartAgcFromSuggestion(); };
     grid.copyTo(slots.buffer.spectrum);
     layout.selector().setIndex(6, Notify::Silent);
     layout.ApplyBandLayout(6);
@@ -66,6 +75,8 @@ struct SuggestFixture : ::testing::Test {
   EqSuggestion eq{model, status, slots, layout, envelopes, levels};
   LoudnessCurves curves{model, status, messenger, slots, layout, eq};
   EqCopy copy{model, status, slots, layout, dspGains, eq};
+  CompressorLayout compressorLayout{model, status};
+  CompressorSuggestion compressor{model, status, slots, compressorLayout, eq, curves};
   Recalculation recalculation{model, status, slots, layout, levels, eq, curves, copy};
 };
 
