@@ -22,7 +22,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
       compressorLayout(model, status),
       compressorSuggestion(model, status, slots, compressorLayout, eqSuggestion, loudnessCurves),
       compressorBands(model, status),
-      recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy) {
+      recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
+      grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
+            recalculation.deviation),
+      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion) {
   wire();
 }
 
@@ -62,7 +65,10 @@ void Session::wire() {
   h.compressorEffect = [this] { return compressorSuggestion.effect(); };
   h.startAgcFromSuggestion = [this] { compressorSuggestion.StartAgcFromSuggestion(); };
   loudnessCurves.programFolder = [this] { return folder().root; };
-  loudnessCurves.writeSuggestionTexts = [this] { recalculation.applySuggestionToEqualisers(); };
+  loudnessCurves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+  grids.recalculate = recalc;
+  h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
+  h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
 }
 
 void Session::initialiseSuggestionTables() {

@@ -20,6 +20,8 @@
 #include "suggest/level_statistics.h"
 #include "suggest/loudness_curves.h"
 #include "suggest/recalculation.h"
+#include "suggest/suggestion_grids.h"
+#include "suggest/suggestion_texts.h"
 #include "suggest/suggestion_envelopes.h"
 
 namespace qelm {
@@ -57,6 +59,8 @@ class Session {
   CompressorSuggestion compressorSuggestion;
   CompressorBands compressorBands;
   Recalculation recalculation;
+  SuggestionGrids grids;
+  SuggestionTexts texts;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 

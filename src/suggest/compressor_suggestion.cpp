@@ -523,6 +523,7 @@ void CompressorSuggestion::StartAgcFromSuggestion() {
 void CompressorSuggestion::showGridEdges() {
   auto* grid = model_.findAs<StringGrid>("StringGrid7");
   if (!grid) return;
+  // Edges as the grid shows them, without the blank before "Hz".
   auto text = [](double edge) {
     int v = int(std::trunc(edge));
     if (edge > 19940) v = 20000;

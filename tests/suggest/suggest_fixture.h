@@ -4,6 +4,8 @@
 #include "analysis/band_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/recalculation.h"
+#include "suggest/suggestion_grids.h"
+#include "suggest/suggestion_texts.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,10 @@ struct SuggestFixture : ::testing::Test {
     h.compressorThresholds = [this] { compressor.ComputeBandTableAndThresholds(); };
     h.compressorEffect = [this] { return compressor.effect(); };
     h.startAgcFromSuggestion = [this] { compressor.StartAgcFromSuggestion(); };
+    h.compressorGridEdges = [this] { compressor.showGridEdges(); };
+    h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
+    h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+    curves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
     grid.copyTo(slots.buffer.spectrum);
     layout.selector().setIndex(6, Notify::Silent);
     layout.ApplyBandLayout(6);
@@ -78,6 +84,8 @@ struct SuggestFixture : ::testing::Test {
   CompressorLayout compressorLayout{model, status};
   CompressorSuggestion compressor{model, status, slots, compressorLayout, eq, curves};
   Recalculation recalculation{model, status, slots, layout, levels, eq, curves, copy};
+  SuggestionGrids grids{model, status, layout, eq, compressorLayout, compressor, levels, recalculation.deviation};
+  SuggestionTexts texts{model, status, slots, layout, eq, levels, compressorLayout, compressor};
 };
 
 }  // namespace qelm::test
