@@ -41,7 +41,8 @@ RadioButton& ControlModel::radio(ControlDecl decl, bool checked, const QString& 
     r.setExclusiveUncheck([this](CheckBox* self) {
       for (Control* c : order_) {
         auto* other = dynamic_cast<CheckBox*>(c);
-        if (other && other != self && other->exclusiveGroup() == self->exclusiveGroup()) other->setChecked(false);
+        if (other && other != self && other->exclusiveGroup() == self->exclusiveGroup())
+          other->setChecked(false, Notify::Silent);
       }
     });
   }
