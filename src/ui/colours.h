@@ -1,0 +1,19 @@
+#pragma once
+// The model's colours as Qt colours.
+
+#include "core/colour.h"
+
+#include <QColor>
+
+namespace qelm {
+
+inline QColor toQColor(const Colour& c, const QColor& fallback = QColor()) {
+  return c.valid ? QColor(c.r, c.g, c.b) : fallback;
+}
+
+// Black or white, whichever reads better on `background`.
+inline QColor textOn(const QColor& background) {
+  return background.lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+}  // namespace qelm

@@ -1,0 +1,163 @@
+#include "ui/page_content.h"
+
+#include "ui/control_widgets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qelm {
+
+namespace {
+
+constexpr int kColumns = 3;         // small group boxes side by side
+constexpr int kRowsPerColumn = 14;  // a box with more simple rows splits them into two columns
+
+struct Group {
+  QString caption;
+  QVector<Control*> controls;
+  bool wide = false;
+};
+
+bool isWideKind(ControlKind kind) {
+  return kind == ControlKind::Chart || kind == ControlKind::StringGrid || kind == ControlKind::Memo ||
+         kind == ControlKind::Envelope;
+}
+
+bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::MenuItem; }
+
+QVector<Group> groupsOf(const QVector<Control*>& controls) {
+  QVector<Group> groups;
+  for (Control* c : controls) {
+    auto it = std::find_if(groups.begin(), groups.end(), [c](const Group& g) { return g.caption == c->group(); });
+    if (it == groups.end()) {
+      groups.append({c->group(), {}, false});
+      it = groups.end() - 1;
+    }
+    it->controls.append(c);
+    it->wide = it->wide || isWideKind(c->kind());
+  }
+  return groups;
+}
+
+// One row of a box: a caption beside a field, a field across both columns, or a row of buttons.
+struct Row {
+  QLabel* caption = nullptr;
+  QWidget* field = nullptr;
+  QHBoxLayout* buttons = nullptr;
+  bool wide = false;
+};
+
+QVector<Row> rowsOf(const Group& group) {
+  QVector<Row> rows;
+  for (Control* c : group.controls) {
+    ControlWidget w = buildControlWidget(*c);
+    if (!w.widget) continue;
+    if (isButton(c->kind())) {
+      // Buttons that follow one another share a row, up to four.
+      if (rows.isEmpty() || !rows.back().buttons || rows.back().buttons->count() >= 5) {
+        Row r;
+        r.buttons = new QHBoxLayout;
+        rows.append(r);
+      } else {
+        rows.back().buttons->takeAt(rows.back().buttons->count() - 1);  // the closing stretch
+      }
+      rows.back().buttons->addWidget(w.widget);
+      rows.back().buttons->addStretch();
+      continue;
+    }
+    if (w.wide) {
+      if (w.caption) rows.append({nullptr, w.caption, nullptr, false});
+      rows.append({nullptr, w.widget, nullptr, true});
+      continue;
+    }
+    rows.append({w.caption, w.widget, nullptr, false});
+  }
+  return rows;
+}
+
+void addRows(QGridLayout* grid, const QVector<Row>& rows, int first, int last, int column) {
+  for (int i = first; i < last; ++i) {
+    const Row& r = rows[i];
+    const int row = i - first;
+    if (r.buttons) {
+      grid->addLayout(r.buttons, row, column, 1, 2);
+    } else if (r.caption) {
+      grid->addWidget(r.caption, row, column, Qt::AlignLeft | Qt::AlignVCenter);
+      grid->addWidget(r.field, row, column + 1);
+    } else {
+      grid->addWidget(r.field, row, column, 1, 2);
+      if (r.wide) grid->setRowStretch(row, 1);
+    }
+  }
+}
+
+QGroupBox* buildGroup(const Group& group) {
+  auto* box = new QGroupBox(group.caption);
+  box->setObjectName(group.caption);
+  auto* grid = new QGridLayout(box);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(6);
+  const QVector<Row> rows = rowsOf(group);
+  const bool split = !group.wide && rows.size() > kRowsPerColumn;
+  const int half = split ? int(rows.size() + 1) / 2 : int(rows.size());
+  addRows(grid, rows, 0, half, 0);
+  grid->setColumnStretch(1, 1);
+  if (split) {
+    grid->setColumnMinimumWidth(2, 16);
+    addRows(grid, rows, half, int(rows.size()), 3);
+    grid->setColumnStretch(4, 1);
+  }
+  if (!group.wide) grid->setRowStretch(std::max(half, int(rows.size()) - half), 1);
+  return box;
+}
+
+}  // namespace
+
+QWidget* buildPageContent(const ControlModel& model, const QString& pagePath) {
+  const QVector<Control*> controls = model.onPage(pagePath);
+  if (controls.isEmpty()) return nullptr;
+
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(8);
+  bool anyWide = false;
+  QHBoxLayout* row = nullptr;
+  // Boxes of a short row keep the width of a full row's boxes.
+  auto closeRow = [&row] {
+    if (row)
+      for (int i = row->count(); i < kColumns; ++i) row->addStretch(1);
+    row = nullptr;
+  };
+  for (const Group& g : groupsOf(controls)) {
+    QGroupBox* box = buildGroup(g);
+    if (g.wide) {
+      closeRow();
+      anyWide = true;
+      layout->addWidget(box, 1);
+      continue;
+    }
+    if (row && row->count() >= kColumns) closeRow();
+    if (!row) {
+      row = new QHBoxLayout;
+      row->setSpacing(8);
+      layout->addLayout(row);
+    }
+    row->addWidget(box, 1, Qt::AlignTop);
+  }
+  closeRow();
+  if (!anyWide) layout->addStretch(1);
+
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("page:" + pagePath);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  return scroll;
+}
+
+}  // namespace qelm
