@@ -55,14 +55,14 @@ void ChartView::refresh() {
   const QString title = chart_.caption();
   if (chart()->title() != title) chart()->setTitle(title);
 
-  syncSeries(model);
+  const ChartAxis ax = chart_.axisX(), ay = chart_.axisY();
+  syncSeries(model, ax.logarithmic, ay.logarithmic);
 
   double xMin = std::numeric_limits<double>::infinity(), xMax = -xMin, yMin = xMin, yMax = -xMin;
-  const ChartAxis ax = chart_.axisX(), ay = chart_.axisY();
   for (const ChartSeries& s : model) {
     if (!s.visible) continue;
     for (const ChartPoint& p : s.points) {
-      if (ax.logarithmic && p.x <= 0) continue;  // a log axis cannot show it
+      if ((ax.logarithmic && p.x <= 0) || (ay.logarithmic && p.y <= 0)) continue;  // a log axis cannot show it
       xMin = std::min(xMin, p.x);
       xMax = std::max(xMax, p.x);
       yMin = std::min(yMin, p.y);
@@ -71,14 +71,14 @@ void ChartView::refresh() {
   }
   syncAxis(axisX_, ax, Qt::AlignBottom, xMin, xMax);
   syncAxis(axisY_, ay, Qt::AlignLeft, yMin, yMax);
-  syncLabels(model);
+  syncLabels(model, ax.logarithmic, ay.logarithmic);
 
   int titled = 0;
   for (const ChartSeries& s : model) titled += s.visible && !s.title.isEmpty();
   chart()->legend()->setVisible(titled > 1);
 }
 
-void ChartView::syncSeries(const QVector<ChartSeries>& model) {
+void ChartView::syncSeries(const QVector<ChartSeries>& model, bool logX, bool logY) {
   // Drop series the model no longer has, recreate those whose kind changed.
   while (series_.size() > model.size()) {
     QXYSeries* s = series_.takeLast();
@@ -126,7 +126,8 @@ void ChartView::syncSeries(const QVector<ChartSeries>& model) {
     if (s->isVisible() != m.visible) s->setVisible(m.visible);
     QList<QPointF> points;
     points.reserve(m.points.size());
-    for (const ChartPoint& p : m.points) points.append(QPointF(p.x, p.y));
+    for (const ChartPoint& p : m.points)
+      if ((!logX || p.x > 0) && (!logY || p.y > 0)) points.append(QPointF(p.x, p.y));
     s->replace(points);
   }
 }
@@ -184,14 +185,14 @@ void ChartView::syncAxis(QAbstractAxis*& axis, const ChartAxis& m, Qt::Alignment
   }
 }
 
-void ChartView::syncLabels(const QVector<ChartSeries>& model) {
+void ChartView::syncLabels(const QVector<ChartSeries>& model, bool logX, bool logY) {
   int used = 0;
   for (int si = 0; si < model.size(); ++si) {
     const ChartSeries& s = model[si];
     if (!s.visible) continue;
     const QColor colour = toQColor(s.colour, defaultColour(si)).darker(130);
     for (const ChartPoint& p : s.points) {
-      if (p.label.isEmpty()) continue;
+      if (p.label.isEmpty() || (logX && p.x <= 0) || (logY && p.y <= 0)) continue;
       if (used == labels_.size()) {
         auto* item = new QGraphicsSimpleTextItem(chart());
         item->setZValue(10);

@@ -31,9 +31,10 @@ class ChartView : public QChartView {
     int series;
   };
   void refresh();
-  void syncSeries(const QVector<ChartSeries>& model);
+  // Points a logarithmic axis cannot show (zero or below) are left out.
+  void syncSeries(const QVector<ChartSeries>& model, bool logX, bool logY);
   void syncAxis(QAbstractAxis*& axis, const ChartAxis& model, Qt::Alignment side, double dataMin, double dataMax);
-  void syncLabels(const QVector<ChartSeries>& model);
+  void syncLabels(const QVector<ChartSeries>& model, bool logX, bool logY);
   void placeLabels();
 
   Chart& chart_;

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "ui/compact_tab_style.h"
 #include "ui/control_binding.h"
 #include "ui/menu_bar.h"
 #include "ui/page_content.h"
@@ -52,6 +53,7 @@ QTabWidget* MainWindow::buildPages(const PageControlNode& node) {
   tabs->setObjectName(node.name);
   tabs->setUsesScrollButtons(true);
   tabs->tabBar()->setExpanding(false);
+  tabs->tabBar()->setStyle(CompactTabStyle::instance());
   tabs_.insert(node.name, tabs);
   for (const PageNode& p : node.pages) tabs->addTab(buildPage(p), p.caption);
 
@@ -89,6 +91,10 @@ QWidget* MainWindow::buildPage(const PageNode& page) {
     layout->addWidget(split);
   }
   return widget;
+}
+
+void MainWindow::showFirstPages() {
+  for (QTabWidget* tabs : std::as_const(tabs_)) tabs->setCurrentIndex(0);
 }
 
 bool MainWindow::showPage(const QString& path) {

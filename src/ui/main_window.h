@@ -26,6 +26,8 @@ class MainWindow : public QMainWindow {
   QTabWidget* pageControl(const QString& name) const { return tabs_.value(name); }
   // Shows the page at `path` ("Options/QELM Status"), switching every page control above it.
   bool showPage(const QString& path);
+  // Every page control back to its first page.
+  void showFirstPages();
 
  protected:
   void changeEvent(QEvent* event) override;

@@ -157,6 +157,9 @@ QWidget* buildPageContent(const ControlModel& model, const QString& pagePath) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setWidget(content);
+  // The page's own background shows through, as on pages without a scroll area.
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
   return scroll;
 }
 

@@ -40,6 +40,8 @@ QStringList savePageScreenshots(MainWindow& window, const QStringList& pagePaths
   }
   if (!window.isVisible()) window.show();
   for (const QString& path : pagePaths) {
+    // Nested page controls beside the one shown start on their first page, as after start-up.
+    window.showFirstPages();
     if (!window.showPage(path)) {
       if (error) *error = "no page " + path;
       return written;
