@@ -4,6 +4,7 @@
 #include "ui/control_binding.h"
 
 #include <QChart>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLegend>
 #include <QLineSeries>
@@ -32,9 +33,12 @@ bool isLog(const QAbstractAxis* axis) { return axis && axis->type() == QAbstract
 
 ChartView::ChartView(Chart& chart, QWidget* parent) : QChartView(parent), chart_(chart) {
   setRenderHint(QPainter::Antialiasing);
+  setFrameShape(QFrame::NoFrame);
   auto* c = new QChart;
   c->setMargins(QMargins(4, 4, 4, 4));
+  c->layout()->setContentsMargins(0, 0, 0, 0);
   c->setBackgroundRoundness(0);
+  c->setDropShadowEnabled(false);
   c->legend()->setAlignment(Qt::AlignBottom);
   c->setAnimationOptions(QChart::NoAnimation);
   setChart(c);

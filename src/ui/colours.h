@@ -13,7 +13,8 @@ inline QColor toQColor(const Colour& c, const QColor& fallback = QColor()) {
 
 // Black or white, whichever reads better on `background`.
 inline QColor textOn(const QColor& background) {
-  return background.lightnessF() > 0.55 ? QColor(Qt::black) : QColor(Qt::white);
+  const double luminance = 0.299 * background.redF() + 0.587 * background.greenF() + 0.114 * background.blueF();
+  return luminance > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 }  // namespace qelm

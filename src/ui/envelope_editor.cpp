@@ -30,7 +30,8 @@ EnvelopeEditor::EnvelopeEditor(Envelope& envelope, QWidget* parent) : QWidget(pa
 QRectF EnvelopeEditor::plotRect() const {
   const QFontMetrics fm(font());
   const double left = fm.horizontalAdvance("-1200") + 8;
-  return QRectF(left, 6, std::max(10.0, width() - left - 8), std::max(10.0, height() - 12.0 - fm.height()));
+  const double right = fm.horizontalAdvance("1000") / 2.0 + 4;  // room for the last position's number
+  return QRectF(left, 6, std::max(10.0, width() - left - right), std::max(10.0, height() - 12.0 - fm.height()));
 }
 
 QPointF EnvelopeEditor::toPixel(int position, int value) const {
