@@ -65,12 +65,12 @@ TEST(ScreenshotTest, CommandWritesEveryPageOrTheOneAskedFor) {
   QProcess p;
   p.start(test::sonvarraBinary(), {"screenshot", "--home", home.path(), "--out", out.path() + "/one", "--page",
                                    "How to Mix ?"});
-  ASSERT_TRUE(p.waitForFinished(60000));
+  ASSERT_TRUE(p.waitForFinished(60000)) << p.errorString().toStdString();
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_EQ(QDir(out.path() + "/one").entryList(QDir::Files), QStringList({"About - How to Mix.png"}));
 
   p.start(test::sonvarraBinary(), {"screenshot", "--home", home.path(), "--out", out.path() + "/all"});
-  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_TRUE(p.waitForFinished(120000)) << p.errorString().toStdString();
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_EQ(QDir(out.path() + "/all").entryList({"*.png"}, QDir::Files).size(), allPagePaths().size());
 
@@ -85,7 +85,7 @@ TEST(ScreenshotTest, CommandWritesEveryPageOrTheOneAskedFor) {
   };
   for (const auto& f : failures) {
     p.start(test::sonvarraBinary(), f.args + QStringList({"--home", home.path()}));
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(60000)) << p.errorString().toStdString();
     EXPECT_EQ(p.exitCode(), f.code) << f.says;
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(f.says)) << f.says;
   }
