@@ -271,6 +271,8 @@ ControlWidget buildControlWidget(Control& control) {
       return out;
   }
   out.widget->setObjectName(control.name());
+  // Wide displays keep a readable height; a crowded page scrolls instead of squeezing them.
+  if (out.wide) out.widget->setMinimumHeight(control.kind() == ControlKind::Chart ? 220 : 130);
   if (out.caption) {
     // The caption label follows caption changes through the control's own signal, queued like
     // every other refresh.

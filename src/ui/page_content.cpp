@@ -13,7 +13,7 @@ namespace qelm {
 
 namespace {
 
-constexpr int kColumns = 3;         // small group boxes side by side
+constexpr int kColumns = 3;         // columns of small group boxes
 constexpr int kRowsPerColumn = 14;  // a box with more simple rows splits them into two columns
 
 struct Group {
@@ -126,30 +126,40 @@ QWidget* buildPageContent(const ControlModel& model, const QString& pagePath) {
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(8);
   bool anyWide = false;
-  QHBoxLayout* row = nullptr;
-  // Boxes of a short row keep the width of a full row's boxes.
-  auto closeRow = [&row] {
-    if (row)
-      for (int i = row->count(); i < kColumns; ++i) row->addStretch(1);
-    row = nullptr;
+  // Small boxes go into three columns, each box into the column that is shortest so far, so a
+  // tall box does not leave holes beside it; a wide box closes the columns and spans the page.
+  QVector<QVBoxLayout*> columns;
+  QVector<int> heights;
+  auto closeColumns = [&] {
+    for (QVBoxLayout* c : columns) c->addStretch(1);
+    columns.clear();
+    heights.clear();
   };
   for (const Group& g : groupsOf(controls)) {
     QGroupBox* box = buildGroup(g);
     if (g.wide) {
-      closeRow();
+      closeColumns();
       anyWide = true;
       layout->addWidget(box, 1);
       continue;
     }
-    if (row && row->count() >= kColumns) closeRow();
-    if (!row) {
-      row = new QHBoxLayout;
+    if (columns.isEmpty()) {
+      auto* row = new QHBoxLayout;
       row->setSpacing(8);
+      for (int i = 0; i < kColumns; ++i) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(8);
+        row->addLayout(column, 1);
+        columns.append(column);
+        heights.append(0);
+      }
       layout->addLayout(row);
     }
-    row->addWidget(box, 1, Qt::AlignTop);
+    const int shortest = int(std::min_element(heights.begin(), heights.end()) - heights.begin());
+    columns[shortest]->addWidget(box);
+    heights[shortest] += box->sizeHint().height() + 8;
   }
-  closeRow();
+  closeColumns();
   if (!anyWide) layout->addStretch(1);
 
   auto* scroll = new QScrollArea;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,6 +98,25 @@ TEST(MainWindowTest, TabPositionAndStyleComeFromThePageControl) {
   settle();
   EXPECT_EQ(main->tabPosition(), QTabWidget::North);
   EXPECT_TRUE(main->tabBar()->styleSheet().isEmpty());
+}
+
+TEST(MainWindowTest, CrowdedPagesScrollInsteadOfGrowingTheWindow) {
+  SampleWindow s;
+  s.window->show();
+  ASSERT_TRUE(s.window->showPage("Options/QELM Mastering Options"));
+  settle();
+  const QSize minimum = s.window->minimumSizeHint();
+  EXPECT_LE(minimum.width(), 1280);
+  EXPECT_LE(minimum.height(), 800);
+  auto* scroll = s.window->findChild<QScrollArea*>("page:Options/QELM Mastering Options");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  // Each group caption becomes one box, in the order the groups first appear.
+  QStringList boxes;
+  for (QGroupBox* box : scroll->widget()->findChildren<QGroupBox*>()) boxes << box->title();
+  EXPECT_EQ(boxes, QStringList({"Mastering", "Group 1", "Group 2", "Group 3", "Group 4", "Group 5", "Group 6",
+                                "Levels"}));
 }
 
 TEST(MainWindowTest, StatusBarShowsTheStatusControls) {

@@ -55,6 +55,17 @@ SampleControls::SampleControls(ControlModel& m)
   y.title = "dB";
   spectrum.setAxisY(y);
   centre.setPoints({{1, 0}, {300, 400}, {700, -300}, {1000, 0}}, Notify::Silent);
+
+  // A page with more controls than fit: it must scroll, not grow the window.
+  const char* busyPage = "Options/QELM Mastering Options";
+  for (int i = 1; i <= 40; ++i)
+    m.checkBox({QString("SampleOption%1").arg(i), QString("Mastering option %1").arg(i), busyPage, "Mastering"});
+  for (int g = 1; g <= 6; ++g)
+    for (int i = 1; i <= 5; ++i)
+      m.edit({QString("SampleEdit%1_%2").arg(g).arg(i), QString("Value %1").arg(i), busyPage,
+              QString("Group %1").arg(g)},
+             QString::number(i * 10));
+  m.chart({"SampleBusyChart", "Levels", busyPage, "Levels"}, 1);
 }
 
 SampleWindow::SampleWindow() : window(std::make_unique<MainWindow>(model)) { settle(); }
