@@ -1,13 +1,12 @@
 // What a chart costs when the model refreshes it: four 1000-point series replaced, then drawn.
-#include "core/control_model.h"
-#include "ui/chart_view.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPixmap>
-
 #include <cmath>
+
+#include "core/control_model.h"
+#include "ui/chart_view.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // sonvarra screenshot --out DIR [--page CAPTION]
+#include <QDir>
+
 #include "app/commands.h"
 #include "app/session.h"
 #include "ui/main_window.h"
 #include "ui/page_screenshots.h"
-
-#include <QDir>
 
 namespace qelm {
 namespace {

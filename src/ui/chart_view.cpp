@@ -1,8 +1,5 @@
 #include "ui/chart_view.h"
 
-#include "ui/colours.h"
-#include "ui/control_binding.h"
-
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
@@ -11,10 +8,12 @@
 #include <QLogValueAxis>
 #include <QScatterSeries>
 #include <QValueAxis>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "ui/colours.h"
+#include "ui/control_binding.h"
 
 namespace qelm {
 
@@ -22,7 +21,7 @@ namespace {
 
 // Distinct colours for series the model leaves to the chart.
 QColor defaultColour(int index) {
-  static const QColor palette[] = {QColor(0, 90, 200), QColor(210, 40, 40), QColor(20, 150, 60),
+  static const QColor palette[] = {QColor(0, 90, 200),  QColor(210, 40, 40),  QColor(20, 150, 60),
                                    QColor(200, 120, 0), QColor(130, 60, 180), QColor(0, 150, 160)};
   return palette[index % 6];
 }
@@ -136,8 +135,7 @@ void ChartView::syncSeries(const QVector<ChartSeries>& model, bool logX, bool lo
   }
 }
 
-void ChartView::syncAxis(QAbstractAxis*& axis, const ChartAxis& m, Qt::Alignment side, double dataMin,
-                         double dataMax) {
+void ChartView::syncAxis(QAbstractAxis*& axis, const ChartAxis& m, Qt::Alignment side, double dataMin, double dataMax) {
   if (!axis || isLog(axis) != m.logarithmic) {
     if (axis) {
       chart()->removeAxis(axis);

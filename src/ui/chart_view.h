@@ -2,10 +2,10 @@
 // A chart control drawn with Qt Charts: line or point series with optional point labels, and
 // axes with fixed or automatic ranges (logarithmic for frequency axes).
 
-#include "core/control.h"
-
 #include <QChartView>
 #include <QVector>
+
+#include "core/control.h"
 
 class QAbstractAxis;
 class QGraphicsSimpleTextItem;

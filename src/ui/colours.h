@@ -1,9 +1,9 @@
 #pragma once
 // The model's colours as Qt colours.
 
-#include "core/colour.h"
-
 #include <QColor>
+
+#include "core/colour.h"
 
 namespace qelm {
 

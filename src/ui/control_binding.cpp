@@ -8,13 +8,15 @@ namespace qelm {
 ControlBinding::ControlBinding(Control& control, QObject* view, std::function<void()> refresh)
     : QObject(view), control_(control), view_(view), refresh_(std::move(refresh)) {
   // Direct: runs in the emitting thread and only posts; the refresh itself is queued to our thread.
-  connect(&control, &Control::changed, this, [this] { schedule(); }, Qt::DirectConnection);
+  connect(
+      &control, &Control::changed, this, [this] { schedule(); }, Qt::DirectConnection);
   refreshNow();
 }
 
 void ControlBinding::schedule() {
   if (pending_.exchange(true)) return;
-  QMetaObject::invokeMethod(this, [this] { refreshNow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { refreshNow(); }, Qt::QueuedConnection);
 }
 
 void ControlBinding::refreshNow() {

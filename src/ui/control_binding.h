@@ -3,12 +3,11 @@
 // refreshed only from the event loop of the thread the binding lives in (the GUI thread), once
 // per burst of changes, so a worker that sets a chart a thousand times costs one repaint.
 
-#include "core/control.h"
-
 #include <QObject>
-
 #include <atomic>
 #include <functional>
+
+#include "core/control.h"
 
 namespace qelm {
 

@@ -1,12 +1,5 @@
 #include "ui/control_widgets.h"
 
-#include "ui/chart_view.h"
-#include "ui/colours.h"
-#include "ui/control_binding.h"
-#include "ui/envelope_editor.h"
-#include "ui/grid_view.h"
-#include "ui/led_widget.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,8 +13,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
-
 #include <algorithm>
+
+#include "ui/chart_view.h"
+#include "ui/colours.h"
+#include "ui/control_binding.h"
+#include "ui/envelope_editor.h"
+#include "ui/grid_view.h"
+#include "ui/led_widget.h"
 
 namespace qelm {
 
@@ -44,11 +43,11 @@ void syncCaption(QPointer<QLabel> label, const Control& control) {
 }
 
 void setButtonColour(QPushButton* button, const Colour& colour) {
-  const QString sheet =
-      colour.valid ? QString("QPushButton { background-color: %1; color: %2; border: 1px solid #777; "
-                             "border-radius: 4px; padding: 3px 10px; }")
-                         .arg(toQColor(colour).name(), textOn(toQColor(colour)).name())
-                   : QString();
+  const QString sheet = colour.valid ? QString(
+                                           "QPushButton { background-color: %1; color: %2; border: 1px solid #777; "
+                                           "border-radius: 4px; padding: 3px 10px; }")
+                                           .arg(toQColor(colour).name(), textOn(toQColor(colour)).name())
+                                     : QString();
   if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
@@ -136,7 +135,8 @@ QWidget* trackBar(TrackBar& c) {
   layout->addWidget(value);
   auto* binding = new ControlBinding(c, box, [slider, value, &c] {
     const QSignalBlocker block(slider);
-    if (slider->minimum() != c.minimum() || slider->maximum() != c.maximum()) slider->setRange(c.minimum(), c.maximum());
+    if (slider->minimum() != c.minimum() || slider->maximum() != c.maximum())
+      slider->setRange(c.minimum(), c.maximum());
     slider->setPageStep(std::max(1, (c.maximum() - c.minimum()) / 10));
     slider->setValue(c.position());
     value->setText(QString::number(c.position()));

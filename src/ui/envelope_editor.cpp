@@ -1,14 +1,13 @@
 #include "ui/envelope_editor.h"
 
-#include "ui/control_binding.h"
-
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
+
+#include "ui/control_binding.h"
 
 namespace qelm {
 
@@ -129,8 +128,10 @@ void EnvelopeEditor::mousePressEvent(QMouseEvent* event) {
       QAction* reset = menu.addAction("Reset");
       QAction* clear = menu.addAction("Clear");
       QAction* chosen = menu.exec(event->globalPosition().toPoint());
-      if (chosen == reset) envelope_.reset(Notify::React);
-      else if (chosen == clear) envelope_.clear(Notify::React);
+      if (chosen == reset)
+        envelope_.reset(Notify::React);
+      else if (chosen == clear)
+        envelope_.clear(Notify::React);
     }
   }
   event->accept();

@@ -4,9 +4,9 @@
 // point; right-click on a handle removes that point, elsewhere it offers "Reset" and "Clear".
 // Every edit writes through the control, so its reaction runs as for any other user change.
 
-#include "core/control.h"
-
 #include <QWidget>
+
+#include "core/control.h"
 
 namespace qelm {
 

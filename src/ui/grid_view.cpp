@@ -1,10 +1,10 @@
 #include "ui/grid_view.h"
 
-#include "ui/control_binding.h"
-
 #include <QApplication>
 #include <QHeaderView>
 #include <QPalette>
+
+#include "ui/control_binding.h"
 
 namespace qelm {
 
@@ -87,7 +87,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-GridView::GridView(StringGrid& grid, QWidget* parent) : QTableView(parent), grid_(grid), model_(new GridModel(grid, this)) {
+GridView::GridView(StringGrid& grid, QWidget* parent)
+    : QTableView(parent), grid_(grid), model_(new GridModel(grid, this)) {
   setModel(model_);
   horizontalHeader()->hide();
   verticalHeader()->hide();

@@ -2,10 +2,10 @@
 // A string grid control as a table. Fixed rows and columns look like headers; the other cells
 // can be edited, which writes the cell and runs the grid's reaction.
 
-#include "core/control.h"
-
 #include <QAbstractTableModel>
 #include <QTableView>
+
+#include "core/control.h"
 
 namespace qelm {
 

@@ -1,11 +1,5 @@
 #include "ui/main_window.h"
 
-#include "ui/compact_tab_style.h"
-#include "ui/control_binding.h"
-#include "ui/menu_bar.h"
-#include "ui/page_content.h"
-#include "ui/status_area.h"
-
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
@@ -14,6 +8,12 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "ui/compact_tab_style.h"
+#include "ui/control_binding.h"
+#include "ui/menu_bar.h"
+#include "ui/page_content.h"
+#include "ui/status_area.h"
 
 namespace qelm {
 

@@ -4,12 +4,11 @@
 // model places on it; the status bar shows the controls that belong to no page; the menu bar
 // shows the menu items.
 
-#include "core/control_model.h"
-
 #include <QHash>
 #include <QMainWindow>
-
 #include <functional>
+
+#include "core/control_model.h"
 
 class QTabWidget;
 

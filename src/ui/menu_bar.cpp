@@ -1,12 +1,12 @@
 #include "ui/menu_bar.h"
 
-#include "ui/control_binding.h"
-
 #include <QAction>
 #include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
+
+#include "ui/control_binding.h"
 
 namespace qelm {
 
@@ -24,8 +24,10 @@ class MenuTree {
     if (QMenu* m = menus_.value(path)) return m;
     const int cut = path.lastIndexOf('/');
     QMenu* m = nullptr;
-    if (cut < 0) m = bar_->addMenu(path);
-    else m = menu(path.left(cut))->addMenu(path.mid(cut + 1));
+    if (cut < 0)
+      m = bar_->addMenu(path);
+    else
+      m = menu(path.left(cut))->addMenu(path.mid(cut + 1));
     menus_.insert(path, m);
     return m;
   }

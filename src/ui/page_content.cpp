@@ -1,13 +1,13 @@
 #include "ui/page_content.h"
 
-#include "ui/control_widgets.h"
-
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include "ui/control_widgets.h"
 
 namespace qelm {
 

@@ -1,13 +1,13 @@
 #include "ui/page_screenshots.h"
 
-#include "core/page_tree.h"
-#include "ui/main_window.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QRegularExpression>
+
+#include "core/page_tree.h"
+#include "ui/main_window.h"
 
 namespace qelm {
 

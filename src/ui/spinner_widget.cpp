@@ -17,8 +17,10 @@ SpinnerWidget::SpinnerWidget(QWidget* parent) : QWidget(parent) {
 
 void SpinnerWidget::changeEvent(QEvent* event) {
   if (event->type() == QEvent::EnabledChange) {
-    if (isEnabled()) timer_.start();
-    else timer_.stop();
+    if (isEnabled())
+      timer_.start();
+    else
+      timer_.stop();
     update();
   }
   QWidget::changeEvent(event);

@@ -1,14 +1,14 @@
 #include "ui/status_area.h"
 
-#include "ui/control_binding.h"
-#include "ui/control_widgets.h"
-#include "ui/spinner_widget.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+
+#include "ui/control_binding.h"
+#include "ui/control_widgets.h"
+#include "ui/spinner_widget.h"
 
 namespace qelm {
 

@@ -1,9 +1,5 @@
 // Widgets and controls stay in step both ways; user changes fire reactions, model changes do not
 // echo back; changes from a worker thread arrive through the event loop.
-#include "sample_window.h"
-#include "ui/grid_view.h"
-#include "ui/led_widget.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -18,8 +14,11 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableView>
-
 #include <thread>
+
+#include "sample_window.h"
+#include "ui/grid_view.h"
+#include "ui/led_widget.h"
 
 namespace qelm {
 namespace {
@@ -37,8 +36,7 @@ void key(QWidget* w, int k) {
 void leftClick(QWidget* w, QPoint at) {
   QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(w, &release);
 }
 
@@ -113,8 +111,10 @@ TEST(BindingTest, UserChangesReachTheModelAndRunReactions) {
   auto* memo = s.widget<QPlainTextEdit>("NotesMemo");
   auto* grid = s.widget<QTableView>("StringGrid5");
   const std::vector<Case> cases = {
-      {&c.autoDeviation, [&] { s.widget<QCheckBox>("AutoDeviation")->click(); }, [&] { return !c.autoDeviation.isChecked(); }},
-      {&c.modeB, [&] { s.widget<QRadioButton>("ModeB")->click(); }, [&] { return c.modeB.isChecked() && !c.modeA.isChecked(); }},
+      {&c.autoDeviation, [&] { s.widget<QCheckBox>("AutoDeviation")->click(); },
+       [&] { return !c.autoDeviation.isChecked(); }},
+      {&c.modeB, [&] { s.widget<QRadioButton>("ModeB")->click(); },
+       [&] { return c.modeB.isChecked() && !c.modeA.isChecked(); }},
       {&c.bands, [&] { key(s.widget<QComboBox>("ComboBox1"), Qt::Key_Up); }, [&] { return c.bands.index() == 1; }},
       {&c.strength,
        [&] {
@@ -122,9 +122,14 @@ TEST(BindingTest, UserChangesReachTheModelAndRunReactions) {
          key(edit, Qt::Key_Return);
        },
        [&] { return c.strength.text() == "75"; }},
-      {&c.fader, [&] { key(s.widget<QSlider>("FaderBar.slider"), Qt::Key_Right); }, [&] { return c.fader.position() == 1; }},
+      {&c.fader, [&] { key(s.widget<QSlider>("FaderBar.slider"), Qt::Key_Right); },
+       [&] { return c.fader.position() == 1; }},
       {&c.wizard, [&] { s.widget<QPushButton>("WizardButton")->click(); }, [] { return true; }},
-      {&c.notes, [&] { leftClick(memo->viewport(), {5, 5}); }, [] { return true; }},
+      {&c.notes,
+       [&] {
+         leftClick(memo->viewport(), {5, 5});
+       },
+       [] { return true; }},
       {&c.grid, [&] { grid->model()->setData(grid->model()->index(2, 3), "queued"); },
        [&] { return c.grid.cell(3, 2) == "queued"; }},
   };

@@ -1,8 +1,4 @@
 // Chart series drawn from the model, and the envelope editor's curve and mouse editing.
-#include "sample_window.h"
-#include "ui/chart_view.h"
-#include "ui/envelope_editor.h"
-
 #include <gtest/gtest.h>
 
 #include <QChart>
@@ -11,6 +7,10 @@
 #include <QMouseEvent>
 #include <QScatterSeries>
 #include <QValueAxis>
+
+#include "sample_window.h"
+#include "ui/chart_view.h"
+#include "ui/envelope_editor.h"
 
 namespace qelm {
 namespace {

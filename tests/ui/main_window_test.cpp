@@ -1,22 +1,21 @@
 // Page tree, page switching, tab look, status bar and menu of the main window.
-#include "sample_window.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QGroupBox>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-
 #include <functional>
+
+#include "sample_window.h"
 
 namespace qelm {
 namespace {
@@ -30,10 +29,18 @@ TEST(MainWindowTest, MainPagesInFixedOrderWithTheirCaptions) {
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(s.window->objectName(), "TForm1");
   EXPECT_EQ(s.window->centralWidget(), main);
-  const QStringList expected = {"Quick Start",      "Audio Master",          "Batch Master",
-                                "Analyzer Files",   "Analyzer Suggestion",   "DSP-EQ Processor",
-                                "DSP-Compressor Processor", "DSP-Loudness Processor", "Options",
-                                "Audio Tools",      "Browser",               "About"};
+  const QStringList expected = {"Quick Start",
+                                "Audio Master",
+                                "Batch Master",
+                                "Analyzer Files",
+                                "Analyzer Suggestion",
+                                "DSP-EQ Processor",
+                                "DSP-Compressor Processor",
+                                "DSP-Loudness Processor",
+                                "Options",
+                                "Audio Tools",
+                                "Browser",
+                                "About"};
   QStringList shown;
   for (int i = 0; i < main->count(); ++i) shown << main->tabText(i);
   EXPECT_EQ(shown, expected);
@@ -115,8 +122,8 @@ TEST(MainWindowTest, CrowdedPagesScrollInsteadOfGrowingTheWindow) {
   // Each group caption becomes one box, in the order the groups first appear.
   QStringList boxes;
   for (QGroupBox* box : scroll->widget()->findChildren<QGroupBox*>()) boxes << box->title();
-  EXPECT_EQ(boxes, QStringList({"Mastering", "Group 1", "Group 2", "Group 3", "Group 4", "Group 5", "Group 6",
-                                "Levels"}));
+  EXPECT_EQ(boxes,
+            QStringList({"Mastering", "Group 1", "Group 2", "Group 3", "Group 4", "Group 5", "Group 6", "Levels"}));
 }
 
 TEST(MainWindowTest, StatusBarShowsTheStatusControls) {
@@ -136,8 +143,8 @@ TEST(MainWindowTest, StatusBarShowsTheStatusControls) {
   auto* processing = bar->findChild<QRadioButton*>("Processingbit");
   ASSERT_NE(processing, nullptr);
   EXPECT_TRUE(processing->isChecked());
-  for (const char* name : {"MMLEDproc1", "ProcessingbitA", "ProcessingbitA1", "AdvCircularProgress1",
-                           "AdvCircularProgress2"})
+  for (const char* name :
+       {"MMLEDproc1", "ProcessingbitA", "ProcessingbitA1", "AdvCircularProgress1", "AdvCircularProgress2"})
     EXPECT_NE(bar->findChild<QWidget*>(name), nullptr) << name;
   // The status history is on its page, newest line first.
   auto* history = s.window->findChild<QWidget*>("Processlist");

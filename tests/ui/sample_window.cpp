@@ -62,9 +62,9 @@ SampleControls::SampleControls(ControlModel& m)
     m.checkBox({QString("SampleOption%1").arg(i), QString("Mastering option %1").arg(i), busyPage, "Mastering"});
   for (int g = 1; g <= 6; ++g)
     for (int i = 1; i <= 5; ++i)
-      m.edit({QString("SampleEdit%1_%2").arg(g).arg(i), QString("Value %1").arg(i), busyPage,
-              QString("Group %1").arg(g)},
-             QString::number(i * 10));
+      m.edit(
+          {QString("SampleEdit%1_%2").arg(g).arg(i), QString("Value %1").arg(i), busyPage, QString("Group %1").arg(g)},
+          QString::number(i * 10));
   m.chart({"SampleBusyChart", "Levels", busyPage, "Levels"}, 1);
 }
 

@@ -2,15 +2,14 @@
 // A fresh control model with a few controls of every kind on several pages, the status bar
 // controls and a small menu, and a main window over it.
 
+#include <QApplication>
+#include <memory>
+
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/status.h"
 #include "ui/main_window.h"
-
-#include <QApplication>
-
-#include <memory>
 
 namespace qelm::test {
 

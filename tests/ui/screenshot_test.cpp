@@ -1,8 +1,4 @@
 // Page pictures: file names, one PNG per page, and the command itself.
-#include "sample_window.h"
-#include "support/test_support.h"
-#include "ui/page_screenshots.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +6,10 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include "sample_window.h"
+#include "support/test_support.h"
+#include "ui/page_screenshots.h"
 
 namespace qelm {
 namespace {
@@ -37,7 +37,8 @@ TEST(ScreenshotTest, FileNamesFollowThePageCaptions) {
 TEST(ScreenshotTest, PagesMatchByCaptionOrPath) {
   EXPECT_EQ(pagesMatching(QString()), allPagePaths());
   EXPECT_EQ(pagesMatching("QELM Status"), QStringList({"Options/QELM Status"}));
-  EXPECT_EQ(pagesMatching("Data"), QStringList({"Analyzer Suggestion/Compressor Data/Data", "Analyzer Suggestion/Data"}));
+  EXPECT_EQ(pagesMatching("Data"),
+            QStringList({"Analyzer Suggestion/Compressor Data/Data", "Analyzer Suggestion/Data"}));
   EXPECT_EQ(pagesMatching("About/QELM Reference Database"), QStringList({"About/QELM Reference Database"}));
   EXPECT_TRUE(pagesMatching("Nowhere").isEmpty());
 }
@@ -63,8 +64,8 @@ TEST(ScreenshotTest, OnePictureOfTheWindowPerPage) {
 TEST(ScreenshotTest, CommandWritesEveryPageOrTheOneAskedFor) {
   QTemporaryDir home, out;
   QProcess p;
-  p.start(test::sonvarraBinary(), {"screenshot", "--home", home.path(), "--out", out.path() + "/one", "--page",
-                                   "How to Mix ?"});
+  p.start(test::sonvarraBinary(),
+          {"screenshot", "--home", home.path(), "--out", out.path() + "/one", "--page", "How to Mix ?"});
   ASSERT_TRUE(p.waitForFinished(60000)) << p.errorString().toStdString();
   EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
   EXPECT_EQ(QDir(out.path() + "/one").entryList(QDir::Files), QStringList({"About - How to Mix.png"}));
