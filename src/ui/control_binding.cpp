@@ -14,7 +14,9 @@ ControlBinding::ControlBinding(Control& control, QObject* view, std::function<vo
 }
 
 void ControlBinding::schedule() {
-  if (pending_.exchange(true)) return;
+  // Changes queued behind this one are covered by the refresh, which reads the latest value.
+  if (pending_) return;
+  pending_ = true;
   QMetaObject::invokeMethod(
       this, [this] { refreshNow(); }, Qt::QueuedConnection);
 }

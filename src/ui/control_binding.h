@@ -4,7 +4,6 @@
 // per burst of changes, so a worker that sets a chart a thousand times costs one repaint.
 
 #include <QObject>
-#include <atomic>
 #include <functional>
 
 #include "core/control.h"
@@ -24,12 +23,14 @@ class ControlBinding : public QObject {
   Control& control() const { return control_; }
   void refreshNow();
 
- private:
+ private Q_SLOTS:
   void schedule();
+
+ private:
   Control& control_;
   QObject* view_;
   std::function<void()> refresh_;
-  std::atomic<bool> pending_{false};
+  bool pending_ = false;
   bool updating_ = false;
 };
 
