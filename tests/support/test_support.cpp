@@ -65,8 +65,8 @@ bool readWav(const QString& path, Frames& frames, int* sampleRate, int* channels
   return true;
 }
 
-QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN"); }
+QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN", SONVARRA_BIN_DEFAULT); }
 
-QString sourceRoot() { return qEnvironmentVariable("SONVARRA_SOURCE"); }
+QString sourceRoot() { return qEnvironmentVariable("SONVARRA_SOURCE", SONVARRA_SOURCE_DEFAULT); }
 
 }  // namespace qelm::test
