@@ -119,6 +119,16 @@ void SuggestionGrids::equaliserSuggestion() {
   for (const char* caption : {"Freq", "Mono", "Left", "Right"}) grid3_.setCell(col++, 0, caption);
 }
 
+// Caption, edges, attack and release of band g: the same in both compressor grids.
+void SuggestionGrids::bandColumnHead(StringGrid& grid, int g) {
+  const SuggestedBand& s = compressor_.suggested[g];
+  grid.setCell(g, 0, "Band " + QString::number(g));
+  grid.setCell(g, 1, compressorEdgeText(compressorLayout_.edge(g)));
+  grid.setCell(g, 2, compressorEdgeText(compressorLayout_.edge(g + 1)));
+  grid.setCell(g, 3, fmt("%2.0f", -s.attack[0]) + " ms");
+  grid.setCell(g, 4, fmt("%2.0f", -s.release[0]) + " ms");
+}
+
 void SuggestionGrids::compressorSuggestions() {
   const int n = compressorLayout_.bands;
   grid4_.setSize(20, 10);
@@ -130,13 +140,8 @@ void SuggestionGrids::compressorSuggestions() {
        {"From", "To", "Attack Level", "Release Level", "Ratio", "Measurements", "Diviation", "Quality"})
     grid4_.setCell(0, r++, caption);
   for (int g = 1; g <= n; ++g) {
-    const SuggestedBand& s = compressor_.suggested[g];
-    grid4_.setCell(g, 0, "Band " + QString::number(g));
-    grid4_.setCell(g, 1, compressorEdgeText(compressorLayout_.edge(g)));
-    grid4_.setCell(g, 2, compressorEdgeText(compressorLayout_.edge(g + 1)));
-    grid4_.setCell(g, 3, fmt("%2.0f", -s.attack[0]) + " ms");
-    grid4_.setCell(g, 4, fmt("%2.0f", -s.release[0]) + " ms");
-    grid4_.setCell(g, 5, fmt("%2.2f", s.ratio[0]) + ":1");
+    bandColumnHead(grid4_, g);
+    grid4_.setCell(g, 5, fmt("%2.2f", compressor_.suggested[g].ratio[0]) + ":1");
     grid4_.setCell(g, 6, fmt("%2.2f", compressor_.table[g][CMono]) + " dB");
     grid4_.setCell(g, 7, fmt("%2.4f", compressor_.table[g][LEff]) + " %");
     grid4_.setCell(g, 8, "Ok");
@@ -155,14 +160,9 @@ void SuggestionGrids::compressorChartProperties() {
                               "Measurements", "Measurements L/R", "Diviation"})
     grid7_.setCell(0, r++, caption);
   for (int g = 1; g <= n; ++g) {
-    const SuggestedBand& s = compressor_.suggested[g];
     const auto& row = compressor_.table[g];
-    grid7_.setCell(g, 0, "Band " + QString::number(g));
-    grid7_.setCell(g, 1, compressorEdgeText(compressorLayout_.edge(g)));
-    grid7_.setCell(g, 2, compressorEdgeText(compressorLayout_.edge(g + 1)));
-    grid7_.setCell(g, 3, fmt("%2.0f", -s.attack[0]) + " ms");
-    grid7_.setCell(g, 4, fmt("%2.0f", -s.release[0]) + " ms");
-    grid7_.setCell(g, 5, fmt("%2.2f ", s.ratio[0]) + ":1");
+    bandColumnHead(grid7_, g);
+    grid7_.setCell(g, 5, fmt("%2.2f ", compressor_.suggested[g].ratio[0]) + ":1");
     grid7_.setCell(g, 6, fmt("%2.2f", -row[CMono]) + " dB");
     grid7_.setCell(g, 7, fmt("%2.2f", -row[CLeft]) + " dB" + "/" + fmt("%2.2f", -row[CRight]) + " dB");
     grid7_.setCell(g, 8, fmt("%2.4f", row[LEff]) + " %");

@@ -28,6 +28,7 @@ class SuggestionGrids {
  private:
   void compressorCalculations();
   void equaliserSuggestion();
+  void bandColumnHead(StringGrid& grid, int g);
   void compressorSuggestions();
   void compressorChartProperties();
   void deviationGrid();
