@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace qelm {
 
@@ -20,7 +21,7 @@ int referenceSign(double twoPiBySampleRate, double frequency, int n) {
   const double whole = std::floor(t);
   const double frac = t - whole;
   if (frac < 1e-7 || frac > 1.0 - 1e-7) return referenceSignBySine(twoPiBySampleRate, frequency, n);
-  return std::fmod(whole, 2.0) == 0.0 ? 1 : -1;
+  return (static_cast<long long>(whole) & 1) == 0 ? 1 : -1;
 }
 
 PlainSignTable::PlainSignTable(const FrequencyGrid& grid, int sampleRate)
@@ -33,17 +34,19 @@ PlainSignTable::PlainSignTable(const FrequencyGrid& grid, int sampleRate)
   }
 }
 
-CompactSignTable::CompactSignTable(const FrequencyGrid& grid, int sampleRate) : rows_(kPoints + 1) {
+void CompactSignTable::buildRows(const FrequencyGrid& grid, int sampleRate, int first, int last,
+                                 std::vector<std::uint16_t>& entries) {
   const double w = 2.0 * std::numbers::pi / sampleRate;
   std::vector<std::uint16_t> groups[kGroups];
   std::vector<std::int8_t> s(kSignLength + 2);
-  entries_.reserve(1u << 21);
-  for (int k = 1; k <= kPoints; ++k) {
+  for (int k = first; k <= last; ++k) {
     Row& row = rows_[std::size_t(k)];
     row.lag = quarterPeriodLag(grid[k], sampleRate);
     const int lo = row.lag, hi = kLastSign;
     // s[j + 1] holds the sign at j for j = lo-1 .. hi+1, zero outside lo..hi.
-    for (int j = lo - 1; j <= hi + 1; ++j) s[std::size_t(j + 1)] = (j >= lo && j <= hi) ? std::int8_t(referenceSign(w, grid[k], j)) : 0;
+    s[std::size_t(lo)] = 0;
+    s[std::size_t(hi + 2)] = 0;
+    for (int j = lo; j <= hi; ++j) s[std::size_t(j + 1)] = std::int8_t(referenceSign(w, grid[k], j));
     for (auto& g : groups) g.clear();
     for (int j = lo - 1; j <= hi; ++j) {
       const int c = s[std::size_t(j + 1)] - s[std::size_t(j + 2)];
@@ -57,11 +60,29 @@ CompactSignTable::CompactSignTable(const FrequencyGrid& grid, int sampleRate) : 
       }
     }
     for (int g = 0; g < kGroups; ++g) {
-      row.start[g] = std::uint32_t(entries_.size());
-      entries_.insert(entries_.end(), groups[g].begin(), groups[g].end());
+      row.start[g] = std::uint32_t(entries.size());
+      entries.insert(entries.end(), groups[g].begin(), groups[g].end());
     }
-    row.start[kGroups] = std::uint32_t(entries_.size());
+    row.start[kGroups] = std::uint32_t(entries.size());
   }
+}
+
+CompactSignTable::CompactSignTable(const FrequencyGrid& grid, int sampleRate, bool twoCores) : rows_(kPoints + 1) {
+  // Most of the work is the sign of every sample, the same for every point; the upper points add
+  // more boundaries.
+  constexpr int kSplit = 540;
+  std::vector<std::uint16_t> upper;
+  std::thread worker;
+  if (twoCores && std::thread::hardware_concurrency() > 1)
+    worker = std::thread([&] { buildRows(grid, sampleRate, kSplit + 1, kPoints, upper); });
+  else
+    buildRows(grid, sampleRate, kSplit + 1, kPoints, upper);
+  buildRows(grid, sampleRate, 1, kSplit, entries_);
+  if (worker.joinable()) worker.join();
+  const auto offset = std::uint32_t(entries_.size());
+  for (int k = kSplit + 1; k <= kPoints; ++k)
+    for (auto& start : rows_[std::size_t(k)].start) start += offset;
+  entries_.insert(entries_.end(), upper.begin(), upper.end());
   entries_.shrink_to_fit();
 }
 

@@ -40,7 +40,7 @@ class PlainSignTable {
 class CompactSignTable {
  public:
   enum Group { Plus2, Minus2, Plus1, Minus1, kGroups };
-  CompactSignTable(const FrequencyGrid& grid, int sampleRate);
+  CompactSignTable(const FrequencyGrid& grid, int sampleRate, bool twoCores = true);
   int lag(int k) const { return rows_[std::size_t(k)].lag; }
   const std::uint16_t* begin(int k, int group) const { return entries_.data() + rows_[std::size_t(k)].start[group]; }
   const std::uint16_t* end(int k, int group) const { return entries_.data() + rows_[std::size_t(k)].start[group + 1]; }
@@ -53,6 +53,7 @@ class CompactSignTable {
     int lag = 0;
     std::uint32_t start[kGroups + 1] = {};
   };
+  void buildRows(const FrequencyGrid& grid, int sampleRate, int first, int last, std::vector<std::uint16_t>& entries);
   std::vector<Row> rows_;  // [k], k = 1..1000
   std::vector<std::uint16_t> entries_;
 };

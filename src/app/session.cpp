@@ -13,7 +13,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       alwaysTimer(model, status, systemInfo, clock),
       startup(model, status, messenger, systemInfo, clock, &soundDevices),
       layout(model, status, grid, eqGains),
-      slots(model) {
+      slots(model),
+      analyzerFile(model, status, messenger, slots),
+      analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()) {
   wire();
 }
 
