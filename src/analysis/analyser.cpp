@@ -44,6 +44,7 @@ struct Analyser::Run {
   long long totalBlocks = 0;
   long long expectedBlocks = 0;
   int reads = 0;
+  int readsAtLastBlock = 0;  // reads when the last analysed block was complete
   QString fileName;
   QElapsedTimer elapsed;
   int lastSecond = -1;
@@ -257,6 +258,7 @@ void Analyser::AnalyseAudioFile() {
       if (position < kBlockFrames) continue;
       position = 0;
       ++filled;
+      run.readsAtLastBlock = run.reads;
       if (filled == SpectrumAnalysis::kBatch || status_.stop) {
         analyseBatch(run, filled);
         filled = 0;
@@ -351,7 +353,7 @@ void Analyser::showProgress(Run& run) {
   timeToGo_.setText(run.remaining);
   const int percent = analysisProgressPercent(index, run.expectedBlocks);
   setProgressBars(percent);
-  chunks_.setText(QString::number(run.reads));
+  chunks_.setText(QString::number(run.readsAtLastBlock));
   bufferIndex_.setText(QString::number(index));
   bufferSize_.setText(QString::number((run.expectedBlocks - 1) * 1024));
   if (progress) progress(percent, text);
