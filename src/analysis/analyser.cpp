@@ -1,9 +1,5 @@
 #include "analysis/analyser.h"
 
-#include "analysis/analysis_progress.h"
-#include "core/clock.h"
-#include "core/numbers.h"
-
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,10 +7,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
-
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "analysis/analysis_progress.h"
+#include "core/clock.h"
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -61,7 +60,8 @@ Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Sl
       grid_(grid),
       analyzerFile_(analyzerFile),
       folder_(folder),
-      balanceSource_(model.checkBox({"BalanceSource1", "Balance Source", "Analyzer Suggestion/Options", "Balance"}, true)),
+      balanceSource_(
+          model.checkBox({"BalanceSource1", "Balance Source", "Analyzer Suggestion/Options", "Balance"}, true)),
       showSpectrumBuffer_(model.checkBox({"ShowSpectrumBuffer", "Show Realtime Buffer while Analyzing (Slower)",
                                           "Options/QELM Program Options", "Analyzer"})),
       processing_(model.label({"AnalyzerProcessing", "", kPage, "Analyzer"}, "Idle.")),

@@ -3,6 +3,9 @@
 // 1000 points, envelope of 1000 slices), shows its progress, and offers the result for saving as
 // an analyzer file. Also the analyse-only import and the Stop button of the analysis page.
 
+#include <QString>
+#include <functional>
+
 #include "analysis/analyzer_file.h"
 #include "analysis/chunk_envelope.h"
 #include "analysis/frequency_grid.h"
@@ -13,10 +16,6 @@
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
-
-#include <QString>
-
-#include <functional>
 
 namespace qelm {
 
@@ -43,9 +42,9 @@ class Analyser {
 
   // Inputs set by callers.
   QString currentAudioFile;
-  QString lastImportFile;      // the audio file last chosen in ImportAudio
-  bool batchAnalysis = false;  // skips the save step
-  int masteringMode = 0;       // mode 2 saves without a dialog
+  QString lastImportFile;       // the audio file last chosen in ImportAudio
+  bool batchAnalysis = false;   // skips the save step
+  int masteringMode = 0;        // mode 2 saves without a dialog
   bool batchMastering = false;  // saves without a dialog
   SpectrumAnalysis::Method method = SpectrumAnalysis::Method::Fast;
   int envelopeCapacity = ChunkEnvelope::kCapacity;
@@ -61,8 +60,8 @@ class Analyser {
 
   // Outcome of the last run.
   Result lastResult = Result::None;
-  QString lastError;          // why it failed
-  QString lastAnalyzerFile;   // the file the save step wrote, empty when none
+  QString lastError;         // why it failed
+  QString lastAnalyzerFile;  // the file the save step wrote, empty when none
   long long framesRead = 0;
   long long blocksAnalysed = 0;
   bool running() const { return running_; }

@@ -2,10 +2,10 @@
 // One analysis block: 8001 frames of 16-bit stereo, and the four correlation sums per analysis
 // point that the block gives.
 
-#include "analysis/analysis_record.h"
-
 #include <array>
 #include <cstdint>
+
+#include "analysis/analysis_record.h"
 
 namespace qelm {
 

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
 #include <cmath>
 
 namespace qelm {
@@ -15,7 +14,8 @@ AnalyzerFile::AnalyzerFile(ControlModel& model, Status& status, Messenger& messe
       slots_(slots),
       showPreview_(model.checkBox(
           {"Showfile1", "Source / Reference - Show Preview Graphs", "Options/QELM Program Options", "Analyzer"}, true)),
-      sourcePreview_(model.chart({"SourcePreviewChart", "Source Preview", "Analyzer Files/QELM Sources", "Preview"}, 2)),
+      sourcePreview_(
+          model.chart({"SourcePreviewChart", "Source Preview", "Analyzer Files/QELM Sources", "Preview"}, 2)),
       referencePreview_(model.chart(
           {"ReferencePreviewChart", "Reference Preview", "Analyzer Files/QELM Reference Database", "Preview"}, 2)) {
   for (Chart* c : {&sourcePreview_, &referencePreview_}) {

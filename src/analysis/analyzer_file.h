@@ -2,22 +2,22 @@
 // Reading and writing analyzer files through the Buffer slot, with their status texts, messages
 // and the preview charts of the Source and Reference browser pages.
 
+#include <QString>
+
 #include "analysis/analyzer_file_format.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/status.h"
 
-#include <QString>
-
 namespace qelm {
 
 class AnalyzerFile {
  public:
   enum class ReadResult {
-    Loaded,         // the whole file, "END!" in place
-    LoadedNoEnd,    // all values read but "END!" missing: in the Buffer, with the warning shown
-    Refused,        // unknown, damaged or unreadable: the Buffer is unchanged
+    Loaded,       // the whole file, "END!" in place
+    LoadedNoEnd,  // all values read but "END!" missing: in the Buffer, with the warning shown
+    Refused,      // unknown, damaged or unreadable: the Buffer is unchanged
   };
 
   AnalyzerFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots);

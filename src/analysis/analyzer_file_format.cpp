@@ -1,9 +1,9 @@
 #include "analysis/analyzer_file_format.h"
 
-#include "core/numbers.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -94,7 +94,9 @@ QStringList analyzerFileLines(const AnalysisRecord& r) {
   QStringList out;
   out.reserve(7030);
   out << analyzerMagicLine("3.0") << r.fileName << r.artistName << r.albumName << r.songName << r.styleName << r.date
-      << "TEXT!" << r.note << "BUFFER!" << "0" << "0";
+      << "TEXT!" << r.note << "BUFFER!"
+      << "0"
+      << "0";
   auto num = [](float v) { return QString::number(encodeAnalyzerValue(v)); };
   for (int i = 0; i < kSpectrumEntries; ++i) {
     const auto p = std::size_t(i);

@@ -46,9 +46,10 @@ namespace {
 // Unsigned lanes: partial sums may wrap, the final sums fit in 32 bits and come out exact.
 typedef std::uint32_t V16 __attribute__((vector_size(64), may_alias));
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) void correlateRows(
-    const CompactSignTable& table, const FastCorrelator::Lanes* prefix, int first, int last, int count,
-    BlockSums* out) {
+__attribute__((target_clones("avx512f", "avx2", "default"))) void correlateRows(const CompactSignTable& table,
+                                                                                const FastCorrelator::Lanes* prefix,
+                                                                                int first, int last, int count,
+                                                                                BlockSums* out) {
   const V16* P = reinterpret_cast<const V16*>(prefix);
   for (int k = first; k <= last; ++k) {
     const int lag = table.lag(k);
@@ -70,10 +71,18 @@ __attribute__((target_clones("avx512f", "avx2", "default"))) void correlateRows(
       }
       const V16 i = ia + ib, q = qa + qb;
       switch (g) {
-        case CompactSignTable::Plus2: twice[0] += i, twice[1] += q; break;
-        case CompactSignTable::Minus2: twice[0] -= i, twice[1] -= q; break;
-        case CompactSignTable::Plus1: once[0] += i, once[1] += q; break;
-        default: once[0] -= i, once[1] -= q; break;
+        case CompactSignTable::Plus2:
+          twice[0] += i, twice[1] += q;
+          break;
+        case CompactSignTable::Minus2:
+          twice[0] -= i, twice[1] -= q;
+          break;
+        case CompactSignTable::Plus1:
+          once[0] += i, once[1] += q;
+          break;
+        default:
+          once[0] -= i, once[1] -= q;
+          break;
       }
     }
     const V16 I = twice[0] + twice[0] + once[0];

@@ -6,11 +6,11 @@
 // integers for up to eight blocks at once: it turns each block into running sums and adds them at
 // the sign boundaries only, with all eight blocks and both channels in one 16-lane vector.
 
-#include "analysis/analysis_block.h"
-#include "analysis/sign_table.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "analysis/analysis_block.h"
+#include "analysis/sign_table.h"
 
 namespace qelm {
 

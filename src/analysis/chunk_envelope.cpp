@@ -1,10 +1,10 @@
 #include "analysis/chunk_envelope.h"
 
-#include "core/numbers.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "core/numbers.h"
 
 namespace qelm {
 

@@ -2,10 +2,10 @@
 // The level envelope of an analysis run: peak and RMS per channel of every read of 1024 frames
 // (4096 bytes), and the 1000 time slices made from them.
 
-#include "analysis/analysis_record.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "analysis/analysis_record.h"
 
 namespace qelm {
 

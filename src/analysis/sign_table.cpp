@@ -52,11 +52,20 @@ void CompactSignTable::buildRows(const FrequencyGrid& grid, int sampleRate, int 
       const int c = s[std::size_t(j + 1)] - s[std::size_t(j + 2)];
       const auto index = std::uint16_t(j + 1);
       switch (c) {
-        case 2: groups[Plus2].push_back(index); break;
-        case -2: groups[Minus2].push_back(index); break;
-        case 1: groups[Plus1].push_back(index); break;
-        case -1: groups[Minus1].push_back(index); break;
-        default: break;
+        case 2:
+          groups[Plus2].push_back(index);
+          break;
+        case -2:
+          groups[Minus2].push_back(index);
+          break;
+        case 1:
+          groups[Plus1].push_back(index);
+          break;
+        case -1:
+          groups[Minus1].push_back(index);
+          break;
+        default:
+          break;
       }
     }
     for (int g = 0; g < kGroups; ++g) {
@@ -86,6 +95,8 @@ CompactSignTable::CompactSignTable(const FrequencyGrid& grid, int sampleRate, bo
   entries_.shrink_to_fit();
 }
 
-std::size_t CompactSignTable::bytes() const { return entries_.capacity() * sizeof(std::uint16_t) + rows_.capacity() * sizeof(Row); }
+std::size_t CompactSignTable::bytes() const {
+  return entries_.capacity() * sizeof(std::uint16_t) + rows_.capacity() * sizeof(Row);
+}
 
 }  // namespace qelm

@@ -5,11 +5,11 @@
 // Two forms of the same table: the plain one (1000 × 7501 signs, one byte each) for the reference
 // loops, and a compact one that lists only where the sign changes, for the fast path.
 
-#include "analysis/analysis_block.h"
-#include "analysis/frequency_grid.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "analysis/analysis_block.h"
+#include "analysis/frequency_grid.h"
 
 namespace qelm {
 

@@ -3,14 +3,14 @@
 // the block count. Blocks come in batches of up to eight; their levels are added in block order,
 // so the sums do not depend on the method or on how the work is split.
 
+#include <array>
+#include <memory>
+#include <vector>
+
 #include "analysis/block_correlation.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/pair_runner.h"
 #include "analysis/sign_table.h"
-
-#include <array>
-#include <memory>
-#include <vector>
 
 namespace qelm {
 

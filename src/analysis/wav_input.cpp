@@ -1,9 +1,9 @@
 #include "analysis/wav_input.h"
 
+#include <sndfile.h>
+
 #include <QFile>
 #include <QFileInfo>
-
-#include <sndfile.h>
 
 namespace qelm {
 
@@ -48,22 +48,38 @@ WavHeaderInfo readWavHeaderInfo(const QString& path) {
 
 QString formatTagText(int tag) {
   switch (tag) {
-    case 0: return "Unknown Format";
-    case 1: return "Wave Format PCM";
-    case 2: return "Wave Format ADPCM";
-    case 3: return "Wave Format IEEE Float";
-    case 4: return "Wave Format VSELP";
-    case 5: return "Wave Format IBM CVSD";
-    case 6: return "Wave Format Alaw";
-    case 7: return "Wave Format MULAW";
-    case 16: return "Wave Format OKI ADPCM";
-    case 17: return "Wave Format DVI ADPCM";
-    case 18: return "Wave Format ADPCM";
-    case 19: return "Wave Format ADPCM";
-    case 20: return "Wave Format G.723 ADPCM";
-    case 21: return "Wave Format DIGISTD";
-    case 22: return "Wave Format DIGIFIX";
-    default: return QString::number(tag);
+    case 0:
+      return "Unknown Format";
+    case 1:
+      return "Wave Format PCM";
+    case 2:
+      return "Wave Format ADPCM";
+    case 3:
+      return "Wave Format IEEE Float";
+    case 4:
+      return "Wave Format VSELP";
+    case 5:
+      return "Wave Format IBM CVSD";
+    case 6:
+      return "Wave Format Alaw";
+    case 7:
+      return "Wave Format MULAW";
+    case 16:
+      return "Wave Format OKI ADPCM";
+    case 17:
+      return "Wave Format DVI ADPCM";
+    case 18:
+      return "Wave Format ADPCM";
+    case 19:
+      return "Wave Format ADPCM";
+    case 20:
+      return "Wave Format G.723 ADPCM";
+    case 21:
+      return "Wave Format DIGISTD";
+    case 22:
+      return "Wave Format DIGIFIX";
+    default:
+      return QString::number(tag);
   }
 }
 

@@ -3,7 +3,6 @@
 // 16-bit stereo 44100 Hz PCM WAV file (the only form it measures).
 
 #include <QString>
-
 #include <cstdint>
 
 namespace qelm {

@@ -1,10 +1,10 @@
 // sonvarra analyze AUDIO... [--out DIR]
+#include <QDir>
+#include <QFileInfo>
+
 #include "app/commands.h"
 #include "app/session.h"
 #include "core/numbers.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace qelm {
 namespace {
@@ -77,8 +77,9 @@ int runAnalyze(CommandLine& cl) {
       ++failures;
       continue;
     }
-    const QString target = outDir.isEmpty() ? analyzerFileFor(path)
-                                            : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
+    const QString target = outDir.isEmpty()
+                               ? analyzerFileFor(path)
+                               : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
     AnalysisRecord& record = session.slots.buffer;
     record.fileName = QFileInfo(target).fileName();
     record.date = todayShortDate();

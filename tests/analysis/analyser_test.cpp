@@ -1,16 +1,16 @@
 // AnalyseAudioFile on generated WAV files: where a sine lands, silence levels, the envelope, block
 // counts, balance, the save step, Stop, and the files it refuses.
 #include "analysis/analyser.h"
-#include "analysis/analysis_progress.h"
-#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <algorithm>
+
+#include "analysis/analysis_progress.h"
+#include "support/test_support.h"
 
 using namespace qelm;
 
@@ -49,7 +49,9 @@ struct AnalyserFixture : ::testing::Test {
     analyser.AnalyseAudioFile();
   }
 
-  static int peakPoint(const Row& row) { return int(std::max_element(row.begin() + 1, row.begin() + kPoints + 1) - row.begin()); }
+  static int peakPoint(const Row& row) {
+    return int(std::max_element(row.begin() + 1, row.begin() + kPoints + 1) - row.begin());
+  }
 };
 
 TEST_F(AnalyserFixture, ASineLandsAtItsPointOnItsChannel) {
@@ -63,12 +65,20 @@ TEST_F(AnalyserFixture, ASineLandsAtItsPointOnItsChannel) {
     analyse(wav("sine.wav", test::sine(grid[c.point], 0.5, 1.0, c.left, c.right)));
     ASSERT_EQ(analyser.lastResult, Analyser::Result::Done);
     const Spectrum& s = slots.buffer.spectrum;
-    if (c.left) { EXPECT_EQ(peakPoint(s.left), c.point) << c.point; }
-    if (c.right) { EXPECT_EQ(peakPoint(s.right), c.point) << c.point; }
+    if (c.left) {
+      EXPECT_EQ(peakPoint(s.left), c.point) << c.point;
+    }
+    if (c.right) {
+      EXPECT_EQ(peakPoint(s.right), c.point) << c.point;
+    }
     const std::size_t p = std::size_t(c.point);
     // The silent channel stays at the floor of LevelDb(0.000001).
-    if (!c.right) { EXPECT_NEAR(s.right[p], LevelDb(0.000001), 0.01); }
-    if (!c.left) { EXPECT_NEAR(s.left[p], LevelDb(0.000001), 0.01); }
+    if (!c.right) {
+      EXPECT_NEAR(s.right[p], LevelDb(0.000001), 0.01);
+    }
+    if (!c.left) {
+      EXPECT_NEAR(s.left[p], LevelDb(0.000001), 0.01);
+    }
     const Row& loud = c.left ? s.left : s.right;
     EXPECT_GT(loud[p], -20.0) << c.point;
     EXPECT_FLOAT_EQ(s.frequency[p], float(grid[c.point]));
@@ -114,7 +124,8 @@ TEST_F(AnalyserFixture, BalanceSourceEvensTheMeanLevels) {
   const QString p = wav("uneven.wav", f);
   auto meanDifference = [&] {
     double d = 0;
-    for (int k = 1; k <= kPoints; ++k) d += slots.buffer.spectrum.left[std::size_t(k)] - slots.buffer.spectrum.right[std::size_t(k)];
+    for (int k = 1; k <= kPoints; ++k)
+      d += slots.buffer.spectrum.left[std::size_t(k)] - slots.buffer.spectrum.right[std::size_t(k)];
     return d / kPoints;
   };
   analyser.balanceSource().setChecked(false);
@@ -239,7 +250,8 @@ TEST_F(AnalyserFixture, LongFilesStopFillingTheEnvelopeAtItsCapacity) {
   analyser.envelopeCapacity = 5;
   analyse(wav("cap.wav", test::sine(440, 0.5, 1.0)));  // 44 reads
   ASSERT_EQ(analyser.lastResult, Analyser::Result::Done);
-  for (int j = 1; j <= kPoints; ++j) ASSERT_NEAR(slots.buffer.signals.leftPeak[std::size_t(j)], LevelDb(0.5), 0.01) << j;
+  for (int j = 1; j <= kPoints; ++j)
+    ASSERT_NEAR(slots.buffer.signals.leftPeak[std::size_t(j)], LevelDb(0.5), 0.01) << j;
 }
 
 TEST_F(AnalyserFixture, QuickStartButtonAnalysesTheChosenFile) {

@@ -1,16 +1,16 @@
 // Analyzer files: the version 3.0 layout and encoding, the five readable versions, and refusal of
 // damaged and foreign files.
 #include "analysis/analyzer_file.h"
-#include "analysis/frequency_grid.h"
-#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <functional>
+
+#include "analysis/frequency_grid.h"
+#include "support/test_support.h"
 
 using namespace qelm;
 
@@ -87,8 +87,8 @@ TEST_F(AnalyzerFileFixture, WritesTheVersion30LayoutAndReadsItBack) {
   EXPECT_EQ(line(10), "BUFFER!");
   EXPECT_EQ(line(11), "0");
   EXPECT_EQ(line(12), "0");
-  EXPECT_EQ(line(13), "0");      // point 0
-  EXPECT_EQ(line(16), "1339");   // frequency of point 1
+  EXPECT_EQ(line(13), "0");     // point 0
+  EXPECT_EQ(line(16), "1339");  // frequency of point 1
   EXPECT_EQ(line(17), QString::number(encodeAnalyzerValue(-40.51f)));
   EXPECT_EQ(line(3019), "SIGNALS!");
   EXPECT_EQ(line(7024), "END!");
@@ -159,8 +159,10 @@ TEST_F(AnalyzerFileFixture, ReadsEveryOlderVersionByItsValueRules) {
       {"1.2", [](double v, bool s) { return s ? "\"" + QString::number(v) + "\"" : "\"" + QString::number(v); }, 1},
   };
   for (const Case& c : cases) {
-    QStringList lines{analyzerMagicLine(c.version), "f", "a", "al", "s", "st", "d", "TEXT!", "note", "BUFFER!", "0", "0"};
-    for (int i = 0; i < kSpectrumEntries; ++i) lines << c.line(1000.5, true) << c.line(-2040.25, true) << c.line(12.5, true);
+    QStringList lines{
+        analyzerMagicLine(c.version), "f", "a", "al", "s", "st", "d", "TEXT!", "note", "BUFFER!", "0", "0"};
+    for (int i = 0; i < kSpectrumEntries; ++i)
+      lines << c.line(1000.5, true) << c.line(-2040.25, true) << c.line(12.5, true);
     lines << "SIGNALS!";
     for (int i = 0; i < kSignalEntries * 4; ++i) lines << c.line(-510, false);
     lines << "END!";
@@ -183,9 +185,12 @@ TEST_F(AnalyzerFileFixture, ReadsEveryOlderVersionByItsValueRules) {
 
 TEST_F(AnalyzerFileFixture, Version12QuotingRules) {
   QStringList lines{analyzerMagicLine("1.2"), "", "", "", "", "", "", "TEXT!", "", "BUFFER!", "0", "0"};
-  lines << "\"5\"" << "\"12.5\"" << "\"\"";  // point 0: one digit reads as empty, 12.5 as itself
+  lines << "\"5\""
+        << "\"12.5\""
+        << "\"\"";  // point 0: one digit reads as empty, 12.5 as itself
   for (int i = 3; i < kSpectrumEntries * 3; ++i) lines << "\"1\"";
-  lines << "SIGNALS!" << "\"7";  // a signal line keeps everything after its first character
+  lines << "SIGNALS!"
+        << "\"7";  // a signal line keeps everything after its first character
   for (int i = 1; i < kSignalEntries * 4; ++i) lines << "\"";
   lines << "END!";
   writeBytes("v12.qlz", join(lines));

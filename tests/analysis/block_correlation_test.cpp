@@ -1,12 +1,13 @@
 // The fast correlation must give exactly the integers of the plain loops.
 #include "analysis/block_correlation.h"
-#include "analysis/spectrum_analysis.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 #include <random>
+
+#include "analysis/spectrum_analysis.h"
 
 namespace qelm {
 namespace {
@@ -27,7 +28,7 @@ TEST(SignTable, PhaseShortcutGivesTheSignOfTheSine) {
 TEST(SignTable, LagIsAQuarterPeriod) {
   FrequencyGrid grid;
   CompactSignTable t(grid, 44100);
-  EXPECT_EQ(t.lag(1), 2098);   // 44100 / 4 / 5.2532
+  EXPECT_EQ(t.lag(1), 2098);     // 44100 / 4 / 5.2532
   EXPECT_EQ(t.lag(kPoints), 0);  // above 11025 Hz
 }
 
@@ -40,10 +41,18 @@ std::vector<AudioBlock> makeBlocks(int count, unsigned seed) {
     for (int n = 1; n <= kBlockFrames; ++n) {
       std::int16_t l, r;
       switch (b % 4) {
-        case 0: l = std::int16_t(d(rng)), r = std::int16_t(d(rng)); break;
-        case 1: l = -32768, r = 32767; break;  // largest sums of both signs
-        case 2: l = std::int16_t(std::lround(30000 * std::sin(2 * M_PI * 1000.0 * n / 44100))), r = 0; break;
-        default: l = std::int16_t(d(rng) / 256), r = std::int16_t((n % 2) ? 32767 : -32768); break;
+        case 0:
+          l = std::int16_t(d(rng)), r = std::int16_t(d(rng));
+          break;
+        case 1:
+          l = -32768, r = 32767;
+          break;  // largest sums of both signs
+        case 2:
+          l = std::int16_t(std::lround(30000 * std::sin(2 * M_PI * 1000.0 * n / 44100))), r = 0;
+          break;
+        default:
+          l = std::int16_t(d(rng) / 256), r = std::int16_t((n % 2) ? 32767 : -32768);
+          break;
       }
       blocks[std::size_t(b)].left[std::size_t(n)] = l;
       blocks[std::size_t(b)].right[std::size_t(n)] = r;

@@ -1,12 +1,12 @@
 // sonvarra analyze, and analysis driven through sonvarra automate.
-#include "app/automation.h"
-#include "support/test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "app/automation.h"
+#include "support/test_support.h"
 
 using namespace qelm;
 
@@ -21,19 +21,22 @@ CommandRun sonvarra(const QStringList& args) {
   QProcess p;
   p.start(test::sonvarraBinary(), args);
   p.waitForFinished(120000);
-  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()), QString::fromLocal8Bit(p.readAllStandardError())};
+  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
 TEST(AnalyzeCommand, AnalysesGoodFilesAndNamesTheOthers) {
   test::ensureApplication();
   QTemporaryDir dir;
   const QString home = dir.filePath("home"), outDir = dir.filePath("out");
-  const QString good = dir.filePath("good one.wav"), mono = dir.filePath("mono.wav"), shortFile = dir.filePath("short.wav");
+  const QString good = dir.filePath("good one.wav"), mono = dir.filePath("mono.wav"),
+                shortFile = dir.filePath("short.wav");
   ASSERT_TRUE(test::writeWav(good, test::sine(1000, 0.5, 1.0)));
   ASSERT_TRUE(test::writeWav(mono, test::Frames(44100, 0), 44100, 1));
   ASSERT_TRUE(test::writeWav(shortFile, test::silence(0.1)));
 
-  const CommandRun r = sonvarra({"analyze", mono, good, shortFile, dir.filePath("none.wav"), "--out", outDir, "--home", home});
+  const CommandRun r =
+      sonvarra({"analyze", mono, good, shortFile, dir.filePath("none.wav"), "--out", outDir, "--home", home});
   EXPECT_EQ(r.rc, 1);
   EXPECT_TRUE(r.out.contains("good one.wav: 5 blocks, 1.0 s, mean level left ")) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("-> " + QDir(outDir).filePath("good one.qlz"))) << r.out.toStdString();
@@ -70,9 +73,10 @@ TEST(AnalyzeCommand, AutomateRunsTheQuickStartAnalysis) {
   Automation a(session, dialogs, o, e);
   a.idleTimeoutSeconds = 30;
   const QString target = dir.filePath("result.qlz");
-  const int rc = a.run(QString("answer open \"%1\"\nanswer save \"%2\"\nclick \"Analyze Single Audio File\"\nwait idle\n"
-                               "print EQanaCounter\nprint importchannels\nprint importfileformat\n")
-                           .arg(audio, target));
+  const int rc =
+      a.run(QString("answer open \"%1\"\nanswer save \"%2\"\nclick \"Analyze Single Audio File\"\nwait idle\n"
+                    "print EQanaCounter\nprint importchannels\nprint importfileformat\n")
+                .arg(audio, target));
   session.close();
   o.flush();
   e.flush();

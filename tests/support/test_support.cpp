@@ -82,8 +82,14 @@ bool readWav(const QString& path, Frames& frames, int* sampleRate, int* channels
   return true;
 }
 
-QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN"); }
+QString sonvarraBinary() {
+  const QString env = qEnvironmentVariable("SONVARRA_BIN");
+  return env.isEmpty() ? QString(QELM_TEST_BINARY_DIR "/sonvarra") : env;
+}
 
-QString sourceRoot() { return qEnvironmentVariable("SONVARRA_SOURCE"); }
+QString sourceRoot() {
+  const QString env = qEnvironmentVariable("SONVARRA_SOURCE");
+  return env.isEmpty() ? QString(QELM_TEST_SOURCE_DIR) : env;
+}
 
 }  // namespace qelm::test
