@@ -154,7 +154,7 @@ bool Analyser::openInput(WavReader& reader) {
   return true;
 }
 
-void Analyser::showHeader() {
+long long Analyser::showHeader() {
   const WavHeaderInfo h = readWavHeaderInfo(currentAudioFile);
   channels_.setText(QString::number(h.channels), Notify::Silent);
   bits_.setText(QString::number(h.bitsPerSample), Notify::Silent);
@@ -164,12 +164,14 @@ void Analyser::showHeader() {
   const long long dataEstimate = h.fileSize - 4097 - 1;
   fileSize_.setText(QString::number(riffFileSize), Notify::Silent);
   maxData_.setText(QString::number(dataEstimate), Notify::Silent);
-  maxDataChunks_.setText(QString::number(expectedAnalysisBlocks(h.fileSize, h.bitsPerSample)), Notify::Silent);
+  const long long expected = expectedAnalysisBlocks(h.fileSize, h.bitsPerSample);
+  maxDataChunks_.setText(QString::number(expected), Notify::Silent);
   auto* memscan = model_.findAs<CheckBox>("memscan");
   const bool mb = memscan && memscan->isChecked();
   auto inMb = [](long long bytes) { return QString::number(roundHalfEven(bytes / 1024.0 / 1024.0)) + " MB"; };
   fileSizeMb_.setText(mb ? inMb(riffFileSize) : QString());
   maxDataMb_.setText(mb ? inMb(dataEstimate) : QString());
+  return expected;
 }
 
 void Analyser::AnalyseAudioFile() {
@@ -209,10 +211,9 @@ void Analyser::AnalyseAudioFile() {
   status_.ReportStatus();
 
   // 3. Header information.
-  showHeader();
   Run run;
   run.fileName = fileName;
-  run.expectedBlocks = maxDataChunks_.text().toLongLong();
+  run.expectedBlocks = showHeader();
 
   // 4. Frequencies, sign table, sums.
   grid_.create();

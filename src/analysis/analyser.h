@@ -73,7 +73,7 @@ class Analyser {
   struct Run;
   bool openInput(WavReader& reader);
   void fail(const QString& text);
-  void showHeader();
+  long long showHeader();  // returns the expected block count
   void analyseBatch(Run& run, int count);
   void showProgress(Run& run);
   void drawLive(const SpectrumAnalysis& spectrum);
