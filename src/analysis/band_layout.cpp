@@ -130,14 +130,20 @@ void BandLayout::SelectBandLayout(ComboBox& changed) {
 void BandLayout::SelectBandLayout() { SelectBandLayout(selector1_); }
 
 void BandLayout::RebuildEqBandFilters() {
+  RebuildEqBandFilters([this](int k) { return gains_.left[k] / 10.0; },
+                       [this](int k) { return gains_.right[k] / 10.0; });
+}
+
+void BandLayout::RebuildEqBandFilters(const std::function<double(int k)>& leftDb,
+                                      const std::function<double(int k)>& rightDb) {
   status_.processingOn();
   eqLeft.items.clear();
   eqRight.items.clear();
   if (bandCount > 0) {
     for (int k = 0; k <= bandCount; ++k) {
       const double lo = lowerEdge(k), hi = upperEdge(k);
-      eqLeft.items.append({lo, hi, gains_.left[k] / 10.0, true});
-      eqRight.items.append({lo, hi, gains_.right[k] / 10.0, true});
+      eqLeft.items.append({lo, hi, leftDb(k), true});
+      eqRight.items.append({lo, hi, rightDb(k), true});
     }
   }
   const int length = fftLengthForItem(fftLength_.index());

@@ -69,6 +69,8 @@ class BandLayout {
   // Runs the selector sequence for the item of `ComboBox1` (start-up).
   void SelectBandLayout();
   void RebuildEqBandFilters();
+  // The same filter items with gains given in dB per entry (k = 0..N) instead of the DSP-EQ gains.
+  void RebuildEqBandFilters(const std::function<double(int k)>& leftDb, const std::function<double(int k)>& rightDb);
   // Clears N, the table, labels, gains and (through the hook) the suggestion values.
   void clearLayout();
 

@@ -15,7 +15,19 @@ Session::Session(Dialogs* dialogs, double timeScale)
       layout(model, status, grid, eqGains),
       slots(model),
       analyzerFile(model, status, messenger, slots),
-      analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()) {
+      analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
+      envelopes(model),
+      levels(model, status, slots),
+      eqSuggestion(model, status, slots, layout, envelopes, levels),
+      loudnessCurves(model, status, messenger, slots, layout, eqSuggestion),
+      eqCopy(model, status, slots, layout, eqGains, eqSuggestion),
+      compressorLayout(model, status),
+      compressorSuggestion(model, status, slots, compressorLayout, eqSuggestion, loudnessCurves),
+      compressorBands(model, status),
+      recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
+      grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
+            recalculation.deviation),
+      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion) {
   wire();
 }
 
@@ -27,6 +39,44 @@ void Session::wire() {
     grid.copyTo(slots.buffer.spectrum);
   };
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
+  startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
+  startup.hooks.activate = [this] { recalculation.RecalculateSuggestions(); };
+
+  auto recalc = [this] { recalculation.RecalculateSuggestions(); };
+  layout.clearSuggestionValues = [this] { eqSuggestion.clearBandValues(); };
+  layout.recalculateSuggestions = recalc;
+  levels.recalculate = recalc;
+  envelopes.recalculate = recalc;
+  eqSuggestion.recalculate = recalc;
+  loudnessCurves.recalculate = recalc;
+  eqCopy.recalculate = recalc;
+  compressorLayout.recalculate = recalc;
+  compressorSuggestion.recalculate = recalc;
+  compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
+  compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
+  startup.hooks.showSetup = [this] {
+    compressorLayout.xo.fill(5);
+    compressorLayout.applySelected();
+  };
+  RecalculationHooks& h = recalculation.hooks;
+  h.readSelectorFactors = [this] { compressorSuggestion.ReadSelectorFactors(); };
+  h.compressorStatistics = [this] { compressorSuggestion.ComputeCompressorStatistics(); };
+  h.suggestCompressorSettings = [this] { compressorSuggestion.SuggestCompressorSettings(); };
+  h.compressorGridEdges = [this] { compressorSuggestion.showGridEdges(); };
+  h.compressorThresholds = [this] { compressorSuggestion.ComputeBandTableAndThresholds(); };
+  h.compressorEffect = [this] { return compressorSuggestion.effect(); };
+  h.startAgcFromSuggestion = [this] { compressorSuggestion.StartAgcFromSuggestion(); };
+  loudnessCurves.programFolder = [this] { return folder().root; };
+  loudnessCurves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+  grids.recalculate = recalc;
+  h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
+  h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+  analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
+}
+
+void Session::initialiseSuggestionTables() {
+  loudnessCurves.BuildLoudnessCurves();
+  compressorSuggestion.SuggestCompressorSettings();
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

@@ -13,7 +13,18 @@
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/system_info.h"
+#include "dsp/compressor_bands.h"
 #include "dsp/engine/sound_devices.h"
+#include "suggest/compressor_layout.h"
+#include "suggest/compressor_suggestion.h"
+#include "suggest/eq_copy.h"
+#include "suggest/eq_suggestion.h"
+#include "suggest/level_statistics.h"
+#include "suggest/loudness_curves.h"
+#include "suggest/recalculation.h"
+#include "suggest/suggestion_grids.h"
+#include "suggest/suggestion_texts.h"
+#include "suggest/suggestion_envelopes.h"
 
 namespace qelm {
 
@@ -43,11 +54,23 @@ class Session {
   Slots slots;
   AnalyzerFile analyzerFile;
   Analyser analyser;
+  SuggestionEnvelopes envelopes;
+  LevelStatistics levels;
+  EqSuggestion eqSuggestion;
+  LoudnessCurves loudnessCurves;
+  EqCopy eqCopy;
+  CompressorLayout compressorLayout;
+  CompressorSuggestion compressorSuggestion;
+  CompressorBands compressorBands;
+  Recalculation recalculation;
+  SuggestionGrids grids;
+  SuggestionTexts texts;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 
  private:
   void wire();
+  void initialiseSuggestionTables();
   bool closed_ = false;
 };
 

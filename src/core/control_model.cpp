@@ -41,7 +41,8 @@ RadioButton& ControlModel::radio(ControlDecl decl, bool checked, const QString& 
     r.setExclusiveUncheck([this](CheckBox* self) {
       for (Control* c : order_) {
         auto* other = dynamic_cast<CheckBox*>(c);
-        if (other && other != self && other->exclusiveGroup() == self->exclusiveGroup()) other->setChecked(false);
+        if (other && other != self && other->exclusiveGroup() == self->exclusiveGroup())
+          other->setChecked(false, Notify::Silent);
       }
     });
   }
@@ -62,15 +63,22 @@ void ControlModel::add(std::unique_ptr<Control> control) {
 Control* ControlModel::find(const QString& name) const { return byName_.value(name, nullptr); }
 
 QVector<Control*> ControlModel::findByCaption(const QString& qualifiedCaption) const {
-  QStringList parts = qualifiedCaption.split('/');
-  const QString caption = normaliseCaption(parts.takeLast());
-  QVector<Control*> out;
-  for (Control* c : order_) {
-    if (normaliseCaption(c->caption()) != caption) continue;
-    // Menu items keep their menu path in page.
-    if (pathHolds(c->page(), parts)) out.append(c);
+  // Captions may hold "/" themselves ("-3/+3"): the whole text as a caption comes first.
+  QVector<Control*> whole;
+  for (Control* c : order_)
+    if (normaliseCaption(c->caption()) == normaliseCaption(qualifiedCaption)) whole.append(c);
+  if (!whole.isEmpty() || !qualifiedCaption.contains('/')) return whole;
+  // "Page/Caption": try every split, the shortest caption first.
+  const QStringList parts = qualifiedCaption.split('/');
+  for (int k = int(parts.size()) - 1; k >= 1; --k) {
+    const QString caption = normaliseCaption(parts.mid(k).join('/'));
+    const QStringList qualifier = parts.mid(0, k);
+    QVector<Control*> out;
+    for (Control* c : order_)
+      if (normaliseCaption(c->caption()) == caption && pathHolds(c->page(), qualifier)) out.append(c);
+    if (!out.isEmpty()) return out;
   }
-  return out;
+  return {};
 }
 
 Control* ControlModel::resolve(const QString& nameOrCaption, QString* error) const {

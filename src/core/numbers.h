@@ -8,7 +8,7 @@ namespace qelm {
 // Parses a number written with "." (leading and trailing blanks allowed).
 double parseNumber(const QString& text, bool* ok);
 
-// printf-style formatting ("%2.1f", "%3.0f" ...) in the C locale.
+// printf-style formatting ("%2.1f", "%3.0f" ...) with "."; a half rounds away from zero (0.25 -> "0.3").
 QString fmt(const char* format, double value);
 
 // Rounds to the nearest integer, halves to the even neighbour (12.5 -> 12, 13.5 -> 14).

@@ -164,7 +164,10 @@ void Startup::FormShow() {
   run(hooks.selectBandLayout);
   clock_.wait(100);
   status_.settingsLoading = false;
+  const bool starting = status_.startup != 0;
   status_.SetIdle();
+  // The idle state after start-up reports "Startup OK" into the history.
+  if (starting) status_.ReportStatus();
 }
 
 void Startup::FormActivate(bool createLaunchers) {

@@ -41,6 +41,9 @@ TEST(ControlModel, CaptionsResolveUniquelyOrByPage) {
   EXPECT_TRUE(error.contains("ambiguous")) << error.toStdString();
   EXPECT_EQ(model.resolve("DSP-EQ Processor/Record", &error), &eqRecord);
   EXPECT_EQ(model.resolve("DSP-Compressor Player/Record", &error), &compRecord);
+  auto& range = model.button({"", "-3/+3", "DSP-EQ Processor/DSP-EQ Suggestion", ""});
+  EXPECT_EQ(model.resolve("-3/+3", &error), &range);
+  EXPECT_EQ(model.resolve("DSP-EQ Suggestion/-3/+3", &error), &range);
   EXPECT_EQ(model.resolve("Nothing Here", &error), nullptr);
   EXPECT_TRUE(error.contains("no control")) << error.toStdString();
 }

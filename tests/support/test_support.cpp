@@ -82,14 +82,8 @@ bool readWav(const QString& path, Frames& frames, int* sampleRate, int* channels
   return true;
 }
 
-QString sonvarraBinary() {
-  const QString env = qEnvironmentVariable("SONVARRA_BIN");
-  return env.isEmpty() ? QString(QELM_TEST_BINARY_DIR "/sonvarra") : env;
-}
+QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN", SONVARRA_BIN_DEFAULT); }
 
-QString sourceRoot() {
-  const QString env = qEnvironmentVariable("SONVARRA_SOURCE");
-  return env.isEmpty() ? QString(QELM_TEST_SOURCE_DIR) : env;
-}
+QString sourceRoot() { return qEnvironmentVariable("SONVARRA_SOURCE", SONVARRA_SOURCE_DEFAULT); }
 
 }  // namespace qelm::test

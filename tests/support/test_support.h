@@ -34,3 +34,8 @@ QString sonvarraBinary();
 QString sourceRoot();
 
 }  // namespace qelm::test
+
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

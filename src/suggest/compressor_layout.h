@@ -1,0 +1,49 @@
+#pragma once
+// The multiband compressor's band layouts: crossover table, band count and name, chosen with
+// either of the two layout lists.
+
+#include "core/control_model.h"
+#include "core/status.h"
+
+#include <array>
+#include <functional>
+
+namespace qelm {
+
+struct CompressorLayoutDef {
+  const char* listText;
+  const char* name;
+  int bands;
+  std::array<double, 9> crossovers;  // XO[1] .. XO[n+1]
+};
+
+constexpr int kCompressorLayouts = 13;
+const std::array<CompressorLayoutDef, kCompressorLayouts>& compressorLayoutTable();
+
+class CompressorLayout {
+ public:
+  CompressorLayout(ControlModel& model, Status& status);
+
+  int bands = 1;                   // n, 1..8
+  std::array<double, 12> xo{};     // XO[1..11], Hz
+  QString name;
+
+  // Stores XO, n and the name of the entry, then lets the compressor set up its filters.
+  void apply(int entry);
+  // Applies the entry of the compressor page's list (start-up).
+  void applySelected();
+  double edge(int m) const { return xo[m]; }
+  // The upper edges read by the suggestion are lowered to 19950 first (the stored edge changes).
+  void capUpperEdges();
+
+  std::function<void()> filtersChanged;  // the compressor's filter set-up
+  std::function<void()> recalculate;
+
+ private:
+  void selectorChanged(ComboBox& changed);
+  Status& status_;
+  ComboBox& list19_;
+  ComboBox& list2_;
+};
+
+}  // namespace qelm

@@ -1,0 +1,99 @@
+#pragma once
+// The compressor suggestion: per compressor band, statistics of what the EQ cannot fix, a
+// threshold per channel, and from it ratio, attack and release for the multiband compressor.
+
+#include "analysis/slots.h"
+#include "core/control_model.h"
+#include "core/status.h"
+#include "suggest/compressor_layout.h"
+#include "suggest/eq_suggestion.h"
+#include "suggest/loudness_curves.h"
+
+#include <array>
+#include <functional>
+
+namespace qelm {
+
+// Column captions of the compressor band table, columns 1..20.
+const std::array<const char*, 20>& compressorTableCaptions();
+enum CompressorColumn {
+  LEff = 1, REff, LAve, RAve, LMin, RMin, LRms, RRms, LRMax, RRMax, LMax, RMax, AMono, CMono, CLeft, CRight,
+  ColX, ColY, Freq1, Freq2
+};
+
+// Settings the suggestion gives each band index 0..10, left [0] and right [1].
+struct SuggestedBand {
+  std::array<double, 2> threshold{32768, 32768};
+  std::array<double, 2> ratio{2, 2};
+  std::array<double, 2> attack{10, 10};
+  std::array<double, 2> release{100, 100};
+};
+
+// Values the compressor's automatic gain control starts from.
+struct AgcStartValues {
+  std::array<std::array<double, 2>, 11> averageReduction{};  // dB, per band index 0..10
+  bool fromSuggestion = false;
+};
+
+// Factor values of the 11-item AGC selectors and of the threshold-control list.
+const std::array<double, 11>& agcFactorValues();
+const std::array<double, 9>& agcThresholdControlValues();
+// The sub-band factors s1..s8 of a compression setup item.
+std::array<double, 8> compressionSetupFactors(int item);
+// The band factors bf(1..n) from s1..s8 (index 0 unused).
+std::array<double, 9> bandFactors(const std::array<double, 8>& s, int n);
+
+class CompressorSuggestion {
+ public:
+  CompressorSuggestion(ControlModel& model, Status& status, Slots& slots, CompressorLayout& layout, EqSuggestion& eq,
+                       LoudnessCurves& curves);
+
+  // Selector factors.
+  double thresholdFactor = 1, ratioFactor = 1, curveFactor = 1, thresholdControl = 1;
+  std::array<double, 8> subBand{1, 1, 1, 1, 1, 1, 1, 1};
+  std::array<double, 9> bandFactor{1, 1, 1, 1, 1, 1, 1, 1, 1};
+
+  Curve compression;  // compression data per point
+  std::array<int, 11> first{}, last{};  // a(m), b(m)
+  // Per-band statistics, bands 1..10.
+  std::array<float, 11> isoMean{}, isoMin{}, isoMax{}, isoRange{}, isoSpread{}, isoRatio{}, isoFactor{};
+  std::array<float, 11> dataMean{}, dataMin{}, dataMax{}, dataSpan{}, dataFactor{}, dataRatio{};
+  std::array<int, 11> counts{};
+  // Compressor band table: bands 1..8 (rows 0, 9 and 10 stay 0), columns 1..20.
+  std::array<std::array<float, 21>, 11> table{};
+
+  std::array<SuggestedBand, 11> suggested{};
+  AgcStartValues agcStart;
+
+  void ReadSelectorFactors();                // step 0
+  void ComputeCompressorStatistics();        // steps 1..6
+  void ComputeBandTableAndThresholds();      // steps 7, 8
+  void SuggestCompressorSettings();          // step 9
+  void StartAgcFromSuggestion();             // step 10
+  // Per compressor band m: its edges truncated into columns 1 and 2 of the compressor grid.
+  void showGridEdges();
+  std::array<float, 3> effect() const { return {table[1][LEff], table[2][LEff], table[3][LEff]}; }
+
+  // Hooks of the compressor processor.
+  std::function<void(int band)> resetBandState;
+  std::function<void(const std::array<SuggestedBand, 11>&)> settingsSuggested;
+  std::function<void(const AgcStartValues&)> agcStarted;
+
+ private:
+  void computeBandRanges(bool singleBandRule);
+  void showStatistics();
+  double manual(const char* prefix, int band) const;
+  ControlModel& model_;
+  Status& status_;
+  Slots& slots_;
+  CompressorLayout& layout_;
+  EqSuggestion& eq_;
+  LoudnessCurves& curves_;
+  ComboBox &factor_, &ratio_, &curve_, &thControl_, &setup_;
+  CheckBox &dataLow_, &dataHigh_, &factorLimit_, &mono_, &autoRatio_, &autoAttack_, &autoDecay_, &v2_, &agcStart_;
+  CheckBox& trueMono_;
+ public:
+  std::function<void()> recalculate;
+};
+
+}  // namespace qelm

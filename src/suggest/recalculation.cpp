@@ -1,0 +1,157 @@
+#include "suggest/recalculation.h"
+
+#include <exception>
+
+namespace qelm {
+
+namespace {
+const char* kOptions = "Analyzer Suggestion/Options";
+}
+
+Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
+                             LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves, EqCopy& copy)
+    : model_(model),
+      status_(status),
+      slots_(slots),
+      layout_(layout),
+      levels_(levels),
+      eq_(eq),
+      curves_(curves),
+      copy_(copy),
+      busy_(model.radio({"CalcSuggestion", "Suggestion", "", ""})),
+      busyLed_(model.led({"CalcSuggestion1", "", "", ""})),
+      eqLeftLed_(model.led({"EQstatusL", "EQ Left", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false,
+                           colours::black())),
+      eqRightLed_(model.led({"EQstatusR", "EQ Right", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false,
+                            colours::black())),
+      masteringStatus_(model.label(
+          {"Masteringsuggestionsstatusx", "Suggestions", "Audio Master/Audio Master Single Track", "Status"})) {
+  // Boxes every recalculation ticks again; their own modules give them their meaning.
+  faderResets_ = {
+      &model.sharedCheckBox(
+          {"DSPloudnessfaderreset", "Reset Faders before processing", "DSP-Loudness Processor/DSP-Loudness Options", ""},
+          true),
+      &model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", "Options/QELM Mastering Options", ""}, true),
+      &model.sharedCheckBox(
+          {"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", "DSP-EQ Processor/DSP-EQ Options", ""},
+          true),
+      &model.sharedCheckBox({"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting",
+                             "DSP-Compressor Processor/DSP-Compressor Options", ""},
+                            true),
+      &model.sharedCheckBox(
+          {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", "Options/QELM Mastering Options", ""},
+          true),
+  };
+
+  auto recalc = [this] {
+    if (!status_.settingsLoading) RecalculateSuggestions();
+  };
+  for (const char* page : {kOptions, "DSP-EQ Processor/DSP-EQ Options"})
+    model.button({"", "Do Calculate Suggestion", page, "Suggestion"}).setReaction(recalc);
+  model.button({"", "Do", kOptions, "Parametric EQ"}).setReaction([this] {
+    status_.report("QELM Status :  Parametric EQ Suggestions - Do Q-Factor.");
+    RecalculateSuggestions();
+  });
+  model.menuItem({"", "Refresh", "QELM Menu/Suggestions", ""}).setReaction([this] {
+    status_.report("QELM Status : Suggestions Refresh.");
+    for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
+      if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+    RecalculateSuggestions();
+  });
+}
+
+void Recalculation::indicatorsOff() {
+  busy_.setChecked(false);
+  busyLed_.set(false, colours::navy());
+}
+
+void Recalculation::applySuggestionToEqualisers() {
+  eq_.limitGains();
+  layout_.RebuildEqBandFilters([this](int k) { return double(eq_.gains.left[k]); },
+                               [this](int k) { return double(eq_.gains.right[k]); });
+}
+
+void Recalculation::RecalculateSuggestions() {
+  if (running_) return;  // never twice at the same time
+  running_ = true;
+  try {
+    runSteps();
+  } catch (const std::exception& e) {
+    status_.report(QString("QELM Analyzer : Suggestions stopped - %1").arg(e.what()));
+    indicatorsOff();
+  }
+  running_ = false;
+  ++runs_;
+}
+
+void Recalculation::runSteps() {
+  auto run = [](const std::function<void()>& step) {
+    if (step) step();
+  };
+  // 1. Indicators and the boxes that every run ticks again.
+  for (CheckBox* box : faderResets_) box->setChecked(true, Notify::Silent);
+  busy_.setChecked(true);
+  busyLed_.set(true, colours::red());
+
+  // 2. Curves and selector factors.
+  curves_.BuildLoudnessCurves();
+  run(hooks.readSelectorFactors);
+
+  // 3. Mode label, equaliser LEDs, status.
+  if (auto* led = model_.findAs<Label>("LedlabelDSPcompressorstatus"))
+    led->setText(hooks.compressorHuntingMode && hooks.compressorHuntingMode() ? "Hunting Mode" : "Record Mode.");
+  const bool leftOn = hooks.leftEqualiserEnabled ? hooks.leftEqualiserEnabled() : false;
+  const bool rightOn = hooks.rightEqualiserEnabled ? hooks.rightEqualiserEnabled() : false;
+  eqLeftLed_.set(leftOn, leftOn ? colours::lime() : colours::black());
+  eqRightLed_.set(rightOn, rightOn ? colours::lime() : colours::black());
+  status_.report("QELM Analyzer : Suggestions Recalculated.");
+  if (status_.masteringActive == 1) masteringStatus_.setText("Busy");
+
+  // 4. Level statistics of each loaded slot.
+  levels_.ComputeLevelStatistics();
+
+  // 5..17. Everything that needs both slots.
+  if (slots_.sourceLoaded() && slots_.referenceLoaded()) {
+    eq_.alignLevels();
+    levels_.refreshLowHigh();
+    eq_.differenceToBandGains();
+    run(hooks.refillSignTable);
+    eq_.adjustCutAndLimit();
+    run(hooks.compressorStatistics);
+    eq_.compensation1();
+    run(hooks.suggestCompressorSettings);
+    run(hooks.compressorGridEdges);
+    eq_.compensations2And3();
+    eq_.subtractCompensations();
+    run(hooks.compressorThresholds);
+    DeviationInputs in{&eq_.difference,
+                       &eq_.parametric,
+                       &eq_.check,
+                       &slots_.source.spectrum.left,
+                       &slots_.source.spectrum.right,
+                       &slots_.reference.spectrum.left,
+                       &slots_.reference.spectrum.right,
+                       hooks.compressorEffect ? hooks.compressorEffect() : std::array<float, 3>{}};
+    computeDeviationScores(in, deviation);
+  }
+
+  // 18..22.
+  run(hooks.suggestCompressorSettings);
+  run(hooks.refreshGrids);
+  if (hooks.refreshCharts) hooks.refreshCharts();
+  else eq_.limitGains();
+  if (copy_.copyAfterSuggestion()) copy_.CopyEqSuggestion();
+  if (hooks.masteringStarting && hooks.masteringStarting()) masteringStatus_.setText("Ok");
+  run(hooks.startAgcFromSuggestion);
+
+  // 23. Done.
+  status_.report("QELM Analyzer : Suggestions Done.");
+  indicatorsOff();
+
+  // 24. Texts and equaliser items.
+  if (hooks.writeSuggestionTexts) hooks.writeSuggestionTexts();
+  else applySuggestionToEqualisers();
+  status_.repaint();
+}
+
+}  // namespace qelm

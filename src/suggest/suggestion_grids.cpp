@@ -1,0 +1,212 @@
+#include "suggest/suggestion_grids.h"
+
+#include "core/numbers.h"
+
+#include <cmath>
+
+namespace qelm {
+
+namespace {
+const char* kCompData = "Analyzer Suggestion/Compressor Data/Data";
+const char* kCompSuggestion = "Analyzer Suggestion/Compressor Data/Suggestion";
+
+void setWidths(StringGrid& g, std::initializer_list<int> widths) {
+  int c = 0;
+  for (int w : widths) g.setColumnWidth(c++, w);
+}
+}  // namespace
+
+QString compressorEdgeText(double edge) {
+  int v = int(std::trunc(edge));
+  if (edge > 19940) v = 20000;
+  if (edge < 6) v = 0;
+  return QString::number(v) + " Hz";
+}
+
+SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, BandLayout& layout, EqSuggestion& eq,
+                                 CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
+                                 LevelStatistics& levels, const DeviationTable& deviation)
+    : model_(model),
+      status_(status),
+      layout_(layout),
+      eq_(eq),
+      compressorLayout_(compressorLayout),
+      compressor_(compressor),
+      levels_(levels),
+      deviation_(deviation),
+      grid2_(model.grid({"StringGrid2", "", kCompData, "Compressor Calculations"}, 21, 9)),
+      grid3_(model.grid({"StringGrid3", "", "Analyzer Suggestion/EQ Data", "Equalizer Suggestion"}, 4, 2)),
+      grid4_(model.grid({"StringGrid4", "", kCompSuggestion, " Compressor Suggestions"}, 20, 10)),
+      grid5_(model.grid({"StringGrid5", "", "Analyzer Suggestion/Data", "QELM Effectiveness"}, 7, 7)),
+      grid6_(model.grid({"StringGrid6", "", "Analyzer Suggestion/Data", "Loudness Levels"}, 7, 3)),
+      grid7_(model.grid({"StringGrid7", "", "DSP-Compressor Processor/DSP-Compressor Status",
+                         "Compressor Chart Properties"},
+                        10, 9)),
+      grid8_(model.grid({"StringGrid8", "", "DSP-Compressor Processor/AGC Data", "AGC Data"}, 19, 9)),
+      view_(model.comboBox({"ComboBox6", "View", "Analyzer Suggestion/EQ Data", "Equalizer Suggestion"},
+                           {"Parametric EQ", "Graphic EQ", "Compressor"}, 1)) {
+  view_.setReaction([this] {
+    if (recalculate && !status_.settingsLoading) recalculate();
+  });
+  // Chart range buttons of the band-gain chart.
+  const char* page = "DSP-EQ Processor/DSP-EQ Suggestion";
+  for (int r : {1, 2, 3, 6, 9, 12, 24, 96}) {
+    model.button({"", QString("-%1/+%1").arg(r), page, "Chart Range"}).setReaction([this, r] {
+      status_.processingOn();
+      if (auto* chart = model_.findAs<Chart>("Chart1")) chart->setAxisY({false, -r - 0.1, r + 0.1, false, "dB"});
+      if (recalculate) recalculate();
+      status_.processingOff();
+      status_.repaint();
+    });
+  }
+  model.button({"", "Auto", page, "Chart Range"}).setReaction([this] {
+    if (auto* chart = model_.findAs<Chart>("Chart1")) {
+      ChartAxis a = chart->axisY();
+      a.automatic = true;
+      chart->setAxisY(a);
+    }
+    status_.repaint();
+  });
+}
+
+void SuggestionGrids::RefreshSuggestionGrids() {
+  status_.processingOn();
+  status_.report("QELM Satus : Refresh Grids Start.");
+  compressorCalculations();
+  equaliserSuggestion();
+  compressorSuggestions();
+  compressorChartProperties();
+  deviationGrid();
+  loudnessLevels();
+  agcTargets();
+  status_.report("QELM Status : Refresh Grids End.");
+  status_.processingOff();
+  status_.repaint();
+}
+
+void SuggestionGrids::compressorCalculations() {
+  static const char* corners[] = {"None",      "SingleBand", "Two Bands",   "Three Bands", "Four Bands",
+                                  "Five Bands", "Six Bands",  "Seven Bands", "Eight Bands"};
+  const int n = compressorLayout_.bands;
+  grid2_.setSize(21, 9);
+  grid2_.setColumnWidth(0, 65);
+  grid2_.setCell(0, 0, corners[std::clamp(n, 0, 8)]);
+  for (int m = 1; m <= 8; ++m) grid2_.setCell(0, m, QString("Multiband %1").arg(m));
+  for (int c = 1; c <= 20; ++c) grid2_.setCell(c, 0, compressorTableCaptions()[c - 1]);
+  for (int m = 1; m <= n; ++m)
+    for (int c = 1; c <= 20; ++c)
+      grid2_.setCell(c, m, fmt("%2.2f", compressor_.table[m][c]) + (c <= 16 ? " dB" : ""));
+}
+
+void SuggestionGrids::equaliserSuggestion() {
+  setWidths(grid3_, {62, 51, 51, 51});
+  const int view = view_.index();
+  auto row = [this](int r, const QString& freq, double left, double right) {
+    grid3_.setCell(0, r, freq);
+    grid3_.setCell(1, r, fmt("%2.2f", (left + right) / 2) + " dB");
+    grid3_.setCell(2, r, fmt("%2.2f", left) + " dB");
+    grid3_.setCell(3, r, fmt("%2.2f", right) + " dB");
+  };
+  if (view == 1) {
+    grid3_.setSize(4, layout_.bandCount + 1);
+    for (int k = 1; k <= layout_.bandCount; ++k) row(k, layout_.labels[k] + " Hz", eq_.gains.left[k], eq_.gains.right[k]);
+  } else {
+    const Curve& c = view == 2 ? compressor_.compression : eq_.parametric;
+    grid3_.setSize(4, kPoints + 1);
+    for (int i = 1; i <= kPoints; ++i) row(i, fmt("%2.2f", c.frequency[i]) + " Hz", c.left[i], c.right[i]);
+  }
+  int col = 0;
+  for (const char* caption : {"Freq", "Mono", "Left", "Right"}) grid3_.setCell(col++, 0, caption);
+}
+
+void SuggestionGrids::compressorSuggestions() {
+  const int n = compressorLayout_.bands;
+  grid4_.setSize(20, 10);
+  grid4_.setColumnWidth(0, 100);
+  for (int c = 1; c < 20; ++c) grid4_.setColumnWidth(c, 77);
+  grid4_.setCell(0, 0, "Bands " + QString::number(n));
+  int r = 1;
+  for (const char* caption :
+       {"From", "To", "Attack Level", "Release Level", "Ratio", "Measurements", "Diviation", "Quality"})
+    grid4_.setCell(0, r++, caption);
+  for (int g = 1; g <= n; ++g) {
+    const SuggestedBand& s = compressor_.suggested[g];
+    grid4_.setCell(g, 0, "Band " + QString::number(g));
+    grid4_.setCell(g, 1, compressorEdgeText(compressorLayout_.edge(g)));
+    grid4_.setCell(g, 2, compressorEdgeText(compressorLayout_.edge(g + 1)));
+    grid4_.setCell(g, 3, fmt("%2.0f", -s.attack[0]) + " ms");
+    grid4_.setCell(g, 4, fmt("%2.0f", -s.release[0]) + " ms");
+    grid4_.setCell(g, 5, fmt("%2.2f", s.ratio[0]) + ":1");
+    grid4_.setCell(g, 6, fmt("%2.2f", compressor_.table[g][CMono]) + " dB");
+    grid4_.setCell(g, 7, fmt("%2.4f", compressor_.table[g][LEff]) + " %");
+    grid4_.setCell(g, 8, "Ok");
+  }
+}
+
+void SuggestionGrids::compressorChartProperties() {
+  const int n = compressorLayout_.bands;
+  grid7_.setSize(10, 9);
+  grid7_.setColumnWidth(0, 170);
+  const int width = int(roundHalfEven(840.0 / (n == 0 ? 1 : n)));
+  for (int c = 1; c <= 8; ++c) grid7_.setColumnWidth(c, width);
+  grid7_.setCell(0, 0, "Compressor Bands " + QString::number(n));
+  int r = 1;
+  for (const char* caption : {"Start Frequency", "End Frequency", "Attack Level", "Release Level", "Ratio",
+                              "Measurements", "Measurements L/R", "Diviation"})
+    grid7_.setCell(0, r++, caption);
+  for (int g = 1; g <= n; ++g) {
+    const SuggestedBand& s = compressor_.suggested[g];
+    const auto& row = compressor_.table[g];
+    grid7_.setCell(g, 0, "Band " + QString::number(g));
+    grid7_.setCell(g, 1, compressorEdgeText(compressorLayout_.edge(g)));
+    grid7_.setCell(g, 2, compressorEdgeText(compressorLayout_.edge(g + 1)));
+    grid7_.setCell(g, 3, fmt("%2.0f", -s.attack[0]) + " ms");
+    grid7_.setCell(g, 4, fmt("%2.0f", -s.release[0]) + " ms");
+    grid7_.setCell(g, 5, fmt("%2.2f ", s.ratio[0]) + ":1");
+    grid7_.setCell(g, 6, fmt("%2.2f", -row[CMono]) + " dB");
+    grid7_.setCell(g, 7, fmt("%2.2f", -row[CLeft]) + " dB" + "/" + fmt("%2.2f", -row[CRight]) + " dB");
+    grid7_.setCell(g, 8, fmt("%2.4f", row[LEff]) + " %");
+  }
+}
+
+void SuggestionGrids::deviationGrid() {
+  grid5_.setSize(7, 7);
+  setWidths(grid5_, {112, 53, 53, 53, 53, 53, 53});
+  for (int m = 0; m < 6; ++m) grid5_.setCell(m + 1, 0, DeviationTable::measureCaptions()[m]);
+  for (int r = 0; r < 6; ++r) {
+    grid5_.setCell(0, r + 1, DeviationTable::rowCaptions()[r]);
+    for (int m = 0; m < 6; ++m) grid5_.setCell(m + 1, r + 1, fmt("%3.4f", deviation_.value[r][m]));
+  }
+}
+
+void SuggestionGrids::loudnessLevels() {
+  grid6_.setSize(7, 3);
+  setWidths(grid6_, {115, 96, 96, 96, 96, 96, 96});
+  grid6_.setCell(0, 0, "Levels in dB");
+  int c = 1;
+  for (const char* caption : {"Left Peak", "Right Peak", "Left Max Rms", "Right Max Rms", "Lelft Rms", "Right Rms"})
+    grid6_.setCell(c++, 0, caption);
+  grid6_.setCell(0, 1, "Source");
+  grid6_.setCell(0, 2, "Reference");
+  for (int m = 0; m < 6; ++m) {
+    grid6_.setCell(m + 1, 1, fmt("%2.2f", levels_.source.signal[m]) + " dB");
+    grid6_.setCell(m + 1, 2, fmt("%2.2f", levels_.reference.signal[m]) + " dB");
+  }
+}
+
+void SuggestionGrids::agcTargets() {
+  grid8_.setSize(19, 9);
+  int c = 0;
+  for (const char* caption : {"Band", "M Com", "L Com", "R Com", "M Max", "L Max", "R Max", "M AGC", "L AGC", "R AGC",
+                              "M Ave", "L Ave", "R Ave", "M Target", "L Target", "R Target", "Mono", "Left", "Right"})
+    grid8_.setCell(c++, 0, caption);
+  for (int m = 1; m <= 8; ++m) grid8_.setCell(0, m, QString("Multi %1").arg(m));
+  for (int m = 1; m <= compressorLayout_.bands; ++m) {
+    const auto& row = compressor_.table[m];
+    grid8_.setCell(13, m, fmt("%2.2f", -row[CMono]) + " dB");
+    grid8_.setCell(14, m, fmt("%2.2f", -row[CLeft]) + " dB");
+    grid8_.setCell(15, m, fmt("%2.2f", -row[CRight]) + " dB");
+  }
+}
+
+}  // namespace qelm

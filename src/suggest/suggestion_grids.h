@@ -1,0 +1,48 @@
+#pragma once
+// The seven string grids that show the suggestion engine's numbers, and the chart range buttons.
+
+#include "analysis/band_layout.h"
+#include "core/control_model.h"
+#include "core/status.h"
+#include "suggest/compressor_suggestion.h"
+#include "suggest/deviation_scores.h"
+#include "suggest/eq_suggestion.h"
+#include "suggest/level_statistics.h"
+
+#include <functional>
+
+namespace qelm {
+
+// "20000 Hz" above 19940, "0 Hz" below 6, else the truncated edge.
+QString compressorEdgeText(double edge);
+
+class SuggestionGrids {
+ public:
+  SuggestionGrids(ControlModel& model, Status& status, BandLayout& layout, EqSuggestion& eq,
+                  CompressorLayout& compressorLayout, CompressorSuggestion& compressor, LevelStatistics& levels,
+                  const DeviationTable& deviation);
+  void RefreshSuggestionGrids();
+
+  std::function<void()> recalculate;
+
+ private:
+  void compressorCalculations();
+  void equaliserSuggestion();
+  void compressorSuggestions();
+  void compressorChartProperties();
+  void deviationGrid();
+  void loudnessLevels();
+  void agcTargets();
+  ControlModel& model_;
+  Status& status_;
+  BandLayout& layout_;
+  EqSuggestion& eq_;
+  CompressorLayout& compressorLayout_;
+  CompressorSuggestion& compressor_;
+  LevelStatistics& levels_;
+  const DeviationTable& deviation_;
+  StringGrid &grid2_, &grid3_, &grid4_, &grid5_, &grid6_, &grid7_, &grid8_;
+  ComboBox& view_;
+};
+
+}  // namespace qelm

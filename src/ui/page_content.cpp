@@ -1,0 +1,176 @@
+#include "ui/page_content.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/control_widgets.h"
+
+namespace qelm {
+
+namespace {
+
+constexpr int kColumns = 3;         // columns of small group boxes
+constexpr int kRowsPerColumn = 14;  // a box with more simple rows splits them into two columns
+
+struct Group {
+  QString caption;
+  QVector<Control*> controls;
+  bool wide = false;
+};
+
+bool isWideKind(ControlKind kind) {
+  return kind == ControlKind::Chart || kind == ControlKind::StringGrid || kind == ControlKind::Memo ||
+         kind == ControlKind::Envelope;
+}
+
+bool isButton(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::MenuItem; }
+
+QVector<Group> groupsOf(const QVector<Control*>& controls) {
+  QVector<Group> groups;
+  for (Control* c : controls) {
+    auto it = std::find_if(groups.begin(), groups.end(), [c](const Group& g) { return g.caption == c->group(); });
+    if (it == groups.end()) {
+      groups.append({c->group(), {}, false});
+      it = groups.end() - 1;
+    }
+    it->controls.append(c);
+    it->wide = it->wide || isWideKind(c->kind());
+  }
+  return groups;
+}
+
+// One row of a box: a caption beside a field, a field across both columns, or a row of buttons.
+struct Row {
+  QLabel* caption = nullptr;
+  QWidget* field = nullptr;
+  QHBoxLayout* buttons = nullptr;
+  bool wide = false;
+};
+
+QVector<Row> rowsOf(const Group& group) {
+  QVector<Row> rows;
+  for (Control* c : group.controls) {
+    ControlWidget w = buildControlWidget(*c);
+    if (!w.widget) continue;
+    if (isButton(c->kind())) {
+      // Buttons that follow one another share a row, up to four.
+      if (rows.isEmpty() || !rows.back().buttons || rows.back().buttons->count() >= 5) {
+        Row r;
+        r.buttons = new QHBoxLayout;
+        rows.append(r);
+      } else {
+        rows.back().buttons->takeAt(rows.back().buttons->count() - 1);  // the closing stretch
+      }
+      rows.back().buttons->addWidget(w.widget);
+      rows.back().buttons->addStretch();
+      continue;
+    }
+    if (w.wide) {
+      if (w.caption) rows.append({nullptr, w.caption, nullptr, false});
+      rows.append({nullptr, w.widget, nullptr, true});
+      continue;
+    }
+    rows.append({w.caption, w.widget, nullptr, false});
+  }
+  return rows;
+}
+
+void addRows(QGridLayout* grid, const QVector<Row>& rows, int first, int last, int column) {
+  for (int i = first; i < last; ++i) {
+    const Row& r = rows[i];
+    const int row = i - first;
+    if (r.buttons) {
+      grid->addLayout(r.buttons, row, column, 1, 2);
+    } else if (r.caption) {
+      grid->addWidget(r.caption, row, column, Qt::AlignLeft | Qt::AlignVCenter);
+      grid->addWidget(r.field, row, column + 1);
+    } else {
+      grid->addWidget(r.field, row, column, 1, 2);
+      if (r.wide) grid->setRowStretch(row, 1);
+    }
+  }
+}
+
+QGroupBox* buildGroup(const Group& group) {
+  auto* box = new QGroupBox(group.caption);
+  box->setObjectName(group.caption);
+  auto* grid = new QGridLayout(box);
+  grid->setHorizontalSpacing(10);
+  grid->setVerticalSpacing(6);
+  const QVector<Row> rows = rowsOf(group);
+  const bool split = !group.wide && rows.size() > kRowsPerColumn;
+  const int half = split ? int(rows.size() + 1) / 2 : int(rows.size());
+  addRows(grid, rows, 0, half, 0);
+  grid->setColumnStretch(1, 1);
+  if (split) {
+    grid->setColumnMinimumWidth(2, 16);
+    addRows(grid, rows, half, int(rows.size()), 3);
+    grid->setColumnStretch(4, 1);
+  }
+  if (!group.wide) grid->setRowStretch(std::max(half, int(rows.size()) - half), 1);
+  return box;
+}
+
+}  // namespace
+
+QWidget* buildPageContent(const ControlModel& model, const QString& pagePath) {
+  const QVector<Control*> controls = model.onPage(pagePath);
+  if (controls.isEmpty()) return nullptr;
+
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->setSpacing(8);
+  bool anyWide = false;
+  // Small boxes go into three columns, each box into the column that is shortest so far, so a
+  // tall box does not leave holes beside it; a wide box closes the columns and spans the page.
+  QVector<QVBoxLayout*> columns;
+  QVector<int> heights;
+  auto closeColumns = [&] {
+    for (QVBoxLayout* c : columns) c->addStretch(1);
+    columns.clear();
+    heights.clear();
+  };
+  for (const Group& g : groupsOf(controls)) {
+    QGroupBox* box = buildGroup(g);
+    if (g.wide) {
+      closeColumns();
+      anyWide = true;
+      layout->addWidget(box, 1);
+      continue;
+    }
+    if (columns.isEmpty()) {
+      auto* row = new QHBoxLayout;
+      row->setSpacing(8);
+      for (int i = 0; i < kColumns; ++i) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(8);
+        row->addLayout(column, 1);
+        columns.append(column);
+        heights.append(0);
+      }
+      layout->addLayout(row);
+    }
+    const int shortest = int(std::min_element(heights.begin(), heights.end()) - heights.begin());
+    columns[shortest]->addWidget(box);
+    heights[shortest] += box->sizeHint().height() + 8;
+  }
+  closeColumns();
+  if (!anyWide) layout->addStretch(1);
+
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("page:" + pagePath);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  // The page's own background shows through, as on pages without a scroll area.
+  scroll->viewport()->setAutoFillBackground(false);
+  content->setAutoFillBackground(false);
+  return scroll;
+}
+
+}  // namespace qelm

@@ -1,0 +1,91 @@
+#pragma once
+// The suggestion engine wired as the program wires it, with Source and Reference set directly.
+
+#include "analysis/band_layout.h"
+#include "suggest/compressor_suggestion.h"
+#include "suggest/recalculation.h"
+#include "suggest/suggestion_grids.h"
+#include "suggest/suggestion_texts.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace qelm::test {
+
+struct SuggestFixture : ::testing::Test {
+  SuggestFixture() {
+    ensureApplication();
+    auto recalc = [this] { recalculation.RecalculateSuggestions(); };
+    layout.clearSuggestionValues = [this] { eq.clearBandValues(); };
+    levels.recalculate = recalc;
+    envelopes.recalculate = recalc;
+    eq.recalculate = recalc;
+    curves.recalculate = recalc;
+    copy.recalculate = recalc;
+    curves.writeSuggestionTexts = [this] { recalculation.applySuggestionToEqualisers(); };
+    compressorLayout.apply(7);
+    RecalculationHooks& h = recalculation.hooks;
+    h.readSelectorFactors = [this] { compressor.ReadSelectorFactors(); };
+    h.compressorStatistics = [this] { compressor.ComputeCompressorStatistics(); };
+    h.suggestCompressorSettings = [this] { compressor.SuggestCompressorSettings(); };
+    h.compressorThresholds = [this] { compressor.ComputeBandTableAndThresholds(); };
+    h.compressorEffect = [this] { return compressor.effect(); };
+    h.startAgcFromSuggestion = [this] { compressor.StartAgcFromSuggestion(); };
+    h.compressorGridEdges = [this] { compressor.showGridEdges(); };
+    h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
+    h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+    curves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+    grid.copyTo(slots.buffer.spectrum);
+    layout.selector().setIndex(6, Notify::Silent);
+    layout.ApplyBandLayout(6);
+  }
+
+  // Fills a slot with a flat spectrum (plus a per-point function) and marks it loaded.
+  void fill(AnalysisRecord& slot, Label& label, float left, float right,
+            const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
+    grid.copyTo(slot.spectrum);
+    for (int i = 1; i <= kPoints; ++i) {
+      slot.spectrum.left[i] = left + shape(i);
+      slot.spectrum.right[i] = right + shape(i);
+    }
+    label.setText("loaded.qlz");
+  }
+  void source(float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
+    fill(slots.source, slots.sourceLabel(), left, right, shape);
+  }
+  void reference(float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
+    fill(slots.reference, slots.referenceLabel(), left, right, shape);
+  }
+  CheckBox& box(const char* name) { return *model.findAs<CheckBox>(name); }
+  void allBiasOff() {
+    for (const char* n : {"EQcorrections", "EQcorrectionsFactor", "EQcorrectionsRatio", "AutoDeviation",
+                          "DSPEQlowcutoff15", "CopytoDSPEQ"})
+      box(n).setChecked(false, Notify::Silent);
+  }
+  void manualQ(const QString& q) {
+    box("EQpresethide1").setChecked(false, Notify::Silent);
+    model.findAs<Edit>("eqqfactor")->setText(q, Notify::Silent);
+  }
+
+  ControlModel model;
+  ScriptedDialogs dialogs;
+  Messenger messenger{&dialogs};
+  Clock clock{0};
+  Status status{model, messenger, clock};
+  FrequencyGrid grid;
+  BandGains dspGains;
+  BandLayout layout{model, status, grid, dspGains};
+  Slots slots{model};
+  SuggestionEnvelopes envelopes{model};
+  LevelStatistics levels{model, status, slots};
+  EqSuggestion eq{model, status, slots, layout, envelopes, levels};
+  LoudnessCurves curves{model, status, messenger, slots, layout, eq};
+  EqCopy copy{model, status, slots, layout, dspGains, eq};
+  CompressorLayout compressorLayout{model, status};
+  CompressorSuggestion compressor{model, status, slots, compressorLayout, eq, curves};
+  Recalculation recalculation{model, status, slots, layout, levels, eq, curves, copy};
+  SuggestionGrids grids{model, status, layout, eq, compressorLayout, compressor, levels, recalculation.deviation};
+  SuggestionTexts texts{model, status, slots, layout, eq, levels, compressorLayout, compressor};
+};
+
+}  // namespace qelm::test
