@@ -14,6 +14,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       startup(model, status, messenger, systemInfo, clock, &soundDevices),
       layout(model, status, grid, eqGains),
       slots(model),
+      analyzerFile(model, status, messenger, slots),
+      analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
       envelopes(model),
       levels(model, status, slots),
       eqSuggestion(model, status, slots, layout, envelopes, levels),
@@ -69,6 +71,7 @@ void Session::wire() {
   grids.recalculate = recalc;
   h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
   h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+  analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
 }
 
 void Session::initialiseSuggestionTables() {

@@ -1,6 +1,8 @@
 #pragma once
 // The composition root: one instance of each subsystem, wired together, for the whole run.
 
+#include "analysis/analyser.h"
+#include "analysis/analyzer_file.h"
 #include "analysis/band_layout.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/slots.h"
@@ -50,6 +52,8 @@ class Session {
   BandGains eqGains;
   BandLayout layout;
   Slots slots;
+  AnalyzerFile analyzerFile;
+  Analyser analyser;
   SuggestionEnvelopes envelopes;
   LevelStatistics levels;
   EqSuggestion eqSuggestion;

@@ -53,6 +53,23 @@ bool writeWav(const QString& path, const Frames& frames, int sampleRate, int cha
   return written == sf_count_t(frames.size());
 }
 
+bool writeWavFormat(const QString& path, const Frames& frames, int sampleRate, int channels, int bits) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  const int sub = bits == 8    ? SF_FORMAT_PCM_U8
+                  : bits == 24 ? SF_FORMAT_PCM_24
+                  : bits == 32 ? SF_FORMAT_PCM_32
+                  : bits == 0  ? SF_FORMAT_FLOAT
+                               : SF_FORMAT_PCM_16;
+  info.format = SF_FORMAT_WAV | sub;
+  SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+  if (!f) return false;
+  const sf_count_t written = sf_write_short(f, frames.data(), sf_count_t(frames.size()));
+  sf_close(f);
+  return written == sf_count_t(frames.size());
+}
+
 bool readWav(const QString& path, Frames& frames, int* sampleRate, int* channels) {
   SF_INFO info{};
   SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);

@@ -23,6 +23,8 @@ Frames noise(double amplitude, double seconds, unsigned seed = 1, int sampleRate
 
 // Writes 16-bit PCM WAV (stereo unless channels says otherwise); returns false on failure.
 bool writeWav(const QString& path, const Frames& frames, int sampleRate = 44100, int channels = 2);
+// Writes WAV in another sample format: bits 8, 16, 24 or 32 (integer PCM), or 0 for 32-bit float.
+bool writeWavFormat(const QString& path, const Frames& frames, int sampleRate, int channels, int bits);
 // Reads any file libsndfile reads into 16-bit interleaved frames.
 bool readWav(const QString& path, Frames& frames, int* sampleRate = nullptr, int* channels = nullptr);
 

@@ -1,0 +1,147 @@
+// Analysis of a generated 3-minute stereo track: the block correlation alone (plain loops and fast
+// path) and the whole AnalyseAudioFile run, with the peak memory of the process.
+//
+// Peak memory is the process's high-water mark, so run one method per process for clean figures:
+//   bench_analysis --benchmark_filter=Fast
+//   bench_analysis --benchmark_filter=Plain
+// Set SONVARRA_BENCH_SECONDS for another track length.
+#include <benchmark/benchmark.h>
+#include <sndfile.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "analysis/analyser.h"
+#include "analysis/spectrum_analysis.h"
+#include "core/status.h"
+
+using namespace qelm;
+
+namespace {
+
+double trackSeconds() {
+  const double s = qEnvironmentVariable("SONVARRA_BENCH_SECONDS").toDouble();
+  return s > 0 ? s : 180.0;
+}
+
+// Music-like material: two tones, a slow beat and noise, different on the two channels.
+std::vector<std::int16_t> track() {
+  const auto n = std::size_t(trackSeconds() * 44100);
+  std::vector<std::int16_t> f(n * 2);
+  std::mt19937 rng(42);
+  std::normal_distribution<double> noise(0.0, 0.08);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double t = double(i) / 44100;
+    const double beat = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 2 * t);
+    const double l = 0.3 * std::sin(2 * std::numbers::pi * 110 * t) * beat +
+                     0.1 * std::sin(2 * std::numbers::pi * 2500 * t) + noise(rng);
+    const double r = 0.25 * std::sin(2 * std::numbers::pi * 220 * t) * beat + noise(rng);
+    f[2 * i] = std::int16_t(std::clamp(l, -1.0, 1.0) * 32767);
+    f[2 * i + 1] = std::int16_t(std::clamp(r, -1.0, 1.0) * 32767);
+  }
+  return f;
+}
+
+const QString& trackFile() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString p = dir.filePath("track.wav");
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(QFile::encodeName(p).constData(), SFM_WRITE, &info);
+    const std::vector<std::int16_t> frames = track();
+    sf_write_short(f, frames.data(), sf_count_t(frames.size()));
+    sf_close(f);
+    return p;
+  }();
+  return path;
+}
+
+std::vector<AudioBlock> trackBlocks() {
+  const std::vector<std::int16_t> f = track();
+  std::vector<AudioBlock> blocks(f.size() / 2 / kBlockFrames);
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    for (int n = 1; n <= kBlockFrames; ++n) {
+      const std::size_t i = b * kBlockFrames + std::size_t(n - 1);
+      blocks[b].left[std::size_t(n)] = f[2 * i];
+      blocks[b].right[std::size_t(n)] = f[2 * i + 1];
+    }
+  return blocks;
+}
+
+void peakMemory(benchmark::State& state) {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  state.counters["peak_MB"] = double(u.ru_maxrss) / 1024.0;
+}
+
+void blockAnalysis(benchmark::State& state, SpectrumAnalysis::Method method) {
+  const std::vector<AudioBlock> blocks = trackBlocks();
+  FrequencyGrid grid;
+  for (auto _ : state) {
+    SpectrumAnalysis a(grid, 44100, method);
+    for (std::size_t b = 0; b < blocks.size(); b += SpectrumAnalysis::kBatch) {
+      const AudioBlock* ptrs[SpectrumAnalysis::kBatch];
+      const int count = int(std::min<std::size_t>(SpectrumAnalysis::kBatch, blocks.size() - b));
+      for (int i = 0; i < count; ++i) ptrs[i] = &blocks[b + std::size_t(i)];
+      a.analyse(ptrs, count);
+    }
+    benchmark::DoNotOptimize(a.leftSum(500));
+  }
+  state.counters["blocks"] = double(blocks.size());
+  peakMemory(state);
+}
+
+void wholeAnalysis(benchmark::State& state, SpectrumAnalysis::Method method) {
+  const QString file = trackFile();
+  ControlModel model;
+  ScriptedDialogs dialogs;
+  Messenger messenger(&dialogs);
+  Clock clock(0);
+  Status status(model, messenger, clock);
+  Slots slots(model);
+  FrequencyGrid grid;
+  AnalyzerFile analyzerFile(model, status, messenger, slots);
+  ProgramFolder folder;
+  Analyser analyser(model, status, messenger, slots, grid, analyzerFile, folder);
+  analyser.batchAnalysis = true;
+  analyser.method = method;
+  analyser.currentAudioFile = file;
+  for (auto _ : state) {
+    analyser.AnalyseAudioFile();
+    if (analyser.lastResult != Analyser::Result::Done) state.SkipWithError("analysis failed");
+  }
+  state.counters["blocks"] = double(analyser.blocksAnalysed);
+  peakMemory(state);
+}
+
+void BM_BlockAnalysis_Fast(benchmark::State& s) { blockAnalysis(s, SpectrumAnalysis::Method::Fast); }
+void BM_BlockAnalysis_Plain(benchmark::State& s) { blockAnalysis(s, SpectrumAnalysis::Method::Plain); }
+void BM_AnalyseAudioFile_Fast(benchmark::State& s) { wholeAnalysis(s, SpectrumAnalysis::Method::Fast); }
+void BM_AnalyseAudioFile_Plain(benchmark::State& s) { wholeAnalysis(s, SpectrumAnalysis::Method::Plain); }
+
+BENCHMARK(BM_AnalyseAudioFile_Fast)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BlockAnalysis_Fast)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_BlockAnalysis_Plain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_AnalyseAudioFile_Plain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  trackFile();  // generated before any figure is taken
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

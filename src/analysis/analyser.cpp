@@ -1,0 +1,453 @@
+#include "analysis/analyser.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "analysis/analysis_progress.h"
+#include "core/clock.h"
+#include "core/numbers.h"
+
+namespace qelm {
+
+namespace {
+const char* kPage = "Analyzer Files/QELM Analyzer";
+const char* kMasterPage = "Audio Master/Audio Master Single Track";
+const char* kAudioFilter = "Audio Files|*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;";
+const char* kQlzFilter = "QLZ file format (*.qlz)|*.qlz";
+constexpr int kReadFrames = 1024;  // 4096 bytes of 16-bit stereo
+constexpr int kAnalysisPage = 3;   // "Analyzer Files"
+
+}  // namespace
+
+QString todayShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+
+QString analyzerFileFor(const QString& audioPath) {
+  const QFileInfo fi(audioPath);
+  const QString suffix = fi.suffix();
+  if (suffix.isEmpty() || fi.fileName() == "." + suffix) return audioPath + ".qlz";
+  return audioPath.left(audioPath.size() - suffix.size()) + "qlz";
+}
+
+// State of one run.
+struct Analyser::Run {
+  std::unique_ptr<SpectrumAnalysis> spectrum;
+  std::vector<AudioBlock> blocks = std::vector<AudioBlock>(SpectrumAnalysis::kBatch);
+  long long totalBlocks = 0;
+  long long expectedBlocks = 0;
+  int reads = 0;
+  int readsAtLastBlock = 0;  // reads when the last analysed block was complete
+  QString fileName;
+  QElapsedTimer elapsed;
+  int lastSecond = -1;
+  QString remaining = "00:00:00";
+  qint64 lastLiveDraw = -1000;
+};
+
+Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, FrequencyGrid& grid,
+                   AnalyzerFile& analyzerFile, const ProgramFolder& folder)
+    : model_(model),
+      status_(status),
+      messenger_(messenger),
+      slots_(slots),
+      grid_(grid),
+      analyzerFile_(analyzerFile),
+      folder_(folder),
+      balanceSource_(
+          model.checkBox({"BalanceSource1", "Balance Source", "Analyzer Suggestion/Options", "Balance"}, true)),
+      showSpectrumBuffer_(model.checkBox({"ShowSpectrumBuffer", "Show Realtime Buffer while Analyzing (Slower)",
+                                          "Options/QELM Program Options", "Analyzer"})),
+      processing_(model.label({"AnalyzerProcessing", "", kPage, "Analyzer"}, "Idle.")),
+      fileNameLabel_(model.label({"AnalyzerFilename", "Audio File", kPage, "Analyzer"})),
+      counter_(model.label({"EQanaCounter", "", kMasterPage, "Progress"})),
+      channels_(model.edit({"importchannels", "Channels", kPage, "Audio File"})),
+      bits_(model.edit({"importbits", "Bits", kPage, "Audio File"})),
+      sampleRate_(model.edit({"importfilesr", "Sample Rate", kPage, "Audio File"})),
+      format_(model.edit({"importfileformat", "Format", kPage, "Audio File"})),
+      fileSize_(model.edit({"importfilesize", "File Size", kPage, "Audio File"})),
+      maxData_(model.edit({"importmaxdata", "Data Size", kPage, "Audio File"})),
+      maxDataChunks_(model.edit({"importmaxdatachunks", "Buffers", kPage, "Audio File"})),
+      fileSizeMb_(model.label({"importfilesizemb", "", kPage, "Audio File"})),
+      maxDataMb_(model.label({"importmaxdatamb", "", kPage, "Audio File"})),
+      startTime_(model.label({"analyzingestimate", "Start Time", kPage, "Progress"})),
+      timeToGo_(model.label({"analyzingttm", "Time Remaining", kPage, "Progress"})),
+      chunks_(model.label({"Analyzingchunk", "Chunks", kPage, "Progress"})),
+      bufferIndex_(model.label({"Analyzingbuffer", "Buffer", kPage, "Progress"})),
+      bufferSize_(model.label({"Loudnessbuffer", "Buffer Size", kPage, "Progress"})),
+      frameCounter_(model.label({"importcounter", "Samples", kPage, "Progress"})),
+      liveLeft_(model.chart({"MasterSpectrumLeft", "Left", kMasterPage, "Spectrum"}, 1)),
+      liveRight_(model.chart({"MasterSpectrumRight", "Right", kMasterPage, "Spectrum"}, 1)),
+      pageLeft_(model.chart({"AnalyzerSpectrumLeft", "Left", kPage, "Spectrum"}, 1)),
+      pageRight_(model.chart({"AnalyzerSpectrumRight", "Right", kPage, "Spectrum"}, 1)),
+      stop_(model.button({"Button211", "Stop", kPage, "Analyzer"})),
+      quickStart_(model.button({"", "Analyze Single Audio File", "Quick Start", ""})) {
+  for (Chart* c : {&liveLeft_, &pageLeft_}) c->setSeriesStyle(0, "Left", true, colours::red());
+  for (Chart* c : {&liveRight_, &pageRight_}) c->setSeriesStyle(0, "Right", true, colours::blue());
+  stop_.setReaction([this] { StopButtonClick(); });
+  quickStart_.setReaction([this] {
+    status_.report("QELM Status : Quick Start - Analyze Audio.");
+    ImportAudio();
+    status_.report("QELM Status : Quick Start - Analyze Audio Ended.");
+  });
+  status_.addActivity("analysis", [this] { return running_; });
+  pointLabels_.resize(kPoints + 1);
+  for (int k = 1; k <= kPoints; ++k) pointLabels_[k] = fmt("%3.0f", grid_[k]);
+}
+
+void Analyser::setNamed(const QString& name, const QString& text) const {
+  if (auto* l = model_.findAs<Label>(name)) {
+    l->setText(text);
+  } else if (auto* e = model_.findAs<Edit>(name)) {
+    e->setText(text, Notify::Silent);
+  }
+}
+
+void Analyser::setProgressBars(int position) const {
+  for (const char* name : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
+    if (auto* p = model_.findAs<ProgressBar>(name)) p->setPosition(position);
+}
+
+void Analyser::deleteTemp(const QString& name) const {
+  if (folder_.root.isEmpty()) return;
+  QFile::remove(QDir(folder_.temp()).filePath(name));
+}
+
+void Analyser::fail(const QString& text) {
+  lastResult = Result::Failed;
+  lastError = text;
+  messenger_.message(text);
+  status_.report(text);
+  status_.EndProcessing();
+  status_.SetIdle();
+  counter_.setText("Ended.");
+  status_.processingOff();
+  running_ = false;
+}
+
+bool Analyser::openInput(WavReader& reader) {
+  const QString name = QFileInfo(currentAudioFile).fileName();
+  QString why;
+  if (currentAudioFile.isEmpty()) {
+    fail("QELM Analyzer : No audio file to analyse.");
+    return false;
+  }
+  if (!reader.open(currentAudioFile, &why)) {
+    fail(QString("QELM Analyzer : %1 cannot be analysed: %2. The analyser reads 16-bit stereo 44100 Hz WAV files.")
+             .arg(QDir::toNativeSeparators(currentAudioFile), why));
+    return false;
+  }
+  if (reader.frames() < kBlockFrames) {
+    fail(QString("QELM Analyzer : %1 is too short to analyse: it holds %2 frames, and one analysis block needs %3 "
+                 "(0.18 seconds). No analyzer file is written.")
+             .arg(name)
+             .arg(reader.frames())
+             .arg(kBlockFrames));
+    return false;
+  }
+  return true;
+}
+
+long long Analyser::showHeader() {
+  const WavHeaderInfo h = readWavHeaderInfo(currentAudioFile);
+  channels_.setText(QString::number(h.channels), Notify::Silent);
+  bits_.setText(QString::number(h.bitsPerSample), Notify::Silent);
+  sampleRate_.setText(QString::number(h.sampleRate), Notify::Silent);
+  format_.setText(formatTagText(h.formatTag), Notify::Silent);
+  const long long riffFileSize = h.riffSize + 8;
+  const long long dataEstimate = h.fileSize - 4097 - 1;
+  fileSize_.setText(QString::number(riffFileSize), Notify::Silent);
+  maxData_.setText(QString::number(dataEstimate), Notify::Silent);
+  const long long expected = expectedAnalysisBlocks(h.fileSize, h.bitsPerSample);
+  maxDataChunks_.setText(QString::number(expected), Notify::Silent);
+  auto* memscan = model_.findAs<CheckBox>("memscan");
+  const bool mb = memscan && memscan->isChecked();
+  auto inMb = [](long long bytes) { return QString::number(roundHalfEven(bytes / 1024.0 / 1024.0)) + " MB"; };
+  fileSizeMb_.setText(mb ? inMb(riffFileSize) : QString());
+  maxDataMb_.setText(mb ? inMb(dataEstimate) : QString());
+  return expected;
+}
+
+void Analyser::AnalyseAudioFile() {
+  running_ = true;
+  lastResult = Result::None;
+  lastError.clear();
+  lastAnalyzerFile.clear();
+  framesRead = 0;
+  blocksAnalysed = 0;
+  const bool mastering = status_.masteringActive == 1;
+  const QString fileName = QFileInfo(currentAudioFile).fileName();
+
+  // 1. Start.
+  auto* followTabs = model_.findAs<CheckBox>("QELMfollowTabs");
+  if (followTabs && followTabs->isChecked() && mastering) model_.mainTab().setIndex(kAnalysisPage);
+  status_.processingOn();
+  status_.SetBusy();
+  const QString start = "QELM Analyzer : Spectrum Hunting for Peak and RMS Start.";
+  status_.report(start);
+  processing_.setText(start);
+  counter_.setText(mastering ? "Master Hunting." : "Hunting.");
+  if (mastering) setNamed("processmaster", start);
+
+  // Only 16-bit stereo 44100 Hz WAV of at least one block is measured; anything else leaves the
+  // Buffer as it was.
+  WavReader reader;
+  if (!openInput(reader)) return;
+
+  // 2. Clear the signals, show the file.
+  slots_.buffer.signals = Signals{};
+  processing_.setText("Analyzer Load Audio : " + currentAudioFile);
+  slots_.sourceLabel().setText(fileName + " (Analyzing)");
+  setNamed("Masterbatchsourcefile", fileName + " (Analyzing)");
+  setNamed("MasterAudioFilex", fileName + " (Analyzing)");
+  setNamed("Masteringsuggestionsstatusx", "Analyzing.");
+  for (Chart* c : {&liveLeft_, &liveRight_}) c->clearAll();
+  status_.ReportStatus();
+
+  // 3. Header information.
+  Run run;
+  run.fileName = fileName;
+  run.expectedBlocks = showHeader();
+
+  // 4. Frequencies, sign table, sums.
+  grid_.create();
+  grid_.copyTo(slots_.buffer.spectrum);
+  run.spectrum = std::make_unique<SpectrumAnalysis>(grid_, 44100, method);
+  processing_.setText("Analyze Spectrum Peak RMS : Buffer Counter 0");
+  status_.report("QELM Analyzer : Spectrum Peak RMS Buffer Counter 0");
+  processing_.setText("Analyzer : Frequency Ranges.");
+  status_.report("QELM Analyzer : Spectrum Peak RMS Frequency Ranges.");
+
+  // 5. Open.
+  const QString dataSize = QString::number(reader.dataBytes());
+  processing_.setText("Analyze Spectrum Peak RMS : Filesize " + dataSize);
+  status_.report("QELM Analyzer : Spectrum Peak RMS Filesize " + dataSize);
+  setProgressBars(0);
+  deleteTemp("RecAnalyzer.wav");
+  status_.EndProcessing();
+  status_.analysisReading = true;
+  status_.SetBusy();
+  run.totalBlocks = roundHalfEven(double(reader.dataBytes()) / 4.0 / 8000.0);
+  status_.report("QELM Analyzer : Spectrum Peak RMS Buffercount " + QString::number(run.totalBlocks));
+  ChunkEnvelope envelope(envelopeCapacity);
+  startTime_.setText(QTime::currentTime().toString("HH:mm:ss"));
+  run.elapsed.start();
+  status_.report("QELM Analyzer : Spectrum Peak RMS Hunting Start.");
+  processing_.setText("Analyzer Starting.");
+  counter_.setText("Analyzer Hunting.");
+
+  // 6. Read loop: blocks of 8001 frames, analysed in batches; the envelope from every read.
+  std::vector<std::int16_t> chunk(std::size_t(kReadFrames) * 2);
+  int position = 0, filled = 0;
+  bool stopped = false;
+  while (!stopped) {
+    const int n = reader.read(chunk.data(), kReadFrames);
+    if (n <= 0) break;
+    framesRead += n;
+    ++run.reads;
+    for (int f = 0; f < n; ++f) {
+      AudioBlock& b = run.blocks[std::size_t(filled)];
+      ++position;
+      b.left[std::size_t(position)] = chunk[std::size_t(2 * f)];
+      b.right[std::size_t(position)] = chunk[std::size_t(2 * f + 1)];
+      if (position < kBlockFrames) continue;
+      position = 0;
+      ++filled;
+      run.readsAtLastBlock = run.reads;
+      if (filled == SpectrumAnalysis::kBatch || status_.stop) {
+        analyseBatch(run, filled);
+        filled = 0;
+      }
+      if (status_.stop) {
+        stopped = true;
+        break;
+      }
+    }
+    envelope.add(chunk.data(), n);
+  }
+  if (filled > 0) analyseBatch(run, filled);
+  blocksAnalysed = run.spectrum->blockCount();
+
+  // 8. Averages.
+  setProgressBars(0);
+  reader.close();
+  status_.report("QELM Analyzer : Spectrum Peak RMS Stopped on Last Buffer.");
+  status_.analysisReading = false;
+  deleteTemp("AnalyzerDestination.wav");
+  deleteTemp("RecAnalyzer.wav");
+  processing_.setText("Analyze Spectrum Peak RMS : Ending Frequency Spectrum.");
+  status_.report("QELM Analyzer : Spectrum Peak RMS Ending Frequency Spectrum.");
+  Spectrum& s = slots_.buffer.spectrum;
+  const double blocks = double(run.spectrum->blockCount());
+  for (int k = 1; k <= kPoints; ++k) {
+    const auto p = std::size_t(k);
+    s.left[p] = float(run.spectrum->leftSum(k) / blocks);
+    s.right[p] = float(run.spectrum->rightSum(k) / blocks);
+    s.frequency[p] = float(grid_[k]);
+  }
+  if (balanceSource_.isChecked()) {
+    double d = 0;
+    for (int k = 1; k <= kPoints; ++k) d += double(s.left[std::size_t(k)]) - double(s.right[std::size_t(k)]);
+    d /= kPoints;
+    for (int k = 1; k <= kPoints; ++k) s.left[std::size_t(k)] = float(s.left[std::size_t(k)] - d);
+  }
+  drawFinal();
+  run.spectrum.reset();
+  status_.setText("QELM is Idle.");
+  processing_.setText("Idle.");
+  status_.report("Analyzer : Spectrum Peak RMS Frequency Spectrum End.");
+  status_.SetIdle();
+  envelope.toSignals(slots_.buffer.signals);
+  frameCounter_.setText(QString::number(framesRead));
+  status_.report("QELM is Idle.");
+  status_.report("QELM Analyzer : Spectrum Peak RMS Measurements End.");
+  status_.EndProcessing();
+  status_.SetIdle();
+
+  // 9. Save.
+  lastResult = status_.stop ? Result::Stopped : Result::Done;
+  if (!status_.stop && !batchAnalysis) saveStep();
+
+  // 10. End.
+  status_.report("QELM Analyzer : Spectrum Peak RMS Ended.");
+  status_.EndProcessing();
+  status_.SetIdle();
+  counter_.setText("Ended.");
+  status_.processingOff();
+  running_ = false;
+}
+
+void Analyser::analyseBatch(Run& run, int count) {
+  const AudioBlock* ptrs[SpectrumAnalysis::kBatch];
+  for (int b = 0; b < count; ++b) ptrs[b] = &run.blocks[std::size_t(b)];
+  run.spectrum->analyse(ptrs, count);
+  showProgress(run);
+  // Live charts: every block with ShowSpectrumBuffer, otherwise at most ten times a second.
+  const qint64 now = run.elapsed.elapsed();
+  if (showSpectrumBuffer_.isChecked() || now - run.lastLiveDraw >= 100) {
+    run.lastLiveDraw = now;
+    drawLive(*run.spectrum);
+  }
+  processPendingEvents();
+}
+
+void Analyser::showProgress(Run& run) {
+  const long long index = run.spectrum->blockCount() - 1;
+  const int second = QTime::currentTime().second();
+  if (second != run.lastSecond) {
+    run.lastSecond = second;
+    run.remaining = remainingTimeText(remainingSeconds(run.elapsed.elapsed() / 1000.0, index, run.totalBlocks));
+  }
+  const QString text = QString("QELM Analyzer : %1 of %2  Time : %3  %4")
+                           .arg(index)
+                           .arg(run.expectedBlocks - 1)
+                           .arg(run.remaining, run.fileName);
+  status_.setText(text);
+  setNamed("processmaster", text);
+  setNamed("ProcessMainStatus", text);
+  timeToGo_.setText(run.remaining);
+  const int percent = analysisProgressPercent(index, run.expectedBlocks);
+  setProgressBars(percent);
+  chunks_.setText(QString::number(run.readsAtLastBlock));
+  bufferIndex_.setText(QString::number(index));
+  bufferSize_.setText(QString::number((run.expectedBlocks - 1) * 1024));
+  if (progress) progress(percent, text);
+}
+
+void Analyser::drawLive(const SpectrumAnalysis& spectrum) {
+  QVector<ChartPoint> left(kPoints), right(kPoints);
+  for (int k = 1; k <= kPoints; ++k) {
+    left[k - 1] = {double(k), spectrum.leftAverage(k), pointLabels_[k]};
+    right[k - 1] = {double(k), spectrum.rightAverage(k), pointLabels_[k]};
+  }
+  liveLeft_.setPoints(0, left);
+  pageLeft_.setPoints(0, std::move(left));
+  liveRight_.setPoints(0, right);
+  pageRight_.setPoints(0, std::move(right));
+}
+
+void Analyser::drawFinal() {
+  const Spectrum& s = slots_.buffer.spectrum;
+  QVector<ChartPoint> left(kPoints), right(kPoints);
+  for (int k = 1; k <= kPoints; ++k) {
+    left[k - 1] = {double(k), s.left[std::size_t(k)], pointLabels_[k]};
+    right[k - 1] = {double(k), s.right[std::size_t(k)], pointLabels_[k]};
+  }
+  liveLeft_.setPoints(0, left);
+  pageLeft_.setPoints(0, std::move(left));
+  liveRight_.setPoints(0, right);
+  pageRight_.setPoints(0, std::move(right));
+}
+
+void Analyser::saveStep() {
+  status_.report("QELM Analyzer : Spectrum Peak RMS Import Audio Ended.");
+  if (refreshSuggestionGrids) refreshSuggestionGrids();
+  QString target = analyzerFileFor(currentAudioFile);
+  status_.report("QELM Analyzer : Spectrum Peak RMS Importaudio Save File.");
+  if (masteringMode != 2 && !batchMastering) {
+    const QString folder = lastImportFile.isEmpty() ? QString() : QFileInfo(lastImportFile).absolutePath();
+    const QString chosen = messenger_.saveFile("Save as QELM Analyzer File", kQlzFilter, folder, target);
+    // A cancelled dialog keeps the proposed name.
+    if (!chosen.isEmpty()) target = chosen;
+  }
+  const QFileInfo fi(target);
+  // The analysed audio itself is never overwritten.
+  if (fi.exists() && fi.canonicalFilePath() == QFileInfo(currentAudioFile).canonicalFilePath()) {
+    messenger_.message(QString("QELM Analyzer : %1 is the analysed audio file; the analysis is not saved over it.")
+                           .arg(QDir::toNativeSeparators(target)));
+    return;
+  }
+  slots_.buffer.fileName = fi.fileName();
+  slots_.buffer.date = todayShortDate();
+  if (analyzerFile_.WriteAnalyzerFile(target)) lastAnalyzerFile = target;
+}
+
+void Analyser::ImportAudio(const QString& suppliedPath) {
+  status_.report("QELM Status : Importing Audio Started.");
+  QString path = suppliedPath;
+  if (path.isEmpty()) {
+    const QString last = lastImportFile.isEmpty() ? QString() : QFileInfo(lastImportFile).absolutePath();
+    const QString start = QFileInfo(last).isDir() ? last : folder_.sources();
+    path = messenger_.openFile("Select Audio File", kAudioFilter, start);
+    status_.CheckFileNameCharacters(path);
+  }
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    messenger_.message("Please choose an Audio file. This funtion will abort.");
+    return;
+  }
+  lastImportFile = path;
+  status_.report("QELM Status : Import Audio Open File.");
+  fileNameLabel_.setText(QFileInfo(path).fileName());
+  currentAudioFile = path;
+  if (convertToWav) {
+    const QString destination = QDir(folder_.temp()).filePath(QFileInfo(path).completeBaseName() + ".wav");
+    auto* normalise = model_.findAs<CheckBox>("DSPEQnormalizePlay");
+    const QString converted = convertToWav(path, destination, normalise && normalise->isChecked());
+    if (!converted.isEmpty()) currentAudioFile = converted;
+  }
+  AnalyseAudioFile();
+  status_.stop = false;
+  status_.report("QELM Status : Import Audio Running.");
+}
+
+void Analyser::StopButtonClick() {
+  status_.processingOn();
+  status_.sequenceActive = 0;
+  status_.stop = true;
+  status_.report("QELM Status : Analyzing *** User Stop ***");
+  status_.EndProcessing();
+  setProgressBars(0);
+  if (stopMastering) stopMastering();
+  if (stopPlayers) stopPlayers();
+  status_.EndProcessing();
+  status_.report("QELM Status : User STOP.");
+  status_.processingOff();
+}
+
+}  // namespace qelm

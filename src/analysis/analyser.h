@@ -1,0 +1,124 @@
+#pragma once
+// The audio analyser: measures a 16-bit stereo 44100 Hz WAV file into the Buffer slot (spectrum of
+// 1000 points, envelope of 1000 slices), shows its progress, and offers the result for saving as
+// an analyzer file. Also the analyse-only import and the Stop button of the analysis page.
+
+#include <QString>
+#include <functional>
+
+#include "analysis/analyzer_file.h"
+#include "analysis/chunk_envelope.h"
+#include "analysis/frequency_grid.h"
+#include "analysis/slots.h"
+#include "analysis/spectrum_analysis.h"
+#include "analysis/wav_input.h"
+#include "core/control_model.h"
+#include "core/dialogs.h"
+#include "core/program_folder.h"
+#include "core/status.h"
+
+namespace qelm {
+
+// The analyzer file proposed for an audio file: its path with the extension replaced by ".qlz".
+QString analyzerFileFor(const QString& audioPath);
+// Today in the system's short date format, as analyzer files record it.
+QString todayShortDate();
+
+class Analyser {
+ public:
+  enum class Result { None, Done, Stopped, Failed };
+
+  Analyser(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, FrequencyGrid& grid,
+           AnalyzerFile& analyzerFile, const ProgramFolder& folder);
+
+  // Analyses currentAudioFile into the Buffer and, unless stopped or in batch-analysis mode,
+  // saves it as an analyzer file. lastResult says how it ended.
+  void AnalyseAudioFile();
+  // Analyse only: asks for an audio file (unless one is given), converts it when a converter is
+  // wired, and analyses it.
+  void ImportAudio(const QString& suppliedPath = QString());
+  // The analysis page's Stop button.
+  void StopButtonClick();
+
+  // Inputs set by callers.
+  QString currentAudioFile;
+  QString lastImportFile;       // the audio file last chosen in ImportAudio
+  bool batchAnalysis = false;   // skips the save step
+  int masteringMode = 0;        // mode 2 saves without a dialog
+  bool batchMastering = false;  // saves without a dialog
+  SpectrumAnalysis::Method method = SpectrumAnalysis::Method::Fast;
+  int envelopeCapacity = ChunkEnvelope::kCapacity;
+
+  // Hooks of later modules.
+  std::function<void()> refreshSuggestionGrids;
+  // Converts source to a 16-bit WAV at destination; returns the converted file, empty on failure.
+  std::function<QString(const QString& source, const QString& destination, bool normalise)> convertToWav;
+  std::function<void()> stopMastering;
+  std::function<void()> stopPlayers;
+  // Progress for headless callers: percent done and the progress text.
+  std::function<void(int percent, const QString& text)> progress;
+
+  // Outcome of the last run.
+  Result lastResult = Result::None;
+  QString lastError;         // why it failed
+  QString lastAnalyzerFile;  // the file the save step wrote, empty when none
+  long long framesRead = 0;
+  long long blocksAnalysed = 0;
+  bool running() const { return running_; }
+
+  CheckBox& balanceSource() { return balanceSource_; }
+  CheckBox& showSpectrumBuffer() { return showSpectrumBuffer_; }
+
+ private:
+  struct Run;
+  bool openInput(WavReader& reader);
+  void fail(const QString& text);
+  long long showHeader();  // returns the expected block count
+  void analyseBatch(Run& run, int count);
+  void showProgress(Run& run);
+  void drawLive(const SpectrumAnalysis& spectrum);
+  void drawFinal();
+  void saveStep();
+  void deleteTemp(const QString& name) const;
+  void setNamed(const QString& name, const QString& text) const;
+  void setProgressBars(int position) const;
+
+  ControlModel& model_;
+  Status& status_;
+  Messenger& messenger_;
+  Slots& slots_;
+  FrequencyGrid& grid_;
+  AnalyzerFile& analyzerFile_;
+  const ProgramFolder& folder_;
+  bool running_ = false;
+
+  CheckBox& balanceSource_;
+  CheckBox& showSpectrumBuffer_;
+  Label& processing_;
+  Label& fileNameLabel_;
+  Label& counter_;
+  Edit& channels_;
+  Edit& bits_;
+  Edit& sampleRate_;
+  Edit& format_;
+  Edit& fileSize_;
+  Edit& maxData_;
+  Edit& maxDataChunks_;
+  Label& fileSizeMb_;
+  Label& maxDataMb_;
+  Label& startTime_;
+  Label& timeToGo_;
+  Label& chunks_;
+  Label& bufferIndex_;
+  Label& bufferSize_;
+  Label& frameCounter_;
+  Chart& liveLeft_;
+  Chart& liveRight_;
+  Chart& pageLeft_;
+  Chart& pageRight_;
+  Button& stop_;
+  Button& quickStart_;
+  QVector<QString> pointLabels_;
+};
+
+}  // namespace qelm

@@ -1,0 +1,133 @@
+#include "analysis/analyzer_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+
+namespace qelm {
+
+AnalyzerFile::AnalyzerFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots)
+    : status_(status),
+      messenger_(messenger),
+      slots_(slots),
+      showPreview_(model.checkBox(
+          {"Showfile1", "Source / Reference - Show Preview Graphs", "Options/QELM Program Options", "Analyzer"}, true)),
+      sourcePreview_(
+          model.chart({"SourcePreviewChart", "Source Preview", "Analyzer Files/QELM Sources", "Preview"}, 2)),
+      referencePreview_(model.chart(
+          {"ReferencePreviewChart", "Reference Preview", "Analyzer Files/QELM Reference Database", "Preview"}, 2)) {
+  for (Chart* c : {&sourcePreview_, &referencePreview_}) {
+    c->setSeriesStyle(0, "Left", true, colours::red());
+    c->setSeriesStyle(1, "Right", true, colours::blue());
+    c->setAxisX({true, 0, 1, true, "Hz"});
+  }
+}
+
+bool AnalyzerFile::WriteAnalyzerFile(const QString& path) {
+  status_.processingOn();
+  status_.setText("QELM Analyzer : QLZ File Write Start.");
+  const AnalysisRecord& r = slots_.buffer;
+  double mean = 0;
+  for (int i = 1; i <= kPoints; ++i) mean += r.spectrum.left[std::size_t(i)];
+  mean /= kPoints;
+  bool written = false;
+  if (mean > 1.0) messenger_.message(corruptMessage());
+  if (!(mean >= 1.0)) {
+    // A level that is not a number would turn into garbage lines; such a record is damaged.
+    bool finite = std::isfinite(mean);
+    for (const Row* row : {&r.spectrum.frequency, &r.spectrum.right, &r.signals.leftPeak, &r.signals.rightPeak,
+                           &r.signals.leftRms, &r.signals.rightRms})
+      for (float v : *row) finite = finite && std::isfinite(v);
+    if (!finite) {
+      messenger_.message(QString("QELM Analyzer : %1 is not written: the analysis holds values that are not numbers.")
+                             .arg(QFileInfo(path).fileName()));
+    } else {
+      // Written beside the target and renamed over it, so a failed write leaves the old file.
+      QSaveFile file(path);
+      if (file.open(QIODevice::WriteOnly)) {
+        file.write(analyzerFileBytes(r));
+        written = file.commit();
+      }
+      if (!written)
+        messenger_.message(QString("QELM Analyzer : The analyzer file %1 could not be written: %2.")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+  }
+  status_.setText("QELM Analyzer : QLZ File Write End.");
+  status_.processingOff();
+  status_.repaint();
+  return written;
+}
+
+AnalyzerFile::ReadResult AnalyzerFile::ReadAnalyzerFile(const QString& path, const QString& target) {
+  status_.processingOn();
+  status_.report("QELM Analyzer : Load QLZ File.");
+  const QString shown = QDir::toNativeSeparators(path);
+  auto refuse = [&](const QString& text) {
+    messenger_.message(text);
+    status_.processingOff();
+    status_.repaint();
+    return ReadResult::Refused;
+  };
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return refuse(QString("QELM Analyzer : The analyzer file %1 cannot be opened: %2.").arg(shown, file.errorString()));
+  AnalyzerFileParse p = parseAnalyzerFile(file.readAll());
+  file.close();
+
+  switch (p.outcome) {
+    case AnalyzerFileParse::Outcome::UnknownFormat:
+      return refuse(QString("QELM Analyzer : %1 is not a QELM Analyzer File: %2. The file is not loaded.")
+                        .arg(shown, p.errorText));
+    case AnalyzerFileParse::Outcome::Damaged:
+      return refuse(QString("QELM Analyzer : The analyzer file %1 is damaged at line %2: %3. The file is not loaded.")
+                        .arg(shown)
+                        .arg(p.errorLine)
+                        .arg(p.errorText));
+    default:
+      break;
+  }
+  status_.setText(QString("QELM Status : Analyzer file %1 Found.").arg(p.version));
+  if (p.bufferLine) status_.setText("QELM Status : Analyzer File Load Buffer Read.");
+  if (p.signalsLine) status_.setText("QELM Status : Analyzer File Loading Signals.");
+  slots_.buffer = p.record;
+  ReadResult result = ReadResult::Loaded;
+  if (p.outcome == AnalyzerFileParse::Outcome::Complete) {
+    status_.report("QELM Status : Analyzer File Loading Done.");
+  } else {
+    messenger_.message(endMissingMessage());
+    result = ReadResult::LoadedNoEnd;
+  }
+
+  Chart* preview = target == "Source" ? &sourcePreview_ : target == "Reference" ? &referencePreview_ : nullptr;
+  if (preview) {
+    preview->clearAll();
+    if (showPreview_.isChecked()) {
+      status_.setText(target == "Source" ? "QELM Analyzer : File Source Refresh Spectrum Graph."
+                                         : "QELM Analyzer : File Loading Reference Refresh Spectrum Graph.");
+      drawPreview(*preview);
+    }
+  }
+  status_.processingOff();
+  status_.repaint();
+  return result;
+}
+
+void AnalyzerFile::drawPreview(Chart& chart) {
+  const Spectrum& s = slots_.buffer.spectrum;
+  QVector<ChartPoint> left, right;
+  left.reserve(kPoints);
+  right.reserve(kPoints);
+  for (int i = 1; i <= kPoints; ++i) {
+    const auto p = std::size_t(i);
+    left.append({s.frequency[p], s.left[p], QString()});
+    right.append({s.frequency[p], s.right[p], QString()});
+  }
+  chart.setPoints(0, std::move(left));
+  chart.setPoints(1, std::move(right));
+}
+
+}  // namespace qelm

@@ -1,0 +1,47 @@
+#pragma once
+// The analyzer file (.qlz): one analysis record as text lines. Version 3.0 is written; 3.0, 1.5,
+// 1.4, 1.3 and 1.2 are read. Every value is stored as Trunc(value × 255).
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "analysis/analysis_record.h"
+
+namespace qelm {
+
+constexpr int kSpectrumEntries = 1002;  // points 0..1001
+constexpr int kSignalEntries = 1001;    // points 0..1000
+
+// Trunc(value × 255), toward zero.
+long long encodeAnalyzerValue(float value);
+
+// The lines of a version 3.0 file for the record, without line ends.
+QStringList analyzerFileLines(const AnalysisRecord& record);
+// The file's bytes: lines ended by CR LF in the 8-bit code page.
+QByteArray analyzerFileBytes(const AnalysisRecord& record);
+
+// What reading a file gave.
+struct AnalyzerFileParse {
+  enum class Outcome {
+    Complete,       // every line read, "END!" in place
+    EndMissing,     // every value read, but the line after the signals is not "END!"
+    UnknownFormat,  // line 1 is none of the five versions
+    Damaged,        // a value line that is not a number, or the file ends before "END!"
+  };
+  Outcome outcome = Outcome::Damaged;
+  QString version;           // "3.0", "1.5", "1.4", "1.3", "1.2"
+  bool bufferLine = false;   // line 12 reads "BUFFER!"
+  bool signalsLine = false;  // the line after the spectrum reads "SIGNALS!"
+  int errorLine = 0;         // 1-based line of the fault
+  QString errorText;         // what is wrong there
+  AnalysisRecord record;     // filled for Complete and EndMissing
+};
+
+// The five first lines and their versions.
+QString analyzerMagicLine(const QString& version);
+QString analyzerVersionOf(const QString& firstLine);  // empty when unknown
+
+AnalyzerFileParse parseAnalyzerFile(const QByteArray& bytes);
+
+}  // namespace qelm

@@ -1,0 +1,117 @@
+// sonvarra analyze AUDIO... [--out DIR]
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/commands.h"
+#include "app/session.h"
+#include "core/numbers.h"
+
+namespace qelm {
+namespace {
+
+double meanOf(const Row& row) {
+  double sum = 0;
+  for (int i = 1; i <= kPoints; ++i) sum += row[std::size_t(i)];
+  return sum / kPoints;
+}
+
+int runAnalyze(CommandLine& cl) {
+  QStringList args = cl.args;
+  bool missing = false;
+  const QString outDir = takeOption(args, "--out", &missing);
+  if (missing) {
+    err() << "analyze: --out needs a folder\n";
+    return 2;
+  }
+  for (const QString& a : args)
+    if (a.startsWith("--")) {
+      err() << "analyze: unknown option " << a << " (sonvarra analyze --help)\n";
+      return 2;
+    }
+  if (args.isEmpty()) {
+    err() << "usage: sonvarra analyze AUDIO... [--out DIR] [--home DIR]\n";
+    return 2;
+  }
+  if (!outDir.isEmpty() && !QDir().mkpath(outDir)) {
+    err() << "analyze: cannot create the output folder " << outDir << "\n";
+    return 1;
+  }
+
+  ScriptedDialogs dialogs;
+  Session session(&dialogs, cl.timeScale);
+  session.start(cl.home, cl.executable);
+  Analyser& analyser = session.analyser;
+  analyser.batchAnalysis = true;  // the command writes the analyzer file itself, without a dialog
+
+  int failures = 0;
+  for (const QString& arg : args) {
+    const QFileInfo in(arg);
+    const QString path = in.absoluteFilePath();
+    QString why;
+    if (!in.isFile()) {
+      err() << "analyze: " << arg << ": no such file\n";
+      ++failures;
+      continue;
+    }
+    if (!isAnalysableWav(path, &why)) {
+      err() << "analyze: " << arg << ": unsupported input: " << why
+            << "; only 16-bit stereo 44100 Hz WAV files are analysed (other formats need conversion first)\n";
+      ++failures;
+      continue;
+    }
+    int shown = -1;
+    analyser.progress = [&](int percent, const QString&) {
+      if (percent == shown) return;
+      shown = percent;
+      err() << "\ranalyze: " << in.fileName() << " " << percent << "%";
+      err().flush();
+    };
+    analyser.currentAudioFile = path;
+    analyser.AnalyseAudioFile();
+    if (shown >= 0) {
+      err() << "\n";
+      err().flush();
+    }
+    if (analyser.lastResult != Analyser::Result::Done) {
+      err() << "analyze: " << arg << ": " << analyser.lastError << "\n";
+      ++failures;
+      continue;
+    }
+    const QString target = outDir.isEmpty()
+                               ? analyzerFileFor(path)
+                               : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
+    AnalysisRecord& record = session.slots.buffer;
+    record.fileName = QFileInfo(target).fileName();
+    record.date = todayShortDate();
+    const int before = int(session.messenger.messages().size());
+    if (!session.analyzerFile.WriteAnalyzerFile(target)) {
+      const QStringList messages = session.messenger.messages();
+      err() << "analyze: " << arg << ": "
+            << (messages.size() > before ? messages.back() : QString("the analyzer file was not written")) << "\n";
+      ++failures;
+      continue;
+    }
+    out() << in.fileName() << ": " << analyser.blocksAnalysed << " blocks, "
+          << fmt("%2.1f", double(analyser.framesRead) / 44100.0) << " s, mean level left "
+          << fmt("%2.1f", meanOf(record.spectrum.left)) << " right " << fmt("%2.1f", meanOf(record.spectrum.right))
+          << " -> " << QDir::toNativeSeparators(target) << "\n";
+    out().flush();
+  }
+  analyser.progress = nullptr;
+  session.close();
+  if (failures > 0) err() << "analyze: " << failures << " of " << args.size() << " file(s) not analysed\n";
+  return failures > 0 ? 1 : 0;
+}
+
+const bool registered = registerCommand(
+    {"analyze", "analyze AUDIO... [--out DIR]",
+     "Analyses each audio file into an analyzer file (.qlz): the spectrum of 1000 points and the level\n"
+     "envelope of 1000 time slices. The analyzer file is written next to the audio file, or into DIR with\n"
+     "--out, under the audio file's name with the extension \".qlz\", and records that name and today's date.\n"
+     "Progress goes to stderr, one summary line per file to stdout. Files that cannot be analysed are named\n"
+     "on stderr and the exit status is 1; the other files are still analysed.\n"
+     "Input: 16-bit stereo 44100 Hz WAV files of at least 8001 frames.\n",
+     false, runAnalyze});
+
+}  // namespace
+}  // namespace qelm

@@ -1,0 +1,271 @@
+// Analyzer files: the version 3.0 layout and encoding, the five readable versions, and refusal of
+// damaged and foreign files.
+#include "analysis/analyzer_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "analysis/frequency_grid.h"
+#include "support/test_support.h"
+
+using namespace qelm;
+
+namespace {
+
+struct AnalyzerFileFixture : ::testing::Test {
+  AnalyzerFileFixture() { test::ensureApplication(); }
+  ControlModel model;
+  ScriptedDialogs dialogs;
+  Messenger messenger{&dialogs};
+  Clock clock{0};
+  Status status{model, messenger, clock};
+  Slots slots{model};
+  AnalyzerFile file{model, status, messenger, slots};
+  QTemporaryDir dir;
+
+  QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+
+  static AnalysisRecord sample() {
+    AnalysisRecord r;
+    r.fileName = "song.qlz";
+    r.artistName = "Artist";
+    r.albumName = "Album";
+    r.songName = "Song";
+    r.styleName = "Style";
+    r.date = "1/2/2024";
+    r.note = "";
+    for (int i = 1; i <= kPoints; ++i) {
+      const auto p = std::size_t(i);
+      r.spectrum.frequency[p] = float(analysisFrequency(i));
+      r.spectrum.left[p] = -40.5f - i * 0.01f;
+      r.spectrum.right[p] = -30.25f;
+      r.signals.leftPeak[p] = -3.5f;
+      r.signals.rightPeak[p] = -4.0f;
+      r.signals.leftRms[p] = -20.0f;
+      r.signals.rightRms[p] = -21.0f;
+    }
+    return r;
+  }
+
+  static QByteArray join(const QStringList& lines) {
+    QByteArray b;
+    for (const QString& l : lines) b += l.toLatin1() + "\r\n";
+    return b;
+  }
+
+  void writeBytes(const QString& name, const QByteArray& bytes) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+};
+
+TEST(AnalyzerFileFormat, ValuesAreStoredTruncatedTimes255) {
+  EXPECT_EQ(encodeAnalyzerValue(-40.5f), -10327);
+  EXPECT_EQ(encodeAnalyzerValue(float(analysisFrequency(1))), 1339);
+  EXPECT_EQ(encodeAnalyzerValue(20000.0f), 5100000);
+  EXPECT_EQ(encodeAnalyzerValue(0.999f), 254);
+  EXPECT_EQ(encodeAnalyzerValue(-0.999f), -254);
+}
+
+TEST_F(AnalyzerFileFixture, WritesTheVersion30LayoutAndReadsItBack) {
+  slots.buffer = sample();
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("a.qlz")));
+  QFile f(path("a.qlz"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  EXPECT_TRUE(bytes.startsWith("QELM ANALYZER FILE 3.0\r\nsong.qlz\r\nArtist\r\n"));
+  const QList<QByteArray> lines = bytes.split('\n');
+  ASSERT_EQ(lines.size(), 7030);  // 7029 lines and the piece after the last line end
+  auto line = [&](int n) { return QString::fromLatin1(lines[n - 1]).chopped(1); };
+  EXPECT_EQ(line(8), "TEXT!");
+  EXPECT_EQ(line(9), "");  // the empty note still has its line
+  EXPECT_EQ(line(10), "BUFFER!");
+  EXPECT_EQ(line(11), "0");
+  EXPECT_EQ(line(12), "0");
+  EXPECT_EQ(line(13), "0");     // point 0
+  EXPECT_EQ(line(16), "1339");  // frequency of point 1
+  EXPECT_EQ(line(17), QString::number(encodeAnalyzerValue(-40.51f)));
+  EXPECT_EQ(line(3019), "SIGNALS!");
+  EXPECT_EQ(line(7024), "END!");
+  EXPECT_EQ(line(7025), "");
+
+  slots.buffer.clear();
+  EXPECT_EQ(file.ReadAnalyzerFile(path("a.qlz")), AnalyzerFile::ReadResult::Loaded);
+  const AnalysisRecord& r = slots.buffer;
+  EXPECT_EQ(r.version, "3.0");
+  EXPECT_EQ(r.songName, "Song");
+  EXPECT_EQ(r.date, "1/2/2024");
+  EXPECT_NEAR(r.spectrum.right[500], -30.25, 0.004);
+  EXPECT_FLOAT_EQ(r.spectrum.left[1], float(-10330 / 255.0));  // -40.51 × 255 = -10330.05
+  EXPECT_FLOAT_EQ(r.spectrum.frequency[1], float(1339 / 255.0));
+  EXPECT_NEAR(r.signals.rightRms[1000], -21.0, 0.004);
+  EXPECT_TRUE(status.history().front().contains("QELM Status : Analyzer File Loading Done."));
+  EXPECT_TRUE(messenger.messages().isEmpty());
+}
+
+TEST_F(AnalyzerFileFixture, MinusFortyPointFiveReadsBackAsMinus40498) {
+  slots.buffer = sample();
+  slots.buffer.spectrum.left[7] = -40.5f;
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("b.qlz")));
+  ASSERT_EQ(file.ReadAnalyzerFile(path("b.qlz")), AnalyzerFile::ReadResult::Loaded);
+  EXPECT_NEAR(slots.buffer.spectrum.left[7], -40.498, 0.0005);
+}
+
+TEST_F(AnalyzerFileFixture, SanityCheckOnTheMeanLeftLevel) {
+  struct Case {
+    float meanLeft;
+    bool written;
+    bool message;
+  };
+  const Case cases[] = {{0.5f, true, false}, {1.0f, false, false}, {1.5f, false, true}};
+  for (const Case& c : cases) {
+    messenger.clearMessages();
+    const QString p = path(QString("mean%1.qlz").arg(c.meanLeft));
+    writeBytes(QFileInfo(p).fileName(), "old good file");
+    slots.buffer = sample();
+    for (int i = 1; i <= kPoints; ++i) slots.buffer.spectrum.left[std::size_t(i)] = c.meanLeft;
+    EXPECT_EQ(file.WriteAnalyzerFile(p), c.written) << c.meanLeft;
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll() == "old good file", !c.written) << c.meanLeft;
+    EXPECT_EQ(messenger.messages().contains(AnalyzerFile::corruptMessage()), c.message) << c.meanLeft;
+  }
+}
+
+TEST_F(AnalyzerFileFixture, AWriteThatFailsLeavesNoHalfFile) {
+  slots.buffer = sample();
+  EXPECT_FALSE(file.WriteAnalyzerFile(path("missing/folder/x.qlz")));
+  ASSERT_EQ(messenger.messages().size(), 1);
+  EXPECT_TRUE(messenger.messages().front().contains("x.qlz could not be written"));
+  EXPECT_FALSE(QFileInfo::exists(path("missing/folder/x.qlz")));
+}
+
+// Older versions, written the way their value rules say.
+TEST_F(AnalyzerFileFixture, ReadsEveryOlderVersionByItsValueRules) {
+  struct Case {
+    const char* version;
+    std::function<QString(double stored, bool spectrum)> line;  // stored = value × 255
+    double divisor;
+  };
+  const Case cases[] = {
+      {"1.5", [](double v, bool) { return QString::number(qint64(v)); }, 255},
+      {"1.4", [](double v, bool) { return QString::number(v, 'f', 3); }, 255},
+      {"1.3", [](double v, bool s) { return s ? "\"" + QString::number(v) + "\"" : "\"" + QString::number(v); }, 255},
+      {"1.2", [](double v, bool s) { return s ? "\"" + QString::number(v) + "\"" : "\"" + QString::number(v); }, 1},
+  };
+  for (const Case& c : cases) {
+    QStringList lines{
+        analyzerMagicLine(c.version), "f", "a", "al", "s", "st", "d", "TEXT!", "note", "BUFFER!", "0", "0"};
+    for (int i = 0; i < kSpectrumEntries; ++i)
+      lines << c.line(1000.5, true) << c.line(-2040.25, true) << c.line(12.5, true);
+    lines << "SIGNALS!";
+    for (int i = 0; i < kSignalEntries * 4; ++i) lines << c.line(-510, false);
+    lines << "END!";
+    writeBytes("old.qlz", join(lines));
+    slots.buffer.clear();
+    ASSERT_EQ(file.ReadAnalyzerFile(path("old.qlz")), AnalyzerFile::ReadResult::Loaded) << c.version;
+    const AnalysisRecord& r = slots.buffer;
+    EXPECT_EQ(r.version, c.version);
+    EXPECT_EQ(r.note, "note");
+    const bool integers = c.version == QString("1.5");
+    const double frequency = integers ? 1000.0 : 1000.5;
+    const double left = integers ? -2040.0 : -2040.25;
+    const double right = integers ? 12.0 : 12.5;
+    EXPECT_FLOAT_EQ(r.spectrum.frequency[3], float(frequency / c.divisor)) << c.version;
+    EXPECT_FLOAT_EQ(r.spectrum.left[3], float(left / c.divisor)) << c.version;
+    EXPECT_FLOAT_EQ(r.spectrum.right[1001], float(right / c.divisor)) << c.version;
+    EXPECT_FLOAT_EQ(r.signals.rightRms[1000], float(-510 / c.divisor)) << c.version;
+  }
+}
+
+TEST_F(AnalyzerFileFixture, Version12QuotingRules) {
+  QStringList lines{analyzerMagicLine("1.2"), "", "", "", "", "", "", "TEXT!", "", "BUFFER!", "0", "0"};
+  lines << "\"5\""
+        << "\"12.5\""
+        << "\"\"";  // point 0: one digit reads as empty, 12.5 as itself
+  for (int i = 3; i < kSpectrumEntries * 3; ++i) lines << "\"1\"";
+  lines << "SIGNALS!"
+        << "\"7";  // a signal line keeps everything after its first character
+  for (int i = 1; i < kSignalEntries * 4; ++i) lines << "\"";
+  lines << "END!";
+  writeBytes("v12.qlz", join(lines));
+  ASSERT_EQ(file.ReadAnalyzerFile(path("v12.qlz")), AnalyzerFile::ReadResult::Loaded);
+  EXPECT_EQ(slots.buffer.spectrum.frequency[0], 0.0f);
+  EXPECT_EQ(slots.buffer.spectrum.left[0], 12.5f);
+  EXPECT_EQ(slots.buffer.spectrum.right[0], 0.0f);
+  EXPECT_EQ(slots.buffer.signals.leftPeak[0], 7.0f);
+  EXPECT_EQ(slots.buffer.signals.rightPeak[0], 0.0f);
+}
+
+TEST_F(AnalyzerFileFixture, DamagedAndForeignFilesAreRefusedAndTheBufferStays) {
+  slots.buffer = sample();
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("good.qlz")));
+  QFile g(path("good.qlz"));
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  const QList<QByteArray> good = g.readAll().split('\n');
+  auto withLines = [&](int from, int to, const QList<QByteArray>& replacement) {
+    QList<QByteArray> l = good.mid(0, from);
+    l += replacement;
+    l += good.mid(to);
+    return l.join('\n');
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"foreign.qlz", "RIFF....WAVEfmt \r\n", "is not a QELM Analyzer File"},
+      {"empty.qlz", "", "is not a QELM Analyzer File"},
+      {"v31.qlz", withLines(0, 1, {"QELM ANALYZER FILE 3.1\r"}), "line 1 reads \"QELM ANALYZER FILE 3.1\""},
+      {"letters.qlz", withLines(499, 500, {"12a\r"}), "damaged at line 500: \"12a\" is not a whole number"},
+      {"truncated.qlz", good.mid(0, 2000).join('\n'), "damaged at line 2001: the file ends where a spectrum value"},
+      {"noend.qlz", good.mid(0, 7023).join('\n') + "\n", "damaged at line 7024: the file ends where \"END!\""},
+      {"texts.qlz", good.mid(0, 5).join('\n'), "damaged at line 6"},
+  };
+  slots.buffer.artistName = "kept";
+  for (const Case& c : cases) {
+    messenger.clearMessages();
+    writeBytes(c.name, c.bytes);
+    EXPECT_EQ(file.ReadAnalyzerFile(path(c.name), "Source"), AnalyzerFile::ReadResult::Refused) << c.name;
+    ASSERT_EQ(messenger.messages().size(), 1) << c.name;
+    const QString m = messenger.messages().front();
+    EXPECT_TRUE(m.contains(path(c.name))) << m.toStdString();
+    EXPECT_TRUE(m.contains(c.says)) << m.toStdString();
+    EXPECT_EQ(slots.buffer.artistName, "kept") << c.name;
+    EXPECT_EQ(file.sourcePreview().series(0).points.size(), 0) << c.name;
+  }
+}
+
+TEST_F(AnalyzerFileFixture, AWrongLineInPlaceOfEndKeepsTheValuesAndWarns) {
+  slots.buffer = sample();
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("good.qlz")));
+  QFile g(path("good.qlz"));
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  QList<QByteArray> l = g.readAll().split('\n');
+  l[7023] = "FINE!\r";
+  writeBytes("wrongend.qlz", l.join('\n'));
+  slots.buffer.clear();
+  EXPECT_EQ(file.ReadAnalyzerFile(path("wrongend.qlz")), AnalyzerFile::ReadResult::LoadedNoEnd);
+  EXPECT_EQ(messenger.messages(), QStringList{AnalyzerFile::endMissingMessage()});
+  EXPECT_EQ(slots.buffer.artistName, "Artist");
+}
+
+TEST_F(AnalyzerFileFixture, PreviewChartsFollowTheTargetAndTheOption) {
+  slots.buffer = sample();
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("p.qlz")));
+  file.ReadAnalyzerFile(path("p.qlz"), "Reference");
+  EXPECT_EQ(file.referencePreview().series(0).points.size(), kPoints);
+  EXPECT_EQ(file.sourcePreview().series(0).points.size(), 0);
+  EXPECT_NEAR(file.referencePreview().series(1).points[0].x, 5.2510, 0.001);  // 1339 / 255
+  file.showPreview().setChecked(false);
+  file.ReadAnalyzerFile(path("p.qlz"), "Reference");
+  EXPECT_EQ(file.referencePreview().series(0).points.size(), 0);  // cleared even with the option off
+}
+
+}  // namespace

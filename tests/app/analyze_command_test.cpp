@@ -1,0 +1,88 @@
+// sonvarra analyze, and analysis driven through sonvarra automate.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/automation.h"
+#include "support/test_support.h"
+
+using namespace qelm;
+
+namespace {
+
+struct CommandRun {
+  int rc;
+  QString out, err;
+};
+
+CommandRun sonvarra(const QStringList& args) {
+  QProcess p;
+  p.start(test::sonvarraBinary(), args);
+  p.waitForFinished(120000);
+  return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+TEST(AnalyzeCommand, AnalysesGoodFilesAndNamesTheOthers) {
+  test::ensureApplication();
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home"), outDir = dir.filePath("out");
+  const QString good = dir.filePath("good one.wav"), mono = dir.filePath("mono.wav"),
+                shortFile = dir.filePath("short.wav");
+  ASSERT_TRUE(test::writeWav(good, test::sine(1000, 0.5, 1.0)));
+  ASSERT_TRUE(test::writeWav(mono, test::Frames(44100, 0), 44100, 1));
+  ASSERT_TRUE(test::writeWav(shortFile, test::silence(0.1)));
+
+  const CommandRun r =
+      sonvarra({"analyze", mono, good, shortFile, dir.filePath("none.wav"), "--out", outDir, "--home", home});
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_TRUE(r.out.contains("good one.wav: 5 blocks, 1.0 s, mean level left ")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("-> " + QDir(outDir).filePath("good one.qlz"))) << r.out.toStdString();
+  EXPECT_TRUE(r.err.contains("mono.wav: unsupported input: it has 1 channel(s), not 2")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("short.wav: QELM Analyzer : short.wav is too short to analyse")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("none.wav: no such file")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("good one.wav 100%")) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("3 of 4 file(s) not analysed")) << r.err.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(QDir(outDir).filePath("short.qlz")));
+
+  QFile f(QDir(outDir).filePath("good one.qlz"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = f.readAll().split('\n');
+  EXPECT_EQ(lines[0], "QELM ANALYZER FILE 3.0\r");
+  EXPECT_EQ(lines[1], "good one.qlz\r");
+  EXPECT_FALSE(lines[6].trimmed().isEmpty());  // the date
+
+  // Without --out the analyzer file goes next to the audio file.
+  const CommandRun beside = sonvarra({"analyze", good, "--home", home});
+  EXPECT_EQ(beside.rc, 0) << beside.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("good one.qlz")));
+}
+
+TEST(AnalyzeCommand, AutomateRunsTheQuickStartAnalysis) {
+  test::ensureApplication();
+  QTemporaryDir dir;
+  const QString audio = dir.filePath("quick.wav");
+  ASSERT_TRUE(test::writeWav(audio, test::noise(0.3, 0.5)));
+  ScriptedDialogs dialogs;
+  Session session(&dialogs, 0);
+  session.start(dir.filePath("home"), QString());
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  Automation a(session, dialogs, o, e);
+  a.idleTimeoutSeconds = 30;
+  const QString target = dir.filePath("result.qlz");
+  const int rc =
+      a.run(QString("answer open \"%1\"\nanswer save \"%2\"\nclick \"Analyze Single Audio File\"\nwait idle\n"
+                    "print EQanaCounter\nprint importchannels\nprint importfileformat\n")
+                .arg(audio, target));
+  session.close();
+  o.flush();
+  e.flush();
+  ASSERT_EQ(rc, 0) << err.toStdString();
+  EXPECT_EQ(out, "Ended.\n2\nWave Format PCM\n");
+  EXPECT_TRUE(QFileInfo::exists(target));
+}
+
+}  // namespace
