@@ -1,5 +1,8 @@
 #include "app/session.h"
 
+#include "core/short_date.h"
+#include "suggest/iso226.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -41,6 +44,10 @@ void Session::wire() {
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
   startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
   startup.hooks.activate = [this] { recalculation.RecalculateSuggestions(); };
+  startup.hooks.loadWeightingSpectrum = [this] { loadWeightingSpectrum(); };
+  loudnessCurves.readIntoBuffer = [this](const QString& path) {
+    return analyzerFile.ReadAnalyzerFile(path) != AnalyzerFile::ReadResult::Refused;
+  };
 
   auto recalc = [this] { recalculation.RecalculateSuggestions(); };
   layout.clearSuggestionValues = [this] { eqSuggestion.clearBandValues(); };
@@ -77,6 +84,19 @@ void Session::wire() {
 void Session::initialiseSuggestionTables() {
   loudnessCurves.BuildLoudnessCurves();
   compressorSuggestion.SuggestCompressorSettings();
+}
+
+bool Session::writeWeightingFile(const QString& path) {
+  slots.buffer = iso226WeightingRecord();
+  slots.buffer.date = shortDateToday();
+  return analyzerFile.WriteAnalyzerFile(path);
+}
+
+void Session::loadWeightingSpectrum() {
+  // The weighting spectrum is the program's own data: a folder without it gets it written.
+  const QString path = folder().root + "EQ.qlz";
+  if (!QFileInfo::exists(path)) writeWeightingFile(path);
+  loudnessCurves.LoadWeightingSpectrum(path);
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

@@ -38,6 +38,8 @@ class Session {
   // A headless session then activates once, as the shown window would, without launchers.
   void start(const QString& explicitHome, const QString& executablePath, bool headless = true);
   void activate() { startup.FormActivate(); }
+  // Writes the ISO 226 weighting spectrum as an analyzer file (the program folder's EQ.qlz).
+  bool writeWeightingFile(const QString& path);
   void close();
 
   ControlModel model;
@@ -71,6 +73,7 @@ class Session {
  private:
   void wire();
   void initialiseSuggestionTables();
+  void loadWeightingSpectrum();
   bool closed_ = false;
 };
 
