@@ -13,7 +13,11 @@ Session::Session(Dialogs* dialogs, double timeScale)
       alwaysTimer(model, status, systemInfo, clock),
       startup(model, status, messenger, systemInfo, clock, &soundDevices),
       layout(model, status, grid, eqGains),
-      slots(model) {
+      slots(model),
+      converter(model, status, messenger, clock, [this] { return startup.folder(); }),
+      lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
+      loudnessPresets(model),
+      peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }) {
   wire();
 }
 
@@ -25,6 +29,8 @@ void Session::wire() {
     grid.copyTo(slots.buffer.spectrum);
   };
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
+  status.addActivity("conversion", [this] { return converter.running(); });
+  status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

@@ -12,6 +12,10 @@
 #include "core/status.h"
 #include "core/system_info.h"
 #include "dsp/engine/sound_devices.h"
+#include "suggest/loudness_presets.h"
+#include "suggest/peak_rms_scan.h"
+#include "tools/converter.h"
+#include "tools/lufs_scanner.h"
 
 namespace qelm {
 
@@ -39,6 +43,10 @@ class Session {
   BandGains eqGains;
   BandLayout layout;
   Slots slots;
+  Converter converter;
+  LufsScanner lufs;
+  LoudnessPresets loudnessPresets;
+  PeakRmsScan peakRms;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 

@@ -85,6 +85,10 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
   }
 }
 
+QString LufsScanner::chooseAudioFile() {
+  return messenger_.openFile("Select Audio File", Converter::kAudioFilter, folder_().sources());
+}
+
 QString LufsScanner::RunCaptured(const QString& program, const QStringList& args) {
   Running guard(running_);
   status_.report("Analyzer Loudness : Scan Hunting Audio LUFS Start.");
@@ -149,7 +153,7 @@ void LufsScanner::showValues() {
 bool LufsScanner::ScanLufs() {
   Running guard(running_);
   if (!scanDialog) {
-    chosenFile = messenger_.openFile("Select Audio File", Converter::kAudioFilter, folder_().sources());
+    chosenFile = chooseAudioFile();
     chosenFolder = QFileInfo(chosenFile).absolutePath();
   } else {
     chosenFolder = outputFolder;
@@ -283,7 +287,7 @@ void LufsScanner::fixedTarget(int n, const QString& file) {
   status_.report(QString("QELM Status : QELM LUFS Create User %1 dB File End.").arg(n));
 }
 
-bool LufsScanner::runServiceTarget(int service, const QString& word) {
+bool LufsScanner::applyServiceTarget(int service, const QString& word) {
   const TargetChoice c = targets.choose(service, word);
   if (!c.valid) {
     messenger_.message("QELM LUFS : the manual target \"" + targets.row(service).field->text() + "\" of " +
@@ -311,7 +315,7 @@ void LufsScanner::serviceTarget(int service, const QString& file) {
   }
   const bool ok = ScanLufs();
   scanDialog = false;
-  if (ok && runServiceTarget(service, "LUFS")) {
+  if (ok && applyServiceTarget(service, "LUFS")) {
     force = true;
     WriteLoudnessFiles();
     force = false;
@@ -329,7 +333,7 @@ void LufsScanner::writeSelectedServiceTargets() {
     if (!targets.row(i).select->isChecked()) continue;
     const StreamingService& s = streamingServices()[i];
     setLabelIfPresent(model_, "masteringxmp3", s.label);
-    if (runServiceTarget(i, s.label)) WriteLoudnessFiles();
+    if (applyServiceTarget(i, s.label)) WriteLoudnessFiles();
     status_.report("QELM Status : QELM LUFS Create " + s.masteringName + " dB File End.");
   }
 }

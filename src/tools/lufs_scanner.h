@@ -21,6 +21,8 @@ class LufsScanner {
   LufsScanner(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, Converter& converter,
               std::function<ProgramFolder()> folder);
 
+  // The audio open dialog of the loudness commands.
+  QString chooseAudioFile();
   // Runs the scanner without a shell in Bin/Bs/ and returns what it printed (output and errors).
   QString RunCaptured(const QString& program, const QStringList& args);
   // Asks for a file (unless the scan dialog flag is set), scans a 16-bit copy and fills the loudness
@@ -40,6 +42,9 @@ class LufsScanner {
   // The gain from measured to target loudness: abs(measured) - abs(target).
   static double loudnessGain(double measured, double target) { return std::abs(measured) - std::abs(target); }
   void setGain(double target);  // target, gain and the gain labels
+  // The target rule of a service with the word of its manual suffix; false when the manual field
+  // holds no number (said in a message).
+  bool applyServiceTarget(int service, const QString& word);
 
   // Loudness fields.
   QString integratedText, relativeGainText, truePeakText, rangeText;
@@ -63,7 +68,6 @@ class LufsScanner {
 
  private:
   void showValues();
-  bool runServiceTarget(int service, const QString& word);
 
   ControlModel& model_;
   Status& status_;
