@@ -204,10 +204,11 @@ void Converter::ConvertToWav(const QString& source, const QString& destination, 
     QFile::remove(decoded);
     const int wait = decoderWaitMs(ext);
     clock_.wait(wait);
-    RunConverter(*decoder);
+    const bool decodedOk = RunConverter(*decoder);
     clock_.wait(wait);
     input = work + "/Dummy.wav";
     CopyFileSilently(decoded, input);
+    if (decodedOk && !QFileInfo::exists(input)) lastError_ = decoder->program + " wrote no audio for " + name;
   }
   if (normalise) status_.report("QELM Status : Normalizing Audio 32 Bit Starting.");
   QFile::remove(destination);
