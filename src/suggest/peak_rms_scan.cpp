@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace qelm {
 
@@ -182,15 +183,10 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
     for (int i = 1; i <= n; ++i) total += b[i];
     result_.average[row] = n > 0 ? total / n : kFloor;
 
-    // Top table: the segment values in falling order (equal values once), filled with -95.9.
-    std::vector<double> seg = segments_[row];
-    for (int t = 0; t < kSegments; ++t) {
-      double mx = kFloor;
-      for (double v : seg) mx = std::max(mx, v);
-      top_[row][t] = mx;
-      for (double& v : seg)
-        if (v >= mx - 0.001) v = -95.9;
-    }
+    // Top table: the segment values in falling order. Equal values each keep their place, so that
+    // a steady or short file (whose segments repeat) averages its loudest segments, not a filler.
+    top_[row] = segments_[row];
+    std::sort(top_[row].begin(), top_[row].end(), std::greater<double>());
     const int p = std::clamp(options.peaks, 1, 100);
     double s = 0;
     for (int t = 0; t < p; ++t) s += top_[row][t];

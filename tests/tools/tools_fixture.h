@@ -6,6 +6,7 @@
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
+#include "support/audio_tools.h"
 #include "support/test_support.h"
 #include "tools/converter.h"
 #include "tools/lufs_scanner.h"
@@ -46,15 +47,5 @@ struct ToolsRig {
     return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   }
 };
-
-// Frames, sample rate and channels of an audio file libsndfile reads; frames < 0 when it cannot.
-struct AudioInfo {
-  long long frames = -1;
-  int rate = 0, channels = 0, format = 0;
-};
-AudioInfo audioInfo(const QString& path);
-
-// Makes an audio file of any format from a WAV file with sox or ffmpeg; false when it failed.
-bool encodeWith(const QString& wav, const QString& out);
 
 }  // namespace qelm::test

@@ -1,4 +1,8 @@
-#include "tools_fixture.h"
+#include "support/audio_tools.h"
+
+#include "support/test_support.h"
+
+#include <QFileInfo>
 
 #include <sndfile.h>
 
