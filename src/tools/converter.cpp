@@ -154,7 +154,8 @@ bool Converter::RunConverter(const ConverterCommand& command) {
     } else {
       QByteArray errors;
       int progress = 0;
-      while (!process.waitForFinished(50)) {
+      // The event loop may see the end first; then waitForFinished() no longer reports it.
+      while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
         errors += process.readAllStandardError();
         if (errors.size() > 65536) errors = errors.right(65536);
         progress = progress >= 99 ? 1 : progress + 1;

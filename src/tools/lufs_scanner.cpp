@@ -114,7 +114,8 @@ QString LufsScanner::RunCaptured(const QString& program, const QStringList& args
       messenger_.message("The loudness scanner " + path + " could not be started: " + process.errorString());
     } else {
       QByteArray bytes;
-      while (!process.waitForFinished(50)) {
+      // The event loop may see the end first; then waitForFinished() no longer reports it.
+      while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
         bytes += process.readAllStandardOutput();
         processPendingEvents();
       }

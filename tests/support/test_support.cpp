@@ -118,8 +118,8 @@ QString makeProgramFolder(const QString& dir) {
   return {};
 }
 
-QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN"); }
+QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN", SONVARRA_BIN_DEFAULT); }
 
-QString sourceRoot() { return qEnvironmentVariable("SONVARRA_SOURCE"); }
+QString sourceRoot() { return qEnvironmentVariable("SONVARRA_SOURCE", SONVARRA_SOURCE_DEFAULT); }
 
 }  // namespace qelm::test
