@@ -1,17 +1,16 @@
 // Wall time of what users wait for in the external tools, on a 3-minute stereo track:
 // FLAC to 16-bit WAV, WAV to 320 kbit/s MP3, the EBU R128 scan and the internal peak/RMS scan.
 // Run from the build folder: ./bench/bench_tools (it lays out its own program folder).
-#include "suggest/peak_rms_scan.h"
-#include "support/audio_tools.h"
-#include "support/test_support.h"
+#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdio>
+
+#include "suggest/peak_rms_scan.h"
+#include "support/audio_tools.h"
+#include "support/test_support.h"
 
 using namespace qelm;
 
@@ -69,7 +68,8 @@ BENCHMARK(BM_FlacToWav16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 void BM_WavToMp3At320(benchmark::State& state) {
   Rig& r = rig();
   if (!r.ok) return state.SkipWithError("no fixture");
-  for (auto _ : state) r.converter.EncodeMp3(r.wav, r.dir.path() + "/out.mp3", false, Mp3RateOrigin::ConvertPage, ".wav");
+  for (auto _ : state)
+    r.converter.EncodeMp3(r.wav, r.dir.path() + "/out.mp3", false, Mp3RateOrigin::ConvertPage, ".wav");
 }
 BENCHMARK(BM_WavToMp3At320)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

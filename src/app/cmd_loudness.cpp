@@ -1,10 +1,10 @@
 // sonvarra loudness FILE [--target LUFS|user|spotify|youtube|apple|tidal|soundcloud] [--write] [--out DIR]
+#include <QDir>
+#include <QFileInfo>
+
 #include "app/commands.h"
 #include "app/session.h"
 #include "core/numbers.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace qelm {
 namespace {
@@ -15,18 +15,21 @@ int runLoudness(CommandLine& cl) {
   const QStringList& args = cl.args;
   for (int i = 0; i < args.size(); ++i) {
     const QString& s = args[i];
-    if (!optionsDone && s == "--") optionsDone = true;
+    if (!optionsDone && s == "--")
+      optionsDone = true;
     else if (!optionsDone && (s == "--target" || s == "--out")) {
       if (i + 1 >= args.size()) {
         err() << "loudness: " << s << " needs a value\n";
         return 2;
       }
       (s == "--target" ? target : outDir) = args[++i];
-    } else if (!optionsDone && s == "--write") write = true;
+    } else if (!optionsDone && s == "--write")
+      write = true;
     else if (!optionsDone && s.startsWith('-') && s.size() > 1 && !(s.size() > 1 && s[1].isDigit())) {
       err() << "loudness: unknown option " << s << "\n";
       return 2;
-    } else if (file.isEmpty()) file = s;
+    } else if (file.isEmpty())
+      file = s;
     else {
       err() << "loudness: only one FILE may be given (also \"" << s << "\")\n";
       return 2;

@@ -60,11 +60,18 @@ const QVector<LoudnessTarget>& loudnessTargets() {
     for (int i = 1; i <= 4; ++i) qelm << QString("QELM Loudness War II %1 : %2 dB").arg(i).arg(plus(3.25 - 0.25 * i));
     for (int i = 1; i <= 4; ++i) qelm << QString("QELM Increased %1 : %2 dB").arg(i).arg(plus(2.25 - 0.25 * i));
     for (int i = 1; i <= 4; ++i) qelm << QString("QELM Over The Top %1 : %2 dB").arg(i).arg(plus(1.25 - 0.25 * i));
-    qelm << "QELM Ultra Hard Loudness :   0.00 dB" << "QELM Hard Loudness :  -0.25 dB"
-         << "QELM Super Strong Loudness :  -0.50 dB" << "QELM Strong Maximum Loudness"
-         << "QELM Good Loudness :   -1.00 dB" << "QELM Master for QELM Loudness" << "QELM Medium Loudness 1 : -1.50 dB"
-         << "QELM Medium Loudness 2 : -1.75 dB" << "QELM Human Natural Loudness " << "QELM Soft Loudness 2 :  -2.25 dB"
-         << "QELM Utra Soft Loudness 1 : -2.50 dB" << "QELM Utra Soft Loudness 2 : -2.75 dB"
+    qelm << "QELM Ultra Hard Loudness :   0.00 dB"
+         << "QELM Hard Loudness :  -0.25 dB"
+         << "QELM Super Strong Loudness :  -0.50 dB"
+         << "QELM Strong Maximum Loudness"
+         << "QELM Good Loudness :   -1.00 dB"
+         << "QELM Master for QELM Loudness"
+         << "QELM Medium Loudness 1 : -1.50 dB"
+         << "QELM Medium Loudness 2 : -1.75 dB"
+         << "QELM Human Natural Loudness "
+         << "QELM Soft Loudness 2 :  -2.25 dB"
+         << "QELM Utra Soft Loudness 1 : -2.50 dB"
+         << "QELM Utra Soft Loudness 2 : -2.75 dB"
          << "QELM Master for Streaming Services";
     for (int i = 2; i <= 4; ++i)
       qelm << QString("QELM Headroom Loudness %1 : - %2 dB").arg(i).arg(fmt("%.2f", 3.00 + 0.25 * (i - 1)));
@@ -79,12 +86,13 @@ const QVector<LoudnessTarget>& loudnessTargets() {
       out.append({qelm[i], "QELM", t});
     }
     QStringList range = {"Range Ultra Stupid : 0 dB", "Range Ultra Stupid : -2 dB", "Range Ultra Stupid : -3 dB",
-                         "Range Ultra Hard : -4 dB", "Range Ultra Hard : -5 dB", "Range Ultra  : -6 dB",
-                         "Range Ultra  : -7 dB", "Range Loud  : -8 dB", "Range Loud  : -9 dB"};
+                         "Range Ultra Hard : -4 dB",  "Range Ultra Hard : -5 dB",   "Range Ultra  : -6 dB",
+                         "Range Ultra  : -7 dB",      "Range Loud  : -8 dB",        "Range Loud  : -9 dB"};
     for (int db = 10; db <= 16; ++db) range << QString("Range Normal  : -%1 dB").arg(db);
     for (int db = 17; db <= 20; ++db) range << QString("Range Low  : -%1 dB").arg(db);
     for (const char* mode : {"RMS", "dbfs"}) {
-      for (int k = 0; k < range.size(); ++k) out.append({QString(mode) + " " + range[k], mode, k == 0 ? 0.0 : -(k + 1.0)});
+      for (int k = 0; k < range.size(); ++k)
+        out.append({QString(mode) + " " + range[k], mode, k == 0 ? 0.0 : -(k + 1.0)});
     }
     return out;
   }();
@@ -92,8 +100,8 @@ const QVector<LoudnessTarget>& loudnessTargets() {
 }
 
 LoudnessPresets::LoudnessPresets(ControlModel& model)
-    : limiterList(model.comboBox({"ComboBox20", "Loudness Limiter Preset", kPage, kGroup}, limiterTexts(),
-                                 kDefaultLimiter)),
+    : limiterList(
+          model.comboBox({"ComboBox20", "Loudness Limiter Preset", kPage, kGroup}, limiterTexts(), kDefaultLimiter)),
       targetList(model.comboBox({"ComboBox21", "Loudness Target", kPage, kGroup}, targetTexts(), kDefaultTarget)),
       systemLabel(model.label({"DSPLoudnessSsystem", "", kPage, kGroup})) {
   limiterList.setReaction([this] {

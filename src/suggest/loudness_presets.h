@@ -3,12 +3,11 @@
 // threshold positions, limiter flags and the peak weighting mode W) and the loudness target list
 // (`ComboBox21`: target level T and the loudness system's mode text).
 
-#include "core/control_model.h"
-
 #include <QString>
 #include <QStringList>
-
 #include <functional>
+
+#include "core/control_model.h"
 
 namespace qelm {
 

@@ -1,16 +1,15 @@
 #include "suggest/peak_rms_scan.h"
 
-#include "core/numbers.h"
-#include "tools/optional_controls.h"
-#include "tools/pcm16_wav_reader.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include "core/numbers.h"
+#include "tools/optional_controls.h"
+#include "tools/pcm16_wav_reader.h"
 
 namespace qelm {
 
@@ -42,8 +41,10 @@ double suggestLoudnessGain(const PeakRmsResult& r, double T, const QString& mode
   double gain = T - topL;
   if (mode == "QELM") {
     const double factor = W == 1 ? 0.707 : W == 2 ? 0.606 : 1.0;
-    if (topL > topR) gain = (T - topL) * factor;
-    else if (topL < topR) gain = (T - topR) * factor;
+    if (topL > topR)
+      gain = (T - topL) * factor;
+    else if (topL < topR)
+      gain = (T - topR) * factor;
   } else if (mode == "RMS") {
     const double L = (r.top[RmsLeft] + r.top[RmsRight]) / 2.0;
     gain = std::abs(L) + T + std::abs(r.average[PeakRight] - r.average[PeakLeft]);
@@ -288,9 +289,7 @@ bool PeakRmsScan::ScanPeakRms(const QString& file, bool forBalanceRender) {
 void PeakRmsScan::scanButton(bool rms, const QString& given) {
   Running guard(running_);
   status_.report(rms ? "QELM Status : QELM RMS File Scan Start." : "QELM Status : QELM LUFS File Scan Start.");
-  const QString file = given.isEmpty()
-                           ? lufs_.chooseAudioFile()
-                           : given;
+  const QString file = given.isEmpty() ? lufs_.chooseAudioFile() : given;
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
     if (checkedOr(model_, "QELMfollowTabs", true) && status_.masteringActive == 1) model_.mainTab().setIndex(1);
     setLabelIfPresent(model_, "masteringxmp3", "QELM LUFS");

@@ -2,6 +2,10 @@
 // The internal loudness scan: peak and AC RMS per block of a 16-bit copy of a file, segment and
 // top tables, and from them the loudness gain and balance suggestions of the loudness processor.
 
+#include <array>
+#include <functional>
+#include <vector>
+
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/program_folder.h"
@@ -9,10 +13,6 @@
 #include "suggest/loudness_presets.h"
 #include "tools/converter.h"
 #include "tools/lufs_scanner.h"
-
-#include <array>
-#include <functional>
-#include <vector>
 
 namespace qelm {
 
@@ -26,7 +26,7 @@ struct PeakRmsOptions {
 };
 
 struct PeakRmsResult {
-  int blocks = 0;                 // N
+  int blocks = 0;                   // N
   std::array<double, 4> average{};  // over all blocks, per row
   std::array<double, 4> top{};      // mean of the first P top entries, per row
   double gain = 0;

@@ -1,11 +1,11 @@
 #include "tools/converter.h"
 
-#include "tools/reporting_copy.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+
+#include "tools/reporting_copy.h"
 
 namespace qelm {
 
@@ -15,7 +15,8 @@ const char* kWavGroup = "Convert to Wav";
 const char* kMp3Group = "Convert Wav to MP3";
 
 const QStringList kBitsTags = {"8b", "16b", "24b", "32b", "32f", "64b", "64f"};
-const QStringList kRateTags = {"sr8k", "sr11k", "sr16k", "sr22k", "sr32k", "sr44k1", "sr48k", "sr96k", "sr192k", "sr352k"};
+const QStringList kRateTags = {"sr8k",   "sr11k", "sr16k", "sr22k",  "sr32k",
+                               "sr44k1", "sr48k", "sr96k", "sr192k", "sr352k"};
 const QStringList kChannelTags = {"Mono", "Stereo"};
 
 QString suffixOf(const QString& path) {
@@ -47,14 +48,15 @@ Converter::Converter(ControlModel& model, Status& status, Messenger& messenger, 
                           {"8,000 Hz", "11,025 Hz", "16,000 Hz", "22,050 Hz", "32,000 Hz", "44,100 Hz", "48,000 Hz",
                            "96,000 Hz", "192,000 Hz", "352,800 Hz"},
                           5)),
-      channels(model.comboBox({"ComboBoxSoxCH", "Channels", kPage, kWavGroup},
-                              {"1 Channel Mono", "2 Channels Stereo"}, 1)),
+      channels(
+          model.comboBox({"ComboBoxSoxCH", "Channels", kPage, kWavGroup}, {"1 Channel Mono", "2 Channels Stereo"}, 1)),
       normalize(model.checkBox({"ConvertSoxNormalize", "Normalize", kPage, kWavGroup}, false)),
       mp3Rate(model.comboBox({"ComboBoxWavMP3", "Bit Rate", kPage, kMp3Group},
                              {"64 Kbps", "128 Kbps", "196 Kbps", "256 Kbps", "320 Kbps"}, 4)),
       normalizeMp3(model.checkBox({"ConvertSoxNormalizeMP3", "Normalize", kPage, kMp3Group}, false)),
       hideConsole(model.checkBox(
-          {"OptionTurnOffDOS", "Hide DOS Commands Windows", "Options/QELM Program Options", "External Programs"}, true)),
+          {"OptionTurnOffDOS", "Hide DOS Commands Windows", "Options/QELM Program Options", "External Programs"},
+          true)),
       minimizeConsole(model.checkBox({"OptionTurnOffDOSminimized", "Minimize DOS Commands Windows",
                                       "Options/QELM Program Options", "External Programs"},
                                      true)),
@@ -278,8 +280,8 @@ QString Converter::convertAudioFileFrom(const QString& file, const QString& outp
   const QString target = output.isEmpty() ? info.absolutePath() + "/" + name + convertSuffix() : output;
   QString result;
   if (samePath(target, file)) {
-    messenger_.message("Convert Audio File : the converted file would replace the file itself, nothing was converted: " +
-                       file);
+    messenger_.message(
+        "Convert Audio File : the converted file would replace the file itself, nothing was converted: " + file);
   } else {
     QDir().mkpath(folder_().temp());
     ConvertToWav(file, temp, normalize.isChecked(), 0, suffixOf(file));
@@ -314,8 +316,10 @@ QString Converter::convertWavToMp3From(const QString& file, const QString& outpu
     messenger_.message("Convert WAV to MP3 : the file does not exist: " + file);
   } else {
     EncodeMp3(file, destination, normalizeMp3.isChecked(), Mp3RateOrigin::ConvertPage, suffixOf(file));
-    if (QFileInfo::exists(destination)) result = destination;
-    else messenger_.message("Convert WAV to MP3 : " + file + " could not be converted to MP3. " + lastError_);
+    if (QFileInfo::exists(destination))
+      result = destination;
+    else
+      messenger_.message("Convert WAV to MP3 : " + file + " could not be converted to MP3. " + lastError_);
   }
   bars_.set(0);
   status_.EndProcessing();

@@ -3,6 +3,8 @@
 // gain), MP3 encoding, and the two commands of the convert page. Programs are started from the
 // program folder's Bin/ with an argument list, in the working folder `Convert`.
 
+#include <functional>
+
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
@@ -10,8 +12,6 @@
 #include "core/status.h"
 #include "tools/converter_command.h"
 #include "tools/progress_bars.h"
-
-#include <functional>
 
 namespace qelm {
 

@@ -18,14 +18,22 @@ QString ConverterCommand::text() const {
 
 QStringList soxBitsOption(int bitsItem) {
   switch (bitsItem) {
-    case 0: return {"-b", "8"};
-    case 1: return {"-b", "16"};
-    case 2: return {"-b", "24"};
-    case 3: return {"-b", "32"};
-    case 4: return {"-b", "32", "-e", "float"};
-    case 5: return {"-b", "64"};
-    case 6: return {"-b", "64", "-e", "float"};
-    default: return {};
+    case 0:
+      return {"-b", "8"};
+    case 1:
+      return {"-b", "16"};
+    case 2:
+      return {"-b", "24"};
+    case 3:
+      return {"-b", "32"};
+    case 4:
+      return {"-b", "32", "-e", "float"};
+    case 5:
+      return {"-b", "64"};
+    case 6:
+      return {"-b", "64", "-e", "float"};
+    default:
+      return {};
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 namespace qelm {
@@ -20,8 +19,8 @@ struct ConverterCommand {
 };
 
 // Options of the convert page, in the order of the lists' items.
-QStringList soxBitsOption(int bitsItem);        // "8 Bit PCM" -> {"-b","8"} ... "64 Bit Float" -> {"-b","64","-e","float"}
-QStringList soxRateEffect(int rateItem);        // {"rate","44100"}
+QStringList soxBitsOption(int bitsItem);  // "8 Bit PCM" -> {"-b","8"} ... "64 Bit Float" -> {"-b","64","-e","float"}
+QStringList soxRateEffect(int rateItem);  // {"rate","44100"}
 QStringList soxChannelsEffect(int channelItem);  // {"channels","2"}
 int soxRateHz(int rateItem);                     // the rate of an item of the rate list, 0 outside
 QStringList mp3BitRateOption(int item);          // {"-C","320"}: items 96, 128, 192, 256, 320
@@ -31,8 +30,7 @@ QStringList gainTailArgs(const QString& gainTail);
 
 // The decoder for a lower-cased extension (".aac", ".m4a", ".ape", ".wma"), reading `name` and
 // writing `base`.wav in the current folder; none for formats sox reads itself.
-std::optional<ConverterCommand> decoderCommand(const QString& lowerExtension, const QString& name,
-                                               const QString& base);
+std::optional<ConverterCommand> decoderCommand(const QString& lowerExtension, const QString& name, const QString& base);
 // Wait before and after a decoder, in ms.
 int decoderWaitMs(const QString& lowerExtension);
 

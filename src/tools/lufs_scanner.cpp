@@ -1,16 +1,15 @@
 #include "tools/lufs_scanner.h"
 
-#include "core/numbers.h"
-#include "tools/optional_controls.h"
-#include "tools/r128_report.h"
-#include "tools/reporting_copy.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-
 #include <cmath>
+
+#include "core/numbers.h"
+#include "tools/optional_controls.h"
+#include "tools/r128_report.h"
+#include "tools/reporting_copy.h"
 
 namespace qelm {
 
@@ -69,7 +68,8 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
   const char* outNames[] = {"QELMlufsWAV32", "QELMlufsWAV24", "QELMlufsWAV16", "QELMlufsMP3"};
   const char* outCaptions[] = {"Output as Wav 32 Bit 44.1 kHz Stereo", "Output as Wav 24 Bit 44.1 kHz Stereo",
                                "Output as Wav 16 Bit 44.1 kHz Stereo", "Output as Mp3 320kbps Stereo"};
-  for (int i = 0; i < 4; ++i) outputs[i] = &model.checkBox({outNames[i], outCaptions[i], kOptionsPage, "Outputs"}, true);
+  for (int i = 0; i < 4; ++i)
+    outputs[i] = &model.checkBox({outNames[i], outCaptions[i], kOptionsPage, "Outputs"}, true);
 
   for (int n : kFixedTargets) {
     model.button({"", QString("Audio File LUFS Loudness to %1 dB").arg(n), "Audio Tools", "LUFS Loudness"})
@@ -80,8 +80,9 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
   // Each service has a button on the tools page and one on the loudness page.
   for (const char* page : {"Audio Tools", kScanPage}) {
     for (int i = 0; i < streamingServices().size(); ++i)
-      model.button({"", streamingServices()[i].buttonCaption, page, "Streaming Services"})
-          .setReaction([this, i] { serviceTarget(i); });
+      model.button({"", streamingServices()[i].buttonCaption, page, "Streaming Services"}).setReaction([this, i] {
+        serviceTarget(i);
+      });
   }
 }
 
@@ -243,8 +244,10 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       QString name = baseOf(chosen.fileName()) + fileSuffix + kOuts[i].suffix;
       name.remove("_LUFSscan", Qt::CaseInsensitive);
       const QString path = chosen.absolutePath() + "/" + name;
-      if (kOuts[i].bits) converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile));
-      else converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes, extensionOf(chosenFile));
+      if (kOuts[i].bits)
+        converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile));
+      else
+        converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes, extensionOf(chosenFile));
       QString copyName = name;
       if (inMastering) copyName.remove("_Master_LUFS");
       const QString copy = withSlash(inMastering ? outputFolder : chosenFolder) + copyName;

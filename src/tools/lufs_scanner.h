@@ -2,6 +2,8 @@
 // Loudness measurement by the external EBU R128 scanner and the loudness-normalised files for
 // fixed targets and streaming services, written through the converter with one gain.
 
+#include <functional>
+
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
@@ -9,8 +11,6 @@
 #include "core/status.h"
 #include "tools/converter.h"
 #include "tools/streaming_targets.h"
-
-#include <functional>
 
 namespace qelm {
 

@@ -1,12 +1,11 @@
 #include "tools/reporting_copy.h"
 
-#include "core/numbers.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <functional>
+
+#include "core/numbers.h"
 
 namespace qelm {
 

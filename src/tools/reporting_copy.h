@@ -2,10 +2,10 @@
 // The status-reporting file copy: copies in 16 KiB blocks, moves the progress bars, keeps the
 // file's times and permissions, and never leaves a half-written destination.
 
+#include <QString>
+
 #include "core/status.h"
 #include "tools/progress_bars.h"
-
-#include <QString>
 
 namespace qelm {
 

@@ -55,8 +55,8 @@ StreamingTargets::StreamingTargets(ControlModel& model) {
        "QELMyoutubeTarget", "-14", false},
       {"QELMAPPLE", "QELM Master for Apple Itunes", "QELMappleLU", "Default -16 dB", "QELMappleLUman",
        "QELMappleTarget", "-16", false},
-      {"QELMTIDAL", "QELM Master forTidal", "QELMtidalLU", "Default -18 dB", "QELMtidalLUman", "QELMtidalTarget",
-       "-18", false},
+      {"QELMTIDAL", "QELM Master forTidal", "QELMtidalLU", "Default -18 dB", "QELMtidalLUman", "QELMtidalTarget", "-18",
+       false},
       {"QELMSOUNDCLOUD", "QELM Master for SoundCloud", "QELMsoundcloudLU", "Default -9 dB", "QELMsoundcloudLUman",
        "QELMsoundcloudTarget", "-9", false},
   };
@@ -75,8 +75,8 @@ StreamingTargets::StreamingTargets(ControlModel& model) {
 
 TargetChoice StreamingTargets::choose(int service, const QString& word) const {
   const Row& r = rows_[service];
-  return chooseTarget(streamingServices()[service], r.manual->isChecked(), r.field->text(),
-                      r.useDefault->isChecked(), word);
+  return chooseTarget(streamingServices()[service], r.manual->isChecked(), r.field->text(), r.useDefault->isChecked(),
+                      word);
 }
 
 }  // namespace qelm

@@ -2,19 +2,19 @@
 // Loudness targets of the streaming services: per service a selection box, a Default box, a
 // Manual box with its field, the default target and suffix, and the service's label.
 
-#include "core/control_model.h"
-
 #include <QString>
 #include <QVector>
+
+#include "core/control_model.h"
 
 namespace qelm {
 
 struct StreamingService {
-  QString key;           // "user", "spotify" ... (command line)
-  QString statusName;    // "User QELM", "Spotify" ... in the button's status texts
-  QString masteringName; // "QELM User", "Spotify", "youtube" ... in the mastering run's status text
-  QString buttonCaption; // "QELM LUFS", "QELM Spotify" ...
-  QString label;         // "LUFS", "Spotify" ...
+  QString key;            // "user", "spotify" ... (command line)
+  QString statusName;     // "User QELM", "Spotify" ... in the button's status texts
+  QString masteringName;  // "QELM User", "Spotify", "youtube" ... in the mastering run's status text
+  QString buttonCaption;  // "QELM LUFS", "QELM Spotify" ...
+  QString label;          // "LUFS", "Spotify" ...
   double defaultTarget;
   QString defaultSuffix;
 };

@@ -1,17 +1,15 @@
 // The convert and loudness commands and the tools' buttons driven by automation, as a user runs them.
-#include "support/audio_tools.h"
-#include "support/test_support.h"
+#include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <sndfile.h>
-
 #include <cmath>
+
+#include "support/audio_tools.h"
+#include "support/test_support.h"
 
 namespace qelm::test {
 namespace {
@@ -80,7 +78,8 @@ TEST_F(ToolCommands, ConvertShapes) {
     EXPECT_TRUE(output.contains(QString(c.written))) << output.toStdString();
   }
   QString output;
-  ASSERT_EQ(run({"convert", "song_16b_sr44k1_Stereo.wav", "--mp3", "--kbps", "128"}, &output), 0) << output.toStdString();
+  ASSERT_EQ(run({"convert", "song_16b_sr44k1_Stereo.wav", "--mp3", "--kbps", "128"}, &output), 0)
+      << output.toStdString();
   EXPECT_GT(audioInfo(music + "/song_16b_sr44k1_Stereo.mp3").frames, 0);
   EXPECT_TRUE(QDir(home + "/Convert").isEmpty());
 }
@@ -179,21 +178,27 @@ TEST_F(ToolCommands, ButtonsThroughAutomation) {
   QFile f(script);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QString("set ComboBoxSoxBit \"24 Bit PCM\"\n"
-                  "answer open " + music + "/song.flac\n"
+                  "answer open " +
+                  music +
+                  "/song.flac\n"
                   "click \"Convert Audio File to WAV format\"\n"
                   "wait idle\n"
                   "set QELMspotifyLUman 1\n"
                   "set QELMspotifyLU 0\n"
                   "set QELMspotifyTarget -12\n"
                   "set QELMlufsMP3 0\n"
-                  "answer open " + music + "/song.flac\n"
+                  "answer open " +
+                  music +
+                  "/song.flac\n"
                   "click \"DSP-Loudness Processor/LUFS Streaming Services/QELM Spotify\"\n"
                   "wait idle\n"
                   "print L1suggrmsMlufsC\n"
                   "print LUFSscanReference\n"
                   "set ComboBox21 49\n"
                   "print DSPLoudnessSsystem\n"
-                  "answer open " + music + "/song_24b_sr44k1_Stereo.wav\n"
+                  "answer open " +
+                  music +
+                  "/song_24b_sr44k1_Stereo.wav\n"
                   "click \"QELM RMS Scan\"\n"
                   "wait idle\n"
                   "print l1loudMaxL\n"

@@ -1,9 +1,9 @@
 // Test runner: an event-loop application for the code under test, then every test.
-#include "support/test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
+
+#include "support/test_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

@@ -1,9 +1,10 @@
 // The internal peak/RMS scan and its loudness gain and balance suggestions.
 #include "suggest/peak_rms_scan.h"
-#include "core/numbers.h"
-#include "tools/tools_fixture.h"
 
 #include <cmath>
+
+#include "core/numbers.h"
+#include "tools/tools_fixture.h"
 
 namespace qelm::test {
 namespace {
@@ -36,7 +37,13 @@ TEST(LoudnessGainSuggestion, ModesAndWeighting) {
       {"QELM W2 scales by 0.606", "QELM", 2, 1.0, {-3.0, -2.0}, false, 3.0 * 0.606, 0},
       {"QELM equal peaks keep the start value", "QELM", 2, 1.0, {-2.0, -2.0}, false, 3.0, 0},
       {"RMS", "RMS", 0, -8.0, {-2.0, -3.0}, false, 6.5 - 8.0 + 1.0, 0},
-      {"RMS for the balance render", "RMS", 0, -8.0, {-2.0, -3.0}, true, (6.5 - 8.0 + 1.0) * 0.707,
+      {"RMS for the balance render",
+       "RMS",
+       0,
+       -8.0,
+       {-2.0, -3.0},
+       true,
+       (6.5 - 8.0 + 1.0) * 0.707,
        (6.5 - 8.0 + 1.0) * 0.707},
       {"dbfs uses the averages", "dbfs", 0, -10.0, {-2.0, -3.0}, true, std::abs(-13.0 + 0.0001) - 10.0 + 1.0, 0},
   };
@@ -106,8 +113,8 @@ TEST(PeakRmsScanFile, GainBalanceLabelsAndLeds) {
   EXPECT_EQ(rig.status.history().front().section("Status : ", 1), "Analyzer Loudness : Scan Hunting Audio End.");
 
   // Mono mode: no balancing.
-  rig.model.checkBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", "DSP-Loudness Processor/DSP-Loudness Options", ""},
-                     true);
+  rig.model.checkBox(
+      {"DSPloudnessmono", "Mono Mode  (No Balancing)", "DSP-Loudness Processor/DSP-Loudness Options", ""}, true);
   ASSERT_TRUE(rig.scan.ScanPeakRms(song));
   EXPECT_EQ(rig.scan.result().balance, 0.0);
   EXPECT_EQ(rig.model.findAs<Led>("L1suggbalancecorr")->colour(), colours::lime());

@@ -1,10 +1,10 @@
 #include "support/audio_tools.h"
 
-#include "support/test_support.h"
+#include <sndfile.h>
 
 #include <QFileInfo>
 
-#include <sndfile.h>
+#include "support/test_support.h"
 
 namespace qelm::test {
 
@@ -24,11 +24,11 @@ AudioInfo audioInfo(const QString& path) {
 bool encodeWith(const QString& wav, const QString& out) {
   const QString ext = QFileInfo(out).suffix().toLower();
   if (ext == "aac" || ext == "m4a")
-    return runProgram("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", "file:" + wav, "-c:a", "aac",
-                                 "-f", ext == "aac" ? "adts" : "ipod", "file:" + out}) == 0;
+    return runProgram("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", "file:" + wav, "-c:a", "aac", "-f",
+                                 ext == "aac" ? "adts" : "ipod", "file:" + out}) == 0;
   if (ext == "wma")
-    return runProgram("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", "file:" + wav, "-c:a", "wmav2",
-                                 "-f", "asf", "file:" + out}) == 0;
+    return runProgram("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-i", "file:" + wav, "-c:a", "wmav2", "-f",
+                                 "asf", "file:" + out}) == 0;
   const QString type = ext == "mp3" ? "mp3" : ext == "ogg" ? "vorbis" : ext;
   return runProgram("sox", {wav, "-t", type == "vorbis" ? "ogg" : type, out}) == 0;
 }

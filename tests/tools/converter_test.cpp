@@ -1,7 +1,7 @@
 // Conversions through the real converters in a program folder laid out by the set-up script.
-#include "tools_fixture.h"
-
 #include <sndfile.h>
+
+#include "tools_fixture.h"
 
 namespace qelm::test {
 namespace {
@@ -25,7 +25,8 @@ class ConverterTest : public ::testing::Test {
 
 TEST_F(ConverterTest, EveryInputFormatAndUpperCaseExtensions) {
   const QString wav = tone("tone.wav");
-  for (const char* name : {"a.flac", "a.ogg", "a.mp3", "a.aac", "a.m4a", "a.wma", "b.FLAC", "b.AAC", "b.Wma", "b.M4A"}) {
+  for (const char* name :
+       {"a.flac", "a.ogg", "a.mp3", "a.aac", "a.m4a", "a.wma", "b.FLAC", "b.AAC", "b.Wma", "b.M4A"}) {
     SCOPED_TRACE(name);
     const QString src = rig.at(name);
     ASSERT_TRUE(encodeWith(wav, src));
@@ -37,7 +38,8 @@ TEST_F(ConverterTest, EveryInputFormatAndUpperCaseExtensions) {
     EXPECT_EQ(a.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
     EXPECT_NEAR(double(a.frames) / 44100.0, 2.0, 0.1);
     EXPECT_EQ(rig.converter.lastConverted, out);
-    EXPECT_TRUE(rig.entries(rig.folder.convert()).isEmpty()) << rig.entries(rig.folder.convert()).join(", ").toStdString();
+    EXPECT_TRUE(rig.entries(rig.folder.convert()).isEmpty())
+        << rig.entries(rig.folder.convert()).join(", ").toStdString();
   }
 }
 
@@ -48,9 +50,9 @@ TEST_F(ConverterTest, BitDepthsRatesAndChannels) {
     int subformat, expectRate, expectChannels;
   };
   const Case cases[] = {
-      {2, 6, 0, 0, SF_FORMAT_PCM_24, 48000, 1},   {4, 5, 1, 0, SF_FORMAT_FLOAT, 44100, 2},
-      {6, 3, 1, 0, SF_FORMAT_DOUBLE, 22050, 2},   {0, 0, 0, 0, SF_FORMAT_PCM_U8, 8000, 1},
-      {0, 0, 0, 24, SF_FORMAT_PCM_24, 44100, 2},  {4, 6, 0, 32, SF_FORMAT_PCM_32, 44100, 2},
+      {2, 6, 0, 0, SF_FORMAT_PCM_24, 48000, 1},  {4, 5, 1, 0, SF_FORMAT_FLOAT, 44100, 2},
+      {6, 3, 1, 0, SF_FORMAT_DOUBLE, 22050, 2},  {0, 0, 0, 0, SF_FORMAT_PCM_U8, 8000, 1},
+      {0, 0, 0, 24, SF_FORMAT_PCM_24, 44100, 2}, {4, 6, 0, 32, SF_FORMAT_PCM_32, 44100, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "bits item " << c.bits << " force " << c.force);
@@ -100,8 +102,10 @@ TEST_F(ConverterTest, HostileFileNamesConvertAndRunNothingElse) {
   for (const QString& name : names) {
     SCOPED_TRACE(name.toStdString());
     const QString src = rig.at(name);
-    if (name.endsWith(".wav")) ASSERT_TRUE(QFile::copy(wav, src));
-    else ASSERT_TRUE(encodeWith(wav, src));
+    if (name.endsWith(".wav"))
+      ASSERT_TRUE(QFile::copy(wav, src));
+    else
+      ASSERT_TRUE(encodeWith(wav, src));
     const QString out = rig.at(QFileInfo(name).completeBaseName() + " out.wav");
     rig.converter.ConvertToWav(src, out, false, 16, "." + QFileInfo(name).suffix());
     EXPECT_NEAR(double(audioInfo(out).frames) / 44100.0, 2.0, 0.1) << rig.converter.lastError().toStdString();
@@ -127,8 +131,10 @@ TEST_F(ConverterTest, FailuresLeaveNoOutputAndAnEmptyWorkingFolder) {
     const char* name;
     QByteArray bytes;
   };
-  const Case cases[] = {{"broken.wav", "RIFF....WAVEjunk"}, {"broken.flac", QByteArray(5000, 'x')},
-                        {"broken.aac", QByteArray(5000, '\x01')}, {"broken.wma", "not a wma"},
+  const Case cases[] = {{"broken.wav", "RIFF....WAVEjunk"},
+                        {"broken.flac", QByteArray(5000, 'x')},
+                        {"broken.aac", QByteArray(5000, '\x01')},
+                        {"broken.wma", "not a wma"},
                         {"empty.mp3", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,8 @@
 // Loudness measurement by the scanner, the streaming target rule and the loudness files.
-#include "tools_fixture.h"
+#include <sndfile.h>
 
 #include "core/numbers.h"
-
-#include <sndfile.h>
+#include "tools_fixture.h"
 
 namespace qelm::test {
 namespace {
@@ -136,9 +135,9 @@ TEST(StreamingTargetRule, ManualDefaultBothNeither) {
     double target;
     const char* suffix;
   };
-  for (const Default& d : {Default{"user", -14, "_-14LUFS"}, Default{"youtube", -14, "_YouTube"},
-                           Default{"apple", -16, "_Apple"}, Default{"tidal", -18, "_Tidal"},
-                           Default{"soundcloud", -9, "_SoundCloud"}}) {
+  for (const Default& d :
+       {Default{"user", -14, "_-14LUFS"}, Default{"youtube", -14, "_YouTube"}, Default{"apple", -16, "_Apple"},
+        Default{"tidal", -18, "_Tidal"}, Default{"soundcloud", -9, "_SoundCloud"}}) {
     const TargetChoice t = chooseTarget(*findStreamingService(d.key), false, "", true, "LUFS");
     EXPECT_EQ(t.target, d.target) << d.key;
     EXPECT_EQ(t.suffix, d.suffix) << d.key;
@@ -181,7 +180,8 @@ TEST_F(LufsTest, FixedTargetButtonWithHostileName) {
   EXPECT_EQ(rig.entries(rig.work()).filter("_-14LUFS").size(), 2);
   EXPECT_TRUE(QFileInfo::exists(rig.at("-x $(touch PWNED) `y`; ü_-14LUFS_16b.wav")));
   EXPECT_FALSE(QFileInfo::exists(rig.work() + "/PWNED"));
-  EXPECT_EQ(rig.status.history().front().section("Status : ", 1), "QELM Status : QELM LUFS Create User -14 dB File End.");
+  EXPECT_EQ(rig.status.history().front().section("Status : ", 1),
+            "QELM Status : QELM LUFS Create User -14 dB File End.");
 }
 
 TEST_F(LufsTest, SilenceIsNotANumberAndWritesNothing) {

@@ -2,6 +2,13 @@
 // A program folder laid out by the set-up script, and the converter and loudness subsystems on a
 // headless control model.
 
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <memory>
+
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
@@ -10,14 +17,6 @@
 #include "support/test_support.h"
 #include "tools/converter.h"
 #include "tools/lufs_scanner.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace qelm::test {
 

@@ -48,8 +48,7 @@ bool measure(const char* path, Result& r) {
   ebur128_state* st = ebur128_init(static_cast<unsigned>(info.channels), static_cast<unsigned long>(info.samplerate),
                                    EBUR128_MODE_I | EBUR128_MODE_LRA | EBUR128_MODE_TRUE_PEAK);
   if (!st) {
-    std::fprintf(stderr, "r128gain: cannot measure %s (%d channels at %d Hz)\n", path, info.channels,
-                 info.samplerate);
+    std::fprintf(stderr, "r128gain: cannot measure %s (%d channels at %d Hz)\n", path, info.channels, info.samplerate);
     sf_close(file);
     return false;
   }
