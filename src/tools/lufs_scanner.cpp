@@ -158,7 +158,8 @@ bool LufsScanner::ScanLufs() {
     chosenFile = chooseAudioFile();
     chosenFolder = QFileInfo(chosenFile).absolutePath();
   } else {
-    chosenFolder = outputFolder;
+    // Without an output folder the files go beside the scanned file.
+    chosenFolder = outputFolder.isEmpty() ? QFileInfo(chosenFile).absolutePath() : outputFolder;
   }
   if (chosenFile.isEmpty() || !QFileInfo(chosenFile).isFile()) return false;
   status_.report("QELM Status : Import Audio Open File.");
@@ -277,7 +278,6 @@ void LufsScanner::fixedTarget(int n, const QString& file) {
   if (!file.isEmpty()) {
     scanDialog = true;
     chosenFile = file;
-    if (outputFolder.isEmpty()) outputFolder = QFileInfo(file).absolutePath();
   }
   const bool ok = ScanLufs();
   scanDialog = false;
@@ -315,7 +315,6 @@ void LufsScanner::serviceTarget(int service, const QString& file) {
   if (!file.isEmpty()) {
     scanDialog = true;
     chosenFile = file;
-    if (outputFolder.isEmpty()) outputFolder = QFileInfo(file).absolutePath();
   }
   const bool ok = ScanLufs();
   scanDialog = false;
