@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "tools/optional_controls.h"
 #include "tools/pcm16_wav_reader.h"
+#include "tools/progress_bars.h"
 
 namespace qelm {
 
@@ -159,6 +160,8 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
     blocks_[RmsLeft][n] = float(levelDb(rms[0]));
     blocks_[RmsRight][n] = float(levelDb(rms[1]));
     if (++pieces % 10000 == 0) {
+      const qint64 total = reader.dataBytes() / 4096 + 1;
+      ProgressBars(model_).set(int(std::min<qint64>(99, pieces * 99 / total)));
       counter_.setText(QString::number(n));
       processPendingEvents();
     }
