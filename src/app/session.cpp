@@ -17,6 +17,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       startup(model, status, messenger, systemInfo, clock, &soundDevices),
       layout(model, status, grid, eqGains),
       slots(model),
+      converter(model, status, messenger, clock, [this] { return startup.folder(); }),
+      lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
       analyzerFile(model, status, messenger, slots),
       analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
       envelopes(model),
@@ -30,7 +32,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
       grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
-      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion) {
+      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
+      loudnessPresets(model),
+      peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }) {
   wire();
 }
 
@@ -79,6 +83,8 @@ void Session::wire() {
   h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
   h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
+  status.addActivity("conversion", [this] { return converter.running(); });
+  status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
 }
 
 void Session::initialiseSuggestionTables() {

@@ -21,10 +21,14 @@
 #include "suggest/eq_suggestion.h"
 #include "suggest/level_statistics.h"
 #include "suggest/loudness_curves.h"
+#include "suggest/loudness_presets.h"
+#include "suggest/peak_rms_scan.h"
 #include "suggest/recalculation.h"
+#include "suggest/suggestion_envelopes.h"
 #include "suggest/suggestion_grids.h"
 #include "suggest/suggestion_texts.h"
-#include "suggest/suggestion_envelopes.h"
+#include "tools/converter.h"
+#include "tools/lufs_scanner.h"
 
 namespace qelm {
 
@@ -54,6 +58,8 @@ class Session {
   BandGains eqGains;
   BandLayout layout;
   Slots slots;
+  Converter converter;
+  LufsScanner lufs;
   AnalyzerFile analyzerFile;
   Analyser analyser;
   SuggestionEnvelopes envelopes;
@@ -67,6 +73,8 @@ class Session {
   Recalculation recalculation;
   SuggestionGrids grids;
   SuggestionTexts texts;
+  LoudnessPresets loudnessPresets;
+  PeakRmsScan peakRms;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 
