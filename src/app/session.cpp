@@ -25,7 +25,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
       recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
       grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
-      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion) {
+      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
+      transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
+      eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
+      renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }) {
   wire();
 }
 
@@ -69,6 +72,26 @@ void Session::wire() {
   grids.recalculate = recalc;
   h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
   h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
+  wireProcessors();
+}
+
+void Session::wireProcessors() {
+  auto mastering = [this] { return status.masteringActive == 1; };
+  layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };
+  transport.eq->controlStep = [this] { eqProcessor.HuntingStep(); };
+  transport.eq->automaticMastering = mastering;
+  eqProcessor.automaticMastering = mastering;
+  eqProcessor.referenceLoaded = [this] { return slots.referenceLoaded(); };
+  eqProcessor.recalculate = [this] { recalculation.RecalculateSuggestions(); };
+  recalculation.hooks.leftEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
+  recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
+  renders.automaticMastering = mastering;
+  renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
+  compressorLayout.filtersChanged = [this] {
+    if (transport.compressor->playing || transport.compressor->renderActive) transport.compressor->stop();
+    transport.compressorChain.setupBands(compressorLayout.bands, compressorLayout.xo);
+  };
+  status.addActivity("render", [this] { return renders.active(); });
 }
 
 void Session::initialiseSuggestionTables() {
@@ -90,6 +113,7 @@ void Session::close() {
   if (closed_) return;
   closed_ = true;
   alwaysTimer.stop();
+  transport.stopAllChains();
   startup.FormClose();
 }
 

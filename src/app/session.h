@@ -12,6 +12,10 @@
 #include "core/status.h"
 #include "core/system_info.h"
 #include "dsp/compressor_bands.h"
+#include "dsp/eq_processor.h"
+#include "dsp/file_conversions.h"
+#include "dsp/renders.h"
+#include "dsp/transport.h"
 #include "dsp/engine/sound_devices.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
@@ -61,12 +65,17 @@ class Session {
   Recalculation recalculation;
   SuggestionGrids grids;
   SuggestionTexts texts;
+  FileConversions conversions;
+  Transport transport;
+  EqProcessor eqProcessor;
+  Renders renders;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 
  private:
   void wire();
   void initialiseSuggestionTables();
+  void wireProcessors();
   bool closed_ = false;
 };
 
