@@ -89,20 +89,27 @@ void FirFilter::reset() {
   for (auto& x : x_) std::fill(x.begin(), x.end(), 0.f);
 }
 
-__attribute__((target_clones("arch=haswell", "default"))) void FirFilter::convolve(const float* taps, int tapCount,
-                                                                                    const float* x, float* y, int n) {
+__attribute__((target_clones("arch=haswell", "default"), optimize("O3"))) void FirFilter::convolve(
+    const float* taps, int tapCount, const float* x, float* y, int n) {
   std::fill(y, y + n, 0.f);
-  // Tap by tap over the whole block: independent outputs, so the compiler vectorises the inner loop.
+  // Tap by tap over the whole block: independent outputs, so the inner loops vectorise. The kernel
+  // is symmetric, so mirrored taps share one multiplication.
+  const int half = tapCount / 2;
   int k = 0;
-  for (; k + 4 <= tapCount; k += 4) {
-    const float h0 = taps[k], h1 = taps[k + 1], h2 = taps[k + 2], h3 = taps[k + 3];
-    const float* x0 = x + k;
-    for (int i = 0; i < n; ++i) y[i] += h0 * x0[i] + h1 * x0[i + 1] + h2 * x0[i + 2] + h3 * x0[i + 3];
+  for (; k + 2 <= half; k += 2) {
+    const float h0 = taps[k], h1 = taps[k + 1];
+    const float *a0 = x + k, *b0 = x + tapCount - 1 - k;
+    for (int i = 0; i < n; ++i) y[i] += h0 * (a0[i] + b0[i]) + h1 * (a0[i + 1] + b0[i - 1]);
   }
-  for (; k < tapCount; ++k) {
+  for (; k < half; ++k) {
     const float h = taps[k];
-    const float* x0 = x + k;
-    for (int i = 0; i < n; ++i) y[i] += h * x0[i];
+    const float *a = x + k, *b = x + tapCount - 1 - k;
+    for (int i = 0; i < n; ++i) y[i] += h * (a[i] + b[i]);
+  }
+  if (tapCount % 2) {
+    const float h = taps[half];
+    const float* a = x + half;
+    for (int i = 0; i < n; ++i) y[i] += h * a[i];
   }
 }
 

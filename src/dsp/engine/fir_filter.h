@@ -33,7 +33,8 @@ class FirFilter : public AudioStage {
   int read(Sample* out, int frames) override;
   void reset() override;
 
-  // Convolves n samples of x (which holds taps.size() - 1 samples of history in front) into y.
+  // Convolves n samples of x (which holds tapCount - 1 samples of history in front) into y with a
+  // symmetric kernel.
   static void convolve(const float* taps, int tapCount, const float* x, float* y, int n);
 
  private:
