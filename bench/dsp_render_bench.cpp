@@ -1,17 +1,16 @@
 // The EQ render of a 3-minute track with a 100-band response, as hunting and recording pull it,
 // and the throughput of the compressor's eight band filters. Real-time factors are reported.
-#include "dsp/chains.h"
-#include "dsp/engine/trigger_recorder.h"
-#include "dsp/engine/wave_writer.h"
-
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
-
 #include <cmath>
 #include <random>
+
+#include "dsp/chains.h"
+#include "dsp/engine/trigger_recorder.h"
+#include "dsp/engine/wave_writer.h"
 
 using namespace qelm;
 
@@ -66,8 +65,7 @@ static void BM_EqRender3Minutes(benchmark::State& state) {
     loop.exec();
     recorder.close();
   }
-  state.counters["realtime_x"] =
-      benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EqRender3Minutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 

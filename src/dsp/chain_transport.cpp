@@ -1,12 +1,12 @@
 #include "dsp/chain_transport.h"
 
-#include "analysis/analysis_record.h"
-#include "core/numbers.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include "analysis/analysis_record.h"
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -18,11 +18,16 @@ struct Format {
   const char* text;
 };
 const Format kFormats[] = {
-    {".wav", "QELM Analyzer : Audio WAV Audio File Found."},   {".mp3", "QELM Analyzer : Audio MP3 Audio File Found."},
-    {".mp2", "QELM Analyzer : Audio MP2 Audio File Found."},   {".flac", "QELM Analyzer : Audio FLAC Audio File Found."},
-    {".ogg", "QELM Analyzer : Audio OGG Audio File Found."},   {".wv", "QELM Analyzer : Audio WAVEPACK WV Audio File Found."},
-    {".aac", "QELM Analyzer : Audio AAC Audio File Found."},   {".m4a", "QELM Analyzer : Audio M4A Audio File Found."},
-    {".ape", "QELM Analyzer : Audio APE Audio File Found."},   {".wma", "QELM Analyzer : Audio WMA Audio File Found."},
+    {".wav", "QELM Analyzer : Audio WAV Audio File Found."},
+    {".mp3", "QELM Analyzer : Audio MP3 Audio File Found."},
+    {".mp2", "QELM Analyzer : Audio MP2 Audio File Found."},
+    {".flac", "QELM Analyzer : Audio FLAC Audio File Found."},
+    {".ogg", "QELM Analyzer : Audio OGG Audio File Found."},
+    {".wv", "QELM Analyzer : Audio WAVEPACK WV Audio File Found."},
+    {".aac", "QELM Analyzer : Audio AAC Audio File Found."},
+    {".m4a", "QELM Analyzer : Audio M4A Audio File Found."},
+    {".ape", "QELM Analyzer : Audio APE Audio File Found."},
+    {".wma", "QELM Analyzer : Audio WMA Audio File Found."},
 };
 
 void postQueued(std::function<void()> fn) {
@@ -31,8 +36,8 @@ void postQueued(std::function<void()> fn) {
 }  // namespace
 
 ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model,
-                               Status& status, Messenger& messenger, const Clock& clock,
-                               FileConversions& conversions, std::function<ProgramFolder()> folder)
+                               Status& status, Messenger& messenger, const Clock& clock, FileConversions& conversions,
+                               std::function<ProgramFolder()> folder)
     : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       normaliseBox(model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, true)),
@@ -64,7 +69,8 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   for (const QString& n : config_.maxPeakLabels) maxPeakLabels_ << &model.label({n, "Max Peak", page, "Overflow"});
   auto clear = [this] { clearOverflow(); };
   for (int c = 0; c < 2; ++c)
-    for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->addReaction(clear);
+    for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]})
+      i->addReaction(clear);
   model.button({"", "Load Audio File", page, "Player"}).setReaction([this] {
     status_.report(config_.loadCommandText);
     load();

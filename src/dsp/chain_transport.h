@@ -2,6 +2,11 @@
 // The transport of one processing chain: load, play, pause, stop, seek, the ring-buffer hook that
 // schedules the control and display steps, and the chain's meters and overflow indicators.
 
+#include <QTimer>
+#include <array>
+#include <atomic>
+#include <functional>
+
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
@@ -11,12 +16,6 @@
 #include "dsp/file_conversions.h"
 #include "dsp/indicator.h"
 #include "dsp/output_path.h"
-
-#include <QTimer>
-
-#include <array>
-#include <atomic>
-#include <functional>
 
 namespace qelm {
 

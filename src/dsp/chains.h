@@ -3,6 +3,10 @@
 // the format converter, the metering stage and the ring buffer whose hook schedules the chain's
 // control and display steps.
 
+#include <QString>
+#include <QVector>
+#include <array>
+
 #include "dsp/engine/connector.h"
 #include "dsp/engine/fft_equaliser.h"
 #include "dsp/engine/fir_filter.h"
@@ -11,11 +15,6 @@
 #include "dsp/engine/peak_detector.h"
 #include "dsp/engine/volume.h"
 #include "dsp/engine/wave_reader.h"
-
-#include <QString>
-#include <QVector>
-
-#include <array>
 
 namespace qelm {
 

@@ -1,9 +1,9 @@
 #include "dsp/eq_processor.h"
 
+#include <cmath>
+
 #include "core/numbers.h"
 #include "dsp/file_conversions.h"
-
-#include <cmath>
 
 namespace qelm {
 
@@ -27,13 +27,14 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
       SLn1(model.edit({"SLn1", "Left dB", kPlayer, "Input Gain"}, faderText(0))),
       SRn1(model.edit({"SRn1", "Right dB", kPlayer, "Input Gain"}, faderText(0))),
       DSPEQstatus(model.label({"DSPEQstatus", "Status", kPlayer, "Player"}, "Idle.    ")),
-      autoLowerGain(model.sharedCheckBox({"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", kOptions, "Hunting"}, true)),
-      autoLowerGainPlay(
-          model.sharedCheckBox({"AutoLowerGainPlay", "Auto Lower Gain on Overflow when Playing", kOptions, "Hunting"}, true)),
-      autoRewind(
-          model.sharedCheckBox({"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", kOptions, "Hunting"}, true)),
-      faderReset(model.sharedCheckBox(
-          {"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", kOptions, ""}, true)),
+      autoLowerGain(model.sharedCheckBox(
+          {"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", kOptions, "Hunting"}, true)),
+      autoLowerGainPlay(model.sharedCheckBox(
+          {"AutoLowerGainPlay", "Auto Lower Gain on Overflow when Playing", kOptions, "Hunting"}, true)),
+      autoRewind(model.sharedCheckBox(
+          {"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", kOptions, "Hunting"}, true)),
+      faderReset(
+          model.sharedCheckBox({"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", kOptions, ""}, true)),
       realtime(model.sharedCheckBox({"DSPEQrealtime", "DSP-EQ Analyzer Realtime Processing", kOptions, "Realtime"})),
       realtimeSuggestion(model.sharedCheckBox(
           {"DSPEQrealtimeSuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion", kOptions, "Realtime"})),

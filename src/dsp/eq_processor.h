@@ -3,13 +3,13 @@
 // with their dB texts, the fader and reset commands, and the EQ hunting step that the EQ chain's
 // control schedule runs about once per second of audio.
 
+#include <functional>
+
 #include "analysis/band_layout.h"
 #include "core/control_model.h"
 #include "core/status.h"
 #include "dsp/chain_transport.h"
 #include "dsp/chains.h"
-
-#include <functional>
 
 namespace qelm {
 

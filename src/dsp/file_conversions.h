@@ -3,7 +3,6 @@
 // any supported audio file to WAV, and MP3 encoding.
 
 #include <QString>
-
 #include <functional>
 
 namespace qelm {

@@ -2,11 +2,10 @@
 // An overflow indicator: green when clear, red when set. The state is an atomic so the pulling
 // thread may set it; the LEDs showing it are refreshed only when it changes.
 
-#include "core/control_model.h"
-
 #include <QStringList>
-
 #include <atomic>
+
+#include "core/control_model.h"
 
 namespace qelm {
 

@@ -26,27 +26,35 @@ const KindInfo& info(RenderKind k) {
   static const KindInfo table[] = {
       {"_EQx.wav",
        {"DSP-EQ : ** Hunting Start **", "DSP-EQ : Hunting File.", "DSP-EQ : Hunting Processing Audio."},
-       "DSP-EQ Hunting : Load an Audio File into the player first.", "DSP-EQ : Master Hunting."},
+       "DSP-EQ Hunting : Load an Audio File into the player first.",
+       "DSP-EQ : Master Hunting."},
       {"_EQ.wav",
        {"DSP-EQ Process : ** Recording **", "DSP-EQ : Processing File.", "DSP-EQ : Processing Audio.",
         "DSP-EQ : Processing Recording Trigger"},
-       "DSP-EQ Process : Load an Audio File into the player first.", "DSP-EQ : Master Process."},
+       "DSP-EQ Process : Load an Audio File into the player first.",
+       "DSP-EQ : Master Process."},
       {"_Cx.wav",
        {"DSP-Compressor : ** Hunting Start **", "DSP-Compressor : Hunting Audio File.",
-        "DSP-Compressor : Hunting Processing Audio.", "DSP-Compressor : Hunting File.", "DSP-Compressor : Hunting Start."},
-       "DSP-Compressor : Load an Audio File into the player first.", "DSP-Compressor : Master Hunting."},
+        "DSP-Compressor : Hunting Processing Audio.", "DSP-Compressor : Hunting File.",
+        "DSP-Compressor : Hunting Start."},
+       "DSP-Compressor : Load an Audio File into the player first.",
+       "DSP-Compressor : Master Hunting."},
       {"_C.wav",
        {"DSP-Compressor : ** Recording **", "DSP-Compressor : Processing File.", "DSP-Compressor : Processing Audio.",
         "DSP-Compressor : Process Audio File.", "DSP-Compressor : Processing Start."},
-       "DSP-Compressor : Load an Audio File into the player first.", "DSP-Compressor : Master Process."},
+       "DSP-Compressor : Load an Audio File into the player first.",
+       "DSP-Compressor : Master Process."},
       {"_B.wav",
        {"DSP-Loudness : ** Balance Recording **", "DSP-Loudness : Master Balance File.",
-        "DSP-Loudness : Balance Processing Audio.", "DSP-Loudness : Balance Audio File.", "DSP-Loudness : Balance Start."},
-       "DSP-EQ Loudness Balance : Load an Audio File into the player first.", "DSP-Loudness Balance : Master Processing."},
+        "DSP-Loudness : Balance Processing Audio.", "DSP-Loudness : Balance Audio File.",
+        "DSP-Loudness : Balance Start."},
+       "DSP-EQ Loudness Balance : Load an Audio File into the player first.",
+       "DSP-Loudness Balance : Master Processing."},
       {"_L.wav",
-       {"DSP-Loudness : ** Gain Recording **", "DSP-Loudness : Gain Audio File.", "DSP-Loudness : Gain Processing Audio.",
-        "DSP-Loudness : Gain Processing."},
-       "DSP-EQ Loudness Gain : Load an Audio File into the player first.", "DSP-Loudness : Master Gain."},
+       {"DSP-Loudness : ** Gain Recording **", "DSP-Loudness : Gain Audio File.",
+        "DSP-Loudness : Gain Processing Audio.", "DSP-Loudness : Gain Processing."},
+       "DSP-EQ Loudness Gain : Load an Audio File into the player first.",
+       "DSP-Loudness : Master Gain."},
   };
   return table[int(k)];
 }
@@ -82,11 +90,15 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       eqMp3_(model.sharedCheckBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", kEqOptions, kFinishing})),
       eq16_(model.sharedCheckBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", kEqOptions, kFinishing})),
       eq32_(model.sharedCheckBox({"DSPEQtoWAV32", "Convert DSP-EQ to 32 Bit WAV", kEqOptions, kFinishing})),
-      eqNormAfter_(model.sharedCheckBox({"DSPEQnormalizeAfther", "Normalize After Processing.", kEqOptions, kFinishing})),
-      eqNormBefore_(model.sharedCheckBox({"DSPEQnormalizeBefore", "Normalize Before Processing.", kEqOptions, kFinishing})),
+      eqNormAfter_(
+          model.sharedCheckBox({"DSPEQnormalizeAfther", "Normalize After Processing.", kEqOptions, kFinishing})),
+      eqNormBefore_(
+          model.sharedCheckBox({"DSPEQnormalizeBefore", "Normalize Before Processing.", kEqOptions, kFinishing})),
       cMp3_(model.sharedCheckBox({"DSPcompressorToMP3", "Convert DSP-Compressor to MP3", kCOptions, kFinishing})),
-      c16_(model.sharedCheckBox({"DSPCompressortoWAV16", "Convert DSP-Compressor to 16 Bit WAV", kCOptions, kFinishing})),
-      c32_(model.sharedCheckBox({"DSPCompressortoWAV32", "Convert DSP-Compressor to 32 Bit WAV", kCOptions, kFinishing})),
+      c16_(model.sharedCheckBox(
+          {"DSPCompressortoWAV16", "Convert DSP-Compressor to 16 Bit WAV", kCOptions, kFinishing})),
+      c32_(model.sharedCheckBox(
+          {"DSPCompressortoWAV32", "Convert DSP-Compressor to 32 Bit WAV", kCOptions, kFinishing})),
       cNormAfter_(
           model.sharedCheckBox({"DSPcompressorNormalizeAfther", "Normalize After Processing", kCOptions, kFinishing})),
       cNormBefore_(
@@ -112,10 +124,12 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
     eqState().force = true;
     start(RenderKind::EqRecording);
   }));
-  model.button({"", "Process Audio File", kEqPlayer, "Render"})
-      .setReaction(cmd("DSP-EQ : Recording.", [this] { start(RenderKind::EqRecording); }));
-  model.menuItem({"", "Record to File", "QELM Menu/DSP-EQ", ""})
-      .setReaction(cmd("DSP-EQ : Recording.", [this] { start(RenderKind::EqRecording); }));
+  model.button({"", "Process Audio File", kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+    start(RenderKind::EqRecording);
+  }));
+  model.menuItem({"", "Record to File", "QELM Menu/DSP-EQ", ""}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+    start(RenderKind::EqRecording);
+  }));
   model.button({"", " Offline Hunting", kEqPlayer, "Render"})
       .setReaction(cmd("DSP-EQ : Hunting for Peak and RMS Levels.", [this] { start(RenderKind::EqHunting); }));
   model.menuItem({"", "Offline Hunting", "QELM Menu/DSP-EQ", ""})
@@ -131,8 +145,9 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
     compressorState().force = true;
     start(RenderKind::CompressorRecording);
   }));
-  model.button({"", "Process Audio File", kCPlayer, "Render"})
-      .setReaction(cmd("DSP-Compressor : Recording.", [this] { start(RenderKind::CompressorRecording); }));
+  model.button({"", "Process Audio File", kCPlayer, "Render"}).setReaction(cmd("DSP-Compressor : Recording.", [this] {
+    start(RenderKind::CompressorRecording);
+  }));
   model.menuItem({"", "Record to File", "QELM Menu/DSP-Compressor", ""})
       .setReaction(cmd("DSP-Compressor : Recording.", [this] { start(RenderKind::CompressorRecording); }));
   model.menuItem({"", "Offline AGC Hunting", "QELM Menu/DSP-Compressor", ""})
@@ -145,16 +160,16 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
   model.menuItem({"", "Auto Record DSP-Compression", "QELM Menu/DSP-Compressor", ""})
       .setReaction(cmd("DSP-Compressor : Auto Processing.", [this] { autoCompressor(); }));
   // Loudness.
-  model.button({"", "Record", kLPlayer, "Render"})
-      .setReaction(cmd("DSP-Loudness : Processing and Recording.", [this] {
-        loudnessForce = true;
-        autoLoudness();
-      }));
-  model.button({"", "Record Balance", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Auto Record Balance.", [this] {
-    balanceForce = true;
-    status_.report("DSP-Loudness : Balance Processing.");
-    start(RenderKind::LoudnessBalance);
+  model.button({"", "Record", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Processing and Recording.", [this] {
+    loudnessForce = true;
+    autoLoudness();
   }));
+  model.button({"", "Record Balance", kLPlayer, "Render"})
+      .setReaction(cmd("DSP-Loudness : Auto Record Balance.", [this] {
+        balanceForce = true;
+        status_.report("DSP-Loudness : Balance Processing.");
+        start(RenderKind::LoudnessBalance);
+      }));
   model.button({"", "Record Gain", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Auto Record Gain.", [this] {
     gainForce = true;
     status_.report("DSP-Loudness : Gain Processing.");
@@ -169,8 +184,9 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       .setReaction(cmd("DSP-Loudness : Balance Processing.", [this] { start(RenderKind::LoudnessBalance); }));
   model.menuItem({"", "Auto Record Gain", "QELM Menu/DSP-Loudness", ""})
       .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
-  model.button({"", "Process Audio File", kLPlayer, "Render"})
-      .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
+  model.button({"", "Process Audio File", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Recording.", [this] {
+    start(RenderKind::LoudnessGain);
+  }));
   model.menuItem({"", "Record to File", "QELM Menu/DSP-Loudness", ""})
       .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
   model.menuItem({"", "Auto Record DSP-Loudness", "QELM Menu/DSP-Loudness", ""})
@@ -197,18 +213,24 @@ QString Renders::outputName(const QString& source, RenderKind kind) { return dro
 Processor Renders::processorOf(RenderKind kind) {
   switch (kind) {
     case RenderKind::EqHunting:
-    case RenderKind::EqRecording: return Processor::Eq;
+    case RenderKind::EqRecording:
+      return Processor::Eq;
     case RenderKind::CompressorHunting:
-    case RenderKind::CompressorRecording: return Processor::Compressor;
-    default: return Processor::Loudness;
+    case RenderKind::CompressorRecording:
+      return Processor::Compressor;
+    default:
+      return Processor::Loudness;
   }
 }
 
 ChainTransport& Renders::transportOf(Processor p) {
   switch (p) {
-    case Processor::Eq: return *transport_.eq;
-    case Processor::Compressor: return *transport_.compressor;
-    default: return *transport_.loudness;
+    case Processor::Eq:
+      return *transport_.eq;
+    case Processor::Compressor:
+      return *transport_.compressor;
+    default:
+      return *transport_.loudness;
   }
 }
 
@@ -246,11 +268,19 @@ bool Renders::start(RenderKind kind) {
   if (mastering()) {
     switch (kind) {
       case RenderKind::EqHunting:
-      case RenderKind::EqRecording: input = sequencerFile ? sequencerFile() : QString(); break;
+      case RenderKind::EqRecording:
+        input = sequencerFile ? sequencerFile() : QString();
+        break;
       case RenderKind::CompressorHunting:
-      case RenderKind::CompressorRecording: input = eqRecordingOutput; break;
-      case RenderKind::LoudnessBalance: input = compressorRecordingOutput; break;
-      case RenderKind::LoudnessGain: input = balanceOutput; break;
+      case RenderKind::CompressorRecording:
+        input = eqRecordingOutput;
+        break;
+      case RenderKind::LoudnessBalance:
+        input = compressorRecordingOutput;
+        break;
+      case RenderKind::LoudnessGain:
+        input = balanceOutput;
+        break;
     }
   } else if (kind == RenderKind::LoudnessGain && !s.loadedFile.isEmpty()) {
     input = s.loadedFile;
@@ -266,8 +296,8 @@ bool Renders::start(RenderKind kind) {
   const QString base = input.isEmpty() ? QString() : QFileInfo(dropLastFour(input)).fileName();
   workingCopy = input.isEmpty() ? QString() : QDir(folder_().temp()).filePath(base + "_sc.wav");
   if (!input.isEmpty() && QFileInfo::exists(input) && conversions_.convertToWav) {
-    CheckBox& normalise = p == Processor::Eq            ? eqNormBefore_
-                          : p == Processor::Compressor  ? cNormBefore_
+    CheckBox& normalise = p == Processor::Eq                    ? eqNormBefore_
+                          : p == Processor::Compressor          ? cNormBefore_
                           : kind == RenderKind::LoudnessBalance ? bNorm_
                                                                 : gNorm_;
     if (k.startTexts.size() > 2) status_.report(k.startTexts[2]);
@@ -300,11 +330,19 @@ bool Renders::start(RenderKind kind) {
   s.run = true;
   switch (kind) {
     case RenderKind::EqHunting:
-    case RenderKind::CompressorHunting: s.hunting = true; break;
+    case RenderKind::CompressorHunting:
+      s.hunting = true;
+      break;
     case RenderKind::EqRecording:
-    case RenderKind::CompressorRecording: s.recording = true; break;
-    case RenderKind::LoudnessBalance: balanceRun = balanceFlag = true; break;
-    case RenderKind::LoudnessGain: gainRun = gainFlag = true; break;
+    case RenderKind::CompressorRecording:
+      s.recording = true;
+      break;
+    case RenderKind::LoudnessBalance:
+      balanceRun = balanceFlag = true;
+      break;
+    case RenderKind::LoudnessGain:
+      gainRun = gainFlag = true;
+      break;
   }
   moveStage(kind, true);
   if (mastering())
@@ -312,16 +350,25 @@ bool Renders::start(RenderKind kind) {
   // 12.
   for (int i = 3; i < k.startTexts.size(); ++i) status_.report(k.startTexts[i]);
   AudioSource* source = kind == RenderKind::CompressorRecording ? static_cast<AudioSource*>(&t.chain().ring)
-                                                                  : &transport_.output.MMDSPInterface9;
+                                                                : &transport_.output.MMDSPInterface9;
   if (kind == RenderKind::CompressorRecording) transport_.output.connect(&t.chain().ring);
   transport_.output.toRecorder(source);
   transport_.setRendering(&t);
   switch (kind) {
-    case RenderKind::EqHunting: eq_.DSPEQstatus.setText("Hunting. "); break;
-    case RenderKind::EqRecording: eq_.DSPEQstatus.setText("Record.  "); break;
-    case RenderKind::LoudnessBalance: loudnessStatus.setText("Balancing."); break;
-    case RenderKind::LoudnessGain: loudnessStatus.setText("Loudness. "); break;
-    default: break;
+    case RenderKind::EqHunting:
+      eq_.DSPEQstatus.setText("Hunting. ");
+      break;
+    case RenderKind::EqRecording:
+      eq_.DSPEQstatus.setText("Record.  ");
+      break;
+    case RenderKind::LoudnessBalance:
+      loudnessStatus.setText("Balancing.");
+      break;
+    case RenderKind::LoudnessGain:
+      loudnessStatus.setText("Loudness. ");
+      break;
+    default:
+      break;
   }
   if (!transport_.output.MMTrigger1.start()) {
     messenger_.message(QString("%1 cannot be written: %2").arg(renderOutput, transport_.output.MMTrigger1.error()));
@@ -346,7 +393,9 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
   const int labels = int(kind);
   Move m{};
   switch (kind) {
-    case RenderKind::EqHunting: m = atStart ? Move{&stages.EqStage, 1, 1, ""} : Move{&stages.EqStage, 1, 2, ""}; break;
+    case RenderKind::EqHunting:
+      m = atStart ? Move{&stages.EqStage, 1, 1, ""} : Move{&stages.EqStage, 1, 2, ""};
+      break;
     case RenderKind::EqRecording:
       m = atStart ? Move{&stages.EqStage, 2, 3, "Busy"} : Move{&stages.EqStage, 3, 4, "Ready"};
       break;
@@ -368,8 +417,8 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
   auto setLabel = [this](const char* name, const QString& text) {
     if (auto* l = model_.findAs<Label>(name)) l->setText(text);
   };
-  const bool recording = kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording ||
-                         kind == RenderKind::LoudnessGain;
+  const bool recording =
+      kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording || kind == RenderKind::LoudnessGain;
   if (*m.text) {
     setLabel(kStageLabels[labels].status, m.text);
     // Starting the recording confirms the hunting; its return readies both.
@@ -378,10 +427,11 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
   }
   if (atStart) {
     const Processor p = processorOf(kind);
-    const bool finishing = p == Processor::Eq          ? eqMp3_.isChecked() || eq16_.isChecked() || eq32_.isChecked()
+    const bool finishing = p == Processor::Eq           ? eqMp3_.isChecked() || eq16_.isChecked() || eq32_.isChecked()
                            : p == Processor::Compressor ? cMp3_.isChecked() || c16_.isChecked() || c32_.isChecked()
-                           : kind == RenderKind::LoudnessBalance ? bMp3_.isChecked() || b16_.isChecked() || b32_.isChecked()
-                                                                 : gMp3_.isChecked() || g16_.isChecked() || g32_.isChecked();
+                           : kind == RenderKind::LoudnessBalance
+                               ? bMp3_.isChecked() || b16_.isChecked() || b32_.isChecked()
+                               : gMp3_.isChecked() || g16_.isChecked() || g32_.isChecked();
     setLabel(kStageLabels[labels].name, finishing ? QFileInfo(renderOutput).fileName() : QString("Busy"));
   }
 }
@@ -435,12 +485,18 @@ void Renders::RecorderStopped() {
   compressorStatus.setText(Status::compressorIdleText());
   loudnessStatus.setText(Status::loudnessIdleText());
   // 2. to 7.
-  if (eqState().run && eqState().hunting) returnEqHunting();
-  else if (eqState().run && eqState().recording) returnEqRecording();
-  else if (compressorState().run && compressorState().hunting) returnCompressorHunting();
-  else if (compressorState().run && compressorState().recording) returnCompressorRecording();
-  else if (loudnessState().run && balanceRun && balanceFlag) returnLoudness(true);
-  else if (loudnessState().run && gainRun && gainFlag) returnLoudness(false);
+  if (eqState().run && eqState().hunting)
+    returnEqHunting();
+  else if (eqState().run && eqState().recording)
+    returnEqRecording();
+  else if (compressorState().run && compressorState().hunting)
+    returnCompressorHunting();
+  else if (compressorState().run && compressorState().recording)
+    returnCompressorRecording();
+  else if (loudnessState().run && balanceRun && balanceFlag)
+    returnLoudness(true);
+  else if (loudnessState().run && gainRun && gainFlag)
+    returnLoudness(false);
   // 8.
   continueAutomatically();
   status_.EndProcessing();
@@ -522,8 +578,10 @@ void Renders::returnCompressorRecording() {
 void Renders::returnLoudness(bool balance) {
   ProcessorRenderState& s = loudnessState();
   s.run = false;
-  if (balance) balanceRun = balanceFlag = false;
-  else gainRun = gainFlag = false;
+  if (balance)
+    balanceRun = balanceFlag = false;
+  else
+    gainRun = gainFlag = false;
   const QString name = balance ? "Balance" : "Gain";
   status_.report("DSP-Loudness : " + name + " Return ** Transfering Data **");
   loudnessStatus.setText(Status::loudnessIdleText());
@@ -539,8 +597,10 @@ void Renders::returnLoudness(bool balance) {
   s.loadedFile = output;
   moveStage(balance ? RenderKind::LoudnessBalance : RenderKind::LoudnessGain, false);
   const bool forced = loudnessForce || (balance ? balanceForce : gainForce);
-  if (balance) finish(output, {&bMp3_, &b16_, &b32_, &bNorm_, forced, true}, s);
-  else finish(output, {&gMp3_, &g16_, &g32_, &gNorm_, forced, true}, s);
+  if (balance)
+    finish(output, {&bMp3_, &b16_, &b32_, &bNorm_, forced, true}, s);
+  else
+    finish(output, {&gMp3_, &g16_, &g32_, &gNorm_, forced, true}, s);
   status_.report("DSP-Loudness : " + name + " Return.");
   status_.report("DSP-Loudness : " + name + " Return Finished.");
   if (balance) {

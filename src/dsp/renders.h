@@ -3,6 +3,9 @@
 // and gain): their start, their return when the recorder stops, the finishing conversions of the
 // recordings, the automatic hunt-then-record sequences and the mastering stage moves.
 
+#include <array>
+#include <functional>
+
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
@@ -10,9 +13,6 @@
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
 #include "dsp/transport.h"
-
-#include <array>
-#include <functional>
 
 namespace qelm {
 
@@ -27,9 +27,9 @@ struct MasteringStages {
 };
 
 struct ProcessorRenderState {
-  QString loadedFile;        // the chain's current input
+  QString loadedFile;  // the chain's current input
   bool loadedByCommand = false;
-  bool loadedOnce = false;   // stays set until the program ends
+  bool loadedOnce = false;  // stays set until the program ends
   QString huntingSource;
   bool run = false;
   bool hunting = false, recording = false;  // compressor and EQ kinds

@@ -141,8 +141,8 @@ void Transport::stopAll() {
   status_.stop = true;
   if (stopSequencer) stopSequencer();
   output.WaveOut.close();
-  for (Chain* c : {static_cast<Chain*>(&eqChain), static_cast<Chain*>(&compressorChain),
-                   static_cast<Chain*>(&loudnessChain)})
+  for (Chain* c :
+       {static_cast<Chain*>(&eqChain), static_cast<Chain*>(&compressorChain), static_cast<Chain*>(&loudnessChain)})
     c->stopReaders();
   output.MMTrigger1.close();
   output.MMWaveFile2.stop();

@@ -1,11 +1,11 @@
 #pragma once
 // The three chains with their transports and the shared output path, wired once; stop all.
 
+#include <memory>
+
 #include "dsp/chain_transport.h"
 #include "dsp/chains.h"
 #include "dsp/output_path.h"
-
-#include <memory>
 
 namespace qelm {
 
@@ -28,7 +28,7 @@ class Transport {
   void setRendering(ChainTransport* chain) { rendering_ = chain; }
   bool renderRunning() const { return output.MMTrigger1.isRunning(); }
 
-  std::function<void()> stopSequencer;  // tells the mastering sequencer to stop
+  std::function<void()> stopSequencer;     // tells the mastering sequencer to stop
   std::function<void()> clearRenderFlags;  // the renders' loaded, run and kind flags
 
  private:

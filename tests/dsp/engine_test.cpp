@@ -1,3 +1,10 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cmath>
+
 #include "dsp/engine/connector.h"
 #include "dsp/engine/fft_equaliser.h"
 #include "dsp/engine/fir_filter.h"
@@ -7,14 +14,6 @@
 #include "dsp/engine/volume.h"
 #include "dsp/engine/wave_reader.h"
 #include "memory_source.h"
-
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-
-#include <cmath>
 
 using namespace qelm;
 using namespace qelm::test;
@@ -105,8 +104,8 @@ TEST(FftEqualiser, LaterItemsOverrideAndDisabledPasses) {
 TEST(Volume, ChannelGainsFollowThePanningRule) {
   struct Case {
     int volume, panning, left, right;
-  } cases[] = {{16384, 0, 16384, 16384},      {16384, -16384, 16384, 0}, {16384, 16384, 0, 16384},
-               {16384, -8192, 16384, 8192},   {8000, 4096, 6000, 8000}, {32768, 0, 32768, 32768}};
+  } cases[] = {{16384, 0, 16384, 16384},    {16384, -16384, 16384, 0}, {16384, 16384, 0, 16384},
+               {16384, -8192, 16384, 8192}, {8000, 4096, 6000, 8000},  {32768, 0, 32768, 32768}};
   for (const Case& c : cases) {
     int l, r;
     Volume::channelGains(c.volume, c.panning, l, r);

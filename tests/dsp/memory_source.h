@@ -1,10 +1,10 @@
 #pragma once
 // Frames from memory as the head of a test chain, and a helper that drains a chain.
 
+#include <algorithm>
+
 #include "dsp/engine/audio_source.h"
 #include "support/test_support.h"
-
-#include <algorithm>
 
 namespace qelm::test {
 

@@ -3,6 +3,11 @@
 // in for by plain WAV copies (the real ones are external programs tested with the tools), and
 // every call is recorded.
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
 #include "analysis/band_layout.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
@@ -11,11 +16,6 @@
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "support/test_support.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 
 namespace qelm::test {
 
@@ -26,13 +26,21 @@ struct RenderRig {
     QDir().mkpath(folder.temp());
     QDir().mkpath(folder.sources());
     conversions.convertToWav = [this](const QString& s, const QString& d, bool norm, int bits, const QString& ext) {
-      calls << QString("wav %1 %2 %3 %4 %5").arg(QFileInfo(s).fileName(), QFileInfo(d).fileName()).arg(norm).arg(bits).arg(ext);
+      calls << QString("wav %1 %2 %3 %4 %5")
+                   .arg(QFileInfo(s).fileName(), QFileInfo(d).fileName())
+                   .arg(norm)
+                   .arg(bits)
+                   .arg(ext);
       Frames f;
       if (readWav(s, f)) writeWav(d, f);
       last = d;
     };
     conversions.encodeMp3 = [this](const QString& s, const QString& d, bool norm, const QString& ext, bool at320) {
-      calls << QString("mp3 %1 %2 %3 %4 %5").arg(QFileInfo(s).fileName(), QFileInfo(d).fileName()).arg(norm).arg(ext).arg(at320);
+      calls << QString("mp3 %1 %2 %3 %4 %5")
+                   .arg(QFileInfo(s).fileName(), QFileInfo(d).fileName())
+                   .arg(norm)
+                   .arg(ext)
+                   .arg(at320);
       QFile::remove(d);
       QFile::copy(s, d);
       last = d;

@@ -1,9 +1,9 @@
-#include "core/numbers.h"
-#include "render_rig.h"
-
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include "core/numbers.h"
+#include "render_rig.h"
 
 using namespace qelm;
 using namespace qelm::test;
@@ -97,7 +97,8 @@ TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
   ASSERT_TRUE(writeWav(song, sine(1000, 0.9, 8)));
-  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr}) e->setFilters({{true, 6, 1250, 800}});
+  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr})
+    e->setFilters({{true, 6, 1250, 800}});
   rig.transport.eq->normaliseBox.setChecked(false);
   ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
   rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
@@ -119,13 +120,14 @@ TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
   // The hunting output and the working copies are gone; the forced finishing reached the output folder.
   EXPECT_FALSE(QFile::exists(temp + "/song_EQx.wav"));
   EXPECT_FALSE(QFile::exists(temp + "/song_sc.wav"));
-  for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"}) EXPECT_TRUE(QFile::exists(music.filePath(f))) << f;
+  for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"})
+    EXPECT_TRUE(QFile::exists(music.filePath(f))) << f;
   EXPECT_TRUE(rig.calls.contains("mp3 song_EQ.wav song_EQ.mp3 0 .wav 1"));
   EXPECT_TRUE(rig.calls.contains("wav song_EQ.mp3 song_EQ_32b.wav 0 32 .mp3"));
   const QString history = rig.status.history().join("\n");
-  for (const char* text : {"DSP-EQ : ** Hunting Start **", "DSP-EQ : Hunting - Lowering Gain for Overflows.",
-                           "DSP-EQ : Hunting Return Finished.", "DSP-EQ Process : ** Recording **",
-                           "DSP-EQ : Process Return Finished."})
+  for (const char* text :
+       {"DSP-EQ : ** Hunting Start **", "DSP-EQ : Hunting - Lowering Gain for Overflows.",
+        "DSP-EQ : Hunting Return Finished.", "DSP-EQ Process : ** Recording **", "DSP-EQ : Process Return Finished."})
     EXPECT_TRUE(history.contains(text)) << text;
   EXPECT_EQ(rig.eq.DSPEQstatus.text(), "Idle.    ");
   EXPECT_FALSE(rig.renders.eqState().force);
@@ -146,7 +148,8 @@ TEST(Renders, RecordButtonForcesTheFinishingAndTheMenuDoesNot) {
   ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
   rig.model.findByCaption("DSP-EQ Player/Record").front()->react();
   ASSERT_TRUE(rig.waitRenders());
-  for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"}) EXPECT_TRUE(QFile::exists(music.filePath(f))) << f;
+  for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"})
+    EXPECT_TRUE(QFile::exists(music.filePath(f))) << f;
 }
 
 TEST(Renders, LoudnessSequenceRunsBalanceThenGainOnTheBalanceOutput) {

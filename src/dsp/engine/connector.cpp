@@ -1,10 +1,10 @@
 #include "dsp/engine/connector.h"
 
-#include "dsp/engine/fft.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "dsp/engine/fft.h"
 
 namespace qelm {
 
@@ -66,7 +66,8 @@ std::vector<float> Connector::spectrum(int channel, int bands) const {
   for (int b = 0; b < bands; ++b) {
     // Bands from 20 Hz to 20 kHz on a log scale.
     const double f0 = 20 * std::pow(1000.0, double(b) / bands), f1 = 20 * std::pow(1000.0, double(b + 1) / bands);
-    const int i0 = std::clamp(int(f0 * n / kSampleRate), 1, n / 2), i1 = std::clamp(int(f1 * n / kSampleRate), i0, n / 2);
+    const int i0 = std::clamp(int(f0 * n / kSampleRate), 1, n / 2),
+              i1 = std::clamp(int(f1 * n / kSampleRate), i0, n / 2);
     float m = 0;
     for (int i = i0; i <= i1; ++i) m = std::max(m, std::abs(out[i]));
     result[std::size_t(b)] = m > 1e-6f ? float(20 * std::log10(m * 4.0 / n)) : -100.f;

@@ -3,11 +3,11 @@
 // events of its displays; trigger() refreshes the level bars, meters and spectrum display from the
 // latest block and runs the connector hook.
 
-#include "dsp/engine/audio_source.h"
-
 #include <array>
 #include <functional>
 #include <vector>
+
+#include "dsp/engine/audio_source.h"
 
 namespace qelm {
 
@@ -25,7 +25,7 @@ class Connector : public AudioStage {
   std::function<void(int channel)> onPcmOverflow;
 
   // Displays, as the latest trigger left them.
-  float level(int channel) const { return level_[std::size_t(channel)].load(); }     // peak, 0..1
+  float level(int channel) const { return level_[std::size_t(channel)].load(); }      // peak, 0..1
   float meterDb(int channel) const { return meterDb_[std::size_t(channel)].load(); }  // RMS in dB
   // Spectrum display: `bands` magnitudes in dB over the latest block, logarithmically spaced.
   std::vector<float> spectrum(int channel, int bands) const;

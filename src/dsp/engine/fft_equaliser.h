@@ -5,17 +5,16 @@
 // is taken back by reading ahead, so output frame i belongs to input frame i: a flat response
 // returns the input.
 
-#include "dsp/engine/audio_source.h"
-#include "dsp/engine/fft.h"
-#include "dsp/engine/fft_window.h"
-
 #include <QString>
-
 #include <atomic>
 #include <complex>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "dsp/engine/audio_source.h"
+#include "dsp/engine/fft.h"
+#include "dsp/engine/fft_window.h"
 
 namespace qelm {
 

@@ -68,8 +68,10 @@ void FirFilter::rebuild() {
   kernel->taps.assign(std::size_t(order), 0.f);
   const double centre = (order - 1) / 2.0;
   if (empty) {
-    if (order % 2) kernel->taps[std::size_t(order / 2)] = 1.f;
-    else kernel->taps[std::size_t(order / 2)] = kernel->taps[std::size_t(order / 2 - 1)] = 0.5f;
+    if (order % 2)
+      kernel->taps[std::size_t(order / 2)] = 1.f;
+    else
+      kernel->taps[std::size_t(order / 2)] = kernel->taps[std::size_t(order / 2 - 1)] = 0.5f;
   } else {
     constexpr int grid = 2048;
     std::vector<double> a(grid + 1);
@@ -89,8 +91,10 @@ void FirFilter::reset() {
   for (auto& x : x_) std::fill(x.begin(), x.end(), 0.f);
 }
 
-__attribute__((target_clones("arch=haswell", "default"), optimize("O3"))) void FirFilter::convolve(
-    const float* taps, int tapCount, const float* x, float* y, int n) {
+__attribute__((target_clones("arch=haswell", "default"), optimize("O3"))) void FirFilter::convolve(const float* taps,
+                                                                                                   int tapCount,
+                                                                                                   const float* x,
+                                                                                                   float* y, int n) {
   std::fill(y, y + n, 0.f);
   // Tap by tap over the whole block: independent outputs, so the inner loops vectorise. The kernel
   // is symmetric, so mirrored taps share one multiplication.

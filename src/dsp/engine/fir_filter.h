@@ -4,11 +4,11 @@
 // straight lines, and the symmetric kernel has as many taps as the order. With no breakpoints, or
 // disabled, the audio passes unchanged.
 
-#include "dsp/engine/audio_source.h"
-
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "dsp/engine/audio_source.h"
 
 namespace qelm {
 

@@ -2,9 +2,9 @@
 // Adds up to four stereo inputs sample by sample at unity gain, clipping to the 16-bit range.
 // The mix lasts as long as its longest input.
 
-#include "dsp/engine/audio_source.h"
-
 #include <array>
+
+#include "dsp/engine/audio_source.h"
 
 namespace qelm {
 

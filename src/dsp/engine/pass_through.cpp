@@ -55,8 +55,7 @@ int PcmConverter::read(Sample* out, int frames) {
   const double step = double(rate) / kSampleRate;
   int produced = 0;
   while (produced < frames && !ended_) {
-    for (int c = 0; c < 2; ++c)
-      out[2 * produced + c] = clipSample(float(prev_[c] + (next_[c] - prev_[c]) * phase_));
+    for (int c = 0; c < 2; ++c) out[2 * produced + c] = clipSample(float(prev_[c] + (next_[c] - prev_[c]) * phase_));
     ++produced;
     phase_ += step;
     while (phase_ >= 1.0 && !ended_) {

@@ -2,9 +2,9 @@
 // The pass-through components of a chain: the ring buffer and the DSP interface (hooks that see
 // each block), and the PCM converter that hands on 44100 Hz / 16-bit / stereo.
 
-#include "dsp/engine/audio_source.h"
-
 #include <functional>
+
+#include "dsp/engine/audio_source.h"
 
 namespace qelm {
 

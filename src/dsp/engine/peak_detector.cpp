@@ -1,10 +1,10 @@
 #include "dsp/engine/peak_detector.h"
 
-#include "dsp/engine/fft.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include "dsp/engine/fft.h"
 
 namespace qelm {
 

@@ -2,9 +2,9 @@
 // Peak detector: the peak sample value of the latest block and, on request, the magnitude
 // spectrum (FFT length 4096) of the latest frames.
 
-#include "dsp/engine/audio_source.h"
-
 #include <vector>
+
+#include "dsp/engine/audio_source.h"
 
 namespace qelm {
 

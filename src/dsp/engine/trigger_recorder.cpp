@@ -1,7 +1,6 @@
 #include "dsp/engine/trigger_recorder.h"
 
 #include <QMetaObject>
-
 #include <vector>
 
 namespace qelm {

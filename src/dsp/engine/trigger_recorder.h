@@ -3,14 +3,13 @@
 // writes it through a wave writer. The hooks of the chain run on that thread; onStop reaches the
 // owner's thread queued, once per run, whether the input ended or stop() was called.
 
-#include "dsp/engine/audio_source.h"
-#include "dsp/engine/wave_writer.h"
-
 #include <QObject>
-
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include "dsp/engine/audio_source.h"
+#include "dsp/engine/wave_writer.h"
 
 namespace qelm {
 

@@ -2,13 +2,12 @@
 // Sound output: the chain is pulled by the sound card through Qt Multimedia. With no output
 // device nothing is opened and the rest of the program carries on.
 
-#include "dsp/engine/audio_source.h"
-#include "dsp/engine/sound_devices.h"
-
 #include <QAudioFormat>
 #include <QIODevice>
-
 #include <memory>
+
+#include "dsp/engine/audio_source.h"
+#include "dsp/engine/sound_devices.h"
 
 class QAudioSink;
 

@@ -2,12 +2,11 @@
 // Wave file reader: hands out the file as 16-bit stereo frames (mono is doubled). Positions are in
 // milliseconds as the transport sees them; a seek from another thread takes effect at the next read.
 
-#include "dsp/engine/audio_source.h"
-
 #include <QString>
-
 #include <atomic>
 #include <functional>
+
+#include "dsp/engine/audio_source.h"
 
 typedef struct sf_private_tag SNDFILE;
 

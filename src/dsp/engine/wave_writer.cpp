@@ -1,8 +1,8 @@
 #include "dsp/engine/wave_writer.h"
 
-#include <QFile>
-
 #include <sndfile.h>
+
+#include <QFile>
 
 namespace qelm {
 

@@ -2,12 +2,11 @@
 // Wave file writer: 16-bit stereo PCM at 44100 Hz. The file is written under a temporary name and
 // takes its own name when it is closed, so a half-written render never stands under the real name.
 
-#include "dsp/engine/audio_source.h"
-
 #include <QString>
-
 #include <atomic>
 #include <functional>
+
+#include "dsp/engine/audio_source.h"
 
 typedef struct sf_private_tag SNDFILE;
 
