@@ -69,10 +69,10 @@ const QString& trackFile() {
 
 std::vector<AudioBlock> trackBlocks() {
   const std::vector<std::int16_t> f = track();
-  std::vector<AudioBlock> blocks(f.size() / 2 / kBlockFrames);
+  std::vector<AudioBlock> blocks(f.size() / 2 / kAnalysisBlockFrames);
   for (std::size_t b = 0; b < blocks.size(); ++b)
-    for (int n = 1; n <= kBlockFrames; ++n) {
-      const std::size_t i = b * kBlockFrames + std::size_t(n - 1);
+    for (int n = 1; n <= kAnalysisBlockFrames; ++n) {
+      const std::size_t i = b * kAnalysisBlockFrames + std::size_t(n - 1);
       blocks[b].left[std::size_t(n)] = f[2 * i];
       blocks[b].right[std::size_t(n)] = f[2 * i + 1];
     }

@@ -144,12 +144,12 @@ bool Analyser::openInput(WavReader& reader) {
              .arg(QDir::toNativeSeparators(currentAudioFile), why));
     return false;
   }
-  if (reader.frames() < kBlockFrames) {
+  if (reader.frames() < kAnalysisBlockFrames) {
     fail(QString("QELM Analyzer : %1 is too short to analyse: it holds %2 frames, and one analysis block needs %3 "
                  "(0.18 seconds). No analyzer file is written.")
              .arg(name)
              .arg(reader.frames())
-             .arg(kBlockFrames));
+             .arg(kAnalysisBlockFrames));
     return false;
   }
   return true;
@@ -257,7 +257,7 @@ void Analyser::AnalyseAudioFile() {
       ++position;
       b.left[std::size_t(position)] = chunk[std::size_t(2 * f)];
       b.right[std::size_t(position)] = chunk[std::size_t(2 * f + 1)];
-      if (position < kBlockFrames) continue;
+      if (position < kAnalysisBlockFrames) continue;
       position = 0;
       ++filled;
       run.readsAtLastBlock = run.reads;

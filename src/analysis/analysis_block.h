@@ -9,14 +9,14 @@
 
 namespace qelm {
 
-constexpr int kBlockFrames = 8001;  // positions 1..8001 of a block
+constexpr int kAnalysisBlockFrames = 8001;  // positions 1..8001 of a block
 constexpr int kSignLength = 7501;   // sign table columns n = 0..7500
 constexpr int kLastSign = kSignLength - 1;
 
 // Samples at positions 0..8001; position 0 always holds 0.
 struct AudioBlock {
-  std::array<std::int16_t, kBlockFrames + 1> left{};
-  std::array<std::int16_t, kBlockFrames + 1> right{};
+  std::array<std::int16_t, kAnalysisBlockFrames + 1> left{};
+  std::array<std::int16_t, kAnalysisBlockFrames + 1> right{};
 };
 
 // In-phase and quarter-period sums per analysis point 1..1000 and channel. They are exact:

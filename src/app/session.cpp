@@ -34,7 +34,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
             recalculation.deviation),
       texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
       loudnessPresets(model),
-      peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }) {
+      peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
+      transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
+      eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
+      renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }) {
   wire();
 }
 
@@ -85,6 +88,37 @@ void Session::wire() {
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
+  wireProcessors();
+}
+
+void Session::wireProcessors() {
+  auto mastering = [this] { return status.masteringActive == 1; };
+  conversions.convertToWav = [this](const QString& source, const QString& destination, bool normalise, int bits,
+                                    const QString& extension) {
+    converter.ConvertToWav(source, destination, normalise, bits, extension);
+  };
+  conversions.encodeMp3 = [this](const QString& source, const QString& destination, bool normalise,
+                                 const QString& extension, bool at320) {
+    converter.ForceMp3At320 = at320;
+    converter.EncodeMp3(source, destination, normalise, Mp3RateOrigin::MasteringBoxes, extension);
+    converter.ForceMp3At320 = false;
+  };
+  conversions.lastConverted = [this] { return converter.lastConverted; };
+  layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };
+  transport.eq->controlStep = [this] { eqProcessor.HuntingStep(); };
+  transport.eq->automaticMastering = mastering;
+  eqProcessor.automaticMastering = mastering;
+  eqProcessor.referenceLoaded = [this] { return slots.referenceLoaded(); };
+  eqProcessor.recalculate = [this] { recalculation.RecalculateSuggestions(); };
+  recalculation.hooks.leftEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
+  recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
+  renders.automaticMastering = mastering;
+  renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
+  compressorLayout.filtersChanged = [this] {
+    if (transport.compressor->playing || transport.compressor->renderActive) transport.compressor->stop();
+    transport.compressorChain.setupBands(compressorLayout.bands, compressorLayout.xo);
+  };
+  status.addActivity("render", [this] { return renders.active(); });
 }
 
 void Session::initialiseSuggestionTables() {
@@ -119,6 +153,7 @@ void Session::close() {
   if (closed_) return;
   closed_ = true;
   alwaysTimer.stop();
+  transport.stopAllChains();
   startup.FormClose();
 }
 

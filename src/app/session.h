@@ -14,6 +14,10 @@
 #include "core/status.h"
 #include "core/system_info.h"
 #include "dsp/compressor_bands.h"
+#include "dsp/eq_processor.h"
+#include "dsp/file_conversions.h"
+#include "dsp/renders.h"
+#include "dsp/transport.h"
 #include "dsp/engine/sound_devices.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
@@ -75,6 +79,10 @@ class Session {
   SuggestionTexts texts;
   LoudnessPresets loudnessPresets;
   PeakRmsScan peakRms;
+  FileConversions conversions;
+  Transport transport;
+  EqProcessor eqProcessor;
+  Renders renders;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 
@@ -82,6 +90,7 @@ class Session {
   void wire();
   void initialiseSuggestionTables();
   void loadWeightingSpectrum();
+  void wireProcessors();
   bool closed_ = false;
 };
 

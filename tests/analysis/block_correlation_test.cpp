@@ -38,7 +38,7 @@ std::vector<AudioBlock> makeBlocks(int count, unsigned seed) {
   std::uniform_int_distribution<int> d(-32768, 32767);
   std::vector<AudioBlock> blocks(static_cast<std::size_t>(count));
   for (int b = 0; b < count; ++b)
-    for (int n = 1; n <= kBlockFrames; ++n) {
+    for (int n = 1; n <= kAnalysisBlockFrames; ++n) {
       std::int16_t l, r;
       switch (b % 4) {
         case 0:

@@ -1,0 +1,328 @@
+#include "dsp/chain_transport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "analysis/analysis_record.h"
+#include "core/numbers.h"
+
+namespace qelm {
+
+namespace {
+const char* kAudioFilter = "Audio Files|*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;";
+
+struct Format {
+  const char* extension;
+  const char* text;
+};
+const Format kFormats[] = {
+    {".wav", "QELM Analyzer : Audio WAV Audio File Found."},
+    {".mp3", "QELM Analyzer : Audio MP3 Audio File Found."},
+    {".mp2", "QELM Analyzer : Audio MP2 Audio File Found."},
+    {".flac", "QELM Analyzer : Audio FLAC Audio File Found."},
+    {".ogg", "QELM Analyzer : Audio OGG Audio File Found."},
+    {".wv", "QELM Analyzer : Audio WAVEPACK WV Audio File Found."},
+    {".aac", "QELM Analyzer : Audio AAC Audio File Found."},
+    {".m4a", "QELM Analyzer : Audio M4A Audio File Found."},
+    {".ape", "QELM Analyzer : Audio APE Audio File Found."},
+    {".wma", "QELM Analyzer : Audio WMA Audio File Found."},
+};
+
+void postQueued(std::function<void()> fn) {
+  if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+}  // namespace
+
+ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model,
+                               Status& status, Messenger& messenger, const Clock& clock, FileConversions& conversions,
+                               std::function<ProgramFolder()> folder)
+    : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
+      durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
+      // "Normalize Before Playing." is off unless the user ticks it.
+      normaliseBox(model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
+      config_(std::move(config)),
+      chain_(chain),
+      output_(output),
+      model_(model),
+      status_(status),
+      messenger_(messenger),
+      clock_(clock),
+      conversions_(conversions),
+      folder_(std::move(folder)) {
+  const QString& page = config_.page;
+  const QStringList panelNames = {"hours", "minutes", "seconds", "milliseconds"};
+  for (int i = 0; i < 4; ++i)
+    timePanels[std::size_t(i)] = &model.label({config_.key + panelNames[i], panelNames[i], page, "Time"}, "00");
+  for (const QString& name : config_.sliders) {
+    TrackBar& s = model.trackBar({name, "Position", page, "Player"}, 0, 1000, 0);
+    s.setReaction([this, &s] { seekTo(s.position()); });
+    sliders << &s;
+  }
+  for (int c = 0; c < 2; ++c) {
+    current[c].bind(model, config_.current[c], page, "Overflow");
+    latched[c].bind(model, config_.latched[c], page, "Overflow");
+    displayCurrent[c].bind(model, config_.displayCurrent[c], page, "Overflow");
+    displayLatched[c].bind(model, config_.displayLatched[c], page, "Overflow");
+    run[c].bind(model, config_.run[c], page, "Overflow");
+  }
+  for (const QString& n : config_.maxPeakLabels) maxPeakLabels_ << &model.label({n, "Max Peak", page, "Overflow"});
+  auto clear = [this] { clearOverflow(); };
+  for (int c = 0; c < 2; ++c)
+    for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]})
+      i->addReaction(clear);
+  model.button({"", "Load Audio File", page, "Player"}).setReaction([this] {
+    status_.report(config_.loadCommandText);
+    load();
+  });
+  model.button({"", "Play", page, "Player"}).setReaction([this] { play(); });
+  model.button({"", "Pause", page, "Player"}).setReaction([this] { pauseToggle(); });
+  model.button({"", "Stop", page, "Player"}).setReaction([this] { userStopCommand(); });
+  model.button({"", "Clear Overflow", page, "Overflow"}).setReaction(clear);
+  // Rewind and Forward act while held: ticking is pressing, unticking releasing.
+  auto& rewind = model.checkBox({config_.key + "rewind", "Rewind", page, "Player"});
+  auto& forward = model.checkBox({config_.key + "forward", "Forward", page, "Player"});
+  auto hold = [this](CheckBox& box, int direction) {
+    if (box.isChecked()) {
+      seekDirection = direction;
+      clock_.startTimer(seekTimer_, 200);
+    } else {
+      seekDirection = 0;
+      seekTimer_.stop();
+    }
+  };
+  rewind.setReaction([&rewind, hold] { hold(rewind, -1); });
+  forward.setReaction([&forward, hold] { hold(forward, +1); });
+  seekTimer_.setObjectName(config_.seekTimer);
+  QObject::connect(&seekTimer_, &QTimer::timeout, [this] { seekTick(); });
+
+  chain_.ring.onBufferLoad = [this](int bytes) { ringHook(bytes); };
+  chain_.connector->onPcmOverflow = [this](int c) {
+    current[c].set(true);
+    displayCurrent[c].set(true);
+  };
+  chain_.connector->onTrigger = [this] { connectorTrigger(); };
+  for (WaveReader* r : chain_.allReaders()) {
+    if (r != chain_.allReaders().front()) continue;
+    r->onClose = [this] {
+      // During a render the recorder ends the run when its input ends; the return stops the chains.
+      if (renderActive.load() && output_.MMTrigger1.isRunning()) return;
+      postQueued([this] { endOfFileReached(); });
+    };
+  }
+}
+
+QString ChainTransport::workingCopyName(const QString& tempFolder, const QString& chosen, QString* statusText) {
+  const QString lower = chosen.toLower();
+  for (const Format& f : kFormats) {
+    if (!lower.endsWith(f.extension)) continue;
+    if (statusText) *statusText = f.text;
+    return QDir(tempFolder).filePath(QFileInfo(chosen).completeBaseName() + ".wav");
+  }
+  return QString();
+}
+
+QString ChainTransport::durationText(std::int64_t ms) {
+  return QString("%1 Minutes : %2 Seconds.").arg(ms / 60000).arg((ms / 1000) % 60);
+}
+
+bool ChainTransport::load() {
+  const QString start = !lastFolder_.isEmpty() ? lastFolder_ : folder_().sources();
+  const QString path = messenger_.openFile("Select Audio File", kAudioFilter, start);
+  if (path.isEmpty()) return false;
+  return loadFile(path, config_.loadingText, config_.processingText);
+}
+
+bool ChainTransport::loadFile(const QString& path, const QString& loadingText, const QString& processingText) {
+  chosenFile = path;
+  lastFolder_ = QFileInfo(path).absolutePath();
+  fileLabel.setText(QFileInfo(path).fileName());
+  output_.WaveOut.close();
+  status_.report(loadingText);
+  QString found;
+  status_.processingOn();
+  const QString copy = workingCopyName(folder_().temp(), path, &found);
+  if (!copy.isEmpty()) status_.report(found);
+  status_.processingOff();
+  if (copy.isEmpty()) {
+    messenger_.message(QString("%1 is not an audio file this program reads.").arg(path));
+    return false;
+  }
+  status_.report(processingText);
+  chain_.unload();
+  if (QFileInfo(copy).absoluteFilePath() != QFileInfo(path).absoluteFilePath() && conversions_.convertToWav) {
+    QFile::remove(copy);
+    conversions_.convertToWav(path, copy, normaliseBox.isChecked(), 16, "." + QFileInfo(path).suffix().toLower());
+  }
+  if (!QFileInfo::exists(copy)) {
+    messenger_.message(QString("%1 could not be converted to a working copy.").arg(path));
+    return false;
+  }
+  if (beforeOpen) beforeOpen(copy);
+  if (!chain_.open(copy)) {
+    messenger_.message(QString("%1 cannot be played: %2").arg(copy, chain_.error()));
+    return false;
+  }
+  workingCopy = copy;
+  loaded = true;
+  durationLabel.setText(durationText(chain_.lengthMs()));
+  seekPosition = 0;
+  showPosition();
+  if (afterOpen) afterOpen();
+  if (fileLoaded) fileLoaded(copy);
+  return true;
+}
+
+void ChainTransport::play() {
+  if (!output_.WaveOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.");
+  if (clearLevelRecords) clearLevelRecords();
+  output_.connect(&chain_.ring);
+  if (!loaded) {
+    if (!config_.playFirstText.isEmpty()) status_.report(config_.playFirstText);
+    const QString start = !lastFolder_.isEmpty() ? lastFolder_ : folder_().sources();
+    const QString path = messenger_.openFile("Select Audio File", kAudioFilter, start);
+    if (path.isEmpty() || !loadFile(path, config_.playLoadingText, config_.playProcessingText)) return;
+  }
+  if (paused) {
+    pauseToggle();
+    return;
+  }
+  if (output_.WaveOut.isPlaying()) return;
+  output_.toSoundCard();
+  for (int c = 0; c < 2; ++c) {
+    current[c].set(false);
+    displayCurrent[c].set(false);
+  }
+  chain_.resetComponents();
+  output_.WaveOut.start();
+  playing = true;
+}
+
+void ChainTransport::pauseToggle() {
+  if (paused) {
+    output_.WaveOut.restart();
+    paused = false;
+    playing = true;
+  } else {
+    output_.WaveOut.pause();
+    paused = true;
+    playing = false;
+  }
+  status_.SetIdle();
+}
+
+void ChainTransport::stop() {
+  status_.SetBusy();
+  if (auto* l = model_.findAs<Label>("LedlabelDSPcompressorstatus")) l->setText(Status::compressorIdleText());
+  if (auto* l = model_.findAs<Label>("LedlabelDSPloudnessstatus")) l->setText(Status::loudnessIdleText());
+  seekTimer_.stop();
+  seekDirection = 0;
+  output_.WaveOut.close();
+  chain_.stopReaders();
+  output_.MMTrigger1.close();
+  output_.MMWaveFile2.stop();
+  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
+    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+  playing = false;
+  paused = false;
+  renderActive = false;
+  controlCounter = 0;
+  displayCounter = 0;
+  if (clearLevelRecords) clearLevelRecords();
+  if (userStop) {
+    status_.SetIdle();
+    userStop = false;
+  }
+  status_.EndProcessing();
+}
+
+void ChainTransport::userStopCommand() {
+  userStop = true;
+  stop();
+}
+
+void ChainTransport::clearOverflow() {
+  for (int c = 0; c < 2; ++c)
+    for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->set(false);
+  status_.report(config_.clearText);
+}
+
+void ChainTransport::seekTo(int perMille, bool truncateIt) {
+  seekPosition = std::clamp(perMille, 0, 1000);
+  const double target = double(seekPosition) * double(chain_.lengthFrames()) / 1000.0;
+  chain_.seekFrames(truncateIt ? truncate(target) : roundHalfEven(target));
+  for (TrackBar* s : sliders) s->setPosition(seekPosition, Notify::Silent);
+}
+
+void ChainTransport::seekTick() { seekTo(seekPosition + seekDirection, true); }
+
+void ChainTransport::latchIndicators(bool runIndicators) {
+  for (int c = 0; c < 2; ++c) {
+    if (current[c].isRed()) latched[c].set(true);
+    if (displayCurrent[c].isRed()) displayLatched[c].set(true);
+    if (runIndicators && current[c].isRed()) run[c].set(true);
+  }
+  for (int c = 0; c < 2; ++c) {
+    current[c].set(false);
+    displayCurrent[c].set(false);
+  }
+}
+
+void ChainTransport::prepareRender() {
+  stop();
+  output_.connect(&chain_.ring);
+  renderActive = true;
+}
+
+void ChainTransport::ringHook(int bytes) {
+  const int frames = bytes / kFrameBytes;
+  if (controlCounter.fetch_add(frames) + frames > 44100) {
+    controlCounter = 0;
+    if (controlStep) controlStep();
+  }
+  const int k = renderActive.load() ? config_.renderFactor : 1;
+  if (displayCounter.fetch_add(frames) + frames > k * config_.displayFrames) {
+    displayCounter = 0;
+    showPosition();
+    if (displayStep) displayStep();
+  }
+}
+
+void ChainTransport::showPosition() {
+  const std::int64_t length = chain_.lengthFrames();
+  const std::int64_t position = chain_.positionFrames();
+  if (length > 0) seekPosition = int(position * 1000 / length);
+  const std::int64_t ms = chain_.positionMs();
+  const std::int64_t parts[4] = {ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60, ms % 1000};
+  for (int i = 0; i < 4; ++i)
+    timePanels[std::size_t(i)]->setText(QString::number(parts[i]).rightJustified(i == 3 ? 3 : 2, '0'));
+  for (TrackBar* s : sliders) s->setPosition(seekPosition, Notify::Silent);
+}
+
+void ChainTransport::triggerConnector() { connectorTrigger(); }
+
+void ChainTransport::connectorTrigger() {
+  const int peak = chain_.peak->peak();
+  if (config_.peakLimit > 0 && peak > config_.peakLimit) {
+    current[0].set(true);
+    current[1].set(true);
+  }
+  if (++triggers_ % 26 == 0 && !maxPeakLabels_.isEmpty()) {
+    const QString text = fmt("%2.2f", LevelDb(std::max(peak, 1) / 32768.0)) + " dB";
+    for (Label* l : maxPeakLabels_) l->setText(text);
+  }
+}
+
+void ChainTransport::endOfFileReached() {
+  if (endOfFile) endOfFile();
+  chain_.stopReaders();
+  output_.MMTrigger1.close();
+  output_.MMWaveFile2.stop();
+  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
+    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+  renderActive = false;
+  if (stopAllChains) stopAllChains();
+}
+
+}  // namespace qelm

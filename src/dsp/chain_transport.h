@@ -1,0 +1,137 @@
+#pragma once
+// The transport of one processing chain: load, play, pause, stop, seek, the ring-buffer hook that
+// schedules the control and display steps, and the chain's meters and overflow indicators.
+
+#include <QTimer>
+#include <array>
+#include <atomic>
+#include <functional>
+
+#include "core/clock.h"
+#include "core/control_model.h"
+#include "core/dialogs.h"
+#include "core/program_folder.h"
+#include "core/status.h"
+#include "dsp/chains.h"
+#include "dsp/file_conversions.h"
+#include "dsp/indicator.h"
+#include "dsp/output_path.h"
+
+namespace qelm {
+
+// What differs between the three chains: pages, texts and component names.
+struct ChainConfig {
+  QString key;   // prefix of the component names this module chooses ("EQ", "C", "L")
+  QString page;  // the player page
+  QString optionsPage;
+  QString prefix;  // "DSP-EQ : "
+  QString loadCommandText, loadingText, processingText;
+  QString playFirstText, playLoadingText, playProcessingText;  // play with nothing loaded
+  QString clearText;
+  QStringList sliders;
+  QString seekTimer;
+  std::array<QStringList, 2> current, latched, displayCurrent, displayLatched, run;  // left, right
+  QStringList maxPeakLabels;
+  int peakLimit = 0;  // 0: the connector hook sets no indicator
+  int displayFrames = 11025;
+  int renderFactor = 4;
+  QString normaliseName;
+  QString normaliseCaption = "Normalize Before Playing.";
+  QString defaultIdleLabel;  // the processor's status label, if any
+};
+
+class ChainTransport {
+ public:
+  ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model, Status& status,
+                 Messenger& messenger, const Clock& clock, FileConversions& conversions,
+                 std::function<ProgramFolder()> folder);
+
+  const ChainConfig& config() const { return config_; }
+  Chain& chain() { return chain_; }
+
+  // The working copy in the temp folder for a chosen file, with its status text; empty for an
+  // extension that is not an audio format.
+  static QString workingCopyName(const QString& tempFolder, const QString& chosen, QString* statusText = nullptr);
+
+  // Load command: the dialog, then the conversion to the working copy. False when cancelled or failed.
+  bool load();
+  // Loads a named file without the dialog (renders, scripts).
+  bool loadFile(const QString& path, const QString& loadingText, const QString& processingText);
+  void play();
+  void pauseToggle();
+  // Stops the chain (step of every stop, render start and return).
+  void stop();
+  void userStopCommand();
+  void clearOverflow();
+  // The seek position 0..1000 moves every reader there (per mille of the length, rounded).
+  void seekTo(int perMille, bool truncate = false);
+  void seekTick();
+  // Latches the current indicators, then clears them (the control steps' common part).
+  void latchIndicators(bool runIndicators);
+  // Connects the chain's ring buffer to the output path for a render and marks it render-active.
+  void prepareRender();
+  // Refreshes the meters from the latest block (listening: the output hook; rendering: the recorder).
+  void triggerConnector();
+  ProgressBar* progressBar() const { return model_.findAs<ProgressBar>("Progressbar2"); }
+  QVector<ProgressBar*> masterProgressBars() const {
+    QVector<ProgressBar*> out;
+    for (const char* n : {"Masterprogressbar", "MasterProgressBar2"})
+      if (auto* p = model_.findAs<ProgressBar>(n)) out << p;
+    return out;
+  }
+
+  // The duration label text for a length in ms.
+  static QString durationText(std::int64_t ms);
+
+  // State of the chain.
+  QString chosenFile, workingCopy;
+  bool loaded = false;
+  std::atomic<bool> playing{false}, paused{false}, renderActive{false};
+  bool userStop = false;
+  std::atomic<int> seekPosition{0};
+  int seekDirection = 0;
+  std::atomic<int> controlCounter{0}, displayCounter{0};
+
+  // Steps of the processor that owns the chain; run on the pulling thread.
+  std::function<void()> controlStep;
+  std::function<void()> displayStep;
+  // Loudness: scans before opening; compressor: hunting mode off and on after opening.
+  std::function<void(const QString& workingCopy)> beforeOpen;
+  std::function<void()> afterOpen;
+  std::function<void()> clearLevelRecords;
+  // Stops all three chains (the end-of-file handling needs it).
+  std::function<void()> stopAllChains;
+  std::function<bool()> automaticMastering;
+  // Raised on the main thread when the first reader reached the end of the file while listening.
+  std::function<void()> endOfFile;
+  std::function<void(const QString& file)> fileLoaded;
+
+  Indicator current[2], latched[2], displayCurrent[2], displayLatched[2], run[2];
+  Label& fileLabel;
+  Label& durationLabel;
+  std::array<Label*, 4> timePanels{};
+  QVector<TrackBar*> sliders;
+  CheckBox& normaliseBox;
+
+ private:
+  void ringHook(int bytes);
+  void connectorTrigger();
+  void showPosition();
+  void endOfFileReached();
+
+  ChainConfig config_;
+  Chain& chain_;
+  OutputPath& output_;
+  ControlModel& model_;
+  Status& status_;
+  Messenger& messenger_;
+  const Clock& clock_;
+  FileConversions& conversions_;
+  std::function<ProgramFolder()> folder_;
+  QTimer seekTimer_;
+  QVector<Label*> maxPeakLabels_;
+  int triggers_ = 0;
+  QString lastFolder_;
+};
+
+}  // namespace qelm

@@ -1,0 +1,117 @@
+#pragma once
+// The three processing chains, wired once: readers, gain and filter stages, the processors' hooks,
+// the format converter, the metering stage and the ring buffer whose hook schedules the chain's
+// control and display steps.
+
+#include <QString>
+#include <QVector>
+#include <array>
+
+#include "dsp/engine/connector.h"
+#include "dsp/engine/fft_equaliser.h"
+#include "dsp/engine/fir_filter.h"
+#include "dsp/engine/mixer.h"
+#include "dsp/engine/pass_through.h"
+#include "dsp/engine/peak_detector.h"
+#include "dsp/engine/volume.h"
+#include "dsp/engine/wave_reader.h"
+
+namespace qelm {
+
+class Chain {
+ public:
+  virtual ~Chain() = default;
+  // The readers that open the working copy (all of them for EQ and loudness, the active bands'
+  // readers for the compressor).
+  virtual QVector<WaveReader*> activeReaders() = 0;
+  virtual QVector<WaveReader*> allReaders() = 0;
+  // Clears the state of every component so a run starts clean.
+  virtual void resetComponents() = 0;
+
+  // Opens the file in every active reader; false when it cannot be read (error()).
+  bool open(const QString& path);
+  void unload();
+  void stopReaders();
+  bool isOpen();
+  QString error() const { return error_; }
+  QString fileName();
+  std::int64_t lengthFrames();
+  std::int64_t positionFrames();
+  std::int64_t lengthMs();
+  std::int64_t positionMs();
+  void seekFrames(std::int64_t frame);
+  // Components that read ahead start again from the new position.
+  virtual void afterSeek() {}
+
+  RingBuffer ring;
+  Connector* connector = nullptr;
+  PeakDetector* peak = nullptr;
+  PcmConverter* converter = nullptr;
+
+ private:
+  QString error_;
+};
+
+class EqChain : public Chain {
+ public:
+  EqChain();
+  QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL, &MMWaveFileR}; }
+  QVector<WaveReader*> allReaders() override { return activeReaders(); }
+  void resetComponents() override;
+  void afterSeek() override {
+    EQl.requestReset();
+    EQr.requestReset();
+  }
+
+  WaveReader MMWaveFileL, MMWaveFileR;
+  Volume Vl1, Vr1;
+  FftEqualiser EQl{FftEqualiser::Channel::Left}, EQr{FftEqualiser::Channel::Right};
+  Mixer WaveMixer1;
+  DspInterface MMDSPInterfaceEQ;
+  PcmConverter MMPCMConverter1;
+  Connector Connector_;
+  PeakDetector MMPeakDetect1;
+};
+
+class CompressorChain : public Chain {
+ public:
+  static constexpr int kBands = 8;
+  CompressorChain();
+  QVector<WaveReader*> activeReaders() override;
+  QVector<WaveReader*> allReaders() override;
+  void resetComponents() override;
+  // Band filters for n bands over the crossovers xo[1..n+1]: band k passes xo[k]..xo[k+1].
+  void setupBands(int n, const std::array<double, 12>& xo);
+  int activeBands() const { return bands_; }
+
+  std::array<WaveReader, kBands> MMWaveFileC;
+  std::array<Volume, kBands> Cv;
+  std::array<FirFilter, kBands> FIRFilter;
+  std::array<DspInterface, kBands> MMDSPInterface;
+  Mixer MMWaveMixer1, MMWaveMixer2, MMWaveMixer3;
+  Volume Coutvol1;
+  PcmConverter MMPCMConverter2;
+  Connector MMConnector1;
+  PeakDetector MMPeakDetect2;
+
+ private:
+  int bands_ = 1;
+};
+
+class LoudnessChain : public Chain {
+ public:
+  LoudnessChain();
+  QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL1}; }
+  QVector<WaveReader*> allReaders() override { return activeReaders(); }
+  void resetComponents() override;
+
+  WaveReader MMWaveFileL1;
+  Volume LV1, Lv2, Lv3, Lv4;
+  DspInterface LDSPinterface1, MMDSPL1, MMDSPL3, LDSPL2;
+  Volume Lvolout1;
+  PcmConverter MMPCMConverter3;
+  Connector MMConnector2;
+  PeakDetector MMPeakDetect3;
+};
+
+}  // namespace qelm

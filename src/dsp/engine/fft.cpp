@@ -1,0 +1,55 @@
+#include "dsp/engine/fft.h"
+
+#include <fftw3.h>
+
+#include <map>
+#include <mutex>
+
+namespace qelm {
+
+void FftBufferFree::operator()(void* p) const { fftwf_free(p); }
+
+FftBuffer<float> fftRealBuffer(int n) {
+  auto* p = static_cast<float*>(fftwf_malloc(sizeof(float) * std::size_t(n)));
+  std::fill(p, p + n, 0.f);
+  return FftBuffer<float>(p);
+}
+
+FftBuffer<std::complex<float>> fftComplexBuffer(int n) {
+  auto* p = static_cast<std::complex<float>*>(fftwf_malloc(sizeof(std::complex<float>) * std::size_t(n)));
+  std::fill(p, p + n, std::complex<float>());
+  return FftBuffer<std::complex<float>>(p);
+}
+
+namespace {
+std::mutex& planMutex() {
+  static std::mutex m;
+  return m;
+}
+}  // namespace
+
+RealFft::RealFft(int n) : n_(n) {
+  FftBuffer<float> r = fftRealBuffer(n);
+  FftBuffer<std::complex<float>> c = fftComplexBuffer(n / 2 + 1);
+  auto* fc = reinterpret_cast<fftwf_complex*>(c.get());
+  forward_ = fftwf_plan_dft_r2c_1d(n, r.get(), fc, FFTW_ESTIMATE);
+  inverse_ = fftwf_plan_dft_c2r_1d(n, fc, r.get(), FFTW_ESTIMATE);
+}
+
+const RealFft& RealFft::forSize(int n) {
+  std::lock_guard lock(planMutex());
+  static std::map<int, std::unique_ptr<RealFft>> plans;
+  auto& p = plans[n];
+  if (!p) p.reset(new RealFft(n));
+  return *p;
+}
+
+void RealFft::forward(float* in, std::complex<float>* out) const {
+  fftwf_execute_dft_r2c(static_cast<fftwf_plan>(forward_), in, reinterpret_cast<fftwf_complex*>(out));
+}
+
+void RealFft::inverse(std::complex<float>* in, float* out) const {
+  fftwf_execute_dft_c2r(static_cast<fftwf_plan>(inverse_), reinterpret_cast<fftwf_complex*>(in), out);
+}
+
+}  // namespace qelm

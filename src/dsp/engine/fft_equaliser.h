@@ -1,0 +1,94 @@
+#pragma once
+// FFT equaliser for one channel of a stereo stream (the other channel passes unchanged). The
+// filter items set the gain of FFT bins; from that response a linear-phase kernel of the FFT
+// length is made with the chosen window and applied by overlap-add convolution. The kernel's delay
+// is taken back by reading ahead, so output frame i belongs to input frame i: a flat response
+// returns the input.
+
+#include <QString>
+#include <atomic>
+#include <complex>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "dsp/engine/audio_source.h"
+#include "dsp/engine/fft.h"
+#include "dsp/engine/fft_window.h"
+
+namespace qelm {
+
+struct EqFilterItem {
+  bool enabled = true;
+  double gainDb = 0;
+  double highHz = 0;
+  double lowHz = 0;
+};
+
+class FftEqualiser : public AudioStage {
+ public:
+  enum class Channel { Left, Right };
+  static constexpr int kMaxLength = 4096;
+
+  explicit FftEqualiser(Channel channel = Channel::Left);
+  ~FftEqualiser() override;
+
+  // Settings and the filter list (window thread). Every change rebuilds the response.
+  void setChannel(Channel channel) { channel_ = channel; }
+  void setFftLength(int length);  // clamped to 8..4096, rounded down to a power of two
+  int fftLength() const { return length_; }
+  void setWindow(FftWindow window);
+  FftWindow window() const { return window_; }
+  void clearFilters();
+  void addFilter(bool enabled, double gainDb, double highHz, double lowHz);
+  void setFilterGain(int index, double gainDb);
+  void setFilters(const std::vector<EqFilterItem>& items);  // one rebuild for the whole list
+  int filterCount() const;
+  void setEnabled(bool on) { enabled_ = on; }
+  bool isEnabled() const { return enabled_.load(); }
+
+  // Gain in dB of each bin 0..length/2 as the items set it.
+  std::vector<double> binGainsDb() const;
+  static double binWidth(int length) { return double(kSampleRate) / length; }
+
+  int read(Sample* out, int frames) override;
+  // Forgets buffered audio; a new FFT length takes effect here.
+  void reset() override;
+  // Asks the reading thread to reset before its next block (after a seek).
+  void requestReset() { resetRequested_ = true; }
+
+ private:
+  struct Kernel {
+    int length = 0;
+    std::vector<std::complex<float>> spectrum;  // of the 2 × length transform
+  };
+  void rebuild();
+  void configure(int length);
+  void processHop(const Kernel& kernel);
+  void compact();
+
+  Channel channel_;
+  mutable std::mutex listMutex_;
+  std::vector<EqFilterItem> items_;
+  int length_ = 4096;
+  FftWindow window_ = FftWindow::Hamming;
+  std::atomic<bool> enabled_{true};
+  std::atomic<bool> resetRequested_{false};
+  std::atomic<std::shared_ptr<const Kernel>> kernel_;
+
+  // Processing state, touched only by the reading thread.
+  int n_ = 0;  // running FFT length (hop), the kernel has n_ taps centred on n_ / 2
+  const RealFft* fft_ = nullptr;
+  FftBuffer<float> hop_, accum_, time_;
+  FftBuffer<std::complex<float>> bins_;
+  int hopFill_ = 0;
+  int skip_ = 0;
+  bool inputEnded_ = false;
+  int zerosToFeed_ = 0;
+  std::vector<float> named_;  // processed samples of the named channel, waiting to go out
+  std::vector<Sample> raw_;   // input frames, waiting to go out with their processed sample
+  std::size_t namedHead_ = 0, namedTail_ = 0, rawHead_ = 0, rawTail_ = 0;
+  Sample block_[kBlockFrames * 2];
+};
+
+}  // namespace qelm

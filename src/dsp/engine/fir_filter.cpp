@@ -1,0 +1,149 @@
+#include "dsp/engine/fir_filter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelm {
+
+FirFilter::FirFilter() {
+  for (auto& x : x_) x.assign(std::size_t(kMaxOrder + kBlockFrames), 0.f);
+  y_.assign(kBlockFrames, 0.f);
+  rebuild();
+}
+
+void FirFilter::clearFilters() {
+  {
+    std::lock_guard lock(mutex_);
+    points_.clear();
+  }
+  rebuild();
+}
+
+void FirFilter::addBreakpoint(double gainDb, double hz) {
+  {
+    std::lock_guard lock(mutex_);
+    if (int(points_.size()) >= kMaxBreakpoints) return;
+    points_.push_back({hz, std::pow(10.0, gainDb / 20.0)});
+  }
+  rebuild();
+}
+
+void FirFilter::setOrder(int order) {
+  {
+    std::lock_guard lock(mutex_);
+    order_ = std::clamp(order, 1, kMaxOrder);
+  }
+  rebuild();
+}
+
+double FirFilter::amplitudeAt(double hz) const {
+  std::lock_guard lock(mutex_);
+  if (points_.empty()) return 1.0;
+  if (hz <= points_.front().first) return points_.front().second;
+  for (std::size_t i = 1; i < points_.size(); ++i) {
+    const auto [f0, a0] = points_[i - 1];
+    const auto [f1, a1] = points_[i];
+    if (hz > f1) continue;
+    if (f1 <= f0) return a0;  // a vertical edge: the frequency on it takes the first
+    return a0 + (a1 - a0) * (hz - f0) / (f1 - f0);
+  }
+  return points_.back().second;
+}
+
+std::vector<float> FirFilter::taps() const {
+  const auto k = kernel_.load();
+  return k ? k->taps : std::vector<float>{1.f};
+}
+
+// Frequency sampling on a dense grid, then a Hamming window over the taps.
+void FirFilter::rebuild() {
+  int order;
+  bool empty;
+  {
+    std::lock_guard lock(mutex_);
+    order = order_;
+    empty = points_.empty();
+  }
+  auto kernel = std::make_shared<Kernel>();
+  kernel->taps.assign(std::size_t(order), 0.f);
+  const double centre = (order - 1) / 2.0;
+  if (empty) {
+    if (order % 2)
+      kernel->taps[std::size_t(order / 2)] = 1.f;
+    else
+      kernel->taps[std::size_t(order / 2)] = kernel->taps[std::size_t(order / 2 - 1)] = 0.5f;
+  } else {
+    constexpr int grid = 2048;
+    std::vector<double> a(grid + 1);
+    for (int k = 0; k <= grid; ++k) a[std::size_t(k)] = amplitudeAt(k * (kSampleRate / 2.0) / grid);
+    for (int n = 0; n < order; ++n) {
+      const double t = n - centre;
+      double sum = a[0] + a[grid] * std::cos(M_PI * t);
+      for (int k = 1; k < grid; ++k) sum += 2 * a[std::size_t(k)] * std::cos(M_PI * k * t / grid);
+      const double w = order > 1 ? 0.54 - 0.46 * std::cos(2 * M_PI * n / (order - 1)) : 1.0;
+      kernel->taps[std::size_t(n)] = float(sum / (2 * grid) * w);
+    }
+  }
+  kernel_.store(std::move(kernel));
+}
+
+void FirFilter::reset() {
+  for (auto& x : x_) std::fill(x.begin(), x.end(), 0.f);
+}
+
+__attribute__((target_clones("arch=haswell", "default"), optimize("O3"))) void FirFilter::convolve(const float* taps,
+                                                                                                   int tapCount,
+                                                                                                   const float* x,
+                                                                                                   float* y, int n) {
+  std::fill(y, y + n, 0.f);
+  // Tap by tap over the whole block: independent outputs, so the inner loops vectorise. The kernel
+  // is symmetric, so mirrored taps share one multiplication.
+  const int half = tapCount / 2;
+  int k = 0;
+  for (; k + 2 <= half; k += 2) {
+    const float h0 = taps[k], h1 = taps[k + 1];
+    const float *a0 = x + k, *b0 = x + tapCount - 1 - k;
+    for (int i = 0; i < n; ++i) y[i] += h0 * (a0[i] + b0[i]) + h1 * (a0[i + 1] + b0[i - 1]);
+  }
+  for (; k < half; ++k) {
+    const float h = taps[k];
+    const float *a = x + k, *b = x + tapCount - 1 - k;
+    for (int i = 0; i < n; ++i) y[i] += h * (a[i] + b[i]);
+  }
+  if (tapCount % 2) {
+    const float h = taps[half];
+    const float* a = x + half;
+    for (int i = 0; i < n; ++i) y[i] += h * a[i];
+  }
+}
+
+int FirFilter::read(Sample* out, int frames) {
+  const auto kernel = kernel_.load();
+  const int tapCount = int(kernel->taps.size());
+  if (tapCount - 1 != history_) {
+    reset();
+    history_ = tapCount - 1;
+  }
+  int produced = 0;
+  while (produced < frames) {
+    const int want = std::min(kBlockFrames, frames - produced);
+    const int got = pull(block_, want);
+    Sample* dst = out + 2 * produced;
+    if (!enabled_.load()) {
+      std::copy(block_, block_ + 2 * got, dst);
+    } else {
+      for (int c = 0; c < 2; ++c) {
+        float* x = x_[c].data();
+        for (int i = 0; i < got; ++i) x[history_ + i] = block_[2 * i + c];
+        convolve(kernel->taps.data(), tapCount, x, y_.data(), got);
+        for (int i = 0; i < got; ++i) dst[2 * i + c] = clipSample(y_[std::size_t(i)]);
+        std::copy(x + got, x + got + history_, x);
+      }
+    }
+    produced += got;
+    if (got < want) break;
+  }
+  return produced;
+}
+
+}  // namespace qelm

@@ -1,0 +1,24 @@
+#pragma once
+// Adds up to four stereo inputs sample by sample at unity gain, clipping to the 16-bit range.
+// The mix lasts as long as its longest input.
+
+#include <array>
+
+#include "dsp/engine/audio_source.h"
+
+namespace qelm {
+
+class Mixer : public AudioSource {
+ public:
+  static constexpr int kInputs = 4;
+  void setInput(int index, AudioSource* input);
+  AudioSource* input(int index) const { return inputs_[std::size_t(index)].load(); }
+  int read(Sample* out, int frames) override;
+
+ private:
+  std::array<std::atomic<AudioSource*>, kInputs> inputs_{};
+  int sum_[kBlockFrames * 2];
+  Sample block_[kBlockFrames * 2];
+};
+
+}  // namespace qelm

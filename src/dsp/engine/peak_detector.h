@@ -1,0 +1,32 @@
+#pragma once
+// Peak detector: the peak sample value of the latest block and, on request, the magnitude
+// spectrum (FFT length 4096) of the latest frames.
+
+#include <vector>
+
+#include "dsp/engine/audio_source.h"
+
+namespace qelm {
+
+class PeakDetector : public AudioStage {
+ public:
+  static constexpr int kFftLength = 4096;
+  PeakDetector();
+  int read(Sample* out, int frames) override;
+  void reset() override;
+
+  int peak() const { return peak_.load(); }  // largest magnitude in the latest block
+  int binCount() const { return kFftLength / 2; }
+  int binForFrequency(double hz) const;
+  // Refreshes the spectrum from the latest frames (call on the pulling thread or while idle).
+  void analyse();
+  float magnitude(int bin) const;  // fraction of full scale
+
+ private:
+  std::vector<float> history_;  // mono, ring of kFftLength
+  int write_ = 0;
+  std::vector<float> magnitudes_;
+  std::atomic<int> peak_{0};
+};
+
+}  // namespace qelm

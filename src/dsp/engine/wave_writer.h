@@ -1,0 +1,48 @@
+#pragma once
+// Wave file writer: 16-bit stereo PCM at 44100 Hz. The file is written under a temporary name and
+// takes its own name when it is closed, so a half-written render never stands under the real name.
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+#include "dsp/engine/audio_source.h"
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace qelm {
+
+class WaveWriter {
+ public:
+  WaveWriter() = default;
+  ~WaveWriter();
+  WaveWriter(const WaveWriter&) = delete;
+  WaveWriter& operator=(const WaveWriter&) = delete;
+
+  // The file to write; an empty name unloads (closing an open file first).
+  void setFileName(const QString& path);
+  QString fileName() const { return fileName_; }
+
+  bool open();  // false with lastError() set when the file cannot be created
+  bool isOpen() const { return file_ != nullptr; }
+  bool write(const Sample* frames, int count);
+  // Stops writing: the file is finished and renamed into place; raises onClose.
+  void stop();
+  void close() { stop(); }
+
+  std::int64_t framesWritten() const { return written_; }
+  std::int64_t durationMs() const { return written_ * 1000 / kSampleRate; }
+  std::int64_t dataSize() const { return written_ * kFrameBytes; }
+  QString lastError() const { return error_; }
+
+  std::function<void()> onClose;
+
+ private:
+  QString partName() const { return fileName_ + ".part"; }
+  SNDFILE* file_ = nullptr;
+  QString fileName_;
+  QString error_;
+  std::atomic<std::int64_t> written_{0};
+};
+
+}  // namespace qelm

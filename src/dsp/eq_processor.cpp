@@ -1,0 +1,169 @@
+#include "dsp/eq_processor.h"
+
+#include <cmath>
+
+#include "core/numbers.h"
+#include "dsp/file_conversions.h"
+
+namespace qelm {
+
+namespace {
+const char* kPlayer = "DSP-EQ Processor/DSP-EQ Player";
+const char* kOptions = "DSP-EQ Processor/DSP-EQ Options";
+const char* kMenu = "QELM Menu/DSP-EQ";
+
+std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
+  std::vector<EqFilterItem> out;
+  out.reserve(std::size_t(s.items.size()));
+  for (const FilterItem& f : s.items) out.push_back({f.enabled, f.gainDb, f.highHz, f.lowHz});
+  return out;
+}
+}  // namespace
+
+EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout, BandGains& gains, EqChain& chain,
+                         ChainTransport& transport)
+    : SVl1(model.trackBar({"SVl1", "Left", kPlayer, "Input Gain"}, -16383, 16383, 0)),
+      SVr1(model.trackBar({"SVr1", "Right", kPlayer, "Input Gain"}, -16383, 16383, 0)),
+      SLn1(model.edit({"SLn1", "Left dB", kPlayer, "Input Gain"}, faderText(0))),
+      SRn1(model.edit({"SRn1", "Right dB", kPlayer, "Input Gain"}, faderText(0))),
+      DSPEQstatus(model.label({"DSPEQstatus", "Status", kPlayer, "Player"}, "Idle.    ")),
+      autoLowerGain(model.sharedCheckBox(
+          {"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", kOptions, "Hunting"}, true)),
+      autoLowerGainPlay(model.sharedCheckBox(
+          {"AutoLowerGainPlay", "Auto Lower Gain on Overflow when Playing", kOptions, "Hunting"}, true)),
+      autoRewind(model.sharedCheckBox(
+          {"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", kOptions, "Hunting"}, true)),
+      faderReset(
+          model.sharedCheckBox({"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", kOptions, ""}, true)),
+      realtime(model.sharedCheckBox({"DSPEQrealtime", "DSP-EQ Analyzer Realtime Processing", kOptions, "Realtime"})),
+      realtimeSuggestion(model.sharedCheckBox(
+          {"DSPEQrealtimeSuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion", kOptions, "Realtime"})),
+      status_(status),
+      layout_(layout),
+      gains_(gains),
+      chain_(chain),
+      transport_(transport) {
+  SVl1.setReaction([this] { fadersMoved(); });
+  SVr1.setReaction([this] { fadersMoved(); });
+  for (const char* page : {kPlayer, kOptions}) {
+    Button& b = model.button({"", "EQ On", page, "Equalizer"});
+    b.setReaction([this] { toggleEnabled(); });
+    onOff_ << &b;
+  }
+  model.button({"", "Reset All", kPlayer, "Band Gains"}).setReaction([this] {
+    status_.report("DSP-EQ : Zero All EQ Faders.");
+    resetGains(true, true);
+  });
+  model.button({"", "Reset L", kPlayer, "Band Gains"}).setReaction([this] {
+    status_.report("DSP-EQ : Zero Left EQ Faders.");
+    resetGains(true, false);
+  });
+  model.button({"", "Reset R", kPlayer, "Band Gains"}).setReaction([this] {
+    status_.report("DSP-EQ : Zero Right EQ Faders.");
+    resetGains(false, true);
+  });
+  model.menuItem({"", "Reset  All Faders", kMenu, ""}).setReaction([this] {
+    status_.report("QELM Status : Zero All Faders.");
+    resetGains(true, true);
+  });
+  model.menuItem({"", "Reset Left Faders", kMenu, ""}).setReaction([this] { resetGains(true, false); });
+  auto zero = [this] { setFaders(0); };
+  auto minus3 = [this] { setFaders(-4780); };
+  auto up = [this] { faderStep(kFaderStep); };
+  auto down = [this] { faderStep(-kFaderStep); };
+  model.button({"", "Volume 0 dB", kPlayer, "Input Gain"}).setReaction(zero);
+  model.button({"", "Volume -3 dB", kPlayer, "Input Gain"}).setReaction(minus3);
+  model.button({"", "+", kPlayer, "Input Gain"}).setReaction(up);
+  model.button({"", "-", kPlayer, "Input Gain"}).setReaction(down);
+  model.menuItem({"", "Master Volume 0 dB", kMenu, ""}).setReaction(zero);
+  model.menuItem({"", "Master Volume -3  dB", kMenu, ""}).setReaction(minus3);
+  model.menuItem({"", "Master Volume +0.1 dB", kMenu, ""}).setReaction(up);
+  model.menuItem({"", "Master Volume -0.1 dB", kMenu, ""}).setReaction(down);
+  fadersMoved();
+}
+
+QString EqProcessor::faderText(int position) { return fmt("%2.1f", LevelDbOfFader(position)); }
+
+double EqProcessor::LevelDbOfFader(int position) { return 20.0 * std::log((position + 16384.0) / 16384.0) / 2.302; }
+
+int EqProcessor::rewindPosition(int perMille) { return int(roundHalfEven(perMille / 100.0 * 80)); }
+
+void EqProcessor::applyFilterItems() {
+  for (auto [eq, settings] : {std::pair{&chain_.EQl, &layout_.eqLeft}, std::pair{&chain_.EQr, &layout_.eqRight}}) {
+    eq->setFftLength(settings->fftLength);
+    eq->setWindow(fftWindowFromName(settings->window));
+    eq->setFilters(itemsOf(*settings));
+  }
+}
+
+void EqProcessor::toggleEnabled() {
+  const bool on = !isEnabled();
+  chain_.EQl.setEnabled(on);
+  chain_.EQr.setEnabled(on);
+  const QString text = on ? "EQ On" : "EQ Off";
+  for (Button* b : onOff_) b->setCaption(text);
+  status_.report("DSP-EQ : " + text);
+  if (recalculate) recalculate();
+}
+
+void EqProcessor::setFaders(int position) { setFaders(position, position); }
+
+void EqProcessor::setFaders(int left, int right) {
+  SVl1.setPosition(std::clamp(left, -16383, 16383), Notify::Silent);
+  SVr1.setPosition(std::clamp(right, -16383, 16383), Notify::Silent);
+  fadersMoved();
+}
+
+void EqProcessor::faderStep(double delta) {
+  setFaders(int(roundHalfEven(SVl1.position() + delta)), int(roundHalfEven(SVr1.position() + delta)));
+}
+
+void EqProcessor::resetFadersForHunting() {
+  setFaders(0);
+  SLn1.setText("00.0", Notify::Silent);
+  SRn1.setText("00.0", Notify::Silent);
+}
+
+void EqProcessor::fadersMoved() {
+  chain_.Vl1.setVolume(SVl1.position() + 16383);
+  chain_.Vr1.setVolume(SVr1.position() + 16383);
+  SLn1.setText(faderText(SVl1.position()), Notify::Silent);
+  SRn1.setText(faderText(SVr1.position()), Notify::Silent);
+}
+
+void EqProcessor::resetGains(bool left, bool right) {
+  if (left) gains_.left.fill(0);
+  if (right) gains_.right.fill(0);
+}
+
+void EqProcessor::HuntingStep() {
+  const bool mastering = automaticMastering && automaticMastering();
+  // 1. The chart with the band gains, display only.
+  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded() && redrawChart)
+    onMainThread(redrawChart);
+  // 2. Progress.
+  const std::int64_t length = chain_.lengthFrames();
+  if (length > 1) {
+    const int percent = int(chain_.positionFrames() * 100 / length);
+    if (auto* p = transport_.progressBar()) p->setPosition(percent);
+    if (mastering)
+      for (ProgressBar* p : transport_.masterProgressBars()) p->setPosition(percent);
+  }
+  // 3. Latching: an overflow anywhere in the last second shows as a red latched indicator.
+  transport_.latchIndicators(!mastering);
+  // 4. and 5. Lowering the gain.
+  const bool hunting = DSPEQstatus.text() == "Hunting. ";
+  const bool lower = (autoLowerGain.isChecked() && hunting) || (autoLowerGainPlay.isChecked() && !mastering);
+  if (!lower || !(transport_.latched[0].isRed() || transport_.latched[1].isRed())) return;
+  const int step = int(roundHalfEven(kHuntingStep));
+  setFaders(SVl1.position() - step, SVr1.position() - step);
+  transport_.latched[0].set(false);
+  transport_.latched[1].set(false);
+  onMainThread([this] { status_.report("DSP-EQ : Hunting - Lowering Gain for Overflows."); });
+  if (autoRewind.isChecked() && hunting) {
+    transport_.seekTo(rewindPosition(transport_.seekPosition));
+    onMainThread([this] { status_.report("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry."); });
+  }
+}
+
+}  // namespace qelm

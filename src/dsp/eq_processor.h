@@ -1,0 +1,70 @@
+#pragma once
+// The DSP-EQ processor: band gains into the two equalisers, the enable switch, the input faders
+// with their dB texts, the fader and reset commands, and the EQ hunting step that the EQ chain's
+// control schedule runs about once per second of audio.
+
+#include <functional>
+
+#include "analysis/band_layout.h"
+#include "core/control_model.h"
+#include "core/status.h"
+#include "dsp/chain_transport.h"
+#include "dsp/chains.h"
+
+namespace qelm {
+
+class EqProcessor {
+ public:
+  static constexpr double kHuntingStep = 833.372315;
+  static constexpr double kFaderStep = 183.9;
+
+  EqProcessor(ControlModel& model, Status& status, BandLayout& layout, BandGains& gains, EqChain& chain,
+              ChainTransport& transport);
+
+  // The layout's filter items into `EQl` and `EQr` (run whenever they are rebuilt).
+  void applyFilterItems();
+  void toggleEnabled();
+  bool isEnabled() const { return chain_.EQl.isEnabled(); }
+  // Moves both input faders; the volume stages and texts follow.
+  void setFaders(int position);
+  void setFaders(int left, int right);
+  void faderStep(double delta);
+  void resetFadersForHunting();  // faders to 0 and "00.0" in both text boxes
+  // The dB text of a fader position.
+  static QString faderText(int position);
+  static double LevelDbOfFader(int position);
+  // The rewound seek position for an overflow while hunting.
+  static int rewindPosition(int perMille);
+
+  // Run on the pulling thread by the chain's control schedule.
+  void HuntingStep();
+
+  TrackBar& SVl1;
+  TrackBar& SVr1;
+  Edit& SLn1;
+  Edit& SRn1;
+  Label& DSPEQstatus;
+  CheckBox& autoLowerGain;
+  CheckBox& autoLowerGainPlay;
+  CheckBox& autoRewind;
+  CheckBox& faderReset;
+  CheckBox& realtime;
+  CheckBox& realtimeSuggestion;
+
+  std::function<bool()> automaticMastering;
+  std::function<bool()> referenceLoaded;
+  std::function<void()> recalculate;
+  std::function<void()> redrawChart;  // the EQ chart with the band gains (display only)
+
+ private:
+  void fadersMoved();
+  void resetGains(bool left, bool right);
+  Status& status_;
+  BandLayout& layout_;
+  BandGains& gains_;
+  EqChain& chain_;
+  ChainTransport& transport_;
+  QVector<Button*> onOff_;
+};
+
+}  // namespace qelm

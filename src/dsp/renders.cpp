@@ -1,0 +1,669 @@
+#include "dsp/renders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qelm {
+
+namespace {
+const char* kEqPlayer = "DSP-EQ Processor/DSP-EQ Player";
+const char* kEqOptions = "DSP-EQ Processor/DSP-EQ Options";
+const char* kCPlayer = "DSP-Compressor Processor/DSP-Compressor Player";
+const char* kCOptions = "DSP-Compressor Processor/DSP-Compressor Options";
+const char* kLPlayer = "DSP-Loudness Processor/DSP-Loudness Player";
+const char* kLOptions = "DSP-Loudness Processor/DSP-Loudness Options";
+const char* kFinishing = "Finishing";
+
+struct KindInfo {
+  const char* suffix;
+  QStringList startTexts;
+  const char* noFile;
+  const char* masterText;
+};
+
+const KindInfo& info(RenderKind k) {
+  static const KindInfo table[] = {
+      {"_EQx.wav",
+       {"DSP-EQ : ** Hunting Start **", "DSP-EQ : Hunting File.", "DSP-EQ : Hunting Processing Audio."},
+       "DSP-EQ Hunting : Load an Audio File into the player first.",
+       "DSP-EQ : Master Hunting."},
+      {"_EQ.wav",
+       {"DSP-EQ Process : ** Recording **", "DSP-EQ : Processing File.", "DSP-EQ : Processing Audio.",
+        "DSP-EQ : Processing Recording Trigger"},
+       "DSP-EQ Process : Load an Audio File into the player first.",
+       "DSP-EQ : Master Process."},
+      {"_Cx.wav",
+       {"DSP-Compressor : ** Hunting Start **", "DSP-Compressor : Hunting Audio File.",
+        "DSP-Compressor : Hunting Processing Audio.", "DSP-Compressor : Hunting File.",
+        "DSP-Compressor : Hunting Start."},
+       "DSP-Compressor : Load an Audio File into the player first.",
+       "DSP-Compressor : Master Hunting."},
+      {"_C.wav",
+       {"DSP-Compressor : ** Recording **", "DSP-Compressor : Processing File.", "DSP-Compressor : Processing Audio.",
+        "DSP-Compressor : Process Audio File.", "DSP-Compressor : Processing Start."},
+       "DSP-Compressor : Load an Audio File into the player first.",
+       "DSP-Compressor : Master Process."},
+      {"_B.wav",
+       {"DSP-Loudness : ** Balance Recording **", "DSP-Loudness : Master Balance File.",
+        "DSP-Loudness : Balance Processing Audio.", "DSP-Loudness : Balance Audio File.",
+        "DSP-Loudness : Balance Start."},
+       "DSP-EQ Loudness Balance : Load an Audio File into the player first.",
+       "DSP-Loudness Balance : Master Processing."},
+      {"_L.wav",
+       {"DSP-Loudness : ** Gain Recording **", "DSP-Loudness : Gain Audio File.",
+        "DSP-Loudness : Gain Processing Audio.", "DSP-Loudness : Gain Processing."},
+       "DSP-EQ Loudness Gain : Load an Audio File into the player first.",
+       "DSP-Loudness : Master Gain."},
+  };
+  return table[int(k)];
+}
+
+// The sequencer's stage labels, declared by the sequencer; absent until it exists.
+struct StageLabels {
+  const char *status, *name;
+};
+const StageLabels kStageLabels[] = {
+    {"mastereqofflinestatusx", "mastereqofflinenamex"},
+    {"mastereqrecordstatusx", "mastereqrecordnamex"},
+    {"mastercompressorofflinestatusx", "mastercompressorofflinenamex"},
+    {"mastercompressorrecordstatusx", "mastercompressorrecordnamex"},
+    {"masterloudnessbalancestatusx", "masterloudnessbalancenamex"},
+    {"masterloudnessgainstatusx", "masterloudnessgainnamex"},
+};
+
+QString dropLastFour(const QString& path) { return path.left(std::max(0, int(path.size()) - 4)); }
+QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix().toLower(); }
+}  // namespace
+
+Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
+                 FileConversions& conversions, std::function<ProgramFolder()> folder)
+    : compressorStatus(*model.findAs<Label>("LedlabelDSPcompressorstatus")),
+      loudnessStatus(*model.findAs<Label>("LedlabelDSPloudnessstatus")),
+      model_(model),
+      status_(status),
+      messenger_(messenger),
+      transport_(transport),
+      eq_(eq),
+      conversions_(conversions),
+      folder_(std::move(folder)),
+      eqMp3_(model.sharedCheckBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", kEqOptions, kFinishing})),
+      eq16_(model.sharedCheckBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", kEqOptions, kFinishing})),
+      eq32_(model.sharedCheckBox({"DSPEQtoWAV32", "Convert DSP-EQ to 32 Bit WAV", kEqOptions, kFinishing})),
+      eqNormAfter_(
+          model.sharedCheckBox({"DSPEQnormalizeAfther", "Normalize After Processing.", kEqOptions, kFinishing})),
+      eqNormBefore_(
+          model.sharedCheckBox({"DSPEQnormalizeBefore", "Normalize Before Processing.", kEqOptions, kFinishing})),
+      cMp3_(model.sharedCheckBox({"DSPcompressorToMP3", "Convert DSP-Compressor to MP3", kCOptions, kFinishing})),
+      c16_(model.sharedCheckBox(
+          {"DSPCompressortoWAV16", "Convert DSP-Compressor to 16 Bit WAV", kCOptions, kFinishing})),
+      c32_(model.sharedCheckBox(
+          {"DSPCompressortoWAV32", "Convert DSP-Compressor to 32 Bit WAV", kCOptions, kFinishing})),
+      cNormAfter_(
+          model.sharedCheckBox({"DSPcompressorNormalizeAfther", "Normalize After Processing", kCOptions, kFinishing})),
+      cNormBefore_(
+          model.sharedCheckBox({"DSPcompressorNormalizeBefore", "Normalize Before Processing", kCOptions, kFinishing})),
+      bMp3_(model.sharedCheckBox({"DSPbalanceToMP3", "Convert DSP-Balance to MP3", kLOptions, kFinishing})),
+      b16_(model.sharedCheckBox({"DSPBalancetoWAV16", "Convert DSP-Balance to 16 Bit WAV", kLOptions, kFinishing})),
+      b32_(model.sharedCheckBox({"DSPBalancetoWAV32", "Convert DSP-Balance to 32 Bit WAV", kLOptions, kFinishing})),
+      bNorm_(model.sharedCheckBox({"DSPloudnessbalanceNormalize", "Normalize After Balance", kLOptions, kFinishing})),
+      gMp3_(model.sharedCheckBox({"DSPgainToMP3", "Convert DSP-Gain to MP3", kLOptions, kFinishing})),
+      g16_(model.sharedCheckBox({"DSPGaintoWAV16", "Convert DSP-Gain to 16 Bit WAV", kLOptions, kFinishing})),
+      g32_(model.sharedCheckBox({"DSPGaintoWAV32", "Convert DSP-Gain to 32 Bit WAV", kLOptions, kFinishing})),
+      gNorm_(model.sharedCheckBox({"dsploudnessrecordnormalize", "Normalize After Gain", kLOptions, kFinishing})),
+      showFileName_(model.sharedCheckBox(
+          {"ShowAudioFilename1", "Show Audio Filename on Top Row", "Options/QELM Program Options", ""})) {
+  auto cmd = [this](const char* text, std::function<void()> then) {
+    return [this, text, then] {
+      if (text && *text) status_.report(text);
+      then();
+    };
+  };
+  // EQ.
+  model.button({"", "Record", kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+    eqState().force = true;
+    start(RenderKind::EqRecording);
+  }));
+  model.button({"", "Process Audio File", kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+    start(RenderKind::EqRecording);
+  }));
+  model.menuItem({"", "Record to File", "QELM Menu/DSP-EQ", ""}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+    start(RenderKind::EqRecording);
+  }));
+  model.button({"", " Offline Hunting", kEqPlayer, "Render"})
+      .setReaction(cmd("DSP-EQ : Hunting for Peak and RMS Levels.", [this] { start(RenderKind::EqHunting); }));
+  model.menuItem({"", "Offline Hunting", "QELM Menu/DSP-EQ", ""})
+      .setReaction(cmd("DSP-EQ : Hunting EQ Peak and RMS Levels.", [this] { start(RenderKind::EqHunting); }));
+  model.button({"", "Auto Record EQ", kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Auto Recording.", [this] {
+    eqState().force = true;
+    autoEq();
+  }));
+  model.menuItem({"", "Auto Record DSP-EQ", "QELM Menu/DSP-EQ", ""})
+      .setReaction(cmd("DSP-EQ : Auto Processing.", [this] { autoEq(); }));
+  // Compressor.
+  model.button({"", "Record", kCPlayer, "Render"}).setReaction(cmd("DSP-Compressor : Recording.", [this] {
+    compressorState().force = true;
+    start(RenderKind::CompressorRecording);
+  }));
+  model.button({"", "Process Audio File", kCPlayer, "Render"}).setReaction(cmd("DSP-Compressor : Recording.", [this] {
+    start(RenderKind::CompressorRecording);
+  }));
+  model.menuItem({"", "Record to File", "QELM Menu/DSP-Compressor", ""})
+      .setReaction(cmd("DSP-Compressor : Recording.", [this] { start(RenderKind::CompressorRecording); }));
+  model.menuItem({"", "Offline AGC Hunting", "QELM Menu/DSP-Compressor", ""})
+      .setReaction(cmd("DSP-Compressor : AGC Hunting for Peak and RMS Levels.",
+                       [this] { start(RenderKind::CompressorHunting); }));
+  model.button({"", "Record All", kCPlayer, "Render"}).setReaction(cmd("DSP-Compressor : Auto Recording.", [this] {
+    compressorState().force = true;
+    autoCompressor();
+  }));
+  model.menuItem({"", "Auto Record DSP-Compression", "QELM Menu/DSP-Compressor", ""})
+      .setReaction(cmd("DSP-Compressor : Auto Processing.", [this] { autoCompressor(); }));
+  // Loudness.
+  model.button({"", "Record", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Processing and Recording.", [this] {
+    loudnessForce = true;
+    autoLoudness();
+  }));
+  model.button({"", "Record Balance", kLPlayer, "Render"})
+      .setReaction(cmd("DSP-Loudness : Auto Record Balance.", [this] {
+        balanceForce = true;
+        status_.report("DSP-Loudness : Balance Processing.");
+        start(RenderKind::LoudnessBalance);
+      }));
+  model.button({"", "Record Gain", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Auto Record Gain.", [this] {
+    gainForce = true;
+    status_.report("DSP-Loudness : Gain Processing.");
+    start(RenderKind::LoudnessGain);
+  }));
+  model.button({"", "Auto Record All", kLPlayer, "Render"})
+      .setReaction(cmd("DSP-Loudness : Automatic Recording.", [this] {
+        loudnessForce = true;
+        autoLoudness();
+      }));
+  model.menuItem({"", "Auto Record Balance", "QELM Menu/DSP-Loudness", ""})
+      .setReaction(cmd("DSP-Loudness : Balance Processing.", [this] { start(RenderKind::LoudnessBalance); }));
+  model.menuItem({"", "Auto Record Gain", "QELM Menu/DSP-Loudness", ""})
+      .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
+  model.button({"", "Process Audio File", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Recording.", [this] {
+    start(RenderKind::LoudnessGain);
+  }));
+  model.menuItem({"", "Record to File", "QELM Menu/DSP-Loudness", ""})
+      .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
+  model.menuItem({"", "Auto Record DSP-Loudness", "QELM Menu/DSP-Loudness", ""})
+      .setReaction(cmd("DSP-Loudness : Auto Processing.", [this] { autoLoudness(); }));
+
+  // A load by the chain's own command makes its working copy the processor's input.
+  for (Processor p : {Processor::Eq, Processor::Compressor, Processor::Loudness}) {
+    transportOf(p).fileLoaded = [this, p](const QString& copy) {
+      ProcessorRenderState& s = state[std::size_t(p)];
+      s.loadedFile = copy;
+      s.loadedByCommand = true;
+      s.loadedOnce = true;
+      s.outputFolder = QFileInfo(transportOf(p).chosenFile).absolutePath();
+    };
+  }
+  transport_.output.MMTrigger1.onStop = [this] { RecorderStopped(); };
+  transport_.clearRenderFlags = [this] { clearFlags(); };
+}
+
+QString Renders::suffix(RenderKind kind) { return info(kind).suffix; }
+
+QString Renders::outputName(const QString& source, RenderKind kind) { return dropLastFour(source) + suffix(kind); }
+
+Processor Renders::processorOf(RenderKind kind) {
+  switch (kind) {
+    case RenderKind::EqHunting:
+    case RenderKind::EqRecording:
+      return Processor::Eq;
+    case RenderKind::CompressorHunting:
+    case RenderKind::CompressorRecording:
+      return Processor::Compressor;
+    default:
+      return Processor::Loudness;
+  }
+}
+
+ChainTransport& Renders::transportOf(Processor p) {
+  switch (p) {
+    case Processor::Eq:
+      return *transport_.eq;
+    case Processor::Compressor:
+      return *transport_.compressor;
+    default:
+      return *transport_.loudness;
+  }
+}
+
+bool Renders::anyRun() const { return state[0].run || state[1].run || state[2].run; }
+
+void Renders::clearFlags() {
+  for (ProcessorRenderState& s : state) {
+    s.run = s.hunting = s.recording = false;
+    s.loadedByCommand = false;
+  }
+  balanceRun = balanceFlag = gainRun = gainFlag = false;
+}
+
+bool Renders::start(RenderKind kind) {
+  const Processor p = processorOf(kind);
+  ProcessorRenderState& s = state[std::size_t(p)];
+  ChainTransport& t = transportOf(p);
+  const KindInfo& k = info(kind);
+  // 1.
+  status_.SetBusy();
+  status_.report(k.startTexts[0]);
+  // 2. A processor without a file loads one first (loudness renders load the loudness file).
+  if (!s.loadedByCommand && !mastering()) {
+    if (p == Processor::Loudness && !s.loadedFile.isEmpty() && QFileInfo::exists(s.loadedFile)) {
+      if (t.loadFile(s.loadedFile, t.config().loadingText, t.config().processingText)) s.loadedByCommand = true;
+    } else {
+      t.load();
+    }
+  }
+  // 3.
+  if (kind == RenderKind::EqHunting && eq_.faderReset.isChecked()) eq_.resetFadersForHunting();
+  if (prepare) prepare(kind);
+  // 4. and 5.
+  QString input = s.loadedFile;
+  if (mastering()) {
+    switch (kind) {
+      case RenderKind::EqHunting:
+      case RenderKind::EqRecording:
+        input = sequencerFile ? sequencerFile() : QString();
+        break;
+      case RenderKind::CompressorHunting:
+      case RenderKind::CompressorRecording:
+        input = eqRecordingOutput;
+        break;
+      case RenderKind::LoudnessBalance:
+        input = compressorRecordingOutput;
+        break;
+      case RenderKind::LoudnessGain:
+        input = balanceOutput;
+        break;
+    }
+  } else if (kind == RenderKind::LoudnessGain && !s.loadedFile.isEmpty()) {
+    input = s.loadedFile;
+  }
+  renderSource = input;
+  s.loadedFile = input;
+  if (s.outputFolder.isEmpty() && !input.isEmpty()) s.outputFolder = QFileInfo(input).absolutePath();
+  t.fileLabel.setText(QFileInfo(input).fileName());
+  if (k.startTexts.size() > 1) status_.report(k.startTexts[1]);
+  // 6. The render's own working copy.
+  t.chain().unload();
+  transport_.output.WaveOut.close();
+  const QString base = input.isEmpty() ? QString() : QFileInfo(dropLastFour(input)).fileName();
+  workingCopy = input.isEmpty() ? QString() : QDir(folder_().temp()).filePath(base + "_sc.wav");
+  if (!input.isEmpty() && QFileInfo::exists(input) && conversions_.convertToWav) {
+    CheckBox& normalise = p == Processor::Eq                    ? eqNormBefore_
+                          : p == Processor::Compressor          ? cNormBefore_
+                          : kind == RenderKind::LoudnessBalance ? bNorm_
+                                                                : gNorm_;
+    if (k.startTexts.size() > 2) status_.report(k.startTexts[2]);
+    QFile::remove(workingCopy);
+    conversions_.convertToWav(input, workingCopy, normalise.isChecked(), 16, extensionOf(input));
+  }
+  // 7.
+  if (!workingCopy.isEmpty()) t.chain().open(workingCopy);
+  t.durationLabel.setText(ChainTransport::durationText(t.chain().lengthMs()));
+  // 8.
+  if (!t.chain().isOpen()) {
+    messenger_.message(k.noFile);
+    status_.EndProcessing();  // busy would otherwise stay set with nothing running
+    return false;
+  }
+  // 9.
+  t.prepareRender();
+  status_.SetBusy();
+  // 10.
+  renderOutput = outputName(renderSource, kind);
+  QFile::remove(renderOutput);
+  transport_.output.MMWaveFile2.setFileName(renderOutput);
+  const bool huntingKind = kind == RenderKind::EqHunting || kind == RenderKind::CompressorHunting;
+  if (huntingKind) {
+    huntingOutput = renderOutput;
+    previousFile = renderSource;
+    s.huntingSource = previousFile;
+  }
+  // 11. Kind flags and the mastering stage.
+  s.run = true;
+  switch (kind) {
+    case RenderKind::EqHunting:
+    case RenderKind::CompressorHunting:
+      s.hunting = true;
+      break;
+    case RenderKind::EqRecording:
+    case RenderKind::CompressorRecording:
+      s.recording = true;
+      break;
+    case RenderKind::LoudnessBalance:
+      balanceRun = balanceFlag = true;
+      break;
+    case RenderKind::LoudnessGain:
+      gainRun = gainFlag = true;
+      break;
+  }
+  moveStage(kind, true);
+  if (mastering())
+    if (auto* l = model_.findAs<Label>("processmaster")) l->setText(k.masterText);
+  // 12.
+  for (int i = 3; i < k.startTexts.size(); ++i) status_.report(k.startTexts[i]);
+  AudioSource* source = kind == RenderKind::CompressorRecording ? static_cast<AudioSource*>(&t.chain().ring)
+                                                                : &transport_.output.MMDSPInterface9;
+  if (kind == RenderKind::CompressorRecording) transport_.output.connect(&t.chain().ring);
+  transport_.output.toRecorder(source);
+  transport_.setRendering(&t);
+  switch (kind) {
+    case RenderKind::EqHunting:
+      eq_.DSPEQstatus.setText("Hunting. ");
+      break;
+    case RenderKind::EqRecording:
+      eq_.DSPEQstatus.setText("Record.  ");
+      break;
+    case RenderKind::LoudnessBalance:
+      loudnessStatus.setText("Balancing.");
+      break;
+    case RenderKind::LoudnessGain:
+      loudnessStatus.setText("Loudness. ");
+      break;
+    default:
+      break;
+  }
+  if (!transport_.output.MMTrigger1.start()) {
+    messenger_.message(QString("%1 cannot be written: %2").arg(renderOutput, transport_.output.MMTrigger1.error()));
+    s.run = s.hunting = s.recording = false;
+    balanceRun = balanceFlag = gainRun = gainFlag = false;
+    t.renderActive = false;
+    status_.EndProcessing();
+    return false;
+  }
+  if (s.stagePhase == 2) s.stagePhase = 3;
+  if (showFileName_.isChecked()) status_.setText(status_.text());  // no window title in the model yet
+  return true;
+}
+
+void Renders::moveStage(RenderKind kind, bool atStart) {
+  if (!mastering()) return;
+  struct Move {
+    int* stage;
+    int from, to;
+    const char* text;
+  };
+  const int labels = int(kind);
+  Move m{};
+  switch (kind) {
+    case RenderKind::EqHunting:
+      m = atStart ? Move{&stages.EqStage, 1, 1, ""} : Move{&stages.EqStage, 1, 2, ""};
+      break;
+    case RenderKind::EqRecording:
+      m = atStart ? Move{&stages.EqStage, 2, 3, "Busy"} : Move{&stages.EqStage, 3, 4, "Ready"};
+      break;
+    case RenderKind::CompressorHunting:
+      m = atStart ? Move{&stages.CompStage, 1, 2, "Busy"} : Move{&stages.CompStage, 2, 3, "Ok"};
+      break;
+    case RenderKind::CompressorRecording:
+      m = atStart ? Move{&stages.CompStage, 3, 4, "Busy"} : Move{&stages.CompStage, 4, 5, "Ready"};
+      break;
+    case RenderKind::LoudnessBalance:
+      m = atStart ? Move{&stages.LoudStage, 1, 2, "Busy"} : Move{&stages.LoudStage, 2, 3, "Ok"};
+      break;
+    case RenderKind::LoudnessGain:
+      m = atStart ? Move{&stages.LoudStage, 3, 4, "Busy"} : Move{&stages.LoudStage, 4, 5, "Ready"};
+      break;
+  }
+  if (*m.stage != m.from) return;
+  *m.stage = m.to;
+  auto setLabel = [this](const char* name, const QString& text) {
+    if (auto* l = model_.findAs<Label>(name)) l->setText(text);
+  };
+  const bool recording =
+      kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording || kind == RenderKind::LoudnessGain;
+  if (*m.text) {
+    setLabel(kStageLabels[labels].status, m.text);
+    // Starting the recording confirms the hunting; its return readies both.
+    if (recording && atStart && kind == RenderKind::EqRecording) setLabel(kStageLabels[labels - 1].status, "Ok");
+    if (recording && !atStart) setLabel(kStageLabels[labels - 1].status, "Ready");
+  }
+  if (atStart) {
+    const Processor p = processorOf(kind);
+    const bool finishing = p == Processor::Eq           ? eqMp3_.isChecked() || eq16_.isChecked() || eq32_.isChecked()
+                           : p == Processor::Compressor ? cMp3_.isChecked() || c16_.isChecked() || c32_.isChecked()
+                           : kind == RenderKind::LoudnessBalance
+                               ? bMp3_.isChecked() || b16_.isChecked() || b32_.isChecked()
+                               : gMp3_.isChecked() || g16_.isChecked() || g32_.isChecked();
+    setLabel(kStageLabels[labels].name, finishing ? QFileInfo(renderOutput).fileName() : QString("Busy"));
+  }
+}
+
+void Renders::releaseWriter() {
+  transport_.output.MMTrigger1.close();
+  transport_.output.MMWaveFile2.stop();
+  transport_.output.MMWaveFile2.setFileName(QString());
+}
+
+void Renders::copyToOutputFolder(const QString& file, const QString& folder) {
+  if (file.isEmpty() || folder.isEmpty() || !QFileInfo::exists(file)) return;
+  const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
+  if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath()) return;
+  QFile::remove(target);
+  QFile::copy(file, target);
+}
+
+void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderState& s) {
+  const bool norm = f.normaliseAfter->isChecked();
+  const QString ext = extensionOf(file);
+  if ((f.mp3->isChecked() || f.forced) && conversions_.encodeMp3) {
+    const QString target = dropLastFour(file) + ".mp3";
+    conversions_.encodeMp3(file, target, norm, ext, false);
+    copyToOutputFolder(target, s.outputFolder);
+  }
+  if ((f.wav16->isChecked() || f.forced) && conversions_.convertToWav) {
+    const QString target = dropLastFour(file) + "_16b.wav";
+    conversions_.convertToWav(file, target, norm, 16, ext);
+    copyToOutputFolder(target, s.outputFolder);
+  }
+  if (f.setLoudnessFile && conversions_.lastConverted) {
+    const QString last = conversions_.lastConverted();
+    if (!last.isEmpty() && QFileInfo::exists(QDir(s.outputFolder).filePath(QFileInfo(last).fileName())))
+      loudnessState().loadedFile = QDir(s.outputFolder).filePath(QFileInfo(last).fileName());
+  }
+  if ((f.wav32->isChecked() || f.forced) && conversions_.encodeMp3 && conversions_.convertToWav) {
+    const QString mp3 = dropLastFour(file) + ".mp3";
+    conversions_.encodeMp3(file, mp3, false, ext, true);
+    const QString target = dropLastFour(mp3) + "_32b.wav";
+    conversions_.convertToWav(mp3, target, norm, 32, ".mp3");
+    copyToOutputFolder(target, s.outputFolder);
+  }
+}
+
+void Renders::RecorderStopped() {
+  // 1.
+  status_.SetBusy();
+  transport_.setRendering(nullptr);
+  transport_.stopAllChains();
+  compressorStatus.setText(Status::compressorIdleText());
+  loudnessStatus.setText(Status::loudnessIdleText());
+  // 2. to 7.
+  if (eqState().run && eqState().hunting)
+    returnEqHunting();
+  else if (eqState().run && eqState().recording)
+    returnEqRecording();
+  else if (compressorState().run && compressorState().hunting)
+    returnCompressorHunting();
+  else if (compressorState().run && compressorState().recording)
+    returnCompressorRecording();
+  else if (loudnessState().run && balanceRun && balanceFlag)
+    returnLoudness(true);
+  else if (loudnessState().run && gainRun && gainFlag)
+    returnLoudness(false);
+  // 8.
+  continueAutomatically();
+  status_.EndProcessing();
+  if (afterReturn) afterReturn();
+}
+
+void Renders::returnEqHunting() {
+  ProcessorRenderState& s = eqState();
+  s.run = s.hunting = false;
+  eq_.DSPEQstatus.setText("Idle.    ");
+  status_.report("DSP-EQ : Hunting Return - ** Transfering Data **");
+  releaseWriter();
+  transport_.eqChain.unload();
+  transport_.eq->fileLabel.setText(QString());
+  for (Label* l : transport_.eq->timePanels) l->setText(QString());
+  QFile::remove(workingCopy);
+  QFile::remove(huntingOutput);
+  currentFile = s.huntingSource;
+  s.loadedFile = s.huntingSource;
+  moveStage(RenderKind::EqHunting, false);
+  status_.report("DSP-EQ : Hunting Return.");
+  status_.report("DSP-EQ : Hunting Return Finished.");
+  for (ProgressBar* p : transport_.eq->masterProgressBars()) p->setPosition(0);
+  if (auto* p = transport_.eq->progressBar()) p->setPosition(0);
+}
+
+void Renders::returnEqRecording() {
+  ProcessorRenderState& s = eqState();
+  s.run = s.recording = false;
+  eq_.DSPEQstatus.setText("Idle.    ");
+  status_.report("DSP-EQ : Process Return ** Transfering Data **");
+  releaseWriter();
+  transport_.eqChain.unload();
+  QFile::remove(workingCopy);
+  eqRecordingOutput = renderOutput;
+  currentFile = eqRecordingOutput;
+  s.loadedFile = eqRecordingOutput;
+  moveStage(RenderKind::EqRecording, false);
+  finish(eqRecordingOutput, {&eqMp3_, &eq16_, &eq32_, &eqNormAfter_, s.force, false}, s);
+  status_.report("DSP-EQ : Process Return.");
+  status_.report("DSP-EQ : Process Return Finished.");
+  s.force = false;
+}
+
+void Renders::returnCompressorHunting() {
+  ProcessorRenderState& s = compressorState();
+  s.run = s.hunting = false;
+  status_.report("DSP-Compressor : Hunting Return ** Transfering Data **");
+  releaseWriter();
+  transport_.compressorChain.unload();
+  transport_.compressor->fileLabel.setText(QString());
+  for (Label* l : transport_.compressor->timePanels) l->setText(QString());
+  QFile::remove(workingCopy);
+  QFile::remove(huntingOutput);
+  currentFile = s.huntingSource;
+  s.loadedFile = s.huntingSource;
+  moveStage(RenderKind::CompressorHunting, false);
+  status_.report("DSP-Compressor : Hunting Return.");
+  status_.report("DSP-Compressor : Hunting Return Finished.");
+}
+
+void Renders::returnCompressorRecording() {
+  ProcessorRenderState& s = compressorState();
+  s.run = s.recording = false;
+  status_.report("DSP-Compressor : Record Return ** Transfering Data **");
+  releaseWriter();
+  transport_.compressorChain.unload();
+  QFile::remove(workingCopy);
+  compressorRecordingOutput = renderOutput;
+  currentFile = compressorRecordingOutput;
+  s.loadedFile = compressorRecordingOutput;
+  moveStage(RenderKind::CompressorRecording, false);
+  finish(compressorRecordingOutput, {&cMp3_, &c16_, &c32_, &cNormAfter_, s.force, false}, s);
+  status_.report("DSP-Compressor : Record Return.");
+  status_.report("DSP-Compressor : Record Return Finished.");
+  s.force = false;
+}
+
+void Renders::returnLoudness(bool balance) {
+  ProcessorRenderState& s = loudnessState();
+  s.run = false;
+  if (balance)
+    balanceRun = balanceFlag = false;
+  else
+    gainRun = gainFlag = false;
+  const QString name = balance ? "Balance" : "Gain";
+  status_.report("DSP-Loudness : " + name + " Return ** Transfering Data **");
+  loudnessStatus.setText(Status::loudnessIdleText());
+  releaseWriter();
+  transport_.loudnessChain.unload();
+  transport_.loudness->fileLabel.setText(QString());
+  for (Label* l : transport_.loudness->timePanels) l->setText(QString());
+  QFile::remove(workingCopy);
+  QString& output = balance ? balanceOutput : gainOutput;
+  output = renderOutput;
+  currentFile = output;
+  // Without a finished file the next render takes the render output itself.
+  s.loadedFile = output;
+  moveStage(balance ? RenderKind::LoudnessBalance : RenderKind::LoudnessGain, false);
+  const bool forced = loudnessForce || (balance ? balanceForce : gainForce);
+  if (balance)
+    finish(output, {&bMp3_, &b16_, &b32_, &bNorm_, forced, true}, s);
+  else
+    finish(output, {&gMp3_, &g16_, &g32_, &gNorm_, forced, true}, s);
+  status_.report("DSP-Loudness : " + name + " Return.");
+  status_.report("DSP-Loudness : " + name + " Return Finished.");
+  if (balance) {
+    balanceForce = false;
+  } else {
+    gainForce = false;
+    loudnessForce = false;
+  }
+}
+
+void Renders::continueAutomatically() {
+  ProcessorRenderState& e = eqState();
+  if (e.stagePhase == 1 && !e.run) {
+    releaseWriter();
+    e.stagePhase = 2;
+    if (auto* l = model_.findAs<Label>("mastereqofflinestatusx")) l->setText("Ok");
+    if (!start(RenderKind::EqRecording)) e.stagePhase = 0;
+  } else if (e.stagePhase == 3 && !e.run) {
+    releaseWriter();
+    for (ProgressBar* p : transport_.eq->masterProgressBars()) p->setPosition(0);
+    e.stagePhase = 0;
+  }
+  ProcessorRenderState& c = compressorState();
+  if (c.stagePhase == 1 && !c.run) {
+    releaseWriter();
+    c.stagePhase = 2;
+    if (compressorHuntingOff) compressorHuntingOff();
+    transport_.compressor->stop();
+    if (auto* l = model_.findAs<Label>("mastercompressorofflinestatusx")) l->setText("Ok");
+    if (!start(RenderKind::CompressorRecording)) c.stagePhase = 0;
+  } else if (c.stagePhase == 3 && !c.run && !mastering()) {
+    releaseWriter();
+    transport_.compressor->stop();
+    c.stagePhase = 0;
+  }
+  ProcessorRenderState& l = loudnessState();
+  if (l.stagePhase == 1 && !l.run) {
+    releaseWriter();
+    balanceDone = true;
+    l.stagePhase = 2;
+    if (auto* label = model_.findAs<Label>("masterloudnessbalancestatusx")) label->setText("Ok");
+    if (!start(RenderKind::LoudnessGain)) l.stagePhase = 0;
+  } else if (l.stagePhase == 3 && !l.run && !mastering()) {
+    releaseWriter();
+    balanceDone = false;
+    transport_.loudness->stop();
+    l.stagePhase = 0;
+  }
+}
+
+void Renders::autoEq() {
+  if (copyEqSuggestion) copyEqSuggestion();
+  if (start(RenderKind::EqHunting)) eqState().stagePhase = 1;
+}
+
+void Renders::autoCompressor() {
+  if (startAgcFromAnalysis) startAgcFromAnalysis();
+  if (start(RenderKind::CompressorHunting)) compressorState().stagePhase = 1;
+}
+
+void Renders::autoLoudness() {
+  loudnessState().stagePhase = 1;
+  if (!start(RenderKind::LoudnessBalance)) loudnessState().stagePhase = 0;
+}
+
+}  // namespace qelm

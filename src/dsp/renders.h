@@ -1,0 +1,120 @@
+#pragma once
+// The six renders (EQ hunting and recording, compressor hunting and recording, loudness balance
+// and gain): their start, their return when the recorder stops, the finishing conversions of the
+// recordings, the automatic hunt-then-record sequences and the mastering stage moves.
+
+#include <array>
+#include <functional>
+
+#include "core/control_model.h"
+#include "core/dialogs.h"
+#include "core/program_folder.h"
+#include "core/status.h"
+#include "dsp/eq_processor.h"
+#include "dsp/file_conversions.h"
+#include "dsp/transport.h"
+
+namespace qelm {
+
+enum class RenderKind { EqHunting, EqRecording, CompressorHunting, CompressorRecording, LoudnessBalance, LoudnessGain };
+enum class Processor { Eq = 0, Compressor = 1, Loudness = 2 };
+
+// The mastering stages the sequencer reads; the renders move them while automatic mastering runs.
+struct MasteringStages {
+  int EqStage = 0;
+  int CompStage = 0;
+  int LoudStage = 0;
+};
+
+struct ProcessorRenderState {
+  QString loadedFile;  // the chain's current input
+  bool loadedByCommand = false;
+  bool loadedOnce = false;  // stays set until the program ends
+  QString huntingSource;
+  bool run = false;
+  bool hunting = false, recording = false;  // compressor and EQ kinds
+  bool force = false;
+  int stagePhase = 0;
+  QString outputFolder;  // the folder of the file the user chose
+};
+
+class Renders {
+ public:
+  Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
+          FileConversions& conversions, std::function<ProgramFolder()> folder);
+
+  // Output name: the render source without its last four characters, then the suffix.
+  static QString outputName(const QString& source, RenderKind kind);
+  static QString suffix(RenderKind kind);
+
+  // Starts a render; false when it did not start (its message was shown).
+  bool start(RenderKind kind);
+  // The recorder's stop event: the return of whichever render ran.
+  void RecorderStopped();
+  void autoEq();
+  void autoCompressor();
+  void autoLoudness();
+  bool active() const { return transport_.renderRunning() || anyRun(); }
+  bool anyRun() const;
+  // Clears every run, kind and loaded flag (stop all).
+  void clearFlags();
+
+  std::array<ProcessorRenderState, 3> state;
+  ProcessorRenderState& eqState() { return state[0]; }
+  ProcessorRenderState& compressorState() { return state[1]; }
+  ProcessorRenderState& loudnessState() { return state[2]; }
+  bool loudnessForce = false, balanceForce = false, gainForce = false;
+  bool balanceRun = false, balanceFlag = false, gainRun = false, gainFlag = false;
+  bool balanceDone = false;
+
+  QString currentFile, workingCopy, renderSource, renderOutput, huntingOutput, previousFile;
+  QString eqRecordingOutput, compressorRecordingOutput, balanceOutput, gainOutput;
+  MasteringStages stages;
+
+  // Hooks of the sequencer and the later processor parts.
+  std::function<bool()> automaticMastering;
+  std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
+  std::function<void()> copyEqSuggestion;
+  std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
+  std::function<void()> compressorHuntingOff;
+  std::function<void()> startAgcFromAnalysis;
+  std::function<void()> afterReturn;  // the sequencer learns a render has returned
+
+  Label& compressorStatus;
+  Label& loudnessStatus;
+
+ private:
+  struct Finishing {
+    CheckBox *mp3, *wav16, *wav32, *normaliseAfter;
+    bool forced;
+    bool setLoudnessFile;
+  };
+  static Processor processorOf(RenderKind kind);
+  ChainTransport& transportOf(Processor p);
+  bool mastering() const { return automaticMastering && automaticMastering(); }
+  void finish(const QString& file, const Finishing& f, ProcessorRenderState& s);
+  void copyToOutputFolder(const QString& file, const QString& folder);
+  void releaseWriter();
+  void moveStage(RenderKind kind, bool atStart);
+  void returnEqHunting();
+  void returnEqRecording();
+  void returnCompressorHunting();
+  void returnCompressorRecording();
+  void returnLoudness(bool balance);
+  void continueAutomatically();
+
+  ControlModel& model_;
+  Status& status_;
+  Messenger& messenger_;
+  Transport& transport_;
+  EqProcessor& eq_;
+  FileConversions& conversions_;
+  std::function<ProgramFolder()> folder_;
+  CheckBox &eqMp3_, &eq16_, &eq32_, &eqNormAfter_, &eqNormBefore_;
+  CheckBox &cMp3_, &c16_, &c32_, &cNormAfter_, &cNormBefore_;
+  CheckBox &bMp3_, &b16_, &b32_, &bNorm_;
+  CheckBox &gMp3_, &g16_, &g32_, &gNorm_;
+  CheckBox& showFileName_;
+};
+
+}  // namespace qelm

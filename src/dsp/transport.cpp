@@ -1,0 +1,160 @@
+#include "dsp/transport.h"
+
+namespace qelm {
+
+namespace {
+
+ChainConfig eqConfig() {
+  ChainConfig c;
+  c.key = "EQ";
+  c.page = "DSP-EQ Processor/DSP-EQ Player";
+  c.optionsPage = "DSP-EQ Processor/DSP-EQ Options";
+  c.prefix = "DSP-EQ : ";
+  c.loadCommandText = "DSP-EQ : Load Audio File.";
+  c.loadingText = "DSP-EQ : Loading Audio File.";
+  c.processingText = "DSP-EQ : Processing Loaded Audio.";
+  c.playLoadingText = "DSP-EQ : Play Open File.";
+  c.playProcessingText = "DSP-EQ : Processing Audio.";
+  c.clearText = "QELM Status : Overflow Cleared.";
+  c.sliders = {"SLposition", "SLposition1"};
+  c.seekTimer = "SeekTimer";
+  c.current = {QStringList{"VLled1", "VLled5"}, QStringList{"VRLed1", "VRled5"}};
+  c.latched = {QStringList{"VLled2"}, QStringList{"VRled2"}};
+  c.displayCurrent = {QStringList{"LLsptr1"}, QStringList{"LRsptr1"}};
+  c.displayLatched = {QStringList{"LLsptr2"}, QStringList{"LRsptr2"}};
+  c.run = {QStringList{"VLled6"}, QStringList{"VRled6"}};
+  c.maxPeakLabels = {"EqMaxpeak", "EQMAxPeak1"};
+  c.peakLimit = 32765;
+  c.displayFrames = 11025;
+  c.renderFactor = 4;
+  c.normaliseName = "DSPEQnormalizePlay";
+  return c;
+}
+
+ChainConfig compressorConfig() {
+  ChainConfig c;
+  c.key = "C";
+  c.page = "DSP-Compressor Processor/DSP-Compressor Player";
+  c.optionsPage = "DSP-Compressor Processor/DSP-Compressor Options";
+  c.prefix = "DSP-Compressor : ";
+  c.loadCommandText = "DSP-Compressor : Load Audio File.";
+  c.loadingText = "DSP-Compressor : Load Open File.";
+  c.processingText = "DSP-Compressor : Processing Audio.";
+  c.playFirstText = "DSP-Compressor : Play.";
+  c.playLoadingText = "DSP-Compressor : Play Open File.";
+  c.playProcessingText = "DSP-Compressor : Play Processing Audio.";
+  c.clearText = "DSP-Compressor : Audio Overflow Cleared.";
+  c.sliders = {"CSLposition"};
+  c.seekTimer = "CSeekTimer";
+  c.current = {QStringList{"CVLled1"}, QStringList{"CVRLed1"}};
+  c.latched = {QStringList{"CVLled2"}, QStringList{"CVRled2"}};
+  c.displayCurrent = {QStringList{"CLLspect1"}, QStringList{"CLRspect1"}};
+  c.displayLatched = {QStringList{"CLLspect2"}, QStringList{"CLRspect2"}};
+  c.maxPeakLabels = {"CMaxPeakC"};
+  c.peakLimit = 32766;
+  c.displayFrames = 8820;
+  c.renderFactor = 8;
+  c.normaliseName = "DSPcompressorNormalizePlay";
+  return c;
+}
+
+ChainConfig loudnessConfig() {
+  ChainConfig c;
+  c.key = "L";
+  c.page = "DSP-Loudness Processor/DSP-Loudness Player";
+  c.optionsPage = "DSP-Loudness Processor/DSP-Loudness Options";
+  c.prefix = "DSP-Loudness : ";
+  c.loadCommandText = "DSP-Loudness : Load Audio File.";
+  c.loadingText = "DSP-Loudness : Load Open File.";
+  c.processingText = "DSP-Loudness : Processing Audio.";
+  c.playLoadingText = "DSP-Loudness : Play Open File.";
+  c.playProcessingText = "DSP-Loudness : Processing Audio.";
+  c.clearText = "QELM Status : Audio Overflow Cleared.";
+  c.sliders = {"LSLposition"};
+  c.seekTimer = "Lseektimer";
+  c.current = {QStringList{"LVLled1"}, QStringList{"LVRLed1"}};
+  c.latched = {QStringList{"LVLled2"}, QStringList{"LVRled2"}};
+  c.displayCurrent = {QStringList{"LLLscope1"}, QStringList{"LLRscope1"}};
+  c.displayLatched = {QStringList{"LLLscope2"}, QStringList{"LLRscope2"}};
+  c.maxPeakLabels = {"LMaxPeakC"};
+  c.peakLimit = 0;
+  c.displayFrames = 8820;
+  c.renderFactor = 4;
+  c.normaliseName = "DSPloudnessNormalizePlay";
+  return c;
+}
+
+}  // namespace
+
+Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
+                     SoundDevices& devices, FileConversions& conversions, std::function<ProgramFolder()> folder)
+    : output(devices), status_(status) {
+  auto make = [&](ChainConfig config, Chain& chain) {
+    auto t = std::make_unique<ChainTransport>(std::move(config), chain, output, model, status, messenger, clock,
+                                              conversions, folder);
+    t->stopAllChains = [this] { stopAllChains(); };
+    // Until a processor gives the chain its own control step, the step latches the indicators.
+    t->controlStep = [raw = t.get()] { raw->latchIndicators(false); };
+    return t;
+  };
+  eq = make(eqConfig(), eqChain);
+  compressor = make(compressorConfig(), compressorChain);
+  loudness = make(loudnessConfig(), loudnessChain);
+
+  output.MMDSPInterface10.onBufferFilled = [this](Sample*, int) {
+    if (ChainTransport* t = listening()) t->triggerConnector();
+  };
+  output.MMTrigger1.onBufferFilled = [this](Sample*, int) {
+    if (ChainTransport* t = rendering_.load()) t->triggerConnector();
+  };
+  output.MMWaveFile2.onClose = [this] {
+    for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->renderActive = false;
+  };
+
+  model.button({"", "Stop", "", ""}).setReaction([this] { stopAll(); });
+  model.menuItem({"", "Stop Processing", "QELM Menu/Files", ""}).setReaction([this] {
+    status_.report("QELM Status : *** User Stopped QELM Processing ***");
+    if (stopSequencer) stopSequencer();
+  });
+}
+
+Transport::~Transport() {
+  output.MMTrigger1.onStop = nullptr;
+  output.MMTrigger1.stop();
+}
+
+ChainTransport* Transport::listening() {
+  AudioSource* in = output.connected();
+  for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()})
+    if (in == &t->chain().ring) return t;
+  return nullptr;
+}
+
+void Transport::stopAllChains() {
+  eq->stop();
+  compressor->stop();
+  loudness->stop();
+}
+
+void Transport::stopAll() {
+  status_.SetBusy();
+  status_.stop = true;
+  if (stopSequencer) stopSequencer();
+  output.WaveOut.close();
+  for (Chain* c :
+       {static_cast<Chain*>(&eqChain), static_cast<Chain*>(&compressorChain), static_cast<Chain*>(&loudnessChain)})
+    c->stopReaders();
+  output.MMTrigger1.close();
+  output.MMWaveFile2.stop();
+  for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) {
+    t->loaded = false;
+    t->renderActive = false;
+    t->playing = false;
+    t->paused = false;
+  }
+  if (clearRenderFlags) clearRenderFlags();
+  status_.report("QELM Status : User STOP.");
+  status_.EndProcessing();
+}
+
+}  // namespace qelm

@@ -1,0 +1,40 @@
+#pragma once
+// The three chains with their transports and the shared output path, wired once; stop all.
+
+#include <memory>
+
+#include "dsp/chain_transport.h"
+#include "dsp/chains.h"
+#include "dsp/output_path.h"
+
+namespace qelm {
+
+class Transport {
+ public:
+  Transport(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, SoundDevices& devices,
+            FileConversions& conversions, std::function<ProgramFolder()> folder);
+  ~Transport();
+
+  EqChain eqChain;
+  CompressorChain compressorChain;
+  LoudnessChain loudnessChain;
+  OutputPath output;
+  std::unique_ptr<ChainTransport> eq, compressor, loudness;
+
+  // The global stop button: everything stops, every loaded and render flag is cleared.
+  void stopAll();
+  void stopAllChains();
+  // The chain whose connector the recorder triggers during a render.
+  void setRendering(ChainTransport* chain) { rendering_ = chain; }
+  bool renderRunning() const { return output.MMTrigger1.isRunning(); }
+
+  std::function<void()> stopSequencer;     // tells the mastering sequencer to stop
+  std::function<void()> clearRenderFlags;  // the renders' loaded, run and kind flags
+
+ private:
+  ChainTransport* listening();
+  Status& status_;
+  std::atomic<ChainTransport*> rendering_{nullptr};
+};
+
+}  // namespace qelm

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cmath>
+
+#include "dsp/engine/connector.h"
+#include "dsp/engine/fft_equaliser.h"
+#include "dsp/engine/fir_filter.h"
+#include "dsp/engine/mixer.h"
+#include "dsp/engine/pass_through.h"
+#include "dsp/engine/trigger_recorder.h"
+#include "dsp/engine/volume.h"
+#include "dsp/engine/wave_reader.h"
+#include "memory_source.h"
+
+using namespace qelm;
+using namespace qelm::test;
+
+namespace {
+
+double db(double ratio) { return 20 * std::log10(ratio); }
+
+// Sum of two sines, left and right alike, with a little noise so every bin carries something.
+Frames programme(double seconds) {
+  Frames a = sine(1000, 0.3, seconds), b = sine(100, 0.3, seconds), n = noise(0.05, seconds, 7);
+  for (std::size_t i = 0; i < a.size(); ++i) a[i] = Sample(a[i] + b[i] + n[i]);
+  return a;
+}
+
+}  // namespace
+
+TEST(FftEqualiser, FlatResponseReturnsTheInputForEveryLengthAndWindow) {
+  const Frames in = programme(1.3);
+  for (int length : {1024, 2048, 4096}) {
+    for (const QString& window : fftWindowNames()) {
+      MemorySource src(in);
+      FftEqualiser eq(FftEqualiser::Channel::Left);
+      eq.setFftLength(length);
+      eq.setWindow(fftWindowFromName(window));
+      eq.addFilter(true, 0.0, 2000, 500);
+      eq.reset();
+      eq.setInput(&src);
+      const Frames out = drain(eq, 777);
+      ASSERT_EQ(out.size(), in.size()) << length << " " << window.toStdString();
+      int worst = 0;
+      for (std::size_t i = 0; i < in.size(); ++i) worst = std::max(worst, std::abs(out[i] - in[i]));
+      EXPECT_LE(worst, 1) << length << " " << window.toStdString();
+    }
+  }
+}
+
+TEST(FftEqualiser, BandGainRaisesItsSineAndLeavesOthers) {
+  const double seconds = 2;
+  for (bool left : {true, false}) {
+    const int ch = left ? 0 : 1;
+    auto run = [&](double hz) {
+      MemorySource src(sine(hz, 0.25, seconds));
+      FftEqualiser eq(left ? FftEqualiser::Channel::Left : FftEqualiser::Channel::Right);
+      eq.addFilter(true, 6.0, 1250, 800);
+      eq.reset();
+      eq.setInput(&src);
+      const Frames out = drain(eq);
+      const std::size_t from = 8192, to = out.size() / 2 - 8192;
+      const Frames ref = sine(hz, 0.25, seconds);
+      return std::pair{db(channelRms(out, ch, from, to) / channelRms(ref, ch, from, to)),
+                       db(channelRms(out, 1 - ch, from, to) / channelRms(ref, 1 - ch, from, to))};
+    };
+    const auto [k1, other1] = run(1000);
+    EXPECT_NEAR(k1, 6.0, 0.3);
+    EXPECT_NEAR(other1, 0.0, 0.01);  // the channel not named passes unchanged
+    EXPECT_NEAR(run(100).first, 0.0, 0.3);
+  }
+}
+
+TEST(FftEqualiser, LaterItemsOverrideAndDisabledPasses) {
+  FftEqualiser eq;
+  eq.setFftLength(4096);
+  const double w = FftEqualiser::binWidth(4096);
+  eq.addFilter(true, 3, 1000, 500);
+  eq.addFilter(true, -4, 2000, 900);
+  eq.addFilter(false, 9, 3000, 0);
+  const auto g = eq.binGainsDb();
+  EXPECT_EQ(g[std::size_t(std::trunc(600 / w))], 3);
+  EXPECT_EQ(g[std::size_t(std::trunc(950 / w))], -4);
+  EXPECT_EQ(g[std::size_t(std::trunc(1000 / w))], -4);
+  EXPECT_EQ(g[std::size_t(std::trunc(2500 / w))], 0);
+  for (auto [asked, got] : std::vector<std::pair<int, int>>{{5000, 4096}, {4, 8}, {3000, 2048}, {1024, 1024}}) {
+    eq.setFftLength(asked);
+    EXPECT_EQ(eq.fftLength(), got);
+  }
+
+  const Frames in = programme(0.5);
+  MemorySource src(in);
+  FftEqualiser off;
+  off.addFilter(true, 12, 20000, 0);
+  off.setEnabled(false);
+  off.reset();
+  off.setInput(&src);
+  EXPECT_EQ(drain(off), in);
+}
+
+TEST(Volume, ChannelGainsFollowThePanningRule) {
+  struct Case {
+    int volume, panning, left, right;
+  } cases[] = {{16384, 0, 16384, 16384},    {16384, -16384, 16384, 0}, {16384, 16384, 0, 16384},
+               {16384, -8192, 16384, 8192}, {8000, 4096, 6000, 8000},  {32768, 0, 32768, 32768}};
+  for (const Case& c : cases) {
+    int l, r;
+    Volume::channelGains(c.volume, c.panning, l, r);
+    EXPECT_EQ(l, c.left) << c.volume << "/" << c.panning;
+    EXPECT_EQ(r, c.right) << c.volume << "/" << c.panning;
+  }
+  Volume v;
+  v.setVolume(99999);
+  v.setPanning(-99999);
+  EXPECT_EQ(v.volume(), 32768);
+  EXPECT_EQ(v.panning(), -16384);
+  Frames f = {1000, 1000, -32768, 32767};
+  Volume::apply(f.data(), 2, 32768, 0);
+  EXPECT_EQ(f, (Frames{2000, 2000, -32768, 32767}));
+}
+
+TEST(Mixer, AddsAndClips) {
+  MemorySource a(Frames{30000, -30000, 100, 200, 5, 5}), b(Frames{10000, -10000, 1, 2});
+  Mixer m;
+  m.setInput(0, &a);
+  m.setInput(2, &b);
+  EXPECT_EQ(drain(m), (Frames{32767, -32768, 101, 202, 5, 5}));
+}
+
+TEST(FirFilter, BreakpointsInterpolateWithVerticalEdges) {
+  FirFilter f;
+  f.addBreakpoint(-120, 0);
+  f.addBreakpoint(-120, 1000);
+  f.addBreakpoint(0, 1000);
+  f.addBreakpoint(0, 4000);
+  f.addBreakpoint(-6.0206, 6000);
+  EXPECT_NEAR(f.amplitudeAt(500), 1e-6, 1e-9);
+  EXPECT_NEAR(f.amplitudeAt(1000), 1e-6, 1e-9);  // on the edge: the first
+  EXPECT_NEAR(f.amplitudeAt(1001), 1.0, 1e-9);
+  EXPECT_NEAR(f.amplitudeAt(5000), 0.75, 1e-4);
+  EXPECT_NEAR(f.amplitudeAt(15000), 0.5, 1e-4);
+  const auto taps = f.taps();
+  ASSERT_EQ(taps.size(), 127u);
+  for (std::size_t i = 0; i < taps.size(); ++i) EXPECT_FLOAT_EQ(taps[i], taps[taps.size() - 1 - i]);
+
+  // A band-pass passes its middle and stops far outside.
+  auto gain = [](double hz) {
+    FirFilter bp;
+    bp.addBreakpoint(-120, 0);
+    bp.addBreakpoint(-120, 1500);
+    bp.addBreakpoint(0, 1500);
+    bp.addBreakpoint(0, 6000);
+    bp.addBreakpoint(-120, 6000);
+    bp.addBreakpoint(-120, 22050);
+    MemorySource src(sine(hz, 0.5, 0.5));
+    bp.setInput(&src);
+    const Frames out = drain(bp);
+    return channelRms(out, 0, 2000, out.size() / 2) / channelRms(sine(hz, 0.5, 0.5), 0, 2000, out.size() / 2);
+  };
+  EXPECT_NEAR(db(gain(3000)), 0, 0.5);
+  EXPECT_LT(db(gain(100)), -30);
+  EXPECT_LT(db(gain(15000)), -30);
+}
+
+TEST(Connector, RaisesOverflowPerChannelAndMeasuresOnTrigger) {
+  MemorySource src(Frames{100, 32767, -200, 5});
+  Connector c;
+  c.setInput(&src);
+  std::vector<int> overflows;
+  int triggers = 0;
+  c.onPcmOverflow = [&](int ch) { overflows.push_back(ch); };
+  c.onTrigger = [&] { ++triggers; };
+  drain(c);
+  EXPECT_EQ(overflows, std::vector<int>{1});
+  c.trigger();
+  EXPECT_EQ(triggers, 1);
+  EXPECT_NEAR(c.level(0), 200 / 32768.0, 1e-6);
+  EXPECT_NEAR(c.level(1), 32767 / 32768.0, 1e-6);
+}
+
+TEST(WaveFiles, ReaderPositionsAndRecorderRenderOnItsOwnThread) {
+  ensureApplication();
+  QTemporaryDir dir;
+  const QString in = dir.filePath("in.wav"), out = dir.filePath("out.wav");
+  const Frames frames = programme(2.0);
+  ASSERT_TRUE(writeWav(in, frames));
+  WaveReader reader;
+  int closes = 0;
+  reader.onClose = [&] { ++closes; };
+  ASSERT_TRUE(reader.setFileName(in));
+  EXPECT_EQ(reader.durationMs(), 2000);
+  EXPECT_EQ(reader.dataSize(), qint64(frames.size()) * 2);
+  reader.setPositionMs(1000);
+  EXPECT_EQ(reader.positionFrames(), 44100);
+  reader.stop();
+  EXPECT_EQ(reader.positionMs(), 0);
+  EXPECT_FALSE(reader.setFileName(dir.filePath("missing.wav")));
+  EXPECT_TRUE(reader.lastError().contains("missing.wav"));
+  ASSERT_TRUE(reader.setFileName(in));
+
+  Volume vol;
+  vol.setInput(&reader);
+  vol.setVolume(8192);
+  RingBuffer ring;
+  ring.setInput(&vol);
+  int blocks = 0;
+  ring.onBufferLoad = [&](int bytes) { blocks += bytes == 4096; };
+  WaveWriter writer;
+  writer.setFileName(out);
+  TriggerRecorder rec;
+  rec.setInput(&ring);
+  rec.setOutput(&writer);
+  bool stopped = false;
+  std::thread::id hookThread;
+  rec.onBufferFilled = [&](Sample*, int) { hookThread = std::this_thread::get_id(); };
+  rec.onStop = [&] { stopped = true; };
+  ASSERT_TRUE(rec.start());
+  QElapsedTimer t;
+  t.start();
+  while (!stopped && t.elapsed() < 10000) QCoreApplication::processEvents();
+  ASSERT_TRUE(stopped);
+  EXPECT_NE(hookThread, std::this_thread::get_id());
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(blocks, 86);  // 88200 frames: 86 full blocks and a short one
+  rec.close();
+  Frames written;
+  ASSERT_TRUE(readWav(out, written));
+  ASSERT_EQ(written.size(), frames.size());
+  for (std::size_t i = 0; i < frames.size(); i += 997) EXPECT_NEAR(written[i], frames[i] / 2.0, 1.0);
+  EXPECT_FALSE(QFile::exists(out + ".part"));
+}

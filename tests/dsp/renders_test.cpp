@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "core/numbers.h"
+#include "render_rig.h"
+
+using namespace qelm;
+using namespace qelm::test;
+
+TEST(Renders, OutputNamesDropTheLastFourCharacters) {
+  struct Case {
+    const char* source;
+    RenderKind kind;
+    const char* output;
+  } cases[] = {
+      {"/m/song.flac", RenderKind::EqRecording, "/m/song._EQ.wav"},
+      {"/q/Temp/song.wav", RenderKind::EqRecording, "/q/Temp/song_EQ.wav"},
+      {"/q/Temp/song.wav", RenderKind::EqHunting, "/q/Temp/song_EQx.wav"},
+      {"/q/Temp/song_EQ.wav", RenderKind::CompressorHunting, "/q/Temp/song_EQ_Cx.wav"},
+      {"/q/Temp/song_EQ.wav", RenderKind::CompressorRecording, "/q/Temp/song_EQ_C.wav"},
+      {"/q/Temp/song_C.wav", RenderKind::LoudnessBalance, "/q/Temp/song_C_B.wav"},
+      {"/q/Temp/song_B.wav", RenderKind::LoudnessGain, "/q/Temp/song_B_L.wav"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Renders::outputName(c.source, c.kind), c.output) << c.source;
+  EXPECT_EQ(ChainTransport::workingCopyName("/q/Temp", "/m/Song.FLAC"), "/q/Temp/Song.wav");
+  EXPECT_EQ(ChainTransport::workingCopyName("/q/Temp", "/m/notes.txt"), "");
+}
+
+TEST(EqHunting, RewindArithmeticAndFaderTexts) {
+  for (auto [p, expected] : std::vector<std::pair<int, int>>{{400, 320}, {1, 1}, {0, 0}, {1000, 800}, {3, 2}})
+    EXPECT_EQ(EqProcessor::rewindPosition(p), expected) << p;
+  RenderRig rig;
+  rig.eq.setFaders(-4780);
+  EXPECT_EQ(rig.eq.SLn1.text(), "-3.0");
+  EXPECT_EQ(rig.eq.SRn1.text(), "-3.0");
+  EXPECT_EQ(rig.transport.eqChain.Vl1.volume(), -4780 + 16383);
+  rig.eq.setFaders(16383);
+  rig.eq.faderStep(EqProcessor::kFaderStep);
+  EXPECT_EQ(rig.eq.SVl1.position(), 16383);
+  rig.eq.setFaders(0);
+  rig.eq.faderStep(-EqProcessor::kFaderStep);
+  EXPECT_EQ(rig.eq.SVr1.position(), -184);
+}
+
+TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
+  RenderRig rig;
+  ChainTransport& t = *rig.transport.eq;
+  // Listening: an overflow on the right lowers both faders one step, no rewind.
+  rig.eq.setFaders(0);
+  t.seekPosition = 400;
+  t.current[1].set(true);
+  rig.eq.HuntingStep();
+  EXPECT_EQ(rig.eq.SVl1.position(), -833);
+  EXPECT_EQ(rig.eq.SVr1.position(), -833);
+  EXPECT_FALSE(t.current[1].isRed());
+  EXPECT_FALSE(t.latched[1].isRed());
+  EXPECT_TRUE(t.run[1].isRed());
+  EXPECT_EQ(t.seekPosition.load(), 400);
+  // Hunting: the same overflow rewinds by a fifth.
+  rig.eq.DSPEQstatus.setText("Hunting. ");
+  t.current[0].set(true);
+  rig.eq.HuntingStep();
+  EXPECT_EQ(rig.eq.SVl1.position(), -1666);
+  EXPECT_EQ(t.seekPosition.load(), 320);
+  EXPECT_EQ(rig.model.findAs<TrackBar>("SLposition1")->position(), 320);
+  // Neither option: the overflow is latched and stays.
+  rig.eq.autoLowerGain.setChecked(false);
+  rig.eq.autoLowerGainPlay.setChecked(false);
+  t.current[0].set(true);
+  rig.eq.HuntingStep();
+  EXPECT_EQ(rig.eq.SVl1.position(), -1666);
+  EXPECT_TRUE(t.latched[0].isRed());
+  // Lowering stops at the fader's minimum.
+  rig.eq.autoLowerGainPlay.setChecked(true);
+  rig.eq.setFaders(-16000);
+  t.current[0].set(true);
+  rig.eq.HuntingStep();
+  EXPECT_EQ(rig.eq.SVl1.position(), -16383);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(rig.status.history().join("\n").contains("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry."));
+}
+
+TEST(Renders, WithoutAFileTheRenderShowsItsMessageAndStartsNothing) {
+  RenderRig rig;
+  rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});
+  EXPECT_FALSE(rig.renders.start(RenderKind::EqRecording));
+  EXPECT_TRUE(rig.messenger.messages().contains("DSP-EQ Process : Load an Audio File into the player first."));
+  EXPECT_FALSE(rig.renders.active());
+  EXPECT_EQ(rig.status.busy.load(), 0);
+  EXPECT_FALSE(rig.renders.start(RenderKind::LoudnessGain));
+  EXPECT_TRUE(rig.messenger.messages().contains("DSP-EQ Loudness Gain : Load an Audio File into the player first."));
+}
+
+TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(1000, 0.9, 8)));
+  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr})
+    e->setFilters({{true, 6, 1250, 800}});
+  rig.transport.eq->normaliseBox.setChecked(false);
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
+  ASSERT_TRUE(rig.waitRenders());
+
+  // Both faders went down together, in whole steps.
+  const int l = rig.eq.SVl1.position();
+  EXPECT_LT(l, -5 * 833);
+  EXPECT_EQ(l, rig.eq.SVr1.position());
+  EXPECT_EQ(l % 833, 0);
+  const QString temp = rig.folder.temp();
+  Frames out;
+  ASSERT_TRUE(readWav(temp + "/song_EQ.wav", out));
+  EXPECT_EQ(out.size(), sine(1000, 0.9, 8).size());
+  int peak = 0;
+  for (Sample s : out) peak = std::max(peak, std::abs(int(s)));
+  EXPECT_LE(peak, 32765);
+  EXPECT_GT(peak, 20000);
+  // The hunting output and the working copies are gone; the forced finishing reached the output folder.
+  EXPECT_FALSE(QFile::exists(temp + "/song_EQx.wav"));
+  EXPECT_FALSE(QFile::exists(temp + "/song_sc.wav"));
+  for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"})
+    EXPECT_TRUE(QFile::exists(music.filePath(f))) << f;
+  EXPECT_TRUE(rig.calls.contains("mp3 song_EQ.wav song_EQ.mp3 0 .wav 1"));
+  EXPECT_TRUE(rig.calls.contains("wav song_EQ.mp3 song_EQ_32b.wav 0 32 .mp3"));
+  const QString history = rig.status.history().join("\n");
+  for (const char* text :
+       {"DSP-EQ : ** Hunting Start **", "DSP-EQ : Hunting - Lowering Gain for Overflows.",
+        "DSP-EQ : Hunting Return Finished.", "DSP-EQ Process : ** Recording **", "DSP-EQ : Process Return Finished."})
+    EXPECT_TRUE(history.contains(text)) << text;
+  EXPECT_EQ(rig.eq.DSPEQstatus.text(), "Idle.    ");
+  EXPECT_FALSE(rig.renders.eqState().force);
+}
+
+TEST(Renders, RecordButtonForcesTheFinishingAndTheMenuDoesNot) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 1.5)));
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  rig.model.findByCaption("QELM Menu/DSP-EQ/Record to File").front()->react();
+  ASSERT_TRUE(rig.waitRenders());
+  EXPECT_TRUE(QFile::exists(rig.folder.temp() + "/song_EQ.wav"));
+  EXPECT_FALSE(QFile::exists(music.filePath("song_EQ_16b.wav")));
+
+  rig.calls.clear();
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  rig.model.findByCaption("DSP-EQ Player/Record").front()->react();
+  ASSERT_TRUE(rig.waitRenders());
+  for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"})
+    EXPECT_TRUE(QFile::exists(music.filePath(f))) << f;
+}
+
+TEST(Renders, LoudnessSequenceRunsBalanceThenGainOnTheBalanceOutput) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("mix.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 1.0)));
+  ASSERT_TRUE(rig.transport.loudness->loadFile(song, "load", "processing"));
+  rig.renders.autoLoudness();
+  QElapsedTimer t;
+  t.start();
+  while ((rig.renders.active() || rig.renders.loudnessState().stagePhase != 0) && t.elapsed() < 30000)
+    QCoreApplication::processEvents();
+  EXPECT_EQ(rig.renders.loudnessState().stagePhase, 0);
+  EXPECT_TRUE(rig.renders.balanceOutput.endsWith("/Temp/mix_B.wav"));
+  EXPECT_TRUE(rig.renders.gainOutput.endsWith("/Temp/mix_B_L.wav"));
+  EXPECT_TRUE(QFile::exists(rig.renders.gainOutput));
+}
+
+TEST(Transport, PlayWithoutDeviceSaysSoAndSeekTimerKeepsItsRange) {
+  RenderRig rig;
+  if (rig.devices.count() > 0) GTEST_SKIP() << "a sound device is present";
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 2)));
+  rig.dialogs.queue({ScriptedDialogs::AnswerKind::Open, song});
+  rig.transport.eq->play();
+  EXPECT_TRUE(rig.messenger.messages().contains("Cannot Play, No Soundcard Device Installed."));
+  EXPECT_TRUE(rig.transport.eq->loaded);
+  EXPECT_EQ(rig.transport.eq->durationLabel.text(), "0 Minutes : 2 Seconds.");
+  ChainTransport& t = *rig.transport.eq;
+  t.seekTo(999);
+  t.seekDirection = 1;
+  t.seekTick();
+  t.seekTick();
+  EXPECT_EQ(t.seekPosition.load(), 1000);
+  EXPECT_EQ(rig.transport.eqChain.MMWaveFileL.positionFrames(), 88200);
+  t.seekTo(1);
+  t.seekDirection = -1;
+  t.seekTick();
+  t.seekTick();
+  EXPECT_EQ(t.seekPosition.load(), 0);
+}
