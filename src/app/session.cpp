@@ -1,6 +1,9 @@
 #include "app/session.h"
 
+#include "analysis/analysis_options.h"
 #include "core/short_date.h"
+#include "dsp/processor_options.h"
+#include "mastering/mastering_options.h"
 #include "suggest/iso226.h"
 
 #include <QDir>
@@ -44,6 +47,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
 Session::~Session() = default;
 
 void Session::wire() {
+  declareAnalysisOptions(model);
+  declareProcessorOptions(model);
+  declareMasteringOptions(model);
   startup.hooks.createFrequencies = [this] {
     grid.create();
     grid.copyTo(slots.buffer.spectrum);

@@ -67,6 +67,8 @@ Startup::Startup(ControlModel& model, Status& status, Messenger& messenger, Syst
       desktopIcon_(model.checkBox({"CrDesktopIcon", "Create Desktop Icon", kProgramPage, "Program"}, true)),
       startupIcon_(model.checkBox({"CrStartupIcon", "Create Startup Icon", kProgramPage, "Program"}, true)) {
   freeBytes = [](const QString& path) { return readDiskFigures(path).freeBytes; };
+  // Stored for the options file; there are no administrator rights to check on this platform.
+  model.checkBox({"CheckAdminStart", "Check QELM running under Windows Admin Rights", kProgramPage, "Program"}, true);
   deviceSpin_.setReaction([this] {
     if (devices_ && !status_.settingsLoading) {
       devices_->select(deviceSpin_.position());

@@ -65,6 +65,9 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
       suggRange_(model.label({"L1suggrmsMxlufsSs", "Loudness Range", kSuggPage, "LUFS"})),
       reference_(model.label({"LUFSscanReference", "Target", kScanPage, "QELM LUFS Target"})),
       scanGain_(model.label({"LUFSscanGain", "Gain", kScanPage, "QELM LUFS Target"})) {
+  // Peaks averaged by the internal loudness scan (1..100).
+  model.edit({"LoudnessAmoutofPeaks", "Amount of Peaks", "DSP-Loudness Processor/DSP-Loudness Options", "Loudness Scan"},
+             "10");
   const char* outNames[] = {"QELMlufsWAV32", "QELMlufsWAV24", "QELMlufsWAV16", "QELMlufsMP3"};
   const char* outCaptions[] = {"Output as Wav 32 Bit 44.1 kHz Stereo", "Output as Wav 24 Bit 44.1 kHz Stereo",
                                "Output as Wav 16 Bit 44.1 kHz Stereo", "Output as Mp3 320kbps Stereo"};

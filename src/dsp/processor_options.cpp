@@ -1,0 +1,38 @@
+#include "dsp/processor_options.h"
+
+namespace qelm {
+
+void declareProcessorOptions(ControlModel& model) {
+  const char* agc = "DSP-Compressor Processor/DSP-Compressor Options";
+  model.sharedCheckBox({"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", agc, "AGC"}, true);
+  model.sharedCheckBox({"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", agc, "AGC"}, true);
+  model.sharedCheckBox({"AGCgraphing", "Auto Compress Chart - Show Analyzer Correct", agc, "AGC Chart"}, true);
+  model.sharedCheckBox({"THgraphing", "Auto Compress Chart - Show AnalyzerThreshold", agc, "AGC Chart"}, true);
+  model.sharedCheckBox({"THtxt", "Auto Compress Chart - Show Audio Compression", agc, "AGC Chart"}, true);
+  // The AGC's required on-target time: one of five.
+  struct Time {
+    const char* name;
+    const char* caption;
+    bool on;
+  };
+  for (const Time& t : {Time{"AGCt1sec", "1 Second", false}, Time{"AGCt5sec", "5 Seconds", true},
+                        Time{"AGCt10sec", "10 Seconds", false}, Time{"AGCt30sec", "30 Seconds", false},
+                        Time{"AGCt60sec", "1 Minute", false}}) {
+    if (!model.find(t.name)) model.radio({t.name, t.caption, agc, "AGC On Target Time"}, t.on, "AGC On Target Time");
+  }
+  const char* eq = "DSP-EQ Processor/DSP-EQ Options";
+  model.sharedCheckBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eq, "Hunting"}, true);
+  if (!model.find("HuntRepeatSetup")) model.edit({"HuntRepeatSetup", "Hunting Repeats", eq, "Hunting"}, "3");
+
+  const char* loud = "DSP-Loudness Processor/DSP-Loudness Options";
+  model.sharedCheckBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
+  model.sharedCheckBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines", loud, "Loudness"},
+                       false);
+  model.sharedCheckBox({"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance", loud, "Auto Record"},
+                       true);
+  model.sharedCheckBox({"AutoRecGainSet", "Auto Record Gain - Set Suggested Gain", loud, "Auto Record"}, true);
+  model.sharedCheckBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion", loud, "Auto Record"},
+                       true);
+}
+
+}  // namespace qelm
