@@ -5,9 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 home=${1:-${QELM_HOME:-$HOME/.local/share/QELM}}
-mkdir -p "$home/Temp" "$home/Convert" "$home/QELM Files/Sources" "$home/QELM Files/References/V4 Mastering" "$home/Bin"
-# The program finds its folder by this file.
-[ -f "$home/qelm.ina" ] || : > "$home/qelm.ina"
+mkdir -p "$home/Bin"
+# The program lays out the rest itself: working folders, EQ.qlz and the options file qelm.ina.
+"$build/sonvarra" setup --home "$home" >/dev/null
 # Each setup step of later modules adds itself below.
 for step in "$root"/scripts/setup-home.d/*.sh; do
   [ -e "$step" ] || continue

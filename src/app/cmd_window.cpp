@@ -5,6 +5,7 @@
 #include "ui/widget_dialogs.h"
 
 #include <QApplication>
+#include <QProcess>
 
 namespace qelm {
 namespace {
@@ -16,6 +17,12 @@ int runWindow(CommandLine& cl) {
   dialogs.setParent(&window);
   window.onActivate = [&session] { session.activate(); };
   window.onClose = [&session] { session.close(); };
+  session.exitProgram = [&window] { window.close(); };
+  // After a damaged options file the program starts again as a new process with the same arguments.
+  session.restartProgram = [&window] {
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    window.close();
+  };
   session.start(cl.home, cl.executable, false);
   window.show();
   const int rc = QApplication::exec();

@@ -40,7 +40,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
-      renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }) {
+      renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }),
+      options(model, status, messenger, clock, [this] { return folder(); }),
+      optionsPage(model, status, messenger, options, startup, [this] { return folder(); }) {
   wire();
 }
 
@@ -95,6 +97,57 @@ void Session::wire() {
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   wireProcessors();
+  wireOptions();
+}
+
+void Session::wireOptions() {
+  crossovers_.fill(20000);
+  OptionsBindings& b = options.bindings;
+  b.loudnessMode = [this] { return loudnessPresets.mode(); };
+  b.compressorName = [this] { return compressorLayout.name; };
+  b.compressorBands = [this] { return compressorLayout.bands; };
+  b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
+  b.setCrossover = [this](int i, double v) {
+    if (i <= 11) compressorLayout.xo[i] = v;
+    else if (i <= 21) crossovers_[i] = v;
+  };
+  b.setCompressorLayout = [this](const QString& name, int bands) {
+    compressorLayout.name = name;
+    if (bands >= 1 && bands <= 8) compressorLayout.bands = bands;
+  };
+  b.device = [this] { return soundDevices.count() > 0 ? soundDevices.selected() : -1; };
+  b.restoreProcessors = [this] {
+    if (!eqProcessor.isEnabled()) eqProcessor.toggleEnabled();
+  };
+  b.restart = [this] {
+    if (restartProgram) restartProgram();
+  };
+  restartProgram = [this] {
+    status.report("QELM Options : Options file replaced with the defaults: " + folder().optionsFile());
+  };
+  exitProgram = [this] { close(); };
+  optionsPage.exitProgram = [this] {
+    if (exitProgram) exitProgram();
+  };
+  optionsPage.executable = [this] { return executable_; };
+  optionsPage.recalculate = [this] { recalculation.RecalculateSuggestions(); };
+  optionsPage.soundcardReset = [this] { loudnessPresets.SelectLoudnessTarget(); };
+  messenger.setDefaultFolder([this] {
+    return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
+  });
+  startup.hooks.loadOptions = [this] { loadOptionsAtStart(); };
+  startup.hooks.storedDevice = [this] { return options.storedDevice >= -1 ? options.storedDevice : -2; };
+}
+
+void Session::loadOptionsAtStart() {
+  // A program folder named on the command line may be new: it gets the defaults, without the
+  // damaged-file procedure a lost options file of an installed program goes through.
+  if (!QFileInfo::exists(folder().optionsFile()) && (folder().kind == "(Home)" || folder().kind == "(QELM_HOME)")) {
+    options.RestoreDefaults();
+    options.writeFile();
+    return;
+  }
+  options.LoadOptions();
 }
 
 void Session::wireProcessors() {
@@ -146,6 +199,7 @@ void Session::loadWeightingSpectrum() {
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
+  executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
   startup.FormCreate(explicitHome,
                      programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),

@@ -19,6 +19,8 @@
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "dsp/engine/sound_devices.h"
+#include "settings/options_file.h"
+#include "settings/options_page.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/eq_copy.h"
@@ -83,6 +85,12 @@ class Session {
   Transport transport;
   EqProcessor eqProcessor;
   Renders renders;
+  OptionsFile options;
+  OptionsPage optionsPage;
+
+  // What ends or restarts the program; the window replaces them, a headless run reports instead.
+  std::function<void()> exitProgram;
+  std::function<void()> restartProgram;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 
@@ -91,7 +99,11 @@ class Session {
   void initialiseSuggestionTables();
   void loadWeightingSpectrum();
   void wireProcessors();
+  void wireOptions();
+  void loadOptionsAtStart();
+  std::array<double, 22> crossovers_{};  // edges 12..21 the layouts do not use are kept as read
   bool closed_ = false;
+  QString executable_;
 };
 
 }  // namespace qelm

@@ -69,7 +69,7 @@ bool Messenger::ask(const QString& text, bool defaultYes) {
 }
 
 QString Messenger::startFolder(const QString& directory) const {
-  if (!directory.isEmpty() && QFileInfo(directory).isDir()) return directory;
+  // The user's default audio folder, when set and existing, wins over the caller's folder.
   if (defaultFolder_) {
     const QString d = defaultFolder_();
     if (!d.isEmpty() && QFileInfo(d).isDir()) return d;

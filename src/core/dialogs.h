@@ -69,7 +69,7 @@ class Messenger {
                    const QString& proposedName);
   QString chooseFolder(const QString& title, const QString& directory = QString());
 
-  // Open dialogs start here when it returns an existing folder and the caller gave none.
+  // Open dialogs start here when it returns an existing folder (the user's default audio folder).
   void setDefaultFolder(std::function<QString()> fn) { defaultFolder_ = std::move(fn); }
 
   QStringList messages() const;

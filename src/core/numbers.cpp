@@ -35,3 +35,17 @@ QString formatThousands(double value, int width) {
 }
 
 }  // namespace qelm
+
+namespace qelm {
+
+QString formatReal23(double value) {
+  // "%.14E" gives "2.00000000000000E+00"; the exponent is widened to four digits.
+  const QString s = QString::asprintf("%.14E", value);
+  const int e = int(s.indexOf('E'));
+  const QString mantissa = s.left(e);
+  const QChar sign = s[e + 1];
+  const QString digits = s.mid(e + 2).rightJustified(4, '0');
+  return (mantissa.startsWith('-') ? QString() : QString(" ")) + mantissa + "E" + sign + digits;
+}
+
+}  // namespace qelm

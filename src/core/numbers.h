@@ -22,3 +22,11 @@ long long truncate(double value);
 QString formatThousands(double value, int width = 0);
 
 }  // namespace qelm
+
+namespace qelm {
+
+// A real as the options and full data files write it: blank or minus, one digit, a point, 14
+// digits, "E", the exponent's sign and four digits (" 2.00000000000000E+0000"), 23 characters.
+QString formatReal23(double value);
+
+}  // namespace qelm

@@ -1,0 +1,41 @@
+#pragma once
+// The commands of the options page: load, save, defaults, the default audio folder, launchers,
+// sound card reset, decimals and exit.
+
+#include "core/audio_devices.h"
+#include "core/control_model.h"
+#include "core/dialogs.h"
+#include "core/startup.h"
+#include "core/status.h"
+#include "settings/options_file.h"
+
+#include <functional>
+
+namespace qelm {
+
+class OptionsPage {
+ public:
+  OptionsPage(ControlModel& model, Status& status, Messenger& messenger, OptionsFile& options, Startup& startup,
+              std::function<ProgramFolder()> folder);
+
+  void ResetSoundcard();
+  void SetUserDirectory();
+  void SetUserDirectoryByFile();
+
+  std::function<void()> recalculate;
+  std::function<bool()> recalculating;
+  std::function<void()> soundcardReset;  // loudness mode again and the loaded file's scans
+  std::function<void()> exitProgram;
+  std::function<QString()> executable;
+
+ private:
+  void load(const QString& before, const QString& after);
+  void save(const QString& before, bool recalc, const QString& after);
+  Status& status_;
+  Messenger& messenger_;
+  OptionsFile& options_;
+  Startup& startup_;
+  std::function<ProgramFolder()> folder_;
+};
+
+}  // namespace qelm
