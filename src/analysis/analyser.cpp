@@ -290,6 +290,9 @@ void Analyser::AnalyseAudioFile() {
     s.left[p] = float(run.spectrum->leftSum(k) / blocks);
     s.right[p] = float(run.spectrum->rightSum(k) / blocks);
     s.frequency[p] = float(grid_[k]);
+    slots_.levelSums.left[p] = float(run.spectrum->leftSum(k));
+    slots_.levelSums.right[p] = float(run.spectrum->rightSum(k));
+    slots_.levelSums.frequency[p] = float(grid_[k]);
   }
   if (balanceSource_.isChecked()) {
     double d = 0;

@@ -3,6 +3,11 @@
 
 #include "analysis/analyser.h"
 #include "analysis/analyzer_file.h"
+#include "analysis/batch_analysis.h"
+#include "analysis/file_browser.h"
+#include "analysis/full_data_file.h"
+#include "analysis/slot_commands.h"
+#include "analysis/slot_transfers.h"
 #include "analysis/band_layout.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/slots.h"
@@ -22,6 +27,7 @@
 #include "suggest/level_statistics.h"
 #include "suggest/loudness_curves.h"
 #include "suggest/recalculation.h"
+#include "suggest/slot_charts.h"
 #include "suggest/suggestion_grids.h"
 #include "suggest/suggestion_texts.h"
 #include "suggest/suggestion_envelopes.h"
@@ -54,6 +60,11 @@ class Session {
   Slots slots;
   AnalyzerFile analyzerFile;
   Analyser analyser;
+  SlotTransfers transfers;
+  FileBrowser browser;
+  SlotCommands slotCommands;
+  BatchAnalysis batch;
+  FullDataFile fullData;
   SuggestionEnvelopes envelopes;
   LevelStatistics levels;
   EqSuggestion eqSuggestion;
@@ -65,12 +76,14 @@ class Session {
   Recalculation recalculation;
   SuggestionGrids grids;
   SuggestionTexts texts;
+  SlotCharts slotCharts;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 
  private:
   void wire();
   void initialiseSuggestionTables();
+  void wireFullData();
   bool closed_ = false;
 };
 
