@@ -1,5 +1,7 @@
 #include "analysis/analyser.h"
 
+#include "core/short_date.h"
+
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,7 +29,6 @@ constexpr int kAnalysisPage = 3;   // "Analyzer Files"
 
 }  // namespace
 
-QString todayShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
 
 QString analyzerFileFor(const QString& audioPath) {
   const QFileInfo fi(audioPath);
@@ -407,7 +408,7 @@ void Analyser::saveStep() {
     return;
   }
   slots_.buffer.fileName = fi.fileName();
-  slots_.buffer.date = todayShortDate();
+  slots_.buffer.date = shortDateToday();
   if (analyzerFile_.WriteAnalyzerFile(target)) lastAnalyzerFile = target;
 }
 

@@ -21,8 +21,6 @@ namespace qelm {
 
 // The analyzer file proposed for an audio file: its path with the extension replaced by ".qlz".
 QString analyzerFileFor(const QString& audioPath);
-// Today in the system's short date format, as analyzer files record it.
-QString todayShortDate();
 
 class Analyser {
  public:

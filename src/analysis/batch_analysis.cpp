@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/short_date.h"
 
 namespace qelm {
 
@@ -158,7 +159,7 @@ void BatchAnalysis::analyseOne(int i, const QString& path) {
   }
   const QString target = analyzerFileFor(path);
   slots_.buffer.fileName = QFileInfo(target).fileName();
-  slots_.buffer.date = todayShortDate();
+  slots_.buffer.date = shortDateToday();
   if (!status_.stop && analyzerFile_.WriteAnalyzerFile(target)) written << target;
 }
 
@@ -174,7 +175,7 @@ void BatchAnalysis::AnalyseSelectedAudio() {
     if (analyser_.refreshSuggestionGrids) analyser_.refreshSuggestionGrids();
     const QString target = analyzerFileFor(path);
     slots_.buffer.fileName = QFileInfo(target).fileName();
-    slots_.buffer.date = todayShortDate();
+    slots_.buffer.date = shortDateToday();
     analyzerFile_.WriteAnalyzerFile(target);
   }
   status_.stop = false;
@@ -266,7 +267,7 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
   bool ok = false;
   if (!out.isEmpty()) {
     b.fileName = QFileInfo(out).fileName();
-    b.date = todayShortDate();
+    b.date = shortDateToday();
     ok = analyzerFile_.WriteAnalyzerFile(out);
     lastFolder_ = QFileInfo(out).absolutePath();
   }
@@ -304,7 +305,7 @@ void BatchAnalysis::CombineSourceAndReference(const QString& suppliedOut) {
   }
   if (!out.isEmpty()) {
     b.fileName = QFileInfo(out).fileName();
-    b.date = todayShortDate();
+    b.date = shortDateToday();
     analyzerFile_.WriteAnalyzerFile(out);
     lastFolder_ = QFileInfo(out).absolutePath();
   }
@@ -324,7 +325,7 @@ void BatchAnalysis::SaveEqSpectrum(const QString& suppliedOut) {
                               QFileInfo(commands_.lastSourceFile).absolutePath(), commands_.lastSourceFile);
   if (out.isEmpty()) return;
   slots_.buffer.fileName = QFileInfo(out).fileName();
-  slots_.buffer.date = todayShortDate();
+  slots_.buffer.date = shortDateToday();
   analyzerFile_.WriteAnalyzerFile(out);
 }
 

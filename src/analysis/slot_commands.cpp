@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "core/numbers.h"
+#include "core/short_date.h"
 
 namespace qelm {
 
@@ -152,11 +153,11 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messe
   });
   on({"", "Now", kSourcesPage, "Properties"}, [this] {
     status_.report("QELM Status : Source - Set Date Now.");
-    transfers_.sourcePreview.edits[5]->setText(todayShortDate());
+    transfers_.sourcePreview.edits[5]->setText(shortDateToday());
   });
   on({"", "Now", kReferencesPage, "Properties"}, [this] {
     status_.report("QELM Status : Reference - Set Date Now.");
-    transfers_.referencePreview.edits[5]->setText(todayShortDate());
+    transfers_.referencePreview.edits[5]->setText(shortDateToday());
   });
   on({"", "Stop All Processing", "Analyzer Files", "Files"}, [this] {
     status_.report("QELM Status : *** User Stopped Processing ***");
@@ -301,7 +302,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     }
     const QString name = QFileInfo(target).fileName();
     slots_.buffer.fileName = name;
-    slots_.buffer.date = todayShortDate();
+    slots_.buffer.date = shortDateToday();
     bool written = write && analyzerFile_.WriteAnalyzerFile(target);
     if (written) {
       status_.report("QELM Analyzer : Load QLZ file.");
@@ -337,7 +338,7 @@ void SlotCommands::SaveSource() {
   if (path.isEmpty()) return;
   remember(path);
   slots_.buffer.fileName = QFileInfo(path).fileName();
-  slots_.buffer.date = todayShortDate();
+  slots_.buffer.date = shortDateToday();
   analyzerFile_.WriteAnalyzerFile(path);
 }
 
@@ -350,7 +351,7 @@ void SlotCommands::SaveReference() {
   if (path.isEmpty()) return;
   remember(path);
   slots_.buffer.fileName = QFileInfo(path).fileName();
-  slots_.buffer.date = todayShortDate();
+  slots_.buffer.date = shortDateToday();
   analyzerFile_.WriteAnalyzerFile(path);
 }
 
@@ -364,7 +365,7 @@ void SlotCommands::SaveAdjustedReference() {
   if (path.isEmpty()) return;
   remember(path);
   slots_.buffer.fileName = QFileInfo(path).fileName();
-  slots_.buffer.date = todayShortDate();
+  slots_.buffer.date = shortDateToday();
   analyzerFile_.WriteAnalyzerFile(path);
 }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/commands.h"
+#include "core/short_date.h"
 #include "app/session.h"
 #include "core/numbers.h"
 
@@ -82,7 +83,7 @@ int runAnalyze(CommandLine& cl) {
                                : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
     AnalysisRecord& record = session.slots.buffer;
     record.fileName = QFileInfo(target).fileName();
-    record.date = todayShortDate();
+    record.date = shortDateToday();
     const int before = int(session.messenger.messages().size());
     if (!session.analyzerFile.WriteAnalyzerFile(target)) {
       const QStringList messages = session.messenger.messages();

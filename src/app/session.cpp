@@ -1,6 +1,10 @@
 #include "app/session.h"
 
+#include "core/short_date.h"
+#include "suggest/iso226.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -15,6 +19,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       startup(model, status, messenger, systemInfo, clock, &soundDevices),
       layout(model, status, grid, eqGains),
       slots(model),
+      converter(model, status, messenger, clock, [this] { return startup.folder(); }),
+      lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
       analyzerFile(model, status, messenger, slots),
       analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
       transfers(model, status, slots),
@@ -35,6 +41,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
       texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
+      loudnessPresets(model),
+      peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
       slotCharts(model, status, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion) {
   wire();
 }
@@ -49,6 +57,10 @@ void Session::wire() {
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
   startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
   startup.hooks.activate = [this] { recalculation.RecalculateSuggestions(); };
+  startup.hooks.loadWeightingSpectrum = [this] { loadWeightingSpectrum(); };
+  loudnessCurves.readIntoBuffer = [this](const QString& path) {
+    return analyzerFile.ReadAnalyzerFile(path) != AnalyzerFile::ReadResult::Refused;
+  };
 
   auto recalc = [this] { recalculation.RecalculateSuggestions(); };
   layout.clearSuggestionValues = [this] { eqSuggestion.clearBandValues(); };
@@ -80,10 +92,19 @@ void Session::wire() {
   h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
   h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
+  // Every audio file the analysis reads goes through the converter: a 16-bit 44100 Hz stereo WAV in Temp.
+  analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
+    QFile::remove(destination);
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix());
+    return QFileInfo::exists(destination) ? destination : QString();
+  };
   slotCommands.recalculate = recalc;
   batch.recalculate = recalc;
   slotCharts.recalculate = recalc;
   h.refreshCharts = [this] { slotCharts.BuffersToChartsAndGraphs(); };
+  status.addActivity("conversion", [this] { return converter.running(); });
+  status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   wireFullData();
 }
 
@@ -146,6 +167,19 @@ void Session::wireFullData() {
 void Session::initialiseSuggestionTables() {
   loudnessCurves.BuildLoudnessCurves();
   compressorSuggestion.SuggestCompressorSettings();
+}
+
+bool Session::writeWeightingFile(const QString& path) {
+  slots.buffer = iso226WeightingRecord();
+  slots.buffer.date = shortDateToday();
+  return analyzerFile.WriteAnalyzerFile(path);
+}
+
+void Session::loadWeightingSpectrum() {
+  // The weighting spectrum is the program's own data: a folder without it gets it written.
+  const QString path = folder().root + "EQ.qlz";
+  if (!QFileInfo::exists(path)) writeWeightingFile(path);
+  loudnessCurves.LoadWeightingSpectrum(path);
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

@@ -26,11 +26,15 @@
 #include "suggest/eq_suggestion.h"
 #include "suggest/level_statistics.h"
 #include "suggest/loudness_curves.h"
+#include "suggest/loudness_presets.h"
+#include "suggest/peak_rms_scan.h"
 #include "suggest/recalculation.h"
 #include "suggest/slot_charts.h"
+#include "suggest/suggestion_envelopes.h"
 #include "suggest/suggestion_grids.h"
 #include "suggest/suggestion_texts.h"
-#include "suggest/suggestion_envelopes.h"
+#include "tools/converter.h"
+#include "tools/lufs_scanner.h"
 
 namespace qelm {
 
@@ -44,6 +48,8 @@ class Session {
   // A headless session then activates once, as the shown window would, without launchers.
   void start(const QString& explicitHome, const QString& executablePath, bool headless = true);
   void activate() { startup.FormActivate(); }
+  // Writes the ISO 226 weighting spectrum as an analyzer file (the program folder's EQ.qlz).
+  bool writeWeightingFile(const QString& path);
   void close();
 
   ControlModel model;
@@ -58,6 +64,8 @@ class Session {
   BandGains eqGains;
   BandLayout layout;
   Slots slots;
+  Converter converter;
+  LufsScanner lufs;
   AnalyzerFile analyzerFile;
   Analyser analyser;
   SlotTransfers transfers;
@@ -76,6 +84,8 @@ class Session {
   Recalculation recalculation;
   SuggestionGrids grids;
   SuggestionTexts texts;
+  LoudnessPresets loudnessPresets;
+  PeakRmsScan peakRms;
   SlotCharts slotCharts;
 
   const ProgramFolder& folder() const { return startup.folder(); }
@@ -84,6 +94,7 @@ class Session {
   void wire();
   void initialiseSuggestionTables();
   void wireFullData();
+  void loadWeightingSpectrum();
   bool closed_ = false;
 };
 

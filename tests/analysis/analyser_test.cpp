@@ -1,6 +1,7 @@
 // AnalyseAudioFile on generated WAV files: where a sine lands, silence levels, the envelope, block
 // counts, balance, the save step, Stop, and the files it refuses.
 #include "analysis/analyser.h"
+#include "core/short_date.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST_F(AnalyserFixture, SaveStepAsksAndWritesUnderTheAnswerOrTheProposedName) {
   analyser.AnalyseAudioFile();
   EXPECT_EQ(analyser.lastAnalyzerFile, path("chosen.qlz"));
   EXPECT_EQ(slots.buffer.fileName, "chosen.qlz");
-  EXPECT_EQ(slots.buffer.date, todayShortDate());
+  EXPECT_EQ(slots.buffer.date, shortDateToday());
   EXPECT_TRUE(QFileInfo::exists(path("chosen.qlz")));
   EXPECT_FALSE(QFileInfo::exists(path("song.qlz")));
 

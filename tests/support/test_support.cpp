@@ -1,6 +1,9 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <sndfile.h>
 
@@ -80,6 +83,56 @@ bool readWav(const QString& path, Frames& frames, int* sampleRate, int* channels
   if (sampleRate) *sampleRate = info.samplerate;
   if (channels) *channels = info.channels;
   return true;
+}
+
+bool writeWavFloat(const QString& path, const std::vector<float>& samples, int sampleRate, int channels) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  SNDFILE* f = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+  if (!f) return false;
+  const sf_count_t written = sf_write_float(f, samples.data(), sf_count_t(samples.size()));
+  sf_close(f);
+  return written == sf_count_t(samples.size());
+}
+
+std::vector<float> steppedSine(const std::vector<std::pair<double, double>>& steps, double frequency, int sampleRate) {
+  std::vector<float> out;
+  std::size_t n = 0;
+  for (const auto& [seconds, dbfs] : steps) {
+    const double a = std::pow(10.0, dbfs / 20.0);
+    const auto count = static_cast<std::size_t>(std::llround(seconds * sampleRate));
+    for (std::size_t i = 0; i < count; ++i, ++n) {
+      const auto v = static_cast<float>(a * std::sin(2 * M_PI * frequency * double(n) / sampleRate));
+      out.push_back(v);
+      out.push_back(v);
+    }
+  }
+  return out;
+}
+
+int runProgram(const QString& program, const QStringList& args, QString* output, const QString& workingDir) {
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  if (!workingDir.isEmpty()) p.setWorkingDirectory(workingDir);
+  p.setStandardInputFile(QProcess::nullDevice());
+  p.start(program, args);
+  if (!p.waitForStarted(-1) || !p.waitForFinished(-1)) return -1;
+  if (output) *output = QString::fromLocal8Bit(p.readAll());
+  return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString makeProgramFolder(const QString& dir) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("BUILD_DIR", QFileInfo(sonvarraBinary()).absolutePath());
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start("bash", {sourceRoot() + "/scripts/setup-home.sh", dir});
+  if (!p.waitForFinished(-1) || p.exitCode() != 0) return "setup-home.sh failed: " + QString::fromLocal8Bit(p.readAll());
+  if (!QFileInfo(dir + "/Bin/Bs/r128gain").isExecutable()) return "the scanner was not installed into " + dir;
+  return {};
 }
 
 QString sonvarraBinary() { return qEnvironmentVariable("SONVARRA_BIN", SONVARRA_BIN_DEFAULT); }

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <QStringList>
+
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qelm::test {
@@ -27,6 +30,20 @@ bool writeWav(const QString& path, const Frames& frames, int sampleRate = 44100,
 bool writeWavFormat(const QString& path, const Frames& frames, int sampleRate, int channels, int bits);
 // Reads any file libsndfile reads into 16-bit interleaved frames.
 bool readWav(const QString& path, Frames& frames, int* sampleRate = nullptr, int* channels = nullptr);
+
+// Writes 32-bit float WAV from interleaved samples (fraction of full scale).
+bool writeWavFloat(const QString& path, const std::vector<float>& samples, int sampleRate = 44100, int channels = 2);
+// A stereo 1 kHz sine, the same on both channels, as a list of (seconds, dBFS) steps.
+std::vector<float> steppedSine(const std::vector<std::pair<double, double>>& steps, double frequency = 1000.0,
+                               int sampleRate = 44100);
+
+// Lays out a program folder in `dir` with the set-up script (working folders, converters, scanner).
+// Returns an error text, empty on success.
+QString makeProgramFolder(const QString& dir);
+
+// Runs a program with an argument list; returns its exit code (-1 when it did not run).
+int runProgram(const QString& program, const QStringList& args, QString* output = nullptr,
+               const QString& workingDir = QString());
 
 // The path of the built sonvarra executable (set by the test runner).
 QString sonvarraBinary();

@@ -1,0 +1,104 @@
+// Wall time of what users wait for in the external tools, on a 3-minute stereo track:
+// FLAC to 16-bit WAV, WAV to 320 kbit/s MP3, the EBU R128 scan and the internal peak/RMS scan.
+// Run from the build folder: ./bench/bench_tools (it lays out its own program folder).
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+
+#include "suggest/peak_rms_scan.h"
+#include "support/audio_tools.h"
+#include "support/test_support.h"
+
+using namespace qelm;
+
+namespace {
+
+struct Rig {
+  QTemporaryDir dir;
+  ProgramFolder folder;
+  ControlModel model;
+  ScriptedDialogs dialogs;
+  Messenger messenger{&dialogs};
+  Clock clock{0};
+  Status status{model, messenger, clock};
+  Converter converter{model, status, messenger, clock, [this] { return folder; }};
+  LufsScanner lufs{model, status, messenger, clock, converter, [this] { return folder; }};
+  LoudnessPresets presets{model};
+  PeakRmsScan scan{model, status, clock, converter, lufs, presets, [this] { return folder; }};
+  QString wav, flac;
+  bool ok = false;
+
+  Rig() {
+    test::ensureApplication();
+    folder.root = dir.path() + "/home/";
+    folder.found = true;
+    const QString error = test::makeProgramFolder(folder.root);
+    if (!error.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(error));
+      return;
+    }
+    // Three minutes of a tone with noise and a slow level change, so every measure has work.
+    test::Frames f = test::noise(0.2, 180.0, 7);
+    const test::Frames s = test::sine(220, 0.4, 180.0);
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      const double env = 0.6 + 0.4 * std::sin(double(i / 2) / 44100.0 * 0.3);
+      f[i] = std::int16_t(std::lround((f[i] + s[i]) * 0.5 * env));
+    }
+    wav = dir.path() + "/track.wav";
+    flac = dir.path() + "/track.flac";
+    ok = test::writeWav(wav, f) && test::encodeWith(wav, flac);
+  }
+};
+
+Rig& rig() {
+  static Rig r;
+  return r;
+}
+
+void BM_FlacToWav16(benchmark::State& state) {
+  Rig& r = rig();
+  if (!r.ok) return state.SkipWithError("no fixture");
+  for (auto _ : state) r.converter.ConvertToWav(r.flac, r.dir.path() + "/out.wav", false, 16, ".flac");
+}
+BENCHMARK(BM_FlacToWav16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_WavToMp3At320(benchmark::State& state) {
+  Rig& r = rig();
+  if (!r.ok) return state.SkipWithError("no fixture");
+  for (auto _ : state)
+    r.converter.EncodeMp3(r.wav, r.dir.path() + "/out.mp3", false, Mp3RateOrigin::ConvertPage, ".wav");
+}
+BENCHMARK(BM_WavToMp3At320)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_ScanLufs(benchmark::State& state) {
+  Rig& r = rig();
+  if (!r.ok) return state.SkipWithError("no fixture");
+  for (auto _ : state) {
+    r.lufs.scanDialog = true;
+    r.lufs.chosenFile = r.flac;
+    if (!r.lufs.ScanLufs()) state.SkipWithError("scan failed");
+  }
+}
+BENCHMARK(BM_ScanLufs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_ScanPeakRms(benchmark::State& state) {
+  Rig& r = rig();
+  if (!r.ok) return state.SkipWithError("no fixture");
+  for (auto _ : state)
+    if (!r.scan.ScanPeakRms(r.flac)) state.SkipWithError("scan failed");
+}
+BENCHMARK(BM_ScanPeakRms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PeakRmsMeasureOnly(benchmark::State& state) {
+  Rig& r = rig();
+  if (!r.ok) return state.SkipWithError("no fixture");
+  for (auto _ : state) r.scan.measure(r.wav, PeakRmsOptions{}, nullptr);
+}
+BENCHMARK(BM_PeakRmsMeasureOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,305 @@
+#include "suggest/peak_rms_scan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "core/numbers.h"
+#include "tools/optional_controls.h"
+#include "tools/pcm16_wav_reader.h"
+#include "tools/progress_bars.h"
+
+namespace qelm {
+
+namespace {
+const char* kPage = "DSP-Loudness Processor/Loudness Suggestion";
+const char* kMixPage = "DSP-Loudness Processor/Mixing Loudness Suggestion";
+constexpr double kFloor = -100.0;
+
+double levelDb(double v) { return 20.0 * std::log(v / 32767.0) / 2.302; }
+QString db(double v) { return fmt("%2.2f", v) + " dB"; }
+
+struct Running {
+  explicit Running(int& n) : n_(n) { ++n_; }
+  ~Running() { --n_; }
+  int& n_;
+};
+
+// Replaces a near-silent channel by the other one, as a one-sided recording is heard.
+void fillVoid(double& left, double& right) {
+  constexpr double kVoid = 0.02;
+  if (left / 32768.0 < kVoid && right / 32768.0 > kVoid) left = right;
+  if (right / 32768.0 < kVoid && left / 32768.0 > kVoid) right = left;
+}
+}  // namespace
+
+double suggestLoudnessGain(const PeakRmsResult& r, double T, const QString& mode, int W, bool forBalanceRender,
+                           double* preGain) {
+  const double topL = r.top[PeakLeft], topR = r.top[PeakRight];
+  double gain = T - topL;
+  if (mode == "QELM") {
+    const double factor = W == 1 ? 0.707 : W == 2 ? 0.606 : 1.0;
+    if (topL > topR)
+      gain = (T - topL) * factor;
+    else if (topL < topR)
+      gain = (T - topR) * factor;
+  } else if (mode == "RMS") {
+    const double L = (r.top[RmsLeft] + r.top[RmsRight]) / 2.0;
+    gain = std::abs(L) + T + std::abs(r.average[PeakRight] - r.average[PeakLeft]);
+    if (forBalanceRender) {
+      gain *= 0.707;
+      if (preGain) *preGain = gain;
+    }
+  } else if (mode == "dbfs") {
+    const double L = (r.average[RmsLeft] + r.average[RmsRight]) / 2.0 + 0.0001;
+    gain = std::abs(L) + T + std::abs(r.average[PeakRight] - r.average[PeakLeft]);
+  }
+  return gain;
+}
+
+PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock, Converter& converter,
+                         LufsScanner& lufs, LoudnessPresets& presets, std::function<ProgramFolder()> folder)
+    : model_(model),
+      status_(status),
+      clock_(clock),
+      converter_(converter),
+      lufs_(lufs),
+      presets_(presets),
+      folder_(std::move(folder)),
+      showPeaks_(model.checkBox({"ChartShowRmsLevels", "Chart Show RMS Levels", kPage, "Loudness Scan"}, true)),
+      chart_(model.chart({"LoudnessScanChart", "Loudness Scan", kPage, "Loudness Scan"}, 15)),
+      counter_(model.label({"DSPloudnesscounterxxx", "Blocks", kPage, "Loudness Scan"}, "0")) {
+  for (auto& b : blocks_) b.assign(kBlocks + 11, float(kFloor));
+  for (auto& s : segments_) s.assign(kSegments, kFloor);
+  for (auto& t : top_) t.assign(kSegments, kFloor);
+  const char* avgNames[] = {"l1loudMaxL", "l1loudMaxR", "l1loudRmsL", "l1loudRmsR"};
+  const char* topNames[] = {"L1suggGainLx", "L1suggGainRx", "L1suggRmsLx", "L1suggRmsRx"};
+  const char* avgCaptions[] = {"Average Peak Left", "Average Peak Right", "Average Rms Left", "Average Rms Right"};
+  const char* topCaptions[] = {"Top Peak Left", "Top Peak Right", "Top Rms Left", "Top Rms Right"};
+  for (int i = 0; i < 4; ++i) {
+    avg_[i] = &model.label({avgNames[i], avgCaptions[i], kPage, "Averages"});
+    top_labels_[i] = &model.label({topNames[i], topCaptions[i], kPage, "Top Segments"});
+  }
+  topMean_ = &model.label({"L1suggGainMx", "Top Peak", kPage, "Top Segments"});
+  peakDiff_ = &model.label({"l1suggPeakxx", "Top Peak Right - Left", kPage, "Suggestion"});
+  rmsDiff_ = &model.label({"l1suggRmsxx", "Top Rms Right - Left", kPage, "Suggestion"});
+  gainPlus_ = &model.label({"l1suggpeakxxx", "Gain + 0.66", kPage, "Suggestion"});
+  rmsMinus_ = &model.label({"l1suggrmsxxx", "Top Rms", kPage, "Suggestion"});
+  balPeak_ = &model.label({"l1suggbalancePeakx", "Peak Balance", kPage, "Suggestion"});
+  balPeakMean_ = &model.label({"l1suggbalancePeakxxx", "Peak Level", kPage, "Suggestion"});
+  balRms_ = &model.label({"L1suggbalanceRmsx", "Rms Balance", kPage, "Suggestion"});
+  balRmsMean_ = &model.label({"l1suggbalanceRmsxxx", "Rms Level", kPage, "Suggestion"});
+  balance_[0] = &model.label({"L1suggbalanceallx", "Balance", kPage, "Suggestion"});
+  balance_[1] = &model.label({"L1suggbalanceallx1", "Balance", kMixPage, "Suggestion"});
+  gainLabels_[0] = &model.label({"l1suggloudnessGainx", "Gain", kPage, "Suggestion"});
+  gainLabels_[1] = &model.label({"l1suggloudnessGainx1", "Gain", kMixPage, "Suggestion"});
+  balanceLed_[0] = &model.led({"L1suggbalancecorr", "Balance", kPage, "Suggestion"});
+  balanceLed_[1] = &model.led({"L1suggbalancecorr1", "Balance", kMixPage, "Suggestion"});
+  gainLed_[0] = &model.led({"L1suggloudnesscorr", "Loudness", kPage, "Suggestion"});
+  gainLed_[1] = &model.led({"L1suggloudnesscorr1", "Loudness", kMixPage, "Suggestion"});
+
+  const char* titles[] = {"Series49", "Series50", "Series51", "Series52"};
+  const Colour colours4[] = {colours::red(), colours::maroon(), colours::blue(), colours::navy()};
+  // Series 0..3: peak left, RMS left, peak right, RMS right; then the level lines.
+  for (int i = 0; i < 4; ++i) chart_.setSeriesStyle(i, titles[i], true, colours4[i]);
+  model.button({"", "QELM RMS Scan", kPage, "Loudness Scan"}).setReaction([this] { scanButton(true); });
+  model.button({"", "QELM LUFS Scan", kPage, "Loudness Scan"}).setReaction([this] { scanButton(false); });
+}
+
+PeakRmsOptions PeakRmsScan::options() const {
+  PeakRmsOptions o;
+  o.correctVoids = checkedOr(model_, "CorrectVoid", true);
+  o.mono = checkedOr(model_, "DSPloudnessmono", false) || checkedOr(model_, "Truemono", false);
+  bool ok = false;
+  const double p = parseNumber(textOr(model_, "LoudnessAmoutofPeaks", "10"), &ok);
+  o.peaks = ok ? int(std::clamp(p, 1.0, 100.0)) : 10;
+  return o;
+}
+
+bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QString* error) {
+  for (auto& b : blocks_) std::fill(b.begin(), b.end(), float(kFloor));
+  Pcm16WavReader reader;
+  if (!reader.open(wav)) {
+    if (error) *error = reader.error();
+    return false;
+  }
+  const int ch = reader.channels();
+  int n = 0;
+  long pieces = 0;
+  for (;;) {
+    const QByteArray piece = reader.read(4096);
+    if (piece.isEmpty()) break;
+    if (n < kBlocks) ++n;
+    const auto* s = reinterpret_cast<const qint16*>(piece.constData());
+    const qsizetype frames = piece.size() / (2 * ch);
+    double sum[2] = {0, 0}, sq[2] = {0, 0}, peak[2] = {0, 0};
+    for (qsizetype f = 0; f < frames; ++f) {
+      for (int c = 0; c < 2; ++c) {
+        const double x = s[f * ch + std::min(c, ch - 1)];
+        sum[c] += x;
+        sq[c] += x * x;
+        peak[c] = std::max(peak[c], std::abs(x));
+      }
+    }
+    double rms[2];
+    for (int c = 0; c < 2; ++c) {
+      const double mean = sum[c] / double(frames);
+      rms[c] = std::sqrt(std::max(0.0, sq[c] / double(frames) - mean * mean));
+      rms[c] = std::max(1.0, std::abs(rms[c]));
+      peak[c] = std::max(1.0, peak[c]);
+    }
+    if (options.correctVoids) {
+      fillVoid(peak[0], peak[1]);
+      fillVoid(rms[0], rms[1]);
+    }
+    blocks_[PeakLeft][n] = float(levelDb(peak[0]));
+    blocks_[PeakRight][n] = float(levelDb(peak[1]));
+    blocks_[RmsLeft][n] = float(levelDb(rms[0]));
+    blocks_[RmsRight][n] = float(levelDb(rms[1]));
+    if (++pieces % 10000 == 0) {
+      const qint64 total = reader.dataBytes() / 4096 + 1;
+      ProgressBars(model_).set(int(std::min<qint64>(99, pieces * 99 / total)));
+      counter_.setText(QString::number(n));
+      processPendingEvents();
+    }
+  }
+  reader.close();
+  counter_.setText(QString::number(n));
+  result_ = PeakRmsResult{};
+  result_.blocks = n;
+
+  for (int row = 0; row < 4; ++row) {
+    const std::vector<float>& b = blocks_[row];
+    for (int k = 1; k <= kSegments; ++k) {
+      const int hi = int(truncate(double(k) * n / kSegments));
+      int lo = k == 1 ? hi : int(truncate(double(k - 1) * n / kSegments));
+      // Blocks count from 1; a file shorter than 1000 blocks repeats its first block.
+      lo = std::max(lo, 1);
+      const int top = std::max(hi, lo);
+      double sum = 0;
+      for (int i = lo; i <= top; ++i) sum += b[i];
+      segments_[row][k - 1] = sum / (top - lo + 1);
+    }
+    double total = 0;
+    for (int i = 1; i <= n; ++i) total += b[i];
+    result_.average[row] = n > 0 ? total / n : kFloor;
+
+    // Top table: the segment values in falling order. Equal values each keep their place, so that
+    // a steady or short file (whose segments repeat) averages its loudest segments, not a filler.
+    top_[row] = segments_[row];
+    std::sort(top_[row].begin(), top_[row].end(), std::greater<double>());
+    const int p = std::clamp(options.peaks, 1, 100);
+    double s = 0;
+    for (int t = 0; t < p; ++t) s += top_[row][t];
+    result_.top[row] = s / p;
+  }
+  return true;
+}
+
+void PeakRmsScan::suggest(const PeakRmsOptions& options, bool forBalanceRender) {
+  PeakRmsResult& r = result_;
+  r.preGain = 0;
+  r.gain = suggestLoudnessGain(r, presets_.T(), presets_.mode(), presets_.W(), forBalanceRender, &r.preGain);
+  r.balance = options.mono ? 0.0 : r.average[RmsRight] - r.average[RmsLeft];
+
+  avg_[PeakLeft]->setText(db(r.average[PeakLeft]));
+  avg_[PeakRight]->setText(db(r.average[PeakRight]));
+  avg_[RmsLeft]->setText(db(r.average[RmsLeft] * 0.707));
+  avg_[RmsRight]->setText(db(r.average[RmsRight] * 0.707));
+  for (int i = 0; i < 4; ++i) top_labels_[i]->setText(db(r.top[i]));
+  topMean_->setText(db((r.top[PeakLeft] + r.top[PeakRight]) / 2.0));
+  peakDiff_->setText(db(r.top[PeakRight] - r.top[PeakLeft]));
+  rmsDiff_->setText(db(r.top[RmsRight] - r.top[RmsLeft]));
+  gainPlus_->setText(db(r.gain + 0.66));
+  rmsMinus_->setText(db(-std::abs((r.top[RmsLeft] + r.top[RmsRight]) / 2.0)));
+  balPeak_->setText(db(r.average[PeakRight] - r.average[PeakLeft]));
+  balPeakMean_->setText(db((r.average[PeakLeft] + r.average[PeakRight]) / 2.0));
+  balRms_->setText(db(r.average[RmsRight] - r.average[RmsLeft]));
+  balRmsMean_->setText(db((r.average[RmsLeft] + r.average[RmsRight]) / 2.0 * 0.707));
+  for (int i = 0; i < 2; ++i) {
+    balance_[i]->setText(db(-r.balance));
+    gainLabels_[i]->setText(db(r.gain));
+    const bool balanced = r.balance > -0.125 && r.balance < 0.125;
+    balanceLed_[i]->set(true, balanced ? colours::lime() : colours::red());
+    const bool onTarget = r.gain > -0.27 && r.gain < 0.27 && presets_.W() == 0;
+    gainLed_[i]->set(true, onTarget ? colours::lime() : Colour(255, 255, 0));
+  }
+  drawCharts(checkedOr(model_, "DSPloudnessChartLines", false));
+}
+
+void PeakRmsScan::drawCharts(bool lines) {
+  const int rows[] = {PeakLeft, RmsLeft, PeakRight, RmsRight};
+  for (int s = 0; s < 4; ++s) {
+    const int row = rows[s];
+    const bool peak = row == PeakLeft || row == PeakRight;
+    QVector<ChartPoint> pts;
+    if (!peak || showPeaks_.isChecked()) {
+      pts.reserve(kSegments);
+      for (int k = 1; k <= kSegments; ++k)
+        pts.append({double(k), segments_[row][k - 1] * (peak ? 1.0 : 0.707), QString()});
+    }
+    chart_.setPoints(s, pts);
+  }
+  const PeakRmsResult& r = result_;
+  const double levels[] = {r.average[RmsLeft] * 0.707,
+                           r.average[RmsRight] * 0.707,
+                           (r.average[RmsLeft] + r.average[RmsRight]) / 2.0 * 0.707,
+                           r.average[PeakLeft],
+                           r.average[PeakRight],
+                           (r.average[PeakLeft] + r.average[PeakRight]) / 2.0,
+                           (r.top[PeakLeft] + r.top[PeakRight]) / 2.0,
+                           r.top[PeakLeft],
+                           r.top[PeakRight],
+                           r.top[RmsLeft],
+                           r.top[RmsRight]};
+  for (int i = 0; i < 11; ++i) {
+    QVector<ChartPoint> pts;
+    if (lines) pts = {{1.0, levels[i], QString()}, {double(kSegments), levels[i], QString()}};
+    chart_.setPoints(4 + i, pts);
+  }
+}
+
+bool PeakRmsScan::ScanPeakRms(const QString& file, bool forBalanceRender) {
+  Running guard(running_);
+  status_.processingOn();
+  status_.SetBusy();
+  status_.report("QELM Analyzer : Loudness Scan Hunting file");
+  const QString temp = folder_().temp();
+  QDir().mkpath(temp);
+  const QFileInfo info(file);
+  const QString copy = temp + "/" + info.completeBaseName() + "_srch.wav";
+  const QString ext = info.suffix().isEmpty() ? QString() : "." + info.suffix();
+  converter_.ConvertToWav(file, copy, checkedOr(model_, "DSPloudnessNormalizePlay", false), 16, ext);
+  status_.report("Analyzer Loudness : Scan Hunting Audio File.");
+  const PeakRmsOptions o = options();
+  QString error;
+  const bool ok = measure(copy, o, &error);
+  if (ok) suggest(o, forBalanceRender);
+  QFile::remove(copy);
+  status_.EndProcessing();
+  status_.processingOff();
+  if (!ok) {
+    status_.report("Analyzer Loudness : Scan Hunting Audio could not read the file: " + file + " (" + error + ")");
+    return false;
+  }
+  status_.report("Analyzer Loudness : Scan Hunting Audio End.");
+  return true;
+}
+
+void PeakRmsScan::scanButton(bool rms, const QString& given) {
+  Running guard(running_);
+  status_.report(rms ? "QELM Status : QELM RMS File Scan Start." : "QELM Status : QELM LUFS File Scan Start.");
+  const QString file = given.isEmpty() ? lufs_.chooseAudioFile() : given;
+  if (!file.isEmpty() && QFileInfo(file).isFile()) {
+    if (checkedOr(model_, "QELMfollowTabs", true) && status_.masteringActive == 1) model_.mainTab().setIndex(1);
+    setLabelIfPresent(model_, "masteringxmp3", "QELM LUFS");
+    if (checkedOr(model_, "L1searchonlufsS", false) || lufs_.lufsOn.isChecked()) lufs_.ScanFileLufs(file);
+    if (checkedOr(model_, "L1searchon", true)) ScanPeakRms(file);
+  }
+  status_.report(rms ? "QELM Status : QELM RMS File Scan End." : "QELM Status : QELM LUFS File Scan Start.");
+}
+
+}  // namespace qelm

@@ -1,0 +1,344 @@
+#include "tools/lufs_scanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <cmath>
+
+#include "core/numbers.h"
+#include "tools/optional_controls.h"
+#include "tools/r128_report.h"
+#include "tools/reporting_copy.h"
+
+namespace qelm {
+
+namespace {
+const char* kScanPage = "DSP-Loudness Processor/LUFS Streaming Services";
+const char* kSuggPage = "DSP-Loudness Processor/Loudness Suggestion";
+const char* kOptionsPage = "Options/QELM Mastering LUFS for Streaming Services";
+
+QString baseOf(const QString& fileName) {
+  const int dot = fileName.lastIndexOf('.');
+  return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QString extensionOf(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const int dot = name.lastIndexOf('.');
+  return dot < 0 ? QString() : name.mid(dot);
+}
+
+// Running guard for the activity shown to `wait idle`.
+struct Running {
+  explicit Running(int& n) : n_(n) { ++n_; }
+  ~Running() { --n_; }
+  int& n_;
+};
+}  // namespace
+
+LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
+                         Converter& converter, std::function<ProgramFolder()> folder)
+    : targets(model),
+      lufsOn(model.checkBox({"QELMlufsON", "QELM LUFS Loudness Mastering", kOptionsPage, "Outputs"}, false)),
+      gainLabel(model.label({"L1suggrmsMlufsC", "LUFS Gain", kSuggPage, "LUFS"})),
+      model_(model),
+      status_(status),
+      messenger_(messenger),
+      clock_(clock),
+      converter_(converter),
+      folder_(std::move(folder)),
+      raw_(model.memo({"Memo20", "Scanner Report", kScanPage, "QELM LUFS Scan"})),
+      cleaned_(model.memo({"Memo21", "Cleaned Report", kScanPage, "QELM LUFS Scan"})),
+      aa_(model.label({"r128aa", "", kScanPage, "QELM LUFS Scan"})),
+      bb_(model.label({"r128bb", "", kScanPage, "QELM LUFS Scan"})),
+      cc_(model.label({"r128cc", "", kScanPage, "QELM LUFS Scan"})),
+      dd_(model.label({"r128dd", "", kScanPage, "QELM LUFS Scan"})),
+      aaa_(model.label({"r128aaa", "Integrated", kScanPage, "QELM LUFS Scan"})),
+      bbb_(model.label({"r128bbb", "Relative Gain", kScanPage, "QELM LUFS Scan"})),
+      ccc_(model.label({"r128ccc", "True Peak", kScanPage, "QELM LUFS Scan"})),
+      ddd_(model.label({"r128ddd", "Loudness Range", kScanPage, "QELM LUFS Scan"})),
+      last_(model.label({"LUFSscanLast", "Last Scan", kScanPage, "QELM LUFS Target"})),
+      suggLufs_(model.label({"L1suggRmsMxlufsS", "LUFS", kSuggPage, "LUFS"})),
+      suggGain_(model.label({"L1suggrmsMxlufsS3", "Relative Gain", kSuggPage, "LUFS"})),
+      suggPeak_(model.label({"L1suggGainMxlufsS", "True Peak", kSuggPage, "LUFS"})),
+      suggRange_(model.label({"L1suggrmsMxlufsSs", "Loudness Range", kSuggPage, "LUFS"})),
+      reference_(model.label({"LUFSscanReference", "Target", kScanPage, "QELM LUFS Target"})),
+      scanGain_(model.label({"LUFSscanGain", "Gain", kScanPage, "QELM LUFS Target"})) {
+  const char* outNames[] = {"QELMlufsWAV32", "QELMlufsWAV24", "QELMlufsWAV16", "QELMlufsMP3"};
+  const char* outCaptions[] = {"Output as Wav 32 Bit 44.1 kHz Stereo", "Output as Wav 24 Bit 44.1 kHz Stereo",
+                               "Output as Wav 16 Bit 44.1 kHz Stereo", "Output as Mp3 320kbps Stereo"};
+  for (int i = 0; i < 4; ++i)
+    outputs[i] = &model.checkBox({outNames[i], outCaptions[i], kOptionsPage, "Outputs"}, true);
+
+  for (int n : kFixedTargets) {
+    model.button({"", QString("Audio File LUFS Loudness to %1 dB").arg(n), "Audio Tools", "LUFS Loudness"})
+        .setReaction([this, n] { fixedTarget(n); });
+  }
+  for (const char* caption : {"TV Broadcast R128 Loudness -24 dB", "TV Broadcast Loudness -24 dB"})
+    model.button({"", caption, "Audio Tools", "LUFS Loudness"}).setReaction([this] { fixedTarget(-24); });
+  // Each service has a button on the tools page and one on the loudness page.
+  for (const char* page : {"Audio Tools", kScanPage}) {
+    for (int i = 0; i < streamingServices().size(); ++i)
+      model.button({"", streamingServices()[i].buttonCaption, page, "Streaming Services"}).setReaction([this, i] {
+        serviceTarget(i);
+      });
+  }
+}
+
+QString LufsScanner::chooseAudioFile() {
+  return messenger_.openFile("Select Audio File", Converter::kAudioFilter, folder_().sources());
+}
+
+QString LufsScanner::RunCaptured(const QString& program, const QStringList& args) {
+  Running guard(running_);
+  status_.report("Analyzer Loudness : Scan Hunting Audio LUFS Start.");
+  status_.processingOn();
+  status_.SetBusy();
+  QString output;
+  const QString dir = folder_().bin() + "Bs";
+  const QString path = dir + "/" + program;
+  const QFileInfo info(path);
+  if (!info.isFile() || !info.isExecutable()) {
+    messenger_.message("The loudness scanner " + path +
+                       " is missing from the program folder. Lay out the program folder again "
+                       "(scripts/setup-home.sh) to install it.");
+  } else {
+    QProcess process;
+    process.setProgram(path);
+    process.setArguments(args);
+    process.setWorkingDirectory(dir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) {
+      messenger_.message("The loudness scanner " + path + " could not be started: " + process.errorString());
+    } else {
+      QByteArray bytes;
+      // The event loop may see the end first; then waitForFinished() no longer reports it.
+      while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
+        bytes += process.readAllStandardOutput();
+        processPendingEvents();
+      }
+      bytes += process.readAllStandardOutput();
+      output = QString::fromLocal8Bit(bytes);
+    }
+  }
+  status_.EndProcessing();
+  status_.processingOff();
+  status_.report("Analyzer Loudness : Scan Hunting Audio LUFS End.");
+  return output;
+}
+
+void LufsScanner::showValues() {
+  aa_.setText(integratedText);
+  aaa_.setText(integratedText + " LUFS");
+  last_.setText(integratedText + " LUFS");
+  suggLufs_.setText(integratedText + " LUFS");
+  bb_.setText(relativeGainText);
+  QString v = relativeGainText;
+  v.remove('*');
+  bbb_.setText(v + " LU");
+  suggGain_.setText(v + " LU");
+  cc_.setText(truePeakText);
+  v = truePeakText;
+  v.remove('*');
+  ccc_.setText(v + " TPFS");
+  suggPeak_.setText(v + " TPFS");
+  dd_.setText(rangeText);
+  v = rangeText;
+  v.remove('*');
+  ddd_.setText(v + " LU");
+  suggRange_.setText(v + " LU");
+}
+
+bool LufsScanner::ScanLufs() {
+  Running guard(running_);
+  if (!scanDialog) {
+    chosenFile = chooseAudioFile();
+    chosenFolder = QFileInfo(chosenFile).absolutePath();
+  } else {
+    // Without an output folder the files go beside the scanned file.
+    chosenFolder = outputFolder.isEmpty() ? QFileInfo(chosenFile).absolutePath() : outputFolder;
+  }
+  if (chosenFile.isEmpty() || !QFileInfo(chosenFile).isFile()) return false;
+  status_.report("QELM Status : Import Audio Open File.");
+  const QString temp = folder_().temp();
+  QDir().mkpath(temp);
+  const QString scanCopy = temp + "/" + baseOf(QFileInfo(chosenFile).fileName()) + "_LUFSscan.wav";
+  converter_.ConvertToWav(chosenFile, scanCopy, false, 16, extensionOf(chosenFile));
+  const QString original = chosenFile;
+  chosenFile = scanCopy;
+  measuredValid = false;
+  if (!QFileInfo::exists(scanCopy)) {
+    status_.report("QELM Status : QELM LUFS Scan : the file could not be converted for scanning.");
+    messenger_.message("QELM LUFS Scan : " + original + " could not be converted for scanning. " +
+                       converter_.lastError());
+    return false;
+  }
+  clock_.wait(500);
+  status_.report("QELM Status : QELM LUFS Create User File...");
+  const QString report = RunCaptured("r128gain", {"--progress=off", scanCopy});
+  raw_.setValueText(report, Notify::Silent);
+  clock_.wait(1000);
+  processPendingEvents();
+  clock_.wait(500);
+  status_.report("QELM Status : QELM LUFS User File Converting.");
+  const QString cleaned = cleanR128Report(report, QFileInfo(scanCopy).fileName());
+  cleaned_.setValueText(cleaned, Notify::Silent);
+  const R128Values values = parseR128Report(cleaned);
+  integratedText = values.integrated;
+  relativeGainText = values.relativeGain;
+  truePeakText = values.truePeak;
+  rangeText = values.range;
+  showValues();
+  bool ok = false;
+  const double m = parseNumber(integratedText, &ok);
+  measuredValid = ok && std::isfinite(m);
+  if (measuredValid) measured = m;
+  status_.report("QELM Status : QELM LUFS User File Converting End.");
+  if (!measuredValid) {
+    status_.report("QELM Status : QELM LUFS Scan : the measured loudness is not a number (\"" + integratedText +
+                   "\"), no loudness files are written.");
+  }
+  return measuredValid;
+}
+
+bool LufsScanner::ScanFileLufs(const QString& path) {
+  status_.report("QELM Analyzer : Loudness Scan Hunting LUFS file");
+  scanDialog = true;
+  chosenFile = path;
+  const bool ok = ScanLufs();
+  scanDialog = false;
+  fileSuffix = "_QELMlufs";
+  if (ok) setGain(-14);
+  status_.report("Analyzer Loudness : Scan Hunting LUFS Audio End.");
+  return ok;
+}
+
+void LufsScanner::setGain(double newTarget) {
+  target = newTarget;
+  gain = loudnessGain(measured, target);
+  gainLabel.setText(fmt("%2.2f", gain) + " dB");
+}
+
+QStringList LufsScanner::WriteLoudnessFiles() {
+  Running guard(running_);
+  QStringList written;
+  if (!QFileInfo(chosenFile).isFile()) return written;
+  converter_.gainTail = " vol " + gainLabel.text().replace(',', '.');
+  if (lufsOn.isChecked() || force) {
+    struct Out {
+      const char* suffix;
+      int bits;
+      const char* status;
+    };
+    static const Out kOuts[] = {
+        {"_32b.wav", 32, "QELM Status : QELM LUFS WAV32 Audio File Converting End."},
+        {"_24b.wav", 24, "QELM Status : QELM LUFS WAV24 Audio File Converting End."},
+        {"_16b.wav", 16, "QELM Status : QELM LUFS WAV16 Audio File Converting End."},
+        {".mp3", 0, "QELM Status : QELM LUFS MP3 Audio File Converting End."},
+    };
+    const QFileInfo chosen(chosenFile);
+    for (int i = 0; i < 4; ++i) {
+      if (!outputs[i]->isChecked()) continue;
+      QString name = baseOf(chosen.fileName()) + fileSuffix + kOuts[i].suffix;
+      name.remove("_LUFSscan", Qt::CaseInsensitive);
+      const QString path = chosen.absolutePath() + "/" + name;
+      if (kOuts[i].bits)
+        converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile));
+      else
+        converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes, extensionOf(chosenFile));
+      QString copyName = name;
+      if (inMastering) copyName.remove("_Master_LUFS");
+      const QString copy = withSlash(inMastering ? outputFolder : chosenFolder) + copyName;
+      if (!QFileInfo::exists(path)) {
+        messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
+      } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_))) {
+        messenger_.message("QELM LUFS : " + copyName + " could not be copied to " + copy);
+      } else {
+        written << copy;
+      }
+      setLabelIfPresent(model_, "MasterEndFilexmp3", copyName);
+      status_.report(kOuts[i].status);
+      clock_.wait(100);
+    }
+  }
+  if (!inMastering) {
+    converter_.gainTail.clear();
+    ResetWorkFolder(folder_().temp(), clock_);
+  }
+  lastWritten = written;
+  return written;
+}
+
+void LufsScanner::fixedTarget(int n, const QString& file) {
+  Running guard(running_);
+  status_.report(QString("QELM Status : QELM LUFS Create User %1 dB File Start.").arg(n));
+  if (!file.isEmpty()) {
+    scanDialog = true;
+    chosenFile = file;
+  }
+  const bool ok = ScanLufs();
+  scanDialog = false;
+  if (ok) {
+    fileSuffix = QString("_%1LUFS").arg(n);
+    setGain(n);
+    force = true;
+    WriteLoudnessFiles();
+    force = false;
+  }
+  status_.report(QString("QELM Status : QELM LUFS Create User %1 dB File End.").arg(n));
+}
+
+bool LufsScanner::applyServiceTarget(int service, const QString& word) {
+  const TargetChoice c = targets.choose(service, word);
+  if (!c.valid) {
+    messenger_.message("QELM LUFS : the manual target \"" + targets.row(service).field->text() + "\" of " +
+                       streamingServices()[service].label + " is not a number.");
+    return false;
+  }
+  if (c.changed) {
+    target = c.target;
+    fileSuffix = c.suffix;
+  }
+  reference_.setText(QString::number(target) + " LUFS");
+  setGain(target);
+  scanGain_.setText(gainLabel.text());
+  return true;
+}
+
+void LufsScanner::serviceTarget(int service, const QString& file) {
+  Running guard(running_);
+  const StreamingService& s = streamingServices()[service];
+  status_.report("QELM Status : QELM LUFS Create " + s.statusName + " dB File Start.");
+  if (!file.isEmpty()) {
+    scanDialog = true;
+    chosenFile = file;
+  }
+  const bool ok = ScanLufs();
+  scanDialog = false;
+  if (ok && applyServiceTarget(service, "LUFS")) {
+    force = true;
+    WriteLoudnessFiles();
+    force = false;
+  }
+  status_.report("QELM Status : QELM LUFS Create " + s.statusName + " dB File End.");
+}
+
+void LufsScanner::writeSelectedServiceTargets() {
+  Running guard(running_);
+  if (!measuredValid) {
+    status_.report("QELM Status : QELM LUFS : the measured loudness is not a number, no loudness files are written.");
+    return;
+  }
+  for (int i = 0; i < streamingServices().size(); ++i) {
+    if (!targets.row(i).select->isChecked()) continue;
+    const StreamingService& s = streamingServices()[i];
+    setLabelIfPresent(model_, "masteringxmp3", s.label);
+    if (applyServiceTarget(i, s.label)) WriteLoudnessFiles();
+    status_.report("QELM Status : QELM LUFS Create " + s.masteringName + " dB File End.");
+  }
+}
+
+}  // namespace qelm

@@ -1,0 +1,84 @@
+#pragma once
+// Loudness measurement by the external EBU R128 scanner and the loudness-normalised files for
+// fixed targets and streaming services, written through the converter with one gain.
+
+#include <functional>
+
+#include "core/clock.h"
+#include "core/control_model.h"
+#include "core/dialogs.h"
+#include "core/program_folder.h"
+#include "core/status.h"
+#include "tools/converter.h"
+#include "tools/streaming_targets.h"
+
+namespace qelm {
+
+class LufsScanner {
+ public:
+  static constexpr int kFixedTargets[] = {-14, -12, -10, -16, -9, -8, -18, -20, -24};
+
+  LufsScanner(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, Converter& converter,
+              std::function<ProgramFolder()> folder);
+
+  // The audio open dialog of the loudness commands.
+  QString chooseAudioFile();
+  // Runs the scanner without a shell in Bin/Bs/ and returns what it printed (output and errors).
+  QString RunCaptured(const QString& program, const QStringList& args);
+  // Asks for a file (unless the scan dialog flag is set), scans a 16-bit copy and fills the loudness
+  // fields. True when a file was scanned and its loudness is a number.
+  bool ScanLufs();
+  bool ScanFileLufs(const QString& path);
+  // Writes the ticked outputs of the chosen file at the gain of `L1suggrmsMlufsC`; returns them.
+  QStringList WriteLoudnessFiles();
+
+  // The fixed-target buttons; `file` empty asks for one.
+  void fixedTarget(int target, const QString& file = QString());
+  // A service button (index into streamingServices()); `file` empty asks for one.
+  void serviceTarget(int service, const QString& file = QString());
+  // The streaming step of a mastering run: one set of files per ticked service, into the output folder.
+  void writeSelectedServiceTargets();
+
+  // The gain from measured to target loudness: abs(measured) - abs(target).
+  static double loudnessGain(double measured, double target) { return std::abs(measured) - std::abs(target); }
+  void setGain(double target);  // target, gain and the gain labels
+  // The target rule of a service with the word of its manual suffix; false when the manual field
+  // holds no number (said in a message).
+  bool applyServiceTarget(int service, const QString& word);
+
+  // Loudness fields.
+  QString integratedText, relativeGainText, truePeakText, rangeText;
+  double measured = 0;
+  bool measuredValid = false;
+  double target = -14;
+  double gain = 0;
+  QString fileSuffix;
+  bool force = false;
+  bool inMastering = false;
+  bool scanDialog = false;
+  QString chosenFile, chosenFolder;
+  QString outputFolder;  // the mastering run's (or the command's) output folder
+  QStringList lastWritten;
+
+  bool running() const { return running_ > 0; }
+  StreamingTargets targets;
+  CheckBox& lufsOn;
+  CheckBox* outputs[4];  // 32-bit, 24-bit, 16-bit, MP3
+  Label& gainLabel;      // L1suggrmsMlufsC
+
+ private:
+  void showValues();
+
+  ControlModel& model_;
+  Status& status_;
+  Messenger& messenger_;
+  const Clock& clock_;
+  Converter& converter_;
+  std::function<ProgramFolder()> folder_;
+  Memo &raw_, &cleaned_;
+  Label &aa_, &bb_, &cc_, &dd_, &aaa_, &bbb_, &ccc_, &ddd_, &last_, &suggLufs_, &suggGain_, &suggPeak_, &suggRange_;
+  Label &reference_, &scanGain_;
+  int running_ = 0;
+};
+
+}  // namespace qelm

@@ -1,0 +1,22 @@
+#pragma once
+// The three progress bars long conversions move (declared by the status module).
+
+#include "core/control_model.h"
+
+namespace qelm {
+
+class ProgressBars {
+ public:
+  explicit ProgressBars(const ControlModel& model)
+      : bars_{model.findAs<ProgressBar>("Progressbar2"), model.findAs<ProgressBar>("Masterprogressbar"),
+              model.findAs<ProgressBar>("MasterProgressBar2")} {}
+  void set(int position) const {
+    for (ProgressBar* b : bars_)
+      if (b) b->setPosition(position);
+  }
+
+ private:
+  ProgressBar* bars_[3];
+};
+
+}  // namespace qelm

@@ -1,0 +1,124 @@
+// The internal peak/RMS scan and its loudness gain and balance suggestions.
+#include "suggest/peak_rms_scan.h"
+
+#include <cmath>
+
+#include "core/numbers.h"
+#include "tools/tools_fixture.h"
+
+namespace qelm::test {
+namespace {
+
+double levelOf(double amplitude) { return 20.0 * std::log(amplitude) / 2.302; }
+
+struct ScanRig : ToolsRig {
+  explicit ScanRig(bool layOut = true) : ToolsRig(layOut) {}
+  LoudnessPresets presets{model};
+  PeakRmsScan scan{model, status, clock, converter, lufs, presets, [this] { return folder; }};
+};
+
+TEST(LoudnessGainSuggestion, ModesAndWeighting) {
+  PeakRmsResult r;
+  r.average = {-8.0, -9.0, -12.0, -14.0};
+  r.top = {-2.0, -3.0, -6.0, -7.0};
+  struct Case {
+    const char* what;
+    const char* mode;
+    int W;
+    double T;
+    std::array<double, 2> topPeaks;
+    bool balanceRender;
+    double gain, preGain;
+  };
+  const Case cases[] = {
+      {"QELM W0, left louder", "QELM", 0, -3.0, {-2.0, -3.0}, false, -1.0, 0},
+      {"QELM W0, right louder", "QELM", 0, -3.0, {-4.0, -1.0}, false, -2.0, 0},
+      {"QELM W1 scales by 0.707", "QELM", 1, 1.0, {-2.0, -3.0}, false, 3.0 * 0.707, 0},
+      {"QELM W2 scales by 0.606", "QELM", 2, 1.0, {-3.0, -2.0}, false, 3.0 * 0.606, 0},
+      {"QELM equal peaks keep the start value", "QELM", 2, 1.0, {-2.0, -2.0}, false, 3.0, 0},
+      {"RMS", "RMS", 0, -8.0, {-2.0, -3.0}, false, 6.5 - 8.0 + 1.0, 0},
+      {"RMS for the balance render",
+       "RMS",
+       0,
+       -8.0,
+       {-2.0, -3.0},
+       true,
+       (6.5 - 8.0 + 1.0) * 0.707,
+       (6.5 - 8.0 + 1.0) * 0.707},
+      {"dbfs uses the averages", "dbfs", 0, -10.0, {-2.0, -3.0}, true, std::abs(-13.0 + 0.0001) - 10.0 + 1.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r.top[PeakLeft] = c.topPeaks[0];
+    r.top[PeakRight] = c.topPeaks[1];
+    double pre = 0;
+    EXPECT_NEAR(suggestLoudnessGain(r, c.T, c.mode, c.W, c.balanceRender, &pre), c.gain, 1e-9);
+    EXPECT_NEAR(pre, c.preGain, 1e-9);
+  }
+}
+
+TEST(PeakRmsMeasure, SteadyToneShortFileAndVoids) {
+  ScanRig rig(false);
+  const QString wav = rig.at("tone.wav");
+  ASSERT_TRUE(writeWav(wav, sine(1000, 0.5, 3.0)));
+  PeakRmsOptions o;
+  ASSERT_TRUE(rig.scan.measure(wav, o, nullptr));
+  const PeakRmsResult& r = rig.scan.result();
+  EXPECT_EQ(r.blocks, int(std::ceil(3.0 * 44100 / 1024)));
+  const double peak = levelOf(0.5), rms = levelOf(0.5 / std::sqrt(2.0));
+  EXPECT_NEAR(r.average[PeakLeft], peak, 0.05);
+  EXPECT_NEAR(r.average[RmsRight], rms, 0.05);
+  // Fewer than 1000 blocks still give 1000 segments, each a repeat of real blocks.
+  for (int row = 0; row < 4; ++row) {
+    ASSERT_EQ(rig.scan.segments(row).size(), 1000u);
+    for (double v : rig.scan.segments(row)) ASSERT_LT(v, -5.0);
+  }
+  // The top averages of a steady tone are its level.
+  EXPECT_NEAR(r.top[PeakLeft], peak, 0.05);
+  EXPECT_NEAR(r.top[RmsLeft], rms, 0.05);
+
+  // A silent left channel takes the right channel's values unless void correction is off.
+  ASSERT_TRUE(writeWav(wav, sine(1000, 0.5, 3.0, false, true)));
+  ASSERT_TRUE(rig.scan.measure(wav, o, nullptr));
+  EXPECT_NEAR(rig.scan.result().average[PeakLeft], peak, 0.05);
+  o.correctVoids = false;
+  ASSERT_TRUE(rig.scan.measure(wav, o, nullptr));
+  EXPECT_NEAR(rig.scan.result().average[PeakLeft], levelOf(1.0 / 32767), 1e-6);
+
+  QString error;
+  EXPECT_FALSE(rig.scan.measure(rig.at("missing.wav"), o, &error));
+  EXPECT_TRUE(error.contains("missing.wav"));
+}
+
+TEST(PeakRmsScanFile, GainBalanceLabelsAndLeds) {
+  ScanRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  // Left 3 dB above right.
+  Frames left = sine(440, 0.5, 4.0, true, false), right = sine(440, 0.5 / std::sqrt(2.0), 4.0, false, true);
+  for (std::size_t i = 0; i < left.size(); ++i) left[i] = std::int16_t(left[i] + right[i]);
+  const QString song = rig.at("song.wav");
+  ASSERT_TRUE(writeWav(song, left));
+  ASSERT_TRUE(encodeWith(song, rig.at("song.flac")));
+  ASSERT_TRUE(rig.scan.ScanPeakRms(rig.at("song.flac")));
+  const PeakRmsResult& r = rig.scan.result();
+  EXPECT_NEAR(r.balance, -3.01, 0.05);
+  // Target -3 dB (QELM, W 0): the louder left peak sets the gain.
+  EXPECT_NEAR(r.gain, -3.0 - levelOf(0.5), 0.05);
+  EXPECT_EQ(rig.model.findAs<Label>("l1suggloudnessGainx")->text(), fmt("%2.2f", r.gain) + " dB");
+  EXPECT_EQ(rig.model.findAs<Label>("L1suggbalanceallx1")->text(), fmt("%2.2f", -r.balance) + " dB");
+  EXPECT_EQ(rig.model.findAs<Led>("L1suggbalancecorr")->colour(), colours::red());
+  EXPECT_EQ(rig.model.findAs<Led>("L1suggloudnesscorr")->colour(), Colour(255, 255, 0));
+  EXPECT_EQ(rig.model.findAs<Chart>("LoudnessScanChart")->series(1).points.size(), 1000);
+  EXPECT_TRUE(rig.entries(rig.folder.temp()).filter("_srch").isEmpty());
+  EXPECT_EQ(rig.status.history().front().section("Status : ", 1), "Analyzer Loudness : Scan Hunting Audio End.");
+
+  // Mono mode: no balancing.
+  rig.model.checkBox(
+      {"DSPloudnessmono", "Mono Mode  (No Balancing)", "DSP-Loudness Processor/DSP-Loudness Options", ""}, true);
+  ASSERT_TRUE(rig.scan.ScanPeakRms(song));
+  EXPECT_EQ(rig.scan.result().balance, 0.0);
+  EXPECT_EQ(rig.model.findAs<Led>("L1suggbalancecorr")->colour(), colours::lime());
+}
+
+}  // namespace
+}  // namespace qelm::test

@@ -1,0 +1,13 @@
+// Test runner: an event-loop application for the code under test, then every test.
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "support/test_support.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  qelm::test::ensureApplication();
+  return RUN_ALL_TESTS();
+}
