@@ -319,3 +319,43 @@ TEST(SlotsSession, CombineCommand) {
   }
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("d.qlz")));
 }
+
+TEST(SlotsSession, AutomationDrivesLoadsPreviewAndFullData) {
+  QTemporaryDir dir;
+  const QString music = dir.filePath("music");
+  QDir().mkpath(music);
+  writeQlz(music + "/src.qlz", record(-33, -33, "src.qlz"));
+  writeQlz(music + "/ref.qlz", record(-30, -31, "ref.qlz"));
+  QFile script(dir.filePath("s.txt"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write(QString("answer open %1/src.qlz\n"
+                       "click \"Spectrum : Load Source File\"\n"
+                       "answer open %1/ref.qlz\n"
+                       "click \"Spectrum : Load Reference File\"\n"
+                       "print SourceLoaded\n"
+                       "print ReferenceLoaded\n"
+                       "set ComboBox3 \"Source only\"\n"
+                       "set AnalyzerFilesTab 2\n"
+                       "set DirectoryListBox1 %1\n"
+                       "set FileListSelect ref.qlz\n"
+                       "print LnewfilenameR\n"
+                       "print-grid FileListBox1\n"
+                       "answer save %1/state.qfd\n"
+                       "click \"Save Full Data\"\n"
+                       "answer open %1/state.qfd\n"
+                       "click \"QELM Menu/Files/Load Full Data\"\n"
+                       "print-messages\n"
+                       "print SourceLoaded\n")
+                   .arg(music)
+                   .toUtf8());
+  script.close();
+  QString output;
+  const int rc = test::runProgram(test::sonvarraBinary(),
+                                  {"automate", dir.filePath("s.txt"), "--home", dir.filePath("home")}, &output);
+  ASSERT_EQ(rc, 0) << output.toStdString();
+  EXPECT_TRUE(output.contains("src.qlz\nref.qlz\n")) << output.toStdString();
+  // The preview filled the Reference Database edits; the list shows the selection.
+  EXPECT_TRUE(output.contains("ref.qlz\nref.qlz\nSelected\tFile Name\nx\tref.qlz\n\tsrc.qlz\n")) << output.toStdString();
+  EXPECT_TRUE(output.endsWith("src.qlz\n")) << output.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(music + "/state.qfd"));
+}
