@@ -21,8 +21,10 @@ bool isAnalyzerFile(const QString& path) { return path.endsWith(".qlz", Qt::Case
 QString batchListMessage(const QString& heading, const QStringList& paths, bool audioBatch) {
   QString text = heading + "\r\n\r\n";
   for (int i = 1; i <= paths.size(); ++i) {
-    if (i < 50) text += QFileInfo(paths[i - 1]).fileName() + "\r\n";
-    else if (i == 50) text += "\r\nMore then 50...\r\n";
+    if (i < 50)
+      text += QFileInfo(paths[i - 1]).fileName() + "\r\n";
+    else if (i == 50)
+      text += "\r\nMore then 50...\r\n";
   }
   text += "\r\nTotal : " + QString::number(paths.size());
   if (audioBatch) text += "\r\n";
@@ -239,8 +241,9 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
   if (acceptedCount == 0) {
     running_ = false;
     progressBarsToZero();
-    messenger_.message("QELM Analyzer : None of the selected files could be read as an analyzer file; nothing is "
-                       "written.");
+    messenger_.message(
+        "QELM Analyzer : None of the selected files could be read as an analyzer file; nothing is "
+        "written.");
     processing_.setText("Idle.");
     return false;
   }
@@ -298,7 +301,8 @@ void BatchAnalysis::CombineSourceAndReference(const QString& suppliedOut) {
   QString out = suppliedOut;
   if (out.isEmpty()) {
     QString start = folder_.sources();
-    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir()) start = lastFolder_;
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+      start = lastFolder_;
     else if (!QFileInfo(start).isDir() && !commands_.lastSourceFile.isEmpty())
       start = QFileInfo(commands_.lastSourceFile).absolutePath();
     out = messenger_.saveFile("Save Combined Source and Reference as QELM Analyzer File", kQlzFilter, start, QString());

@@ -36,9 +36,9 @@ class FileBrowser {
   void showTab(int tab);
   void Home();
 
-  QStringList listedFiles() const { return files_; }         // names, list order
-  QStringList selectedFiles() const;                          // full paths, list order
-  QString selectedFile() const;                               // the first selected, full path
+  QStringList listedFiles() const { return files_; }  // names, list order
+  QStringList selectedFiles() const;                  // full paths, list order
+  QString selectedFile() const;                       // the first selected, full path
   // Every listed file whose name is longer than 2 characters, as full paths, when at least one
   // file is selected; else empty.
   QStringList batchList() const;

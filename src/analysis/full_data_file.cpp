@@ -29,8 +29,8 @@ void copySignals(const Signals& from, Signals& to) {
 }
 }  // namespace
 
-FullDataFile::FullDataFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
-                           BandLayout& layout, const ProgramFolder& folder)
+FullDataFile::FullDataFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
+                           const ProgramFolder& folder)
     : status_(status), messenger_(messenger), slots_(slots), layout_(layout), folder_(folder) {
   model.button({"", "Save Full Data (Source and Reference Loaded)", kPage, "Full Data"}).setReaction([this] {
     status_.report("QELM Status : Full Data Save.");
@@ -82,8 +82,8 @@ bool FullDataFile::SaveFullData(const QString& supplied) {
   status_.processingOn();
   QString path = supplied;
   if (path.isEmpty())
-    path = messenger_.saveFile("Save QELM Full Data File", "QELM Full Data file (*.qfd)|*.qfd", dialogFolder(),
-                               QString());
+    path =
+        messenger_.saveFile("Save QELM Full Data File", "QELM Full Data file (*.qfd)|*.qfd", dialogFolder(), QString());
   status_.setText("QELM Status : Saving QELM Fulldata.");
   bool written = false;
   if (!path.isEmpty()) {
@@ -114,7 +114,8 @@ bool FullDataFile::LoadFullData(const QString& supplied) {
   const QString shown = QDir::toNativeSeparators(path);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    messenger_.message(QString("QELM Status : The full data file %1 cannot be opened: %2.").arg(shown, file.errorString()));
+    messenger_.message(
+        QString("QELM Status : The full data file %1 cannot be opened: %2.").arg(shown, file.errorString()));
     return false;
   }
   // Read whole into a copy first: a damaged file leaves the working state as it was.
@@ -130,9 +131,8 @@ bool FullDataFile::LoadFullData(const QString& supplied) {
     return false;
   }
   apply(p.data, path);
-  status_.setText(p.outcome == FullDataParse::Outcome::Complete
-                      ? "QELM Status : " + path + "  Full Data File Loaded."
-                      : "QELM Ststus : " + path + "  Full Data File Error!");
+  status_.setText(p.outcome == FullDataParse::Outcome::Complete ? "QELM Status : " + path + "  Full Data File Loaded."
+                                                                : "QELM Ststus : " + path + "  Full Data File Error!");
   status_.ReportStatus();
   if (recalculate) recalculate();
   return true;

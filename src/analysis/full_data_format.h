@@ -10,23 +10,24 @@
 
 namespace qelm {
 
-constexpr int kFullDataSpectra = 8;   // Buffer, Source, Reference, EQ Spectrum, two EQ curves, compressor curve, level sums
-constexpr int kFullDataSignals = 4;   // Buffer, Source, Reference, EQ Spectrum
+constexpr int kFullDataSpectra =
+    8;  // Buffer, Source, Reference, EQ Spectrum, two EQ curves, compressor curve, level sums
+constexpr int kFullDataSignals = 4;  // Buffer, Source, Reference, EQ Spectrum
 constexpr int kFullDataMaxCompressorBands = 8;
 
 struct FullData {
-  QString version = "1.2";             // read from line 1; written as 1.2
-  std::array<QString, 6> texts;        // Buffer file name, artist, album, song, style, date
+  QString version = "1.2";       // read from line 1; written as 1.2
+  std::array<QString, 6> texts;  // Buffer file name, artist, album, song, style, date
   QString sourceLoaded, referenceLoaded;
   QString note;
   std::array<std::array<QString, 10>, 6> names;  // row 0..5, column 0..9
   std::array<Spectrum, kFullDataSpectra> spectra{};
   std::array<Signals, kFullDataSignals> signals{};
   int bandCount = 0;
-  std::array<double, kMaxBands + 2> bandTable{};   // 1..N
-  std::array<QString, kMaxBands + 1> bandLabels;   // 1..N
+  std::array<double, kMaxBands + 2> bandTable{};          // 1..N
+  std::array<QString, kMaxBands + 1> bandLabels;          // 1..N
   std::array<double, kMaxBands + 2> eqLeft{}, eqRight{};  // per-band EQ values, dB, 1..N
-  int compressorBands = 0;                          // L
+  int compressorBands = 0;                                // L
   // Per band m = 1..L: kept threshold L/R, threshold L/R, attack L/R, release L/R, ratio L/R.
   std::array<std::array<double, 10>, kFullDataMaxCompressorBands + 1> compressor{};
 };

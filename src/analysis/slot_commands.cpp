@@ -22,9 +22,9 @@ struct AudioKind {
   const char* extension;
   const char* name;
 };
-const AudioKind kAudioKinds[] = {{".wav", "WAV"},  {".mp3", "MP3"},        {".mp2", "MP2"},     {".flac", "FLAC"},
+const AudioKind kAudioKinds[] = {{".wav", "WAV"},        {".mp3", "MP3"},    {".mp2", "MP2"}, {".flac", "FLAC"},
                                  {".ogg", "OGG Vorbis"}, {".wv", "WAVpack"}, {".aac", "AAC"}, {".m4a", "M4A"},
-                                 {".ape", "APE"},  {".wma", "WMA"}};
+                                 {".ape", "APE"},        {".wma", "WMA"}};
 }  // namespace
 
 QString existingIgnoringCase(const QString& path) {
@@ -294,11 +294,13 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     status_.report("QELM Analyzer : Import Audio Source Save.");
     bool write = true;
     if (!mastering) {
-      const QString answer = messenger_.saveFile("Save as QELM Analyzer File", kQlzFilter,
-                                                 QFileInfo(target).absolutePath(), target);
+      const QString answer =
+          messenger_.saveFile("Save as QELM Analyzer File", kQlzFilter, QFileInfo(target).absolutePath(), target);
       // Cancelled: the analysis is loaded all the same, but no file is written.
-      if (answer.isEmpty()) write = false;
-      else target = answer;
+      if (answer.isEmpty())
+        write = false;
+      else
+        target = answer;
     }
     const QString name = QFileInfo(target).fileName();
     slots_.buffer.fileName = name;

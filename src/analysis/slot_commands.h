@@ -45,7 +45,7 @@ class SlotCommands {
   QString FindAudioFileFor();
 
   QString lastSourceFile, lastReferenceFile;
-  bool aborted = false;  // the last load found no file
+  bool aborted = false;             // the last load found no file
   QString batchMasteringAudioFile;  // set by a batch-mastering run: the analyzer file is copied beside it
 
   std::function<void()> recalculate;

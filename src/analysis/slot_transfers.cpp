@@ -8,7 +8,7 @@ namespace {
 
 MetadataEdits declareEdits(ControlModel& model, const std::array<const char*, 7>& names, const QString& page,
                            const QString& group) {
-  static const std::array<const char*, 7> captions = {"File Name", "Artist", "Album", "Song",
+  static const std::array<const char*, 7> captions = {"File Name", "Artist", "Album",  "Song",
                                                       "Style",     "Date",   "Version"};
   MetadataEdits m;
   for (std::size_t i = 0; i < names.size(); ++i) m.edits[i] = &model.edit({names[i], captions[i], page, group});
@@ -57,8 +57,8 @@ SlotTransfers::SlotTransfers(ControlModel& model, Status& status, Slots& slots)
                                  "lnewstylename1", "lnewdatename1", "Lnewversionname1"},
                                 "Analyzer Suggestion/Reference File", "Reference File");
   sourcePreview = declareEdits(model,
-                               {"LnewfilenameS", "LnewartistnameS", "Lnewalbumnames", "lnewsongnames",
-                                "lnewstylenames", "lnewdatenames", "LnewversionnameS"},
+                               {"LnewfilenameS", "LnewartistnameS", "Lnewalbumnames", "lnewsongnames", "lnewstylenames",
+                                "lnewdatenames", "LnewversionnameS"},
                                "Analyzer Files/QELM Sources", "Properties");
   referencePreview = declareEdits(model,
                                   {"LnewfilenameR", "LnewartistnameR", "LnewalbumnameR", "lnewsongnameR",

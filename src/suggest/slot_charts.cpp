@@ -1,12 +1,12 @@
 #include "suggest/slot_charts.h"
 
-#include "analysis/frequency_grid.h"
-#include "core/numbers.h"
-#include "suggest/range_smooth.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include "analysis/frequency_grid.h"
+#include "core/numbers.h"
+#include "suggest/range_smooth.h"
 
 namespace qelm {
 
@@ -21,15 +21,33 @@ const char* kPerBandPage = "Analyzer Suggestion/Compressor Data/Suggestion";
 QStringList channelItems() { return {"Left", "Right", "Left, Right"}; }
 QStringList masterItems() { return {"Off", "Left", "Right", "Left, Right"}; }
 QStringList spectrumViewItems() {
-  return {"Source and Reference (Automatic)", "Source only", "Reference only", "EQ Suggestion only",
-          "Source and Reference", "Source, Reference, 0dB EQ Suggestion", "EQ Suggestion with 0dB Flatline"};
+  return {"Source and Reference (Automatic)",
+          "Source only",
+          "Reference only",
+          "EQ Suggestion only",
+          "Source and Reference",
+          "Source, Reference, 0dB EQ Suggestion",
+          "EQ Suggestion with 0dB Flatline"};
 }
 QStringList signalItems() {
-  return {"Source Left Peak", "Source Right Peak", "Source Left, Right Peak", "Reference Left Peak",
-          "Reference Right Peak", "Reference Left, Right Peak", "Source, Reference Left Peak",
-          "Source, Reference Right Peak", "Source, Reference Left, Right Peak", "Source Left RMS", "Source Right RMS",
-          "Source Left, Right RMS", "Reference Left RMS", "Reference Right RMS", "Reference Left, Right RMS",
-          "Source, Reference Left RMS", "Source, Reference Right RMS", "Source, Reference Left, Right RMS",
+  return {"Source Left Peak",
+          "Source Right Peak",
+          "Source Left, Right Peak",
+          "Reference Left Peak",
+          "Reference Right Peak",
+          "Reference Left, Right Peak",
+          "Source, Reference Left Peak",
+          "Source, Reference Right Peak",
+          "Source, Reference Left, Right Peak",
+          "Source Left RMS",
+          "Source Right RMS",
+          "Source Left, Right RMS",
+          "Reference Left RMS",
+          "Reference Right RMS",
+          "Reference Left, Right RMS",
+          "Source, Reference Left RMS",
+          "Source, Reference Right RMS",
+          "Source, Reference Left, Right RMS",
           "Show All     (Peak and RMS)"};
 }
 
@@ -117,9 +135,9 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
       bandChart_(model.chart({"BandChart", "Graphic EQ Suggestion", kBandPage, "Graphic EQ"}, 3)),
       signalsChart_(model.chart({"SignalsChart", "Peak and RMS", kSignalsPage, "Signals"}, 8)),
       perBandChart_(model.chart({"PerBandChart", "Per Band Suggestion", kPerBandPage, "Per Band"}, 6)) {
-  const char* figureNames[] = {"DifferenceLeftx",    "DifferenceRightx",   "DifferenceLeftmaxx",
+  const char* figureNames[] = {"DifferenceLeftx",     "DifferenceRightx",   "DifferenceLeftmaxx",
                                "DifferenceRightmaxx", "DifferenceLeftavgx", "DifferenceRightavgx"};
-  const char* figureCaptions[] = {"Left Deviation",     "Right Deviation", "Left Max. Deviation",
+  const char* figureCaptions[] = {"Left Deviation",       "Right Deviation",  "Left Max. Deviation",
                                   "Right Max. Deviation", "Left Deviation %", "Right Deviation %"};
   for (int i = 0; i < 6; ++i)
     figureLabels_[i] = &model.label({figureNames[i], figureCaptions[i], kSpectrumPage, "Deviation"}, "None");
@@ -143,11 +161,10 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
   bandChart_.setSeriesStyle(0, "Left", false, colours::red());
   bandChart_.setSeriesStyle(1, "Right", false, colours::blue());
   bandChart_.setSeriesStyle(2, "Mono", false, colours::black());
-  const char* signalTitles[] = {"Source Left Peak",     "Source Right Peak", "Reference Left Peak",
-                                "Reference Right Peak", "Source Left RMS",   "Source Right RMS",
-                                "Reference Left RMS",   "Reference Right RMS"};
-  const Colour signalColours[] = {colours::red(),  colours::blue(), colours::maroon(), colours::navy(),
-                                  colours::lime(), colours::green(), colours::black(), colours::navy()};
+  const char* signalTitles[] = {"Source Left Peak", "Source Right Peak", "Reference Left Peak", "Reference Right Peak",
+                                "Source Left RMS",  "Source Right RMS",  "Reference Left RMS",  "Reference Right RMS"};
+  const Colour signalColours[] = {colours::red(),  colours::blue(),  colours::maroon(), colours::navy(),
+                                  colours::lime(), colours::green(), colours::black(),  colours::navy()};
   for (int i = 0; i < 8; ++i) signalsChart_.setSeriesStyle(i, signalTitles[i], true, signalColours[i]);
   perBandChart_.setSeriesStyle(0, "EQ Left", false, colours::red());
   perBandChart_.setSeriesStyle(1, "EQ Right", false, colours::blue());
@@ -360,15 +377,18 @@ void SlotCharts::drawSignals() {
   // Rows: 0 Source L, 1 Source R, 2 Reference L, 3 Reference R (peak, then the same for RMS).
   static const int kPattern[9] = {0b0001, 0b0010, 0b0011, 0b0100, 0b1000, 0b1100, 0b0101, 0b1010, 0b1111};
   int rows = 0;
-  if (item == 18) rows = 0xff;
-  else if (item < 9) rows = kPattern[item];
-  else rows = kPattern[item - 9] << 4;
+  if (item == 18)
+    rows = 0xff;
+  else if (item < 9)
+    rows = kPattern[item];
+  else
+    rows = kPattern[item - 9] << 4;
   const Signals& s = slots_.source.signals;
   const Signals& r = slots_.reference.signals;
   const Row* data[8] = {&s.leftPeak, &s.rightPeak, &r.leftPeak, &r.rightPeak,
                         &s.leftRms,  &s.rightRms,  &r.leftRms,  &r.rightRms};
-  const bool loaded[8] = {slots_.sourceLoaded(),    slots_.sourceLoaded(),    slots_.referenceLoaded(),
-                          slots_.referenceLoaded(), slots_.sourceLoaded(),    slots_.sourceLoaded(),
+  const bool loaded[8] = {slots_.sourceLoaded(),    slots_.sourceLoaded(),   slots_.referenceLoaded(),
+                          slots_.referenceLoaded(), slots_.sourceLoaded(),   slots_.sourceLoaded(),
                           slots_.referenceLoaded(), slots_.referenceLoaded()};
   for (int i = 0; i < 8; ++i) {
     if (!(rows & (1 << i)) || !loaded[i]) continue;

@@ -2,6 +2,8 @@
 // "Buffers to Charts and Graphs": the smoothed Source and the Adjusted Reference, the deviation
 // figures between Source and Reference, and every chart of the slots with its selectors.
 
+#include <functional>
+
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
@@ -10,8 +12,6 @@
 #include "suggest/compressor_suggestion.h"
 #include "suggest/eq_suggestion.h"
 #include "suggest/suggestion_envelopes.h"
-
-#include <functional>
 
 namespace qelm {
 
@@ -34,8 +34,8 @@ class SlotCharts {
   // Run by the suggestion recalculation. Throws std::runtime_error when the manual Q is not an integer.
   void BuffersToChartsAndGraphs();
 
-  double spectrumQ = 0;     // Qc of the last run
-  double chartOffset = 0;   // M of the last run
+  double spectrumQ = 0;    // Qc of the last run
+  double chartOffset = 0;  // M of the last run
   DeviationFigures figures;
 
   std::function<void()> recalculate;

@@ -146,10 +146,10 @@ TEST(FullDataFormat, DamagedFilesNameTheLine) {
   const int bandsAt = int(good.indexOf("EQBANDS!"));
   struct Case {
     const char* what;
-    int cutAt;       // keep lines before this index (-1: none cut)
-    int replaceAt;   // replace this line index (-1: none)
+    int cutAt;      // keep lines before this index (-1: none cut)
+    int replaceAt;  // replace this line index (-1: none)
     QString by;
-    int wantLine;    // 1-based
+    int wantLine;  // 1-based
   };
   const Case cases[] = {
       {"empty file", 0, -1, {}, 1},

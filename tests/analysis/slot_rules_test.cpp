@@ -38,8 +38,8 @@ TEST(SlotRules, FilesThatBelongTogether) {
     const char* audio;
     const char* want;
   };
-  const Case cases[] = {{"song.wav", "song.qlz"},   {"song.wv", "song.qlz"},  {"song.flac", "song.qlz"},
-                        {"song.mp3", "song.qlz"},   {"Mixed.WAV", "Mixed.qlz"}, {"other.wav", ""},
+  const Case cases[] = {{"song.wav", "song.qlz"},  {"song.wv", "song.qlz"},    {"song.flac", "song.qlz"},
+                        {"song.mp3", "song.qlz"},  {"Mixed.WAV", "Mixed.qlz"}, {"other.wav", ""},
                         {"mixed.wav", "Mixed.qlz"}};
   for (const Case& c : cases) {
     const QString got = FindAnalyzerFileFor(dir.filePath(c.audio));

@@ -254,8 +254,8 @@ TEST(SlotsSession, CombinationAveragesAndRefusesSingleFiles) {
 
   // One file: the list, then the refusal; nothing written.
   rig.session.messenger.clearMessages();
-  EXPECT_FALSE(rig.session.batch.CombineAnalyzerFiles(BatchAnalysis::Side::Reference, {rig.at("a.qlz")},
-                                                      rig.at("one.qlz")));
+  EXPECT_FALSE(
+      rig.session.batch.CombineAnalyzerFiles(BatchAnalysis::Side::Reference, {rig.at("a.qlz")}, rig.at("one.qlz")));
   EXPECT_EQ(rig.session.messenger.messages().back(),
             "You have to choose at least 2 files for batching.This Batch function will be aborted.");
   EXPECT_FALSE(QFileInfo::exists(rig.at("one.qlz")));
@@ -355,7 +355,8 @@ TEST(SlotsSession, AutomationDrivesLoadsPreviewAndFullData) {
   ASSERT_EQ(rc, 0) << output.toStdString();
   EXPECT_TRUE(output.contains("src.qlz\nref.qlz\n")) << output.toStdString();
   // The preview filled the Reference Database edits; the list shows the selection.
-  EXPECT_TRUE(output.contains("ref.qlz\nref.qlz\nSelected\tFile Name\nx\tref.qlz\n\tsrc.qlz\n")) << output.toStdString();
+  EXPECT_TRUE(output.contains("ref.qlz\nref.qlz\nSelected\tFile Name\nx\tref.qlz\n\tsrc.qlz\n"))
+      << output.toStdString();
   EXPECT_TRUE(output.endsWith("src.qlz\n")) << output.toStdString();
   EXPECT_TRUE(QFileInfo::exists(music + "/state.qfd"));
 }
