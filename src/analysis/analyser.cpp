@@ -204,6 +204,8 @@ void Analyser::AnalyseAudioFile() {
   // 2. Clear the signals, show the file.
   slots_.buffer.signals = Signals{};
   processing_.setText("Analyzer Load Audio : " + currentAudioFile);
+  // Shown while the analysis runs only: the label is how the system tells a loaded Source.
+  const QString sourceLabelBefore = slots_.sourceLabel().text();
   slots_.sourceLabel().setText(fileName + " (Analyzing)");
   setNamed("Masterbatchsourcefile", fileName + " (Analyzing)");
   setNamed("MasterAudioFilex", fileName + " (Analyzing)");
@@ -291,6 +293,9 @@ void Analyser::AnalyseAudioFile() {
     s.left[p] = float(run.spectrum->leftSum(k) / blocks);
     s.right[p] = float(run.spectrum->rightSum(k) / blocks);
     s.frequency[p] = float(grid_[k]);
+    slots_.levelSums.left[p] = float(run.spectrum->leftSum(k));
+    slots_.levelSums.right[p] = float(run.spectrum->rightSum(k));
+    slots_.levelSums.frequency[p] = float(grid_[k]);
   }
   if (balanceSource_.isChecked()) {
     double d = 0;
@@ -310,6 +315,8 @@ void Analyser::AnalyseAudioFile() {
   status_.report("QELM Analyzer : Spectrum Peak RMS Measurements End.");
   status_.EndProcessing();
   status_.SetIdle();
+
+  slots_.sourceLabel().setText(sourceLabelBefore);
 
   // 9. Save.
   lastResult = status_.stop ? Result::Stopped : Result::Done;

@@ -37,6 +37,7 @@ class AnalyzerFile {
            "to re-install QELM.";
   }
 
+  const AnalysisRecord& buffer() const { return slots_.buffer; }
   CheckBox& showPreview() { return showPreview_; }
   Chart& sourcePreview() { return sourcePreview_; }
   Chart& referencePreview() { return referencePreview_; }

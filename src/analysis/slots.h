@@ -17,6 +17,8 @@ class Slots {
   AnalysisRecord eqSpectrum;           // `EQ Spectrum`: Reference minus Source
   AnalysisRecord referenceParametric;  // spectrum rows only
   AnalysisRecord adjustedReference;    // spectrum rows only
+  Spectrum smoothedSource;             // the Source after the chart smoothing
+  Spectrum levelSums;                  // the analyser's per-point level sums of its last run
 
   static QString noSourceText() { return "No Source Loaded."; }
   static QString noReferenceText() { return "No Reference Loaded."; }

@@ -7,7 +7,9 @@
 #include "suggest/iso226.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace qelm {
 
@@ -24,6 +26,12 @@ Session::Session(Dialogs* dialogs, double timeScale)
       lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
       analyzerFile(model, status, messenger, slots),
       analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
+      transfers(model, status, slots),
+      browser(model, status, systemInfo, analyzerFile, transfers, startup.folder()),
+      slotCommands(model, status, messenger, slots, transfers, analyzerFile, analyser, browser, startup.folder()),
+      batch(model, status, messenger, slots, transfers, analyzerFile, analyser, browser, slotCommands,
+            startup.folder()),
+      fullData(model, status, messenger, slots, layout, startup.folder()),
       envelopes(model),
       levels(model, status, slots),
       eqSuggestion(model, status, slots, layout, envelopes, levels),
@@ -38,6 +46,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
       loudnessPresets(model),
       peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
+      slotCharts(model, status, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
       renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }),
@@ -94,6 +103,17 @@ void Session::wire() {
   h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
   h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
+  // Every audio file the analysis reads goes through the converter: a 16-bit 44100 Hz stereo WAV in Temp.
+  analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
+    QFile::remove(destination);
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix());
+    return QFileInfo::exists(destination) ? destination : QString();
+  };
+  slotCommands.recalculate = recalc;
+  batch.recalculate = recalc;
+  slotCharts.recalculate = recalc;
+  h.refreshCharts = [this] { slotCharts.BuffersToChartsAndGraphs(); };
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   wireProcessors();
@@ -178,6 +198,63 @@ void Session::wireProcessors() {
     transport.compressorChain.setupBands(compressorLayout.bands, compressorLayout.xo);
   };
   status.addActivity("render", [this] { return renders.active(); });
+  wireFullData();
+}
+
+void Session::wireFullData() {
+  auto copyCurve = [](const Curve& from, Spectrum& to) {
+    to.frequency = from.frequency;
+    to.left = from.left;
+    to.right = from.right;
+  };
+  auto copySpectrum = [](const Spectrum& from, Curve& to) {
+    to.frequency = from.frequency;
+    to.left = from.left;
+    to.right = from.right;
+  };
+  fullData.recalculate = [this] { recalculation.RecalculateSuggestions(); };
+  fullData.captureLater = [this, copyCurve](FullData& d) {
+    copyCurve(eqSuggestion.parametric, d.spectra[4]);
+    copyCurve(eqSuggestion.check, d.spectra[5]);
+    copyCurve(compressorSuggestion.compression, d.spectra[6]);
+    for (int k = 1; k <= d.bandCount; ++k) {
+      d.eqLeft[k] = eqSuggestion.gains.left[k];
+      d.eqRight[k] = eqSuggestion.gains.right[k];
+    }
+    d.compressorBands = std::clamp(compressorLayout.bands, 0, kFullDataMaxCompressorBands);
+    for (int m = 1; m <= d.compressorBands; ++m) {
+      const auto& b = compressorBands.bands[std::size_t(m)];
+      d.compressor[m] = {b[0].keptThreshold, b[1].keptThreshold, b[0].threshold, b[1].threshold, b[0].attack,
+                         b[1].attack,        b[0].release,       b[1].release,   b[0].ratio,     b[1].ratio};
+    }
+  };
+  fullData.applyLater = [this, copySpectrum](const FullData& d) {
+    copySpectrum(d.spectra[4], eqSuggestion.parametric);
+    copySpectrum(d.spectra[5], eqSuggestion.check);
+    copySpectrum(d.spectra[6], compressorSuggestion.compression);
+    for (int k = 1; k <= d.bandCount; ++k) {
+      eqSuggestion.gains.left[k] = float(d.eqLeft[k]);
+      eqSuggestion.gains.right[k] = float(d.eqRight[k]);
+    }
+    if (d.compressorBands >= 1) compressorLayout.bands = d.compressorBands;
+    for (int m = 1; m <= d.compressorBands; ++m) {
+      auto& b = compressorBands.bands[std::size_t(m)];
+      const auto& v = d.compressor[m];
+      b[0].keptThreshold = float(v[0]);
+      b[1].keptThreshold = float(v[1]);
+      b[0].threshold = float(v[2]);
+      b[1].threshold = float(v[3]);
+      b[0].attack = float(v[4]);
+      b[1].attack = float(v[5]);
+      b[0].release = float(v[6]);
+      b[1].release = float(v[7]);
+      b[0].ratio = float(v[8]);
+      b[1].ratio = float(v[9]);
+    }
+  };
+  fullData.compressorSetup = [this] {
+    if (compressorLayout.filtersChanged) compressorLayout.filtersChanged();
+  };
 }
 
 void Session::initialiseSuggestionTables() {

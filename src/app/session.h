@@ -3,6 +3,11 @@
 
 #include "analysis/analyser.h"
 #include "analysis/analyzer_file.h"
+#include "analysis/batch_analysis.h"
+#include "analysis/file_browser.h"
+#include "analysis/full_data_file.h"
+#include "analysis/slot_commands.h"
+#include "analysis/slot_transfers.h"
 #include "analysis/band_layout.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/slots.h"
@@ -30,6 +35,7 @@
 #include "suggest/loudness_presets.h"
 #include "suggest/peak_rms_scan.h"
 #include "suggest/recalculation.h"
+#include "suggest/slot_charts.h"
 #include "suggest/suggestion_envelopes.h"
 #include "suggest/suggestion_grids.h"
 #include "suggest/suggestion_texts.h"
@@ -68,6 +74,11 @@ class Session {
   LufsScanner lufs;
   AnalyzerFile analyzerFile;
   Analyser analyser;
+  SlotTransfers transfers;
+  FileBrowser browser;
+  SlotCommands slotCommands;
+  BatchAnalysis batch;
+  FullDataFile fullData;
   SuggestionEnvelopes envelopes;
   LevelStatistics levels;
   EqSuggestion eqSuggestion;
@@ -81,6 +92,7 @@ class Session {
   SuggestionTexts texts;
   LoudnessPresets loudnessPresets;
   PeakRmsScan peakRms;
+  SlotCharts slotCharts;
   FileConversions conversions;
   Transport transport;
   EqProcessor eqProcessor;
@@ -97,6 +109,7 @@ class Session {
  private:
   void wire();
   void initialiseSuggestionTables();
+  void wireFullData();
   void loadWeightingSpectrum();
   void wireProcessors();
   void wireOptions();

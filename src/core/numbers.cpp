@@ -34,18 +34,38 @@ QString formatThousands(double value, int width) {
   return digits.rightJustified(width, ' ');
 }
 
-}  // namespace qelm
-
-namespace qelm {
-
 QString formatReal23(double value) {
-  // "%.14E" gives "2.00000000000000E+00"; the exponent is widened to four digits.
-  const QString s = QString::asprintf("%.14E", value);
-  const int e = int(s.indexOf('E'));
-  const QString mantissa = s.left(e);
-  const QChar sign = s[e + 1];
-  const QString digits = s.mid(e + 2).rightJustified(4, '0');
-  return (mantissa.startsWith('-') ? QString() : QString(" ")) + mantissa + "E" + sign + digits;
+  if (std::isnan(value)) return QString(" Nan").rightJustified(23, ' ');
+  if (std::isinf(value)) return QString(value > 0 ? " +Inf" : " -Inf").rightJustified(23, ' ');
+  // "%.14E" gives the mantissa; the exponent is widened to four digits.
+  const QString c = QString::asprintf("%.14E", value);
+  const int e = int(c.indexOf('E'));
+  const QString mantissa = c.left(e);
+  const int exponent = c.mid(e + 1).toInt();
+  const QString exp = QString::number(exponent < 0 ? -exponent : exponent).rightJustified(4, '0');
+  return (value < 0 || (value == 0 && std::signbit(value)) ? QString() : QString(" ")) + mantissa + "E" +
+         (exponent < 0 ? "-" : "+") + exp;
+}
+
+double parseReal(const QString& text, bool* ok) {
+  const QString t = text.trimmed();
+  bool good = false;
+  double v = 0;
+  if (t.compare("Nan", Qt::CaseInsensitive) == 0) {
+    v = std::nan("");
+    good = true;
+  } else if (t == "+Inf" || t == "Inf") {
+    v = HUGE_VAL;
+    good = true;
+  } else if (t == "-Inf") {
+    v = -HUGE_VAL;
+    good = true;
+  } else if (!t.isEmpty()) {
+    v = t.toDouble(&good);
+  }
+  if (ok) *ok = good;
+  return good ? v : 0.0;
 }
 
 }  // namespace qelm
+

@@ -21,12 +21,12 @@ long long truncate(double value);
 // ("%6.0n" style).
 QString formatThousands(double value, int width = 0);
 
-}  // namespace qelm
-
-namespace qelm {
-
-// A real as the options and full data files write it: blank or minus, one digit, a point, 14
-// digits, "E", the exponent's sign and four digits (" 2.00000000000000E+0000"), 23 characters.
+// A real in the 23-character field of the system's data files: a blank or "-", one digit, ".",
+// 14 digits, "E", the exponent's sign and four digits (" 2.00000000000000E+0004").
+// Values that are not finite are written as " Nan", " +Inf" or " -Inf", right-aligned.
 QString formatReal23(double value);
+// Reads any real notation with "." (the 23-character form included); ok=false when it is not one.
+double parseReal(const QString& text, bool* ok);
 
 }  // namespace qelm
+

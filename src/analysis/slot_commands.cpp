@@ -1,0 +1,400 @@
+#include "analysis/slot_commands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "core/numbers.h"
+#include "core/short_date.h"
+
+namespace qelm {
+
+namespace {
+const char* kSlotsPage = "Analyzer Suggestion/Source and Reference";
+const char* kSourcesPage = "Analyzer Files/QELM Sources";
+const char* kReferencesPage = "Analyzer Files/QELM Reference Database";
+const char* kQlzOpenFilter = "QELM Analyzer File (*.qlz)|*.qlz";
+const char* kQlzFilter = "QLZ file format (*.qlz)|*.qlz";
+const char* kAudioFilter = "Audio Files|*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;";
+
+struct AudioKind {
+  const char* extension;
+  const char* name;
+};
+const AudioKind kAudioKinds[] = {{".wav", "WAV"},        {".mp3", "MP3"},    {".mp2", "MP2"}, {".flac", "FLAC"},
+                                 {".ogg", "OGG Vorbis"}, {".wv", "WAVpack"}, {".aac", "AAC"}, {".m4a", "M4A"},
+                                 {".ape", "APE"},        {".wma", "WMA"}};
+}  // namespace
+
+QString existingIgnoringCase(const QString& path) {
+  const QFileInfo fi(path);
+  if (fi.isFile()) return path;
+  const QDir dir = fi.dir();
+  if (!dir.exists()) return QString();
+  for (const QString& name : dir.entryList(QDir::Files))
+    if (name.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(name);
+  return QString();
+}
+
+QString FindAnalyzerFileFor(const QString& audioPath) {
+  QString found;
+  for (int cut : {4, 3, 5}) {
+    if (audioPath.size() <= cut) continue;
+    // The file system is case-sensitive: a candidate differing only in case counts as found.
+    const QString hit = existingIgnoringCase(audioPath.left(audioPath.size() - cut) + ".qlz");
+    if (!hit.isEmpty()) found = hit;
+  }
+  return found;
+}
+
+QString adjustedReferenceName(const QString& lastReferenceFile) {
+  QString base = lastReferenceFile;
+  base.remove(QRegularExpression("\\.qlz", QRegularExpression::CaseInsensitiveOption));
+  return base + "_Adjusted.qlz";
+}
+
+SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
+                           SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser,
+                           FileBrowser& browser, const ProgramFolder& folder)
+    : model_(model),
+      status_(status),
+      messenger_(messenger),
+      slots_(slots),
+      transfers_(transfers),
+      analyzerFile_(analyzerFile),
+      analyser_(analyser),
+      browser_(browser),
+      folder_(folder),
+      fileNameLabel_(*model.findAs<Label>("AnalyzerFilename")) {
+  auto on = [&model](ControlDecl decl, std::function<void()> fn) { model.button(std::move(decl)).setReaction(fn); };
+  auto menu = [&model](const QString& path, const QString& caption, std::function<void()> fn) {
+    model.menuItem({"", caption, "QELM Menu/" + path, ""}).setReaction(fn);
+  };
+  auto loadSource = [this] {
+    status_.report("QELM Status : Load Source.");
+    LoadSourceFile();
+  };
+  auto loadReference = [this] {
+    status_.report("QELM Status : Load Reference.");
+    LoadReferenceFile();
+  };
+  on({"", "Load Source", kSlotsPage, "Loaded"}, loadSource);
+  on({"", "Load Reference", kSlotsPage, "Loaded"}, loadReference);
+  menu("Spectrum", "Spectrum : Load Source File", loadSource);
+  menu("Spectrum", "Spectrum : Load Reference File", loadReference);
+  slots_.sourceLabel().setReaction([this] { LoadSourceFile(); });
+  slots_.referenceLabel().setReaction([this] { LoadReferenceFile(); });
+
+  on({"", "Load as Source", kSourcesPage, "Source"}, [this] {
+    status_.report("Source : Load as Source.");
+    LoadSelectedAsSource();
+  });
+  menu("Source", "Source : Load Selected Source", [this] {
+    status_.report("QELM Status : Load as Source.");
+    LoadSelectedAsSource();
+  });
+  on({"", "Load as Reference", kReferencesPage, "Reference"}, [this] {
+    status_.report("Reference : Load as Reference.");
+    LoadSelectedAsReference();
+  });
+  menu("Reference", "Source : Load as Reference", [this] {
+    status_.report("QELM Status : Load as Reference.");
+    LoadSelectedAsReference();
+  });
+  on({"Button18", "Load Selected File as Reference", kSourcesPage, "Source"}, [this] {
+    status_.report("QELM Status : Load Source as Reference.");
+    LoadSelectedAsReference();
+  });
+  on({"Button19", "Load Selected File as Source", kReferencesPage, "Reference"}, [this] {
+    status_.report("QELM Status : Load Reference as Source.");
+    LoadSelectedAsSource();
+  });
+
+  auto importSource = [this](const char* text) {
+    return [this, text] {
+      status_.report(text);
+      ImportAndLoadSource();
+      status_.report("QELM Status : Analyze Audio and Load as Source Ended.");
+    };
+  };
+  on({"", "Analyze Audio and Load as Source", kSlotsPage, "Loaded"},
+     importSource("QELM Status : Analyze Audio and Load as Source."));
+  menu("Analyze", "Analyze Audio and Load as Source", importSource("QELM Status : Analyze Audio File as Source."));
+
+  on({"", "Save Source", kSlotsPage, "Save"}, [this] {
+    status_.report("QELM Status :  Reference EQ Save Source.");
+    SaveSource();
+  });
+  on({"", "Save Reference", kSlotsPage, "Save"}, [this] {
+    status_.report("QELM Status : Reference EQ Save Reference.");
+    SaveReference();
+  });
+  on({"", "Save Adjusted Reference", kSlotsPage, "Save"}, [this] { SaveAdjustedReference(); });
+  on({"", "Save Source as Analyzer File", kSourcesPage, "Properties"}, [this] {
+    status_.report("QELM Status : Analyzer Source Save.");
+    SavePreviewed(false);
+  });
+  on({"", "Save Reference as Analyzer File", kReferencesPage, "Properties"}, [this] {
+    status_.report("QELM Status : Analyzer Reference Save.");
+    SavePreviewed(true);
+  });
+  menu("Source", "Source : Save Source as Analyzer File", [this] {
+    status_.report("QELM Analyzer : Save Source.");
+    SavePreviewed(false);
+  });
+  menu("Reference", "Reference : Save Reference as Analyzer File", [this] {
+    status_.report("QELM Analyzer : Reference Save.");
+    SavePreviewed(true);
+  });
+  on({"", "Spectrum - Do Flatline Reference", kSlotsPage, "Loaded"}, [this] {
+    status_.report("QELM Analyzer : Spectrum - Do Flatline Reference.");
+    run();
+  });
+  on({"", "Now", kSourcesPage, "Properties"}, [this] {
+    status_.report("QELM Status : Source - Set Date Now.");
+    transfers_.sourcePreview.edits[5]->setText(shortDateToday());
+  });
+  on({"", "Now", kReferencesPage, "Properties"}, [this] {
+    status_.report("QELM Status : Reference - Set Date Now.");
+    transfers_.referencePreview.edits[5]->setText(shortDateToday());
+  });
+  on({"", "Stop All Processing", "Analyzer Files", "Files"}, [this] {
+    status_.report("QELM Status : *** User Stopped Processing ***");
+    if (stopSound) stopSound();
+    status_.stop = true;
+  });
+}
+
+QString SlotCommands::dialogFolder(const QString& fallback) const {
+  return !lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir() ? lastFolder_ : fallback;
+}
+
+void SlotCommands::remember(const QString& path) {
+  if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
+}
+
+void SlotCommands::drawPreview(Chart& chart) {
+  // Levels against the point index, labelled with the frequency.
+  if (!analyzerFile_.showPreview().isChecked()) return;
+  const Spectrum& s = slots_.buffer.spectrum;
+  QVector<ChartPoint> left(kPoints), right(kPoints);
+  for (int k = 1; k <= kPoints; ++k) {
+    const QString label = fmt("%3.0f", s.frequency[k]);
+    left[k - 1] = {double(k), s.left[k], label};
+    right[k - 1] = {double(k), s.right[k], label};
+  }
+  chart.setAxisX({true, 0, 1, false, "Point"});
+  chart.setPoints(0, std::move(left));
+  chart.setPoints(1, std::move(right));
+}
+
+bool SlotCommands::loadFile(bool reference, const QString& supplied) {
+  aborted = false;
+  const QString what = reference ? "Reference" : "Source";
+  QString path = supplied;
+  if (supplied.isEmpty()) {
+    path = messenger_.openFile("Load " + what + " File", kQlzOpenFilter,
+                               dialogFolder(reference ? folder_.references() : folder_.sources()));
+  }
+  auto& labels = reference ? masteringReferenceLabels : masteringSourceLabels;
+  if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    aborted = true;
+    messenger_.message("Please choose a " + what + " file. This funtion will abort.");
+    return false;
+  }
+  if (supplied.isEmpty()) {
+    remember(path);
+    status_.setText("QELM Status : Load " + what + " - " + path);
+  } else if (labels) {
+    labels(QFileInfo(path).fileName(), "Busy");
+  }
+  status_.ReportStatus();
+  (reference ? lastReferenceFile : lastSourceFile) = path;
+  // A refused file leaves the Buffer as it was: nothing is loaded.
+  if (analyzerFile_.ReadAnalyzerFile(path, what) == AnalyzerFile::ReadResult::Refused) return false;
+  const QString name = QFileInfo(path).fileName();
+  (reference ? slots_.referenceLabel() : slots_.sourceLabel()).setText(name);
+  CheckBox& balance = reference ? transfers_.balanceReference() : analyser_.balanceSource();
+  if (balance.isChecked()) SlotTransfers::balanceBuffer(slots_.buffer);
+  drawPreview(reference ? analyzerFile_.referencePreview() : analyzerFile_.sourcePreview());
+  if (reference) {
+    transfers_.BufferToReference();
+    transfers_.ReferenceToReferenceParametric();
+  } else {
+    transfers_.BufferToSource();
+  }
+  run();
+  status_.report("QELM Status : Load " + what + " - " + name);
+  if (!supplied.isEmpty() && labels) labels(name, "Ok");
+  return true;
+}
+
+void SlotCommands::LoadSourceFile(const QString& supplied) { loadFile(false, supplied); }
+void SlotCommands::LoadReferenceFile(const QString& supplied) { loadFile(true, supplied); }
+
+void SlotCommands::loadSelected(bool reference) {
+  const QString path = browser_.selectedFile();
+  const QString name = QFileInfo(path).fileName();
+  if (name.size() <= 2) return;
+  if (analyzerFile_.ReadAnalyzerFile(path) != AnalyzerFile::ReadResult::Refused) {
+    (reference ? slots_.referenceLabel() : slots_.sourceLabel()).setText(name);
+    if (reference) {
+      transfers_.BufferToReference();
+      lastReferenceFile = path;
+    } else {
+      transfers_.BufferToSource();
+      lastSourceFile = path;
+    }
+    run();
+    status_.setText(reference ? "QELM Status : Load Reference : " + name : "QELM Status : Load Source " + name);
+  }
+  status_.ReportStatus();
+}
+
+void SlotCommands::LoadSelectedAsSource() { loadSelected(false); }
+void SlotCommands::LoadSelectedAsReference() { loadSelected(true); }
+
+void SlotCommands::ImportAndLoadSource(const QString& supplied) {
+  status_.report("QELM Status : Import Audio Source Started.");
+  const bool mastering = status_.masteringActive == 1;
+  QString chosen = supplied;
+  if (chosen.isEmpty()) {
+    chosen = messenger_.openFile("Analyze Audio File", kAudioFilter, dialogFolder(folder_.sources()));
+    status_.CheckFileNameCharacters(chosen);
+  }
+  if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) {
+    messenger_.message("Please choose an Audio file. This funtion will abort.");
+    return;
+  }
+  if (supplied.isEmpty()) remember(chosen);
+  status_.processingOn();
+  analyser_.currentAudioFile = chosen;
+
+  // The working copy: 16-bit 44100 Hz stereo WAV in Temp.
+  const QString destination = QDir(folder_.temp()).filePath(QFileInfo(chosen).completeBaseName() + ".wav");
+  if (analyser_.convertToWav) {
+    const QString converted = analyser_.convertToWav(chosen, destination, false);
+    if (!converted.isEmpty()) analyser_.currentAudioFile = converted;
+  }
+  status_.report("QELM Analyzer : Source File.");
+  status_.report("QELM Analyzer : Destination File.");
+
+  const QString audio = analyser_.currentAudioFile;
+  fileNameLabel_.setText(QFileInfo(audio).fileName());
+  status_.report("QELM Analyzer : Import Audio Source Load.");
+  const QString labelBefore = slots_.sourceLabel().text();
+  analyser_.AnalyseAudioFile();
+  status_.report("QELM Analyzer : Import Audio Source Analyze Ready.");
+
+  if (!status_.stop && analyser_.lastResult == Analyser::Result::Done) {
+    status_.report("QELM Analyzer : Import Audio Source Analyze RMS Start.");
+    if (analyser_.refreshSuggestionGrids) analyser_.refreshSuggestionGrids();
+    QString target = analyzerFileFor(audio);
+    status_.report("QELM Analyzer : Import Audio Source Save.");
+    bool write = true;
+    if (!mastering) {
+      const QString answer =
+          messenger_.saveFile("Save as QELM Analyzer File", kQlzFilter, QFileInfo(target).absolutePath(), target);
+      // Cancelled: the analysis is loaded all the same, but no file is written.
+      if (answer.isEmpty())
+        write = false;
+      else
+        target = answer;
+    }
+    const QString name = QFileInfo(target).fileName();
+    slots_.buffer.fileName = name;
+    slots_.buffer.date = shortDateToday();
+    bool written = write && analyzerFile_.WriteAnalyzerFile(target);
+    if (written) {
+      status_.report("QELM Analyzer : Load QLZ file.");
+      written = analyzerFile_.ReadAnalyzerFile(target) != AnalyzerFile::ReadResult::Refused;
+    }
+    slots_.sourceLabel().setText(name);
+    status_.report("QELM Analyzer : Import Audio Source Loading Source.");
+    transfers_.BufferToSource();
+    lastSourceFile = written ? target : QString();
+    run();
+    if (written && !batchMasteringAudioFile.isEmpty()) {
+      const QString beside = analyzerFileFor(batchMasteringAudioFile);
+      if (QFileInfo(beside).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
+        QFile::remove(beside);
+        QFile::copy(target, beside);
+      }
+    }
+  } else {
+    // A stopped or failed analysis leaves the Source as it was.
+    slots_.sourceLabel().setText(labelBefore);
+  }
+  status_.processingOff();
+  status_.report("QELM Analyzer : Import Audio Source End.");
+  status_.stop = false;
+}
+
+void SlotCommands::SaveSource() {
+  if (!slots_.sourceLoaded()) return;
+  transfers_.SourceToBuffer();
+  status_.report("QELM Status : Save Source.");
+  const QString path = messenger_.saveFile("Save Source as QELM Analyzer File", kQlzFilter,
+                                           dialogFolder(folder_.sources()), lastSourceFile);
+  if (path.isEmpty()) return;
+  remember(path);
+  slots_.buffer.fileName = QFileInfo(path).fileName();
+  slots_.buffer.date = shortDateToday();
+  analyzerFile_.WriteAnalyzerFile(path);
+}
+
+void SlotCommands::SaveReference() {
+  if (!slots_.referenceLoaded()) return;
+  transfers_.ReferenceToBuffer();
+  status_.report("QELM Status : Save Reference.");
+  const QString path =
+      messenger_.saveFile("Save Reference as QELM Analyzer File", kQlzFilter, QString(), lastReferenceFile);
+  if (path.isEmpty()) return;
+  remember(path);
+  slots_.buffer.fileName = QFileInfo(path).fileName();
+  slots_.buffer.date = shortDateToday();
+  analyzerFile_.WriteAnalyzerFile(path);
+}
+
+void SlotCommands::SaveAdjustedReference() {
+  if (!slots_.referenceLoaded()) return;
+  transfers_.AdjustedReferenceToBuffer();
+  const QString proposed = adjustedReferenceName(lastReferenceFile);
+  status_.report("QELM Status : Save Adjusted Reference.");
+  const QString path = messenger_.saveFile("Save Reference as QELM Analyzer File", kQlzFilter,
+                                           QFileInfo(proposed).absolutePath(), proposed);
+  if (path.isEmpty()) return;
+  remember(path);
+  slots_.buffer.fileName = QFileInfo(path).fileName();
+  slots_.buffer.date = shortDateToday();
+  analyzerFile_.WriteAnalyzerFile(path);
+}
+
+void SlotCommands::SavePreviewed(bool reference) {
+  const QString proposed = browser_.selectedFile();
+  status_.report(reference ? "QELM Status : Save Reference." : "QELM Status : Save Source.");
+  const QString path =
+      messenger_.saveFile(reference ? "Save Reference as QELM Analyzer File" : "Save Source as QELM Analyzer File",
+                          kQlzFilter, QFileInfo(proposed).absolutePath(), proposed);
+  if (path.isEmpty()) return;
+  (reference ? transfers_.referencePreview : transfers_.sourcePreview).toRecord(slots_.buffer);
+  analyzerFile_.WriteAnalyzerFile(path);
+  browser_.refresh();
+}
+
+QString SlotCommands::FindAudioFileFor() {
+  QString& current = analyser_.currentAudioFile;
+  if (!current.endsWith(".qlz", Qt::CaseInsensitive)) return current;
+  status_.setText("QELM Analyzer : QLZ Original Audio File.");
+  const QString base = current.left(current.size() - 4);
+  for (const AudioKind& kind : kAudioKinds) {
+    const QString hit = existingIgnoringCase(base + kind.extension);
+    if (hit.isEmpty()) continue;
+    current = hit;
+    status_.setText(QString("QELM Analyzer : %1 Original Audio File.").arg(kind.name));
+  }
+  return current;
+}
+
+}  // namespace qelm

@@ -1,0 +1,76 @@
+#pragma once
+// "Buffers to Charts and Graphs": the smoothed Source and the Adjusted Reference, the deviation
+// figures between Source and Reference, and every chart of the slots with its selectors.
+
+#include <functional>
+
+#include "analysis/band_layout.h"
+#include "analysis/slots.h"
+#include "core/control_model.h"
+#include "core/status.h"
+#include "suggest/compressor_layout.h"
+#include "suggest/compressor_suggestion.h"
+#include "suggest/eq_suggestion.h"
+#include "suggest/suggestion_envelopes.h"
+
+namespace qelm {
+
+// Smooths one spectrum over [f - f/Q, f + f/Q] (Q limited to 0.1..20000); point 0 takes point 1
+// and points 1..5 take point 6.
+void smoothSpectrum(const Spectrum& in, double q, Spectrum& out);
+
+struct DeviationFigures {
+  double meanLeft = 0, meanRight = 0;  // mean |Source - Reference|
+  double maxLeft = 0, maxRight = 0;
+  double relativeLeft = 0, relativeRight = 0;  // % of the mean |Reference|
+};
+DeviationFigures deviationFigures(const Spectrum& source, const Spectrum& reference);
+
+class SlotCharts {
+ public:
+  SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, EqSuggestion& eq,
+             SuggestionEnvelopes& envelopes, CompressorLayout& compressorLayout, CompressorSuggestion& compressor);
+
+  // Run by the suggestion recalculation. Throws std::runtime_error when the manual Q is not an integer.
+  void BuffersToChartsAndGraphs();
+
+  double spectrumQ = 0;    // Qc of the last run
+  double chartOffset = 0;  // M of the last run
+  DeviationFigures figures;
+
+  std::function<void()> recalculate;
+
+ private:
+  double determineSpectrumQ();
+  void applySelectors();
+  void showFigures(bool both);
+  void drawSpectrum(bool source, bool reference);
+  void drawEq(bool both);
+  void drawBands();
+  void drawSignals();
+  void drawPerBand();
+  void recalc() {
+    if (recalculate && !status_.settingsLoading) recalculate();
+  }
+
+  ControlModel& model_;
+  Status& status_;
+  Slots& slots_;
+  BandLayout& layout_;
+  EqSuggestion& eq_;
+  SuggestionEnvelopes& env_;
+  CompressorLayout& compressorLayout_;
+  CompressorSuggestion& compressor_;
+  CheckBox& logScales_;
+  CheckBox& autoQ_;
+  Edit& qEdit_;
+  ComboBox &view3_, &source7_, &reference8_, &eq9_, &master10_;
+  ComboBox &view4_, &eq11_, &final12_, &master13_, &compressor15_;
+  ComboBox& view5_;
+  ComboBox& view14_;
+  std::array<Label*, 6> figureLabels_{};
+  Chart &spectrumChart_, &eqChart_, &bandChart_, &signalsChart_, &perBandChart_;
+  QVector<QString> pointLabels_;
+};
+
+}  // namespace qelm
