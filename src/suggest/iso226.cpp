@@ -55,7 +55,7 @@ AnalysisRecord iso226WeightingRecord() {
   const FrequencyGrid grid;
   grid.copyTo(r.spectrum);
   for (int i = 1; i <= kPoints; ++i) {
-    const float level = float(kWeightingTop - (iso226Spl(kWeightingPhon, grid[i]) - kWeightingPhon));
+    const float level = float(kWeightingTop - (iso226Spl(kWeightingPhon, grid[i]) - kWeightingPhon) * kWeightingScale);
     r.spectrum.left[i] = r.spectrum.right[i] = level;
   }
   return r;

@@ -10,9 +10,12 @@ namespace qelm {
 double iso226Spl(double phon, double hz);
 
 // The phon level and the level scale the weighting spectrum uses: level = kWeightingTop -
-// (SPL - kWeightingPhon), so 1 kHz sits at kWeightingTop and less sensitive frequencies lie lower.
+// (SPL - kWeightingPhon) × kWeightingScale, so 1 kHz sits at kWeightingTop and less sensitive
+// frequencies lie lower. The EQ weighting adds up to half this level, so the scale keeps that
+// correction to a few dB (about -2.5 dB at 20 Hz).
 constexpr double kWeightingPhon = 60;
-constexpr double kWeightingTop = -40;
+constexpr double kWeightingTop = 0;
+constexpr double kWeightingScale = 0.1;
 
 // An analysis record holding that spectrum on the analysis grid (both channels), for EQ.qlz.
 AnalysisRecord iso226WeightingRecord();

@@ -21,8 +21,8 @@ TEST(Iso226, WeightingRecordPutsOneKilohertzAtTheTop) {
   int kHz = 0;
   for (int i = 1; i <= kPoints; ++i)
     if (r.spectrum.frequency[i] <= 1000) kHz = i;
-  EXPECT_NEAR(r.spectrum.left[kHz], kWeightingTop, 0.1);
-  EXPECT_LT(r.spectrum.left[100], r.spectrum.left[kHz] - 30);  // 12 Hz is far less sensitive
+  EXPECT_NEAR(r.spectrum.left[kHz], kWeightingTop, 0.01);
+  EXPECT_LT(r.spectrum.left[100], r.spectrum.left[kHz] - 4);  // 12 Hz is far less sensitive
   EXPECT_EQ(r.spectrum.left[500], r.spectrum.right[500]);
   EXPECT_NEAR(r.spectrum.frequency[kPoints], 20000, 0.01);
 }
