@@ -148,18 +148,7 @@ void EqSuggestion::alignLevels() {
   levels_.computeLevelOffset();
 }
 
-double EqSuggestion::determineQ() {
-  double q;
-  if (autoQ_.isChecked()) {
-    q = layout_.bandCount / 1.414214;
-    qEdit_.setText(QString::number(roundHalfEven(q)), Notify::Silent);
-  } else {
-    bool ok = false;
-    q = qEdit_.text().trimmed().toInt(&ok);
-    if (!ok) throw std::runtime_error(("'" + qEdit_.text() + "' is not a valid integer value").toStdString());
-  }
-  return limitQ(q);
-}
+double EqSuggestion::determineQ() { return automaticOrManualQ(autoQ_, qEdit_, layout_.bandCount); }
 
 void EqSuggestion::differenceToBandGains() {
   const Spectrum& src = slots_.source.spectrum;

@@ -1,6 +1,10 @@
 #include "suggest/range_smooth.h"
 
+#include "core/control.h"
+#include "core/numbers.h"
+
 #include <algorithm>
+#include <stdexcept>
 
 namespace qelm {
 
@@ -20,6 +24,19 @@ void setGuards(Curve& curve) {
 }
 
 double limitQ(double q) { return std::clamp(q, 0.1, 20000.0); }
+
+double automaticOrManualQ(const CheckBox& automatic, Edit& edit, int bandCount) {
+  double q;
+  if (automatic.isChecked()) {
+    q = bandCount / 1.414214;
+    edit.setText(QString::number(roundHalfEven(q)), Notify::Silent);
+  } else {
+    bool ok = false;
+    q = edit.text().trimmed().toInt(&ok);
+    if (!ok) throw std::runtime_error(("'" + edit.text() + "' is not a valid integer value").toStdString());
+  }
+  return limitQ(q);
+}
 
 void RangeSmooth(const Row& F, const Row& left, const Row& right, double q, Row& outLeft, Row& outRight) {
   q = limitQ(q);

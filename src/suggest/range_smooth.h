@@ -28,4 +28,11 @@ Curve RangeSmooth(const Curve& in, double q);
 // Q limited to 0.1 .. 20000.
 double limitQ(double q);
 
+// The smoothing Q of a Q-factor edit and its automatic box: N / 1.414214 (shown rounded in the edit)
+// when the box is ticked, else the integer in the edit; limited to 0.1 .. 20000. Throws
+// std::runtime_error when the edit holds no integer.
+class CheckBox;
+class Edit;
+double automaticOrManualQ(const CheckBox& automatic, Edit& edit, int bandCount);
+
 }  // namespace qelm

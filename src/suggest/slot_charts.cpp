@@ -218,18 +218,7 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
   for (int k = 1; k <= kPoints; ++k) pointLabels_[k] = fmt("%3.0f", analysisFrequency(k)) + " Hz";
 }
 
-double SlotCharts::determineSpectrumQ() {
-  double q;
-  if (autoQ_.isChecked()) {
-    q = layout_.bandCount / 1.414214;
-    qEdit_.setText(QString::number(roundHalfEven(q)), Notify::Silent);
-  } else {
-    bool ok = false;
-    q = qEdit_.text().trimmed().toInt(&ok);
-    if (!ok) throw std::runtime_error(("'" + qEdit_.text() + "' is not a valid integer value").toStdString());
-  }
-  return std::clamp(q, 0.1, 20000.0);
-}
+double SlotCharts::determineSpectrumQ() { return automaticOrManualQ(autoQ_, qEdit_, layout_.bandCount); }
 
 void SlotCharts::applySelectors() {
   if (master10_.index() > 0)
