@@ -51,7 +51,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
       renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }),
       options(model, status, messenger, clock, [this] { return folder(); }),
-      optionsPage(model, status, messenger, options, startup, [this] { return folder(); }) {
+      optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
+      previewPlayer(soundDevices) {
   wire();
 }
 
@@ -121,6 +122,9 @@ void Session::wire() {
 }
 
 void Session::wireOptions() {
+  browser.playPreview = [this](const QString& path) {
+    if (!previewPlayer.play(path)) status.report("QELM Status : No sound device to play " + path + ".");
+  };
   crossovers_.fill(20000);
   OptionsBindings& b = options.bindings;
   b.loudnessMode = [this] { return loudnessPresets.mode(); };

@@ -23,6 +23,7 @@
 #include "dsp/file_conversions.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
+#include "dsp/engine/preview_player.h"
 #include "dsp/engine/sound_devices.h"
 #include "settings/options_file.h"
 #include "settings/options_page.h"
@@ -99,6 +100,7 @@ class Session {
   Renders renders;
   OptionsFile options;
   OptionsPage optionsPage;
+  PreviewPlayer previewPlayer;
 
   // What ends or restarts the program; the window replaces them, a headless run reports instead.
   std::function<void()> exitProgram;
