@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "analysis/analyser.h"
-#include "analysis/spectrum_analysis.h"
+#include "analysis/analysis_spectrum.h"
 #include "core/status.h"
 
 using namespace qelm;

@@ -10,7 +10,7 @@
 #include "analysis/chunk_envelope.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/slots.h"
-#include "analysis/spectrum_analysis.h"
+#include "analysis/analysis_spectrum.h"
 #include "analysis/wav_input.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"

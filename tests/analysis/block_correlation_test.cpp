@@ -7,7 +7,7 @@
 #include <numbers>
 #include <random>
 
-#include "analysis/spectrum_analysis.h"
+#include "analysis/analysis_spectrum.h"
 
 namespace qelm {
 namespace {

@@ -1,4 +1,4 @@
-#include "analysis/spectrum_analysis.h"
+#include "analysis/analysis_spectrum.h"
 
 #include <algorithm>
 #include <thread>
