@@ -52,6 +52,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }),
       options(model, status, messenger, clock, [this] { return folder(); }),
       optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
+      huntRepeat(model),
+      presets(model, status, messenger),
       previewPlayer(soundDevices) {
   wire();
 }
@@ -140,9 +142,12 @@ void Session::wireOptions() {
     if (bands >= 1 && bands <= 8) compressorLayout.bands = bands;
   };
   b.device = [this] { return soundDevices.count() > 0 ? soundDevices.selected() : -1; };
-  b.restoreProcessors = [this] {
+  auto equalisersOn = [this] {
     if (!eqProcessor.isEnabled()) eqProcessor.toggleEnabled();
   };
+  b.restoreProcessors = equalisersOn;
+  presets.enableEqualisers = equalisersOn;
+  presets.setRepeatLimit = [this](int limit) { huntRepeat.set(limit); };
   b.restart = [this] {
     if (restartProgram) restartProgram();
   };
@@ -192,6 +197,9 @@ void Session::wireProcessors() {
   transport.eq->automaticMastering = mastering;
   eqProcessor.automaticMastering = mastering;
   eqProcessor.referenceLoaded = [this] { return slots.referenceLoaded(); };
+  eqProcessor.suggestedGain = [this](int k) {
+    return std::pair<double, double>(eqSuggestion.gains.left[std::size_t(k)], eqSuggestion.gains.right[std::size_t(k)]);
+  };
   eqProcessor.recalculate = [this] { recalculation.RecalculateSuggestions(); };
   recalculation.hooks.leftEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
   recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };

@@ -21,11 +21,13 @@
 #include "dsp/compressor_bands.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
+#include "dsp/processor_options.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "dsp/engine/preview_player.h"
 #include "dsp/engine/sound_devices.h"
 #include "settings/options_file.h"
+#include "settings/mastering_presets.h"
 #include "settings/options_page.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
@@ -100,6 +102,8 @@ class Session {
   Renders renders;
   OptionsFile options;
   OptionsPage optionsPage;
+  HuntRepeatLimit huntRepeat;
+  MasteringPresets presets;
   PreviewPlayer previewPlayer;
 
   // What ends or restarts the program; the window replaces them, a headless run reports instead.

@@ -1,5 +1,7 @@
 #include "dsp/processor_options.h"
 
+#include <algorithm>
+
 namespace qelm {
 
 void declareProcessorOptions(ControlModel& model) {
@@ -22,7 +24,6 @@ void declareProcessorOptions(ControlModel& model) {
   }
   const char* eq = "DSP-EQ Processor/DSP-EQ Options";
   model.sharedCheckBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eq, "Hunting"}, true);
-  if (!model.find("HuntRepeatSetup")) model.edit({"HuntRepeatSetup", "Hunting Repeats", eq, "Hunting"}, "3");
 
   const char* loud = "DSP-Loudness Processor/DSP-Loudness Options";
   model.sharedCheckBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
@@ -33,6 +34,30 @@ void declareProcessorOptions(ControlModel& model) {
   model.sharedCheckBox({"AutoRecGainSet", "Auto Record Gain - Set Suggested Gain", loud, "Auto Record"}, true);
   model.sharedCheckBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion", loud, "Auto Record"},
                        true);
+}
+
+namespace {
+Edit& repeatField(ControlModel& model) {
+  if (auto* e = model.findAs<Edit>("HuntRepeatSetup")) return *e;
+  return model.edit({"HuntRepeatSetup", "Hunting Repeats", "DSP-EQ Processor/DSP-EQ Options", "Hunting"}, "3");
+}
+}  // namespace
+
+HuntRepeatLimit::HuntRepeatLimit(ControlModel& model) : field_(repeatField(model)) {
+  field_.setReaction([this] { fromField(); });
+  fromField();
+}
+
+void HuntRepeatLimit::set(int limit) {
+  limit_ = std::clamp(limit, 2, 100);
+  field_.setText(QString::number(limit_.load()), Notify::Silent);
+}
+
+void HuntRepeatLimit::fromField() {
+  // A field that holds no whole number shows the limit in force again.
+  bool ok = false;
+  const int v = field_.text().trimmed().toInt(&ok);
+  set(ok ? v : limit_.load());
 }
 
 }  // namespace qelm

@@ -4,8 +4,24 @@
 
 #include "core/control_model.h"
 
+#include <atomic>
+
 namespace qelm {
 
 void declareProcessorOptions(ControlModel& model);
+
+// Compressor hunting's repeat limit: the value of `HuntRepeatSetup`, clamped to 2..100.
+class HuntRepeatLimit {
+ public:
+  explicit HuntRepeatLimit(ControlModel& model);
+  int limit() const { return limit_.load(); }
+  // Sets the limit (clamped) and shows it in the field.
+  void set(int limit);
+
+ private:
+  void fromField();
+  Edit& field_;
+  std::atomic<int> limit_{3};
+};
 
 }  // namespace qelm

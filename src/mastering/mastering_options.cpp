@@ -8,6 +8,7 @@ void declareMasteringOptions(ControlModel& model) {
   model.sharedCheckBox({"QELMfollowTabs", "While QELM is Mastering, follow Displays and Tabs", page, "Mastering"}, true);
   model.sharedCheckBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)", page, "Mastering"},
                        false);
+  model.sharedCheckBox({"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", page, "Mastering"}, true);
   model.sharedCheckBox({"MasteringDocSave", "Save Mastering Document after Mastering", page, "Mastering Document"},
                        true);
   model.sharedCheckBox(

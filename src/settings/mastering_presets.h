@@ -1,0 +1,47 @@
+#pragma once
+// The mastering purpose presets: eight buttons that set a large group of options at once for one
+// way of working, and four buttons that pick a loudness target. Only controls change; the options
+// file stays as it is until the user saves.
+
+#include "core/control_model.h"
+#include "core/dialogs.h"
+#include "core/status.h"
+
+#include <functional>
+#include <vector>
+
+namespace qelm {
+
+enum class MasteringPreset { AutoAlbum, AutoSingle, SemiAlbum, SemiSingle, ManualAlbum, ManualSingle, LufsAlbum,
+                             LufsSingle };
+
+// What one preset does to one control: a check box state or a list item; Keep leaves it alone.
+struct PresetSetting {
+  const char* name;
+  int values[8];  // per preset in MasteringPreset order; 1/0 for boxes, an index for lists
+};
+
+class MasteringPresets {
+ public:
+  static constexpr int Keep = -1;
+
+  MasteringPresets(ControlModel& model, Status& status, Messenger& messenger);
+
+  void run(MasteringPreset preset);
+
+  // Every control a preset sets, by name (the tables below, for checks).
+  static QStringList controlNames();
+
+  std::function<void(int)> setRepeatLimit;  // compressor hunting's repeat limit
+  std::function<void()> enableEqualisers;   // `EQl` and `EQr`
+
+ private:
+  void tick(const char* name, bool on);
+  void select(const char* name, int index);
+  void text(const char* name, const QString& value);
+  ControlModel& model_;
+  Status& status_;
+  Messenger& messenger_;
+};
+
+}  // namespace qelm
