@@ -22,6 +22,7 @@ QString controlKindName(ControlKind kind) {
     case ControlKind::StringGrid: return "string grid";
     case ControlKind::Chart: return "chart";
     case ControlKind::Envelope: return "envelope editor";
+    case ControlKind::Spectrogram: return "spectrogram";
     case ControlKind::Button: return "button";
     case ControlKind::MenuItem: return "menu item";
     case ControlKind::PageControl: return "page control";
@@ -643,6 +644,44 @@ QString Chart::valueText() const {
 
 bool Chart::setValueText(const QString&, Notify) { return false; }
 
+// ---- Spectrogram
+
+Spectrogram::Spectrogram(ControlDecl decl, int bands)
+    : Control(ControlKind::Spectrogram, std::move(decl)), bands_(std::max(bands, 1)) {}
+
+void Spectrogram::addColumn(QVector<float> levelsDb) {
+  const int given = int(levelsDb.size());
+  levelsDb.resize(bands_);
+  for (int i = given; i < bands_; ++i) levelsDb[i] = kFloorDb;
+  {
+    Lock l(mutex_);
+    if (columns_.size() >= kHistory) columns_.removeFirst();
+    columns_.append(std::move(levelsDb));
+  }
+  Q_EMIT changed();
+}
+
+QVector<QVector<float>> Spectrogram::columns() const {
+  Lock l(mutex_);
+  return columns_;
+}
+
+void Spectrogram::clear() {
+  {
+    Lock l(mutex_);
+    if (columns_.isEmpty()) return;
+    columns_.clear();
+  }
+  Q_EMIT changed();
+}
+
+QString Spectrogram::valueText() const {
+  Lock l(mutex_);
+  return QString::number(columns_.size());
+}
+
+bool Spectrogram::setValueText(const QString&, Notify) { return false; }
+
 // ---- Envelope
 
 Envelope::Envelope(ControlDecl decl) : Control(ControlKind::Envelope, std::move(decl)) {
@@ -796,6 +835,20 @@ void PageControl::setTabStyle(const QString& style) {
     Lock l(mutex_);
     if (style != "tsTabs" && style != "tsButtons") return;
     tabStyle_ = style;
+  }
+  Q_EMIT changed();
+}
+
+QString PageControl::windowTitle() const {
+  Lock l(mutex_);
+  return windowTitle_;
+}
+
+void PageControl::setWindowTitle(const QString& title) {
+  {
+    Lock l(mutex_);
+    if (windowTitle_ == title) return;
+    windowTitle_ = title;
   }
   Q_EMIT changed();
 }

@@ -27,6 +27,7 @@ enum class ControlKind {
   StringGrid,
   Chart,
   Envelope,
+  Spectrogram,
   Button,
   MenuItem,
   PageControl,
@@ -356,6 +357,9 @@ class PageControl : public Control {
   QString tabStyle() const;     // "tsTabs" or "tsButtons"
   void setTabPosition(const QString& position);
   void setTabStyle(const QString& style);
+  // The main page control also carries the window's title.
+  QString windowTitle() const;
+  void setWindowTitle(const QString& title);
   QString valueText() const override;  // the page captions, one a line
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
@@ -364,6 +368,28 @@ class PageControl : public Control {
   int index_ = 0;
   QString tabPosition_ = "tpTop";
   QString tabStyle_ = "tsTabs";
+  QString windowTitle_ = "QELM Sonvarra";
+};
+
+// A scrolling time-frequency display: columns of band levels in dB, oldest first; the oldest
+// column drops out once the history is full.
+class Spectrogram : public Control {
+  Q_OBJECT
+ public:
+  static constexpr int kHistory = 200;
+  static constexpr float kFloorDb = -100.f;
+  Spectrogram(ControlDecl decl, int bands);
+  int bands() const { return bands_; }
+  // A column with another band count is cut or padded with the floor.
+  void addColumn(QVector<float> levelsDb);
+  QVector<QVector<float>> columns() const;
+  void clear();
+  QString valueText() const override;  // the number of columns
+  bool setValueText(const QString& text, Notify notify = Notify::React) override;
+
+ private:
+  const int bands_;
+  QVector<QVector<float>> columns_;
 };
 
 // Colours the system names (clRed, clNavy ...).

@@ -57,6 +57,7 @@ class ControlModel {
   StringGrid& grid(ControlDecl decl, int columns, int rows) { return declare<StringGrid>(std::move(decl), columns, rows); }
   Chart& chart(ControlDecl decl, int series) { return declare<Chart>(std::move(decl), series); }
   Envelope& envelope(ControlDecl decl) { return declare<Envelope>(std::move(decl)); }
+  Spectrogram& spectrogram(ControlDecl decl, int bands) { return declare<Spectrogram>(std::move(decl), bands); }
   Button& button(ControlDecl decl) { return declare<Button>(std::move(decl)); }
   MenuItem& menuItem(ControlDecl decl) { return declare<MenuItem>(std::move(decl)); }
 

@@ -42,6 +42,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       // "Normalize Before Playing." is off unless the user ticks it.
       normaliseBox(model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
+      displays(model, config.displays),
       config_(std::move(config)),
       chain_(chain),
       output_(output),
@@ -137,6 +138,8 @@ bool ChainTransport::load() {
 bool ChainTransport::loadFile(const QString& path, const QString& loadingText, const QString& processingText) {
   chosenFile = path;
   lastFolder_ = QFileInfo(path).absolutePath();
+  if (auto* show = model_.findAs<CheckBox>("ShowAudioFilename1"); show && show->isChecked())
+    model_.mainTab().setWindowTitle("QELM Sonvarra -" + path);
   fileLabel.setText(QFileInfo(path).fileName());
   output_.WaveOut.close();
   status_.report(loadingText);
@@ -229,6 +232,7 @@ void ChainTransport::stop() {
   renderActive = false;
   controlCounter = 0;
   displayCounter = 0;
+  displays.clear();
   if (clearLevelRecords) clearLevelRecords();
   if (userStop) {
     status_.SetIdle();
@@ -300,7 +304,10 @@ void ChainTransport::showPosition() {
   for (TrackBar* s : sliders) s->setPosition(seekPosition, Notify::Silent);
 }
 
-void ChainTransport::triggerConnector() { connectorTrigger(); }
+void ChainTransport::triggerConnector() {
+  chain_.connector->trigger();  // measures the block, then runs the connector hook
+  displays.refresh(*chain_.connector);
+}
 
 void ChainTransport::connectorTrigger() {
   const int peak = chain_.peak->peak();

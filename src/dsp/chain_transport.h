@@ -13,6 +13,7 @@
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "dsp/chains.h"
+#include "dsp/connector_displays.h"
 #include "dsp/file_conversions.h"
 #include "dsp/indicator.h"
 #include "dsp/output_path.h"
@@ -38,6 +39,7 @@ struct ChainConfig {
   QString normaliseName;
   QString normaliseCaption = "Normalize Before Playing.";
   QString defaultIdleLabel;  // the processor's status label, if any
+  ConnectorDisplayNames displays;
 };
 
 class ChainTransport {
@@ -112,6 +114,7 @@ class ChainTransport {
   std::array<Label*, 4> timePanels{};
   QVector<TrackBar*> sliders;
   CheckBox& normaliseBox;
+  ConnectorDisplays displays;
 
  private:
   void ringHook(int bytes);

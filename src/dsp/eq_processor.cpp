@@ -1,5 +1,6 @@
 #include "dsp/eq_processor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/numbers.h"
@@ -35,14 +36,33 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
           {"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", kOptions, "Hunting"}, true)),
       faderReset(
           model.sharedCheckBox({"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", kOptions, ""}, true)),
-      realtime(model.sharedCheckBox({"DSPEQrealtime", "DSP-EQ Analyzer Realtime Processing", kOptions, "Realtime"})),
+      realtime(model.sharedCheckBox({"EQanalyzerON", "DSP-EQ Analyzer Realtime Processing", kOptions, "Realtime"})),
       realtimeSuggestion(model.sharedCheckBox(
-          {"DSPEQrealtimeSuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion", kOptions, "Realtime"})),
+          {"EQanalyzershowEQsuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion", kOptions, "Realtime"})),
+      realtimeChart(model.chart({"DSPEQChart", "DSP-EQ Realtime", kPlayer, "Realtime EQ"}, 5)),
       status_(status),
       layout_(layout),
       gains_(gains),
       chain_(chain),
       transport_(transport) {
+  // Realtime analyzer switches that only the mastering presets set; the chart reads the two above.
+  struct Switch {
+    const char* name;
+    const char* caption;
+  };
+  for (const Switch& w : {Switch{"EQanalyzerShowEQ", "DSP-EQ Analyzer Realtime Show EQ "},
+                          Switch{"EQanalyzerCorrectEQ", "DSP-EQ Analyzer Realtime Bias S+R"},
+                          Switch{"EQanalyzerShowSpectrum", "DSP-EQ Analyzer Realtime Show Spectrum"},
+                          Switch{"EQanalyzerShowSugg", "DSP-EQ Analyzer Realtime Show Suggestion"},
+                          Switch{"EQanalyzerCorrectsuggest", "DSP-EQ Analyzer Realtime Bias Suggestion"}})
+    model.sharedCheckBox({w.name, w.caption, kOptions, "Realtime"}, false);
+  realtimeChart.setSeriesStyle(0, "Left EQ", true, colours::blue());
+  realtimeChart.setSeriesStyle(1, "Right EQ", true, colours::red());
+  realtimeChart.setSeriesStyle(2, "Left Suggestion", false, colours::navy());
+  realtimeChart.setSeriesStyle(3, "Right Suggestion", false, colours::maroon());
+  realtimeChart.setSeriesStyle(4, "0 dB", true, colours::black());
+  realtimeChart.setAxisX({false, 10, 22050, true, "Hz"});
+  realtimeChart.setAxisY({true, 0, 1, false, "dB"});
   SVl1.setReaction([this] { fadersMoved(); });
   SVr1.setReaction([this] { fadersMoved(); });
   for (const char* page : {kPlayer, kOptions}) {
@@ -136,11 +156,35 @@ void EqProcessor::resetGains(bool left, bool right) {
   if (right) gains_.right.fill(0);
 }
 
+void EqProcessor::drawRealtimeChart() {
+  const bool suggestion = realtimeSuggestion.isChecked() && suggestedGain;
+  QVector<ChartPoint> left, right, sugLeft, sugRight, zero;
+  const int bands = std::min({layout_.bandCount, int(layout_.eqLeft.items.size()) - 1,
+                              int(layout_.eqRight.items.size()) - 1});
+  for (int k = 0; k <= bands; ++k) {
+    const FilterItem& l = layout_.eqLeft.items[k];
+    const double hz = std::sqrt(std::max(l.lowHz, 1.0) * std::max(l.highHz, 1.0));  // band centre
+    left.append({hz, l.gainDb, QString()});
+    right.append({hz, layout_.eqRight.items[k].gainDb, QString()});
+    zero.append({hz, 0, QString()});
+    if (suggestion) {
+      const auto [sl, sr] = suggestedGain(k);
+      sugLeft.append({hz, sl, QString()});
+      sugRight.append({hz, sr, QString()});
+    }
+  }
+  realtimeChart.setPoints(0, std::move(left));
+  realtimeChart.setPoints(1, std::move(right));
+  realtimeChart.setPoints(2, std::move(sugLeft));
+  realtimeChart.setPoints(3, std::move(sugRight));
+  realtimeChart.setPoints(4, std::move(zero));
+}
+
 void EqProcessor::HuntingStep() {
   const bool mastering = automaticMastering && automaticMastering();
   // 1. The chart with the band gains, display only.
-  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded() && redrawChart)
-    onMainThread(redrawChart);
+  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded())
+    onMainThread([this] { drawRealtimeChart(); });
   // 2. Progress.
   const std::int64_t length = chain_.lengthFrames();
   if (length > 1) {

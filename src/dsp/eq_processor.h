@@ -4,6 +4,7 @@
 // control schedule runs about once per second of audio.
 
 #include <functional>
+#include <utility>
 
 #include "analysis/band_layout.h"
 #include "core/control_model.h"
@@ -54,7 +55,12 @@ class EqProcessor {
   std::function<bool()> automaticMastering;
   std::function<bool()> referenceLoaded;
   std::function<void()> recalculate;
-  std::function<void()> redrawChart;  // the EQ chart with the band gains (display only)
+  // The suggested gains of band k in dB, left and right (the realtime chart's second pair).
+  std::function<std::pair<double, double>(int band)> suggestedGain;
+
+  // The realtime EQ chart: the equalisers' band gains, and the suggestion when that option is on.
+  void drawRealtimeChart();
+  Chart& realtimeChart;
 
  private:
   void fadersMoved();

@@ -326,6 +326,8 @@ bool Renders::start(RenderKind kind) {
     previousFile = renderSource;
     s.huntingSource = previousFile;
   }
+  if (showFileName_.isChecked())
+    model_.mainTab().setWindowTitle("QELM Sonvarra - " + (huntingKind ? renderSource : renderOutput));
   // 11. Kind flags and the mastering stage.
   s.run = true;
   switch (kind) {
@@ -379,7 +381,6 @@ bool Renders::start(RenderKind kind) {
     return false;
   }
   if (s.stagePhase == 2) s.stagePhase = 3;
-  if (showFileName_.isChecked()) status_.setText(status_.text());  // no window title in the model yet
   return true;
 }
 
@@ -510,6 +511,7 @@ void Renders::returnEqHunting() {
   status_.report("DSP-EQ : Hunting Return - ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
+  model_.mainTab().setWindowTitle("QELM Sonvarra ");
   transport_.eq->fileLabel.setText(QString());
   for (Label* l : transport_.eq->timePanels) l->setText(QString());
   QFile::remove(workingCopy);
@@ -547,6 +549,7 @@ void Renders::returnCompressorHunting() {
   status_.report("DSP-Compressor : Hunting Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
+  model_.mainTab().setWindowTitle("QELM Sonvarra ");
   transport_.compressor->fileLabel.setText(QString());
   for (Label* l : transport_.compressor->timePanels) l->setText(QString());
   QFile::remove(workingCopy);
@@ -587,6 +590,7 @@ void Renders::returnLoudness(bool balance) {
   loudnessStatus.setText(Status::loudnessIdleText());
   releaseWriter();
   transport_.loudnessChain.unload();
+  model_.mainTab().setWindowTitle("QELM Sonvarra ");
   transport_.loudness->fileLabel.setText(QString());
   for (Label* l : transport_.loudness->timePanels) l->setText(QString());
   QFile::remove(workingCopy);

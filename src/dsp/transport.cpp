@@ -24,6 +24,12 @@ ChainConfig eqConfig() {
   c.displayLatched = {QStringList{"LLsptr2"}, QStringList{"LRsptr2"}};
   c.run = {QStringList{"VLled6"}, QStringList{"VRled6"}};
   c.maxPeakLabels = {"EqMaxpeak", "EQMAxPeak1"};
+  c.displays.page = c.page;
+  c.displays.spectrogramPage = "DSP-EQ Processor/Spectrogram";
+  c.displays.levels = {"Ll1", "Lr1"};
+  c.displays.meters = {"MMMeter1", "MMMeter2"};
+  c.displays.oscilloscopes = {"MMOscope1", "MMOscope2"};
+  c.displays.spectrograms = {"MMSpectrogram1", "MMSpectrogram2"};
   c.peakLimit = 32765;
   c.displayFrames = 11025;
   c.renderFactor = 4;
@@ -51,6 +57,10 @@ ChainConfig compressorConfig() {
   c.displayCurrent = {QStringList{"CLLspect1"}, QStringList{"CLRspect1"}};
   c.displayLatched = {QStringList{"CLLspect2"}, QStringList{"CLRspect2"}};
   c.maxPeakLabels = {"CMaxPeakC"};
+  c.displays.page = c.page;
+  c.displays.levels = {"ClevelL", "ClevelR"};
+  c.displays.oscilloscopes = {"COscopeL", "COscopeR"};
+  c.displays.spectra = {"CSpectrumL", "CSpectrumR"};
   c.peakLimit = 32766;
   c.displayFrames = 8820;
   c.renderFactor = 8;
@@ -71,6 +81,10 @@ ChainConfig loudnessConfig() {
   c.playProcessingText = "DSP-Loudness : Processing Audio.";
   c.clearText = "QELM Status : Audio Overflow Cleared.";
   c.sliders = {"LSLposition"};
+  c.displays.page = c.page;
+  c.displays.levels = {"LlevelL", "LlevelR"};
+  c.displays.meters = {"LMeterL", "LmeterR"};
+  c.displays.oscilloscopes = {"LOscopeL", "LOscopeR"};
   c.seekTimer = "Lseektimer";
   c.current = {QStringList{"LVLled1"}, QStringList{"LVRLed1"}};
   c.latched = {QStringList{"LVLled2"}, QStringList{"LVRled2"}};

@@ -41,7 +41,11 @@ void applyTabLook(QTabWidget* tabs, const PageControl& pc) {
 
 MainWindow::MainWindow(ControlModel& model, QWidget* parent) : QMainWindow(parent), model_(model) {
   setObjectName("TForm1");
-  setWindowTitle("QELM Sonvarra");
+  setWindowTitle(model_.mainTab().windowTitle());
+  connect(&model_.mainTab(), &Control::changed, this, [this] {
+    const QString title = model_.mainTab().windowTitle();
+    if (windowTitle() != title) setWindowTitle(title);
+  });
   buildMenuBar(menuBar(), model_);
   setCentralWidget(buildPages(mainPageTree()));
   buildStatusArea(statusBar(), model_);

@@ -73,6 +73,32 @@ TEST(ControlModel, ReactionsRunOnRealChangesOnly) {
   EXPECT_EQ(bar.position(), 10);
 }
 
+TEST(ControlModel, SpectrogramKeepsItsHistoryAndBandCount) {
+  ControlModel model;
+  Spectrogram& s = model.spectrogram({"MMSpectrogram1", "Left", "DSP-EQ Processor/Spectrogram", ""}, 4);
+  for (int i = 0; i < Spectrogram::kHistory + 5; ++i) s.addColumn({float(i), 0, 0, 0});
+  const auto columns = s.columns();
+  ASSERT_EQ(columns.size(), Spectrogram::kHistory);
+  EXPECT_EQ(columns.first()[0], 5.f);  // the oldest five dropped out
+  s.addColumn({1, 2});                  // short: padded with the floor
+  s.addColumn({1, 2, 3, 4, 5, 6});      // long: cut
+  EXPECT_EQ(s.columns()[Spectrogram::kHistory - 2], (QVector<float>{1, 2, Spectrogram::kFloorDb, Spectrogram::kFloorDb}));
+  EXPECT_EQ(s.columns().last(), (QVector<float>{1, 2, 3, 4}));
+  s.clear();
+  EXPECT_EQ(s.valueText(), "0");
+}
+
+TEST(ControlModel, TheMainPageControlCarriesTheWindowTitle) {
+  ControlModel model;
+  int changes = 0;
+  QObject::connect(&model.mainTab(), &Control::changed, [&] { ++changes; });
+  EXPECT_EQ(model.mainTab().windowTitle(), "QELM Sonvarra");
+  model.mainTab().setWindowTitle("QELM Sonvarra -/music/a.wav");
+  model.mainTab().setWindowTitle("QELM Sonvarra -/music/a.wav");
+  EXPECT_EQ(model.mainTab().windowTitle(), "QELM Sonvarra -/music/a.wav");
+  EXPECT_EQ(changes, 1);
+}
+
 TEST(ControlModel, ValueTextsParseOrRefuse) {
   ControlModel model;
   auto& box = model.checkBox({"Box", "", "", ""});

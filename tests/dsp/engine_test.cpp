@@ -5,6 +5,8 @@
 #include <QFile>
 #include <cmath>
 
+#include "core/control_model.h"
+#include "dsp/connector_displays.h"
 #include "dsp/engine/connector.h"
 #include "dsp/engine/fft_equaliser.h"
 #include "dsp/engine/fir_filter.h"
@@ -179,6 +181,55 @@ TEST(Connector, RaisesOverflowPerChannelAndMeasuresOnTrigger) {
   EXPECT_EQ(triggers, 1);
   EXPECT_NEAR(c.level(0), 200 / 32768.0, 1e-6);
   EXPECT_NEAR(c.level(1), 32767 / 32768.0, 1e-6);
+}
+
+TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
+  ControlModel model;
+  ConnectorDisplayNames names;
+  names.page = names.spectrogramPage = "DSP-EQ Processor/DSP-EQ Player";
+  names.levels = {"Ll1", "Lr1"};
+  names.meters = {"MMMeter1", "MMMeter2"};
+  names.oscilloscopes = {"MMOscope1", "MMOscope2"};
+  names.spectra = {"CSpectrumL", "CSpectrumR"};
+  names.spectrograms = {"MMSpectrogram1", "MMSpectrogram2"};
+  ConnectorDisplays d(model, names);
+  MemorySource src(sine(1000, 0.5, 0.1, true, false));
+  Connector c;
+  c.setInput(&src);
+  std::vector<Sample> block(2 * kBlockFrames);
+  ASSERT_EQ(c.read(block.data(), kBlockFrames), kBlockFrames);
+  c.trigger();
+  d.refresh(c, true);
+
+  EXPECT_NEAR(d.levels[0]->position(), 50, 1);
+  EXPECT_EQ(d.levels[1]->position(), 0);
+  EXPECT_EQ(d.meters[0]->text(), "-9.0 dB");  // RMS of a half-scale sine
+  EXPECT_EQ(d.meters[1]->text(), "-inf dB");
+  const ChartSeries scope = d.oscilloscopes[0]->series(0);
+  ASSERT_EQ(scope.points.size(), ConnectorDisplays::kScopePoints);
+  double top = 0;
+  for (const ChartPoint& p : scope.points) top = std::max(top, std::abs(p.y));
+  EXPECT_GT(top, 0.45);
+  EXPECT_LE(top, 0.5);
+  // The loudest spectrogram band is the one holding 1 kHz (bands 20 Hz..20 kHz, log spaced).
+  const auto columns = d.spectrograms[0]->columns();
+  ASSERT_EQ(columns.size(), 1);
+  const int loudest = int(std::max_element(columns[0].begin(), columns[0].end()) - columns[0].begin());
+  const int bands = ConnectorDisplays::kSpectrogramBands;
+  EXPECT_EQ(loudest, int(std::floor(bands * std::log(1000.0 / 20) / std::log(1000.0))));
+  for (float v : d.spectrograms[1]->columns()[0]) EXPECT_LE(v, -90);
+  const ChartSeries spectrum = d.spectra[0]->series(0);
+  ASSERT_EQ(spectrum.points.size(), ConnectorDisplays::kSpectrumBands);
+  EXPECT_GT(spectrum.points.first().x, 20);
+  EXPECT_LT(spectrum.points.last().x, 20000);
+
+  // A trigger straight after leaves the displays alone; clearing empties them.
+  d.refresh(c);
+  EXPECT_EQ(d.spectrograms[0]->columns().size(), 1);
+  d.clear();
+  EXPECT_EQ(d.levels[0]->position(), 0);
+  EXPECT_TRUE(d.spectrograms[0]->columns().isEmpty());
+  EXPECT_TRUE(d.oscilloscopes[0]->series(0).points.isEmpty());
 }
 
 TEST(WaveFiles, ReaderPositionsAndRecorderRenderOnItsOwnThread) {

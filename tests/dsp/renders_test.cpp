@@ -193,3 +193,57 @@ TEST(Transport, PlayWithoutDeviceSaysSoAndSeekTimerKeepsItsRange) {
   t.seekTick();
   EXPECT_EQ(t.seekPosition.load(), 0);
 }
+
+TEST(Renders, WindowTitleNamesTheFileOnlyWhenAskedAndReturnsResetIt) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 1.0)));
+  PageControl& main = rig.model.mainTab();
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  EXPECT_EQ(main.windowTitle(), "QELM Sonvarra");
+
+  rig.model.findAs<CheckBox>("ShowAudioFilename1")->setChecked(true);
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  EXPECT_EQ(main.windowTitle(), "QELM Sonvarra -" + song);
+  QStringList titles;
+  QObject::connect(&main, &Control::changed, [&] {
+    if (titles.isEmpty() || titles.last() != main.windowTitle()) titles << main.windowTitle();
+  });
+  ASSERT_TRUE(rig.renders.start(RenderKind::EqHunting));
+  ASSERT_TRUE(rig.waitRenders());
+  // Hunting names its source; the return puts the plain title back.
+  ASSERT_GE(titles.size(), 2);
+  EXPECT_TRUE(titles[0].startsWith("QELM Sonvarra - /") && titles[0].endsWith("/song.wav")) << titles[0].toStdString();
+  EXPECT_EQ(main.windowTitle(), "QELM Sonvarra ");
+}
+
+TEST(EqHunting, RealtimeChartShowsBandGainsAndTheSuggestionWhenAsked) {
+  RenderRig rig;
+  rig.layout.SelectBandLayout();
+  const int bands = rig.layout.bandCount;
+  ASSERT_GT(bands, 0);
+  rig.layout.eqLeft.items[3].gainDb = 4.5;
+  rig.eq.referenceLoaded = [] { return true; };
+  rig.eq.suggestedGain = [](int k) { return std::pair<double, double>(k * 0.1, -k * 0.1); };
+  Chart& chart = rig.eq.realtimeChart;
+
+  rig.eq.HuntingStep();  // the realtime option is off
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(chart.series(0).points.isEmpty());
+
+  rig.eq.realtime.setChecked(true);
+  rig.eq.HuntingStep();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(chart.series(0).points.size(), bands + 1);
+  EXPECT_EQ(chart.series(0).points[3].y, 4.5);
+  EXPECT_TRUE(chart.series(2).points.isEmpty());
+  // Band centres rise along the axis.
+  for (int k = 1; k <= bands; ++k) EXPECT_GT(chart.series(0).points[k].x, chart.series(0).points[k - 1].x);
+
+  rig.eq.realtimeSuggestion.setChecked(true);
+  rig.eq.HuntingStep();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(chart.series(3).points.size(), bands + 1);
+  EXPECT_DOUBLE_EQ(chart.series(3).points[5].y, -0.5);
+}

@@ -75,4 +75,14 @@ std::vector<float> Connector::spectrum(int channel, int bands) const {
   return result;
 }
 
+std::vector<float> Connector::waveform(int channel, int points) const {
+  std::vector<float> out(std::size_t(std::max(points, 0)), 0.f);
+  if (lastFrames_ <= 0) return out;
+  for (int i = 0; i < points; ++i) {
+    const int frame = int(std::int64_t(i) * lastFrames_ / points);
+    out[std::size_t(i)] = float(last_[std::size_t(2 * frame + channel)]) / 32768.f;
+  }
+  return out;
+}
+
 }  // namespace qelm

@@ -29,6 +29,8 @@ class Connector : public AudioStage {
   float meterDb(int channel) const { return meterDb_[std::size_t(channel)].load(); }  // RMS in dB
   // Spectrum display: `bands` magnitudes in dB over the latest block, logarithmically spaced.
   std::vector<float> spectrum(int channel, int bands) const;
+  // Oscilloscope: the latest block of one channel in `points` evenly spaced samples, -1..1.
+  std::vector<float> waveform(int channel, int points) const;
 
  private:
   std::array<Sample, kBlockFrames * 2> last_{};
