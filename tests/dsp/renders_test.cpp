@@ -247,3 +247,24 @@ TEST(EqHunting, RealtimeChartShowsBandGainsAndTheSuggestionWhenAsked) {
   ASSERT_EQ(chart.series(3).points.size(), bands + 1);
   EXPECT_DOUBLE_EQ(chart.series(3).points[5].y, -0.5);
 }
+
+TEST(Renders, MetersMoveDuringARenderAndDropWhenTheChainStops) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.5, 2.0)));
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ProgressBar& level = *rig.model.findAs<ProgressBar>("Ll1");
+  Spectrogram& spectrogram = *rig.model.findAs<Spectrogram>("MMSpectrogram1");
+  std::atomic<int> highest{0}, columns{0};
+  // Direct connections: the render thread reports every refresh.
+  QObject::connect(&level, &Control::changed, [&] { highest = std::max(highest.load(), level.position()); });
+  QObject::connect(&spectrogram, &Control::changed,
+                   [&] { columns = std::max(columns.load(), int(spectrogram.columns().size())); });
+  ASSERT_TRUE(rig.renders.start(RenderKind::EqRecording));
+  ASSERT_TRUE(rig.waitRenders());
+  EXPECT_GE(highest.load(), 45);
+  EXPECT_GE(columns.load(), 1);
+  EXPECT_EQ(level.position(), 0);
+  EXPECT_TRUE(spectrogram.columns().isEmpty());
+}
