@@ -19,7 +19,7 @@
 #include "ui/colours.h"
 #include "ui/control_binding.h"
 #include "ui/envelope_editor.h"
-#include "ui/spectrogram_view.h"
+#include "ui/scrolling_spectrum_view.h"
 #include "ui/grid_view.h"
 #include "ui/led_widget.h"
 
@@ -265,7 +265,7 @@ ControlWidget buildControlWidget(Control& control) {
       out.wide = true;
       break;
     case ControlKind::Spectrogram:
-      out.widget = new SpectrogramView(static_cast<Spectrogram&>(control));  // draws its caption
+      out.widget = new ScrollingSpectrumView(static_cast<Spectrogram&>(control));  // draws its caption
       break;
     case ControlKind::Button:
     case ControlKind::MenuItem:

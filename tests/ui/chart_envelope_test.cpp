@@ -11,12 +11,33 @@
 #include "sample_window.h"
 #include "ui/chart_view.h"
 #include "ui/envelope_editor.h"
+#include "ui/scrolling_spectrum_view.h"
 
 namespace qelm {
 namespace {
 
 using test::SampleWindow;
 using test::settle;
+
+TEST(ScrollingSpectrumViewTest, NewestColumnAtTheRightLowBandsAtTheBottom) {
+  ControlModel model;
+  Spectrogram& s = model.spectrogram({"MMSpectrogram1", "Left", "DSP-EQ Processor/Spectrogram", ""}, 4);
+  ScrollingSpectrumView view(s);
+  s.addColumn({0, -100, -100, -100});   // loud lowest band
+  s.addColumn({-100, -100, -100, -45});  // then the highest band at half level
+  const QImage image = view.picture();
+  ASSERT_EQ(image.width(), Spectrogram::kHistory);
+  ASSERT_EQ(image.height(), 4);
+  const QRgb silent = ScrollingSpectrumView::colourOf(Spectrogram::kFloorDb);
+  const int last = Spectrogram::kHistory - 1;
+  EXPECT_EQ(image.pixel(last - 1, 3), ScrollingSpectrumView::colourOf(0));  // lowest band, bottom row
+  EXPECT_EQ(image.pixel(last, 0), ScrollingSpectrumView::colourOf(-45));   // highest band, top row
+  EXPECT_EQ(image.pixel(last, 3), silent);
+  EXPECT_EQ(image.pixel(0, 0), silent);  // no history yet on the left
+  // Louder is redder, quieter is bluer.
+  EXPECT_GT(qRed(ScrollingSpectrumView::colourOf(0)), qRed(ScrollingSpectrumView::colourOf(-45)));
+  EXPECT_GT(qBlue(silent), qRed(silent));
+}
 
 TEST(ChartViewTest, SeriesFromTheModelAppearInTheChart) {
   SampleWindow s;

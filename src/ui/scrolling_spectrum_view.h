@@ -9,10 +9,10 @@
 
 namespace qelm {
 
-class SpectrogramView : public QWidget {
+class ScrollingSpectrumView : public QWidget {
   Q_OBJECT
  public:
-  explicit SpectrogramView(Spectrogram& spectrogram, QWidget* parent = nullptr);
+  explicit ScrollingSpectrumView(Spectrogram& spectrogram, QWidget* parent = nullptr);
   QSize sizeHint() const override { return {400, 130}; }
   // The colour of a level in dB (the floor and below: the background colour).
   static QRgb colourOf(float db);

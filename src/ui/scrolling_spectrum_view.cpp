@@ -1,4 +1,4 @@
-#include "ui/spectrogram_view.h"
+#include "ui/scrolling_spectrum_view.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -7,13 +7,13 @@
 
 namespace qelm {
 
-SpectrogramView::SpectrogramView(Spectrogram& spectrogram, QWidget* parent)
+ScrollingSpectrumView::ScrollingSpectrumView(Spectrogram& spectrogram, QWidget* parent)
     : QWidget(parent), spectrogram_(spectrogram) {
   setMinimumSize(160, 80);
   new ControlBinding(spectrogram, this, [this] { update(); });
 }
 
-QRgb SpectrogramView::colourOf(float db) {
+QRgb ScrollingSpectrumView::colourOf(float db) {
   // -90 dB .. 0 dB onto a blue, cyan, green, yellow, red ramp.
   const float t = std::clamp((db + 90.f) / 90.f, 0.f, 1.f);
   struct Stop {
@@ -33,7 +33,7 @@ QRgb SpectrogramView::colourOf(float db) {
   return qRgb(255, 32, 0);
 }
 
-QImage SpectrogramView::picture() const {
+QImage ScrollingSpectrumView::picture() const {
   const QVector<QVector<float>> columns = spectrogram_.columns();
   const int bands = spectrogram_.bands();
   QImage image(Spectrogram::kHistory, bands, QImage::Format_RGB32);
@@ -46,7 +46,7 @@ QImage SpectrogramView::picture() const {
   return image;
 }
 
-void SpectrogramView::paintEvent(QPaintEvent*) {
+void ScrollingSpectrumView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(rect(), picture());
   p.setPen(palette().color(QPalette::Mid));
