@@ -243,6 +243,7 @@ void ChainTransport::stop() {
 
 void ChainTransport::userStopCommand() {
   userStop = true;
+  output_.WaveOut.silence();
   stop();
 }
 
@@ -322,6 +323,8 @@ void ChainTransport::connectorTrigger() {
 }
 
 void ChainTransport::endOfFileReached() {
+  // What the sound server already holds is the end of the file: let it play out.
+  if (!renderActive.load() && output_.connected() == &chain_.ring) output_.WaveOut.finish();
   if (endOfFile) endOfFile();
   chain_.stopReaders();
   output_.MMTrigger1.close();

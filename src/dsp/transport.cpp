@@ -155,6 +155,7 @@ void Transport::stopAll() {
   status_.stop = true;
   if (stopSequencer) stopSequencer();
   output.WaveOut.close();
+  output.WaveOut.silence();
   for (Chain* c :
        {static_cast<Chain*>(&eqChain), static_cast<Chain*>(&compressorChain), static_cast<Chain*>(&loudnessChain)})
     c->stopReaders();

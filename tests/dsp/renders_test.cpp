@@ -268,3 +268,38 @@ TEST(Renders, MetersMoveDuringARenderAndDropWhenTheChainStops) {
   EXPECT_EQ(level.position(), 0);
   EXPECT_TRUE(spectrogram.columns().isEmpty());
 }
+
+TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
+  RenderRig rig;
+  if (rig.devices.count() == 0) {
+    if (qEnvironmentVariableIsSet("QELM_EXPECT_SOUND_DEVICE")) FAIL() << "the sound server shows no device";
+    GTEST_SKIP() << "no sound device";
+  }
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.5, 1.0)));
+  ChainTransport& t = *rig.transport.eq;
+  ASSERT_TRUE(t.loadFile(song, "load", "processing"));
+  ProgressBar& level = *rig.model.findAs<ProgressBar>("Ll1");
+  TrackBar& slider = *rig.model.findAs<TrackBar>("SLposition");
+  std::atomic<int> highest{0}, furthest{0};
+  QObject::connect(&level, &Control::changed, [&] { highest = std::max(highest.load(), level.position()); });
+  QObject::connect(&slider, &Control::changed, [&] { furthest = std::max(furthest.load(), slider.position()); });
+  t.play();
+  EXPECT_FALSE(rig.messenger.messages().contains("Cannot Play, No Soundcard Device Installed."));
+  EXPECT_TRUE(t.playing.load());
+  // The sound card pulls the chain; the end of the file stops it.
+  QElapsedTimer clock;
+  clock.start();
+  while (t.playing.load() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(t.playing.load());
+  EXPECT_GE(highest.load(), 45);
+  EXPECT_GT(furthest.load(), 500);
+  // The audio the sound server still holds plays out before the sink is released.
+  WaveOut& out = rig.transport.output.WaveOut;
+  EXPECT_TRUE(out.isDraining());
+  clock.restart();
+  while (out.isDraining() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(out.isDraining());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

@@ -4,6 +4,7 @@
 
 #include <QAudioFormat>
 #include <QIODevice>
+#include <QPointer>
 #include <memory>
 
 #include "dsp/engine/audio_source.h"
@@ -33,7 +34,9 @@ class PullDevice : public QIODevice {
 
 class WaveOut {
  public:
-  static constexpr int kBufferSize = 8192;
+  // One second of audio. Qt's PulseAudio sink stops pulling after its first read when the buffer
+  // is much shorter (0.5 s and less stalled on a PulseAudio server), so playback would end at once.
+  static constexpr int kBufferSize = kSampleRate * kFrameBytes;
 
   explicit WaveOut(SoundDevices& devices);
   ~WaveOut();
@@ -51,7 +54,13 @@ class WaveOut {
   bool start();
   void pause();
   void restart();
+  // Stops and releases the sink at once (a sink left playing out by finish() carries on).
   void close();
+  // The end of the input: what the sound server already holds plays out, then the sink is released.
+  void finish();
+  // Cuts off a sink that is playing out (a user stop, or new playback).
+  void silence();
+  bool isDraining() const { return !draining_.isNull(); }
   bool isPlaying() const;
 
   static QAudioFormat format();  // 44100 Hz, 2 channels, 16 bits
@@ -62,6 +71,8 @@ class WaveOut {
   AudioSource* input_ = nullptr;
   std::unique_ptr<PullDevice> device_;
   std::unique_ptr<QAudioSink> sink_;
+  QPointer<QAudioSink> draining_;
+  std::unique_ptr<PullDevice> drainingDevice_;
   bool paused_ = false;
 };
 
