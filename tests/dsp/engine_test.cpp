@@ -217,7 +217,9 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   const int loudest = int(std::max_element(columns[0].begin(), columns[0].end()) - columns[0].begin());
   const int bands = ConnectorDisplays::kSpectrogramBands;
   EXPECT_EQ(loudest, int(std::floor(bands * std::log(1000.0 / 20) / std::log(1000.0))));
-  for (float v : d.spectrograms[1]->columns()[0]) EXPECT_LE(v, -90);
+  const auto right = d.spectrograms[1]->columns();
+  ASSERT_EQ(right.size(), 1);
+  for (float v : right[0]) EXPECT_LE(v, -90);
   const ChartSeries spectrum = d.spectra[0]->series(0);
   ASSERT_EQ(spectrum.points.size(), ConnectorDisplays::kSpectrumBands);
   EXPECT_GT(spectrum.points.first().x, 20);
