@@ -46,10 +46,6 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, Messenger& mes
       model_(model),
       audioFilesLabel_(model.label({"AudioFilesLabel", "", "Analyzer Files", "Files"}, "File List")),
       processing_(*model.findAs<Label>("AnalyzerProcessing")) {
-  auto on = [&model](ControlDecl decl, std::function<void()> fn) { model.button(std::move(decl)).setReaction(fn); };
-  auto menu = [&model](const QString& path, const QString& caption, std::function<void()> fn) {
-    model.menuItem({"", caption, "QELM Menu/" + path, ""}).setReaction(fn);
-  };
   auto audioBatch = [this](const char* text) {
     return [this, text] {
       status_.report(text);
@@ -57,42 +53,37 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, Messenger& mes
       progressBarsToZero();
     };
   };
-  on({"", "Analyze Batch Audio File Selection from Files List", kAnalyzerPage, "Batch"},
-     audioBatch("QELM Analyzer : Analyze Audio File Batch."));
-  on({"", "Analyze Single Audio File Selected from Files List", kAnalyzerPage, "Batch"},
-     audioBatch("QELM Analyzer : Processing Single Audio File."));
-  on({"", "Batch Analyze Selected Audio", "Analyzer Files", "Files"},
-     audioBatch("QELM Status : Batch Selection Reference."));
-  menu("Analyze", "Analyze : Batch Analyze Selection", audioBatch("QELM Status : Analyze Batch."));
-  menu("Analyze", "Analyze : Analyze Selected Audio File", [this] {
-    status_.report("QELM Status : Analyze Audio File.");
-    AnalyseSelectedAudio();
-  });
+  model.command({"", "Analyze Batch Audio File Selection from Files List", kAnalyzerPage, "Batch"},
+                audioBatch("QELM Analyzer : Analyze Audio File Batch."));
+  model.command({"", "Analyze Single Audio File Selected from Files List", kAnalyzerPage, "Batch"},
+                audioBatch("QELM Analyzer : Processing Single Audio File."));
+  model.command({"", "Batch Analyze Selected Audio", "Analyzer Files", "Files"},
+                audioBatch("QELM Status : Batch Selection Reference."));
+  model.menuCommand("Analyze", "Analyze : Batch Analyze Selection", audioBatch("QELM Status : Analyze Batch."));
+  model.menuCommand("Analyze", "Analyze : Analyze Selected Audio File",
+                    status_.reporting("QELM Status : Analyze Audio File.", [this] { AnalyseSelectedAudio(); }));
   auto combine = [this](Side side, const char* text) {
     return [this, side, text] {
       status_.report(text);
       CombineAnalyzerFiles(side);
     };
   };
-  on({"", "Compile Source Selection", kSourcesPage, "Batch"},
-     combine(Side::Source, "QELM Status : Batch Source Selection."));
-  menu("Source", "Source : Compile Source Selection", combine(Side::Source, "QELM Status : Source Batch."));
-  on({"", "Compile Reference Selection", kReferencesPage, "Batch"},
-     combine(Side::Reference, "QELM Status : Batch Selection Reference."));
-  menu("Reference", "Reference : Compile Reference Selection",
-       combine(Side::Reference, "QELM Status : Reference Batch."));
-  on({"", "Combine Source and Reference", kSourcesPage, "Batch"}, [this] {
-    status_.report("QELM Status : Combine Source and Reference.");
-    CombineSourceAndReference();
-  });
-  on({"", "Save ISO226-187 of Source and Reference", kSourcesPage, "Batch"}, [this] {
-    status_.report("QELM Status : Batch Source Selection.");
-    SaveEqSpectrum();
-  });
-  on({"", "Refresh", kSourcesPage, "Batch"}, [this] {
-    status_.report("QELM Status : Suggestions Refresh.");
+  model.command({"", "Compile Source Selection", kSourcesPage, "Batch"},
+                combine(Side::Source, "QELM Status : Batch Source Selection."));
+  model.menuCommand("Source", "Source : Compile Source Selection",
+                    combine(Side::Source, "QELM Status : Source Batch."));
+  model.command({"", "Compile Reference Selection", kReferencesPage, "Batch"},
+                combine(Side::Reference, "QELM Status : Batch Selection Reference."));
+  model.menuCommand("Reference", "Reference : Compile Reference Selection",
+                    combine(Side::Reference, "QELM Status : Reference Batch."));
+  model.command(
+      {"", "Combine Source and Reference", kSourcesPage, "Batch"},
+      status_.reporting("QELM Status : Combine Source and Reference.", [this] { CombineSourceAndReference(); }));
+  model.command({"", "Save ISO226-187 of Source and Reference", kSourcesPage, "Batch"},
+                status_.reporting("QELM Status : Batch Source Selection.", [this] { SaveEqSpectrum(); }));
+  model.command({"", "Refresh", kSourcesPage, "Batch"}, status_.reporting("QELM Status : Suggestions Refresh.", [this] {
     if (recalculate) recalculate();
-  });
+  }));
   status_.addActivity("batch analysis", [this] { return running_; });
 }
 

@@ -32,14 +32,10 @@ void copySignals(const Signals& from, Signals& to) {
 FullDataFile::FullDataFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
                            const ProgramFolder& folder)
     : status_(status), messenger_(messenger), slots_(slots), layout_(layout), folder_(folder) {
-  model.button({"", "Save Full Data (Source and Reference Loaded)", kPage, "Full Data"}).setReaction([this] {
-    status_.report("QELM Status : Full Data Save.");
-    SaveFullData();
-  });
-  model.menuItem({"", "Save Full Data", "QELM Menu/Files", ""}).setReaction([this] {
-    status_.report("QELM Status : Save Full Data.");
-    SaveFullData();
-  });
+  model.command({"", "Save Full Data (Source and Reference Loaded)", kPage, "Full Data"},
+                status_.reporting("QELM Status : Full Data Save.", [this] { SaveFullData(); }));
+  model.menuCommand("Files", "Save Full Data",
+                    status_.reporting("QELM Status : Save Full Data.", [this] { SaveFullData(); }));
   auto load = [this] {
     status_.report("QELM Status : Load Full Data.");
     LoadFullData();

@@ -67,49 +67,27 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messe
       browser_(browser),
       folder_(folder),
       fileNameLabel_(*model.findAs<Label>("AnalyzerFilename")) {
-  auto on = [&model](ControlDecl decl, std::function<void()> fn) { model.button(std::move(decl)).setReaction(fn); };
-  auto menu = [&model](const QString& path, const QString& caption, std::function<void()> fn) {
-    model.menuItem({"", caption, "QELM Menu/" + path, ""}).setReaction(fn);
-  };
-  auto loadSource = [this] {
-    status_.report("QELM Status : Load Source.");
-    LoadSourceFile();
-  };
-  auto loadReference = [this] {
-    status_.report("QELM Status : Load Reference.");
-    LoadReferenceFile();
-  };
-  on({"", "Load Source", kSlotsPage, "Loaded"}, loadSource);
-  on({"", "Load Reference", kSlotsPage, "Loaded"}, loadReference);
-  menu("Spectrum", "Spectrum : Load Source File", loadSource);
-  menu("Spectrum", "Spectrum : Load Reference File", loadReference);
+  auto loadSource = status_.reporting("QELM Status : Load Source.", [this] { LoadSourceFile(); });
+  auto loadReference = status_.reporting("QELM Status : Load Reference.", [this] { LoadReferenceFile(); });
+  model.command({"", "Load Source", kSlotsPage, "Loaded"}, loadSource);
+  model.command({"", "Load Reference", kSlotsPage, "Loaded"}, loadReference);
+  model.menuCommand("Spectrum", "Spectrum : Load Source File", loadSource);
+  model.menuCommand("Spectrum", "Spectrum : Load Reference File", loadReference);
   slots_.sourceLabel().setReaction([this] { LoadSourceFile(); });
   slots_.referenceLabel().setReaction([this] { LoadReferenceFile(); });
 
-  on({"", "Load as Source", kSourcesPage, "Source"}, [this] {
-    status_.report("Source : Load as Source.");
-    LoadSelectedAsSource();
-  });
-  menu("Source", "Source : Load Selected Source", [this] {
-    status_.report("QELM Status : Load as Source.");
-    LoadSelectedAsSource();
-  });
-  on({"", "Load as Reference", kReferencesPage, "Reference"}, [this] {
-    status_.report("Reference : Load as Reference.");
-    LoadSelectedAsReference();
-  });
-  menu("Reference", "Source : Load as Reference", [this] {
-    status_.report("QELM Status : Load as Reference.");
-    LoadSelectedAsReference();
-  });
-  on({"Button18", "Load Selected File as Reference", kSourcesPage, "Source"}, [this] {
-    status_.report("QELM Status : Load Source as Reference.");
-    LoadSelectedAsReference();
-  });
-  on({"Button19", "Load Selected File as Source", kReferencesPage, "Reference"}, [this] {
-    status_.report("QELM Status : Load Reference as Source.");
-    LoadSelectedAsSource();
-  });
+  model.command({"", "Load as Source", kSourcesPage, "Source"},
+                status_.reporting("Source : Load as Source.", [this] { LoadSelectedAsSource(); }));
+  model.menuCommand("Source", "Source : Load Selected Source",
+                    status_.reporting("QELM Status : Load as Source.", [this] { LoadSelectedAsSource(); }));
+  model.command({"", "Load as Reference", kReferencesPage, "Reference"},
+                status_.reporting("Reference : Load as Reference.", [this] { LoadSelectedAsReference(); }));
+  model.menuCommand("Reference", "Source : Load as Reference",
+                    status_.reporting("QELM Status : Load as Reference.", [this] { LoadSelectedAsReference(); }));
+  model.command({"Button18", "Load Selected File as Reference", kSourcesPage, "Source"},
+                status_.reporting("QELM Status : Load Source as Reference.", [this] { LoadSelectedAsReference(); }));
+  model.command({"Button19", "Load Selected File as Source", kReferencesPage, "Reference"},
+                status_.reporting("QELM Status : Load Reference as Source.", [this] { LoadSelectedAsSource(); }));
 
   auto importSource = [this](const char* text) {
     return [this, text] {
@@ -118,48 +96,33 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messe
       status_.report("QELM Status : Analyze Audio and Load as Source Ended.");
     };
   };
-  on({"", "Analyze Audio and Load as Source", kSlotsPage, "Loaded"},
-     importSource("QELM Status : Analyze Audio and Load as Source."));
-  menu("Analyze", "Analyze Audio and Load as Source", importSource("QELM Status : Analyze Audio File as Source."));
+  model.command({"", "Analyze Audio and Load as Source", kSlotsPage, "Loaded"},
+                importSource("QELM Status : Analyze Audio and Load as Source."));
+  model.menuCommand("Analyze", "Analyze Audio and Load as Source",
+                    importSource("QELM Status : Analyze Audio File as Source."));
 
-  on({"", "Save Source", kSlotsPage, "Save"}, [this] {
-    status_.report("QELM Status :  Reference EQ Save Source.");
-    SaveSource();
-  });
-  on({"", "Save Reference", kSlotsPage, "Save"}, [this] {
-    status_.report("QELM Status : Reference EQ Save Reference.");
-    SaveReference();
-  });
-  on({"", "Save Adjusted Reference", kSlotsPage, "Save"}, [this] { SaveAdjustedReference(); });
-  on({"", "Save Source as Analyzer File", kSourcesPage, "Properties"}, [this] {
-    status_.report("QELM Status : Analyzer Source Save.");
-    SavePreviewed(false);
-  });
-  on({"", "Save Reference as Analyzer File", kReferencesPage, "Properties"}, [this] {
-    status_.report("QELM Status : Analyzer Reference Save.");
-    SavePreviewed(true);
-  });
-  menu("Source", "Source : Save Source as Analyzer File", [this] {
-    status_.report("QELM Analyzer : Save Source.");
-    SavePreviewed(false);
-  });
-  menu("Reference", "Reference : Save Reference as Analyzer File", [this] {
-    status_.report("QELM Analyzer : Reference Save.");
-    SavePreviewed(true);
-  });
-  on({"", "Spectrum - Do Flatline Reference", kSlotsPage, "Loaded"}, [this] {
-    status_.report("QELM Analyzer : Spectrum - Do Flatline Reference.");
-    run();
-  });
-  on({"", "Now", kSourcesPage, "Properties"}, [this] {
-    status_.report("QELM Status : Source - Set Date Now.");
-    transfers_.sourcePreview.edits[5]->setText(shortDateToday());
-  });
-  on({"", "Now", kReferencesPage, "Properties"}, [this] {
-    status_.report("QELM Status : Reference - Set Date Now.");
-    transfers_.referencePreview.edits[5]->setText(shortDateToday());
-  });
-  on({"", "Stop All Processing", "Analyzer Files", "Files"}, [this] {
+  model.command({"", "Save Source", kSlotsPage, "Save"},
+                status_.reporting("QELM Status :  Reference EQ Save Source.", [this] { SaveSource(); }));
+  model.command({"", "Save Reference", kSlotsPage, "Save"},
+                status_.reporting("QELM Status : Reference EQ Save Reference.", [this] { SaveReference(); }));
+  model.command({"", "Save Adjusted Reference", kSlotsPage, "Save"}, [this] { SaveAdjustedReference(); });
+  model.command({"", "Save Source as Analyzer File", kSourcesPage, "Properties"},
+                status_.reporting("QELM Status : Analyzer Source Save.", [this] { SavePreviewed(false); }));
+  model.command({"", "Save Reference as Analyzer File", kReferencesPage, "Properties"},
+                status_.reporting("QELM Status : Analyzer Reference Save.", [this] { SavePreviewed(true); }));
+  model.menuCommand("Source", "Source : Save Source as Analyzer File",
+                    status_.reporting("QELM Analyzer : Save Source.", [this] { SavePreviewed(false); }));
+  model.menuCommand("Reference", "Reference : Save Reference as Analyzer File",
+                    status_.reporting("QELM Analyzer : Reference Save.", [this] { SavePreviewed(true); }));
+  model.command({"", "Spectrum - Do Flatline Reference", kSlotsPage, "Loaded"},
+                status_.reporting("QELM Analyzer : Spectrum - Do Flatline Reference.", [this] { run(); }));
+  model.command({"", "Now", kSourcesPage, "Properties"},
+                status_.reporting("QELM Status : Source - Set Date Now.",
+                                  [this] { transfers_.sourcePreview.edits[5]->setText(shortDateToday()); }));
+  model.command({"", "Now", kReferencesPage, "Properties"},
+                status_.reporting("QELM Status : Reference - Set Date Now.",
+                                  [this] { transfers_.referencePreview.edits[5]->setText(shortDateToday()); }));
+  model.command({"", "Stop All Processing", "Analyzer Files", "Files"}, [this] {
     status_.report("QELM Status : *** User Stopped Processing ***");
     if (stopSound) stopSound();
     status_.stop = true;

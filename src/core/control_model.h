@@ -60,6 +60,17 @@ class ControlModel {
   Spectrogram& spectrogram(ControlDecl decl, int bands) { return declare<Spectrogram>(std::move(decl), bands); }
   Button& button(ControlDecl decl) { return declare<Button>(std::move(decl)); }
   MenuItem& menuItem(ControlDecl decl) { return declare<MenuItem>(std::move(decl)); }
+  // A button or an item of "QELM Menu/<path>" that runs `command` when clicked.
+  Button& command(ControlDecl decl, std::function<void()> command) {
+    Button& b = button(std::move(decl));
+    b.setReaction(std::move(command));
+    return b;
+  }
+  MenuItem& menuCommand(const QString& path, const QString& caption, std::function<void()> command) {
+    MenuItem& m = menuItem({"", caption, "QELM Menu/" + path, ""});
+    m.setReaction(std::move(command));
+    return m;
+  }
 
   // By component name (exact).
   Control* find(const QString& name) const;

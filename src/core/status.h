@@ -30,6 +30,14 @@ class Status {
     ReportStatus();
   }
 
+  // A command that first reports `text` on the status line, then runs `fn`.
+  std::function<void()> reporting(const QString& text, std::function<void()> fn) {
+    return [this, text, fn = std::move(fn)] {
+      report(text);
+      fn();
+    };
+  }
+
   void processingOn();
   void processingOff();
   void activityOn();

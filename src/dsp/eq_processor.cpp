@@ -70,18 +70,12 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
     b.setReaction([this] { toggleEnabled(); });
     onOff_ << &b;
   }
-  model.button({"", "Reset All", kPlayer, "Band Gains"}).setReaction([this] {
-    status_.report("DSP-EQ : Zero All EQ Faders.");
-    resetGains(true, true);
-  });
-  model.button({"", "Reset L", kPlayer, "Band Gains"}).setReaction([this] {
-    status_.report("DSP-EQ : Zero Left EQ Faders.");
-    resetGains(true, false);
-  });
-  model.button({"", "Reset R", kPlayer, "Band Gains"}).setReaction([this] {
-    status_.report("DSP-EQ : Zero Right EQ Faders.");
-    resetGains(false, true);
-  });
+  model.command({"", "Reset All", kPlayer, "Band Gains"},
+                status_.reporting("DSP-EQ : Zero All EQ Faders.", [this] { resetGains(true, true); }));
+  model.command({"", "Reset L", kPlayer, "Band Gains"},
+                status_.reporting("DSP-EQ : Zero Left EQ Faders.", [this] { resetGains(true, false); }));
+  model.command({"", "Reset R", kPlayer, "Band Gains"},
+                status_.reporting("DSP-EQ : Zero Right EQ Faders.", [this] { resetGains(false, true); }));
   model.menuItem({"", "Reset  All Faders", kMenu, ""}).setReaction([this] {
     status_.report("QELM Status : Zero All Faders.");
     resetGains(true, true);

@@ -126,10 +126,10 @@ Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, 
   };
 
   model.button({"", "Stop", "", ""}).setReaction([this] { stopAll(); });
-  model.menuItem({"", "Stop Processing", "QELM Menu/Files", ""}).setReaction([this] {
-    status_.report("QELM Status : *** User Stopped QELM Processing ***");
-    if (stopSequencer) stopSequencer();
-  });
+  model.menuCommand("Files", "Stop Processing",
+                    status_.reporting("QELM Status : *** User Stopped QELM Processing ***", [this] {
+                      if (stopSequencer) stopSequencer();
+                    }));
 }
 
 Transport::~Transport() {

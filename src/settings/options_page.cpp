@@ -60,10 +60,8 @@ OptionsPage::OptionsPage(ControlModel& model, Status& status, Messenger& messeng
   model.button({"Button409", "Set User Directory", kProgram, "User Audio Directory"}).setReaction([this] {
     SetUserDirectory();
   });
-  model.button({"Button355", "Set User Directory by File", kProgram, "User Audio Directory"}).setReaction([this] {
-    status_.report("QELM Status : Set User Audio Directory.");
-    SetUserDirectoryByFile();
-  });
+  model.command({"Button355", "Set User Directory by File", kProgram, "User Audio Directory"},
+                status_.reporting("QELM Status : Set User Audio Directory.", [this] { SetUserDirectoryByFile(); }));
   auto desktop = [this] {
     status_.report("QELM Options : Desktop Icon.");
     if (executable) writeLauncher(desktopFolder(), executable());

@@ -47,15 +47,11 @@ EqCopy::EqCopy(ControlModel& model, Status& status, Slots& slots, BandLayout& la
       copyAfter_(model.checkBox({"CopytoDSPEQ", "Afther Suggestion Copy EQ settings", kEqOptions, "EQ Strength"}, true)),
       trueMono_(*model.findAs<CheckBox>("Truemono")) {
   for (const char* page : {"DSP-EQ Processor/DSP-EQ Player", "DSP-EQ Processor/DSP-EQ Options"}) {
-    model.button({"", "Copy EQ Suggestion", page, "EQ Suggestion"}).setReaction([this] {
-      status_.report("DSP-EQ : Copy Suggestion.");
-      CopyEqSuggestion();
-    });
+    model.command({"", "Copy EQ Suggestion", page, "EQ Suggestion"},
+                  status_.reporting("DSP-EQ : Copy Suggestion.", [this] { CopyEqSuggestion(); }));
   }
-  model.menuItem({"", "Copy EQ Suggestion", "QELM Menu/Suggestions", ""}).setReaction([this] {
-    status_.report("QELM Status : EQ Suggestions Copyed.");
-    CopyEqSuggestion();
-  });
+  model.menuCommand("Suggestions", "Copy EQ Suggestion",
+                    status_.reporting("QELM Status : EQ Suggestions Copyed.", [this] { CopyEqSuggestion(); }));
   strength_.setReaction([this] {
     if (status_.settingsLoading) return;
     layout_.RebuildEqBandFilters();

@@ -48,10 +48,9 @@ Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, 
   };
   for (const char* page : {kOptions, "DSP-EQ Processor/DSP-EQ Options"})
     model.button({"", "Do Calculate Suggestion", page, "Suggestion"}).setReaction(recalc);
-  model.button({"", "Do", kOptions, "Parametric EQ"}).setReaction([this] {
-    status_.report("QELM Status :  Parametric EQ Suggestions - Do Q-Factor.");
-    RecalculateSuggestions();
-  });
+  model.command({"", "Do", kOptions, "Parametric EQ"},
+                status_.reporting("QELM Status :  Parametric EQ Suggestions - Do Q-Factor.",
+                                  [this] { RecalculateSuggestions(); }));
   model.menuItem({"", "Refresh", "QELM Menu/Suggestions", ""}).setReaction([this] {
     status_.report("QELM Status : Suggestions Refresh.");
     for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})

@@ -177,10 +177,8 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
                       &compressor15_, &view5_, &view14_})
     c->setReaction([this] { recalc(); });
   autoQ_.setReaction([this] { recalc(); });
-  model.button({"", "Do", kOptions, "Spectrum"}).setReaction([this] {
-    status_.report("QELM Analyzer : Spectrum - Do Q-Factor.");
-    recalc();
-  });
+  model.command({"", "Do", kOptions, "Spectrum"},
+                status_.reporting("QELM Analyzer : Spectrum - Do Q-Factor.", [this] { recalc(); }));
 
   struct View {
     const char* caption;
