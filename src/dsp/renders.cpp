@@ -504,6 +504,12 @@ void Renders::RecorderStopped() {
   if (afterReturn) afterReturn();
 }
 
+void Renders::clearPlayer(ChainTransport& t) {
+  model_.mainTab().setWindowTitle("QELM Sonvarra ");
+  t.fileLabel.setText(QString());
+  for (Label* l : t.timePanels) l->setText(QString());
+}
+
 void Renders::returnEqHunting() {
   ProcessorRenderState& s = eqState();
   s.run = s.hunting = false;
@@ -511,9 +517,7 @@ void Renders::returnEqHunting() {
   status_.report("DSP-EQ : Hunting Return - ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
-  model_.mainTab().setWindowTitle("QELM Sonvarra ");
-  transport_.eq->fileLabel.setText(QString());
-  for (Label* l : transport_.eq->timePanels) l->setText(QString());
+  clearPlayer(*transport_.eq);
   QFile::remove(workingCopy);
   QFile::remove(huntingOutput);
   currentFile = s.huntingSource;
@@ -549,9 +553,7 @@ void Renders::returnCompressorHunting() {
   status_.report("DSP-Compressor : Hunting Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
-  model_.mainTab().setWindowTitle("QELM Sonvarra ");
-  transport_.compressor->fileLabel.setText(QString());
-  for (Label* l : transport_.compressor->timePanels) l->setText(QString());
+  clearPlayer(*transport_.compressor);
   QFile::remove(workingCopy);
   QFile::remove(huntingOutput);
   currentFile = s.huntingSource;
@@ -590,9 +592,7 @@ void Renders::returnLoudness(bool balance) {
   loudnessStatus.setText(Status::loudnessIdleText());
   releaseWriter();
   transport_.loudnessChain.unload();
-  model_.mainTab().setWindowTitle("QELM Sonvarra ");
-  transport_.loudness->fileLabel.setText(QString());
-  for (Label* l : transport_.loudness->timePanels) l->setText(QString());
+  clearPlayer(*transport_.loudness);
   QFile::remove(workingCopy);
   QString& output = balance ? balanceOutput : gainOutput;
   output = renderOutput;

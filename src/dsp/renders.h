@@ -95,6 +95,8 @@ class Renders {
   void finish(const QString& file, const Finishing& f, ProcessorRenderState& s);
   void copyToOutputFolder(const QString& file, const QString& folder);
   void releaseWriter();
+  // The title, file label and time panels of a chain whose render returned.
+  void clearPlayer(ChainTransport& t);
   void moveStage(RenderKind kind, bool atStart);
   void returnEqHunting();
   void returnEqRecording();
