@@ -401,4 +401,17 @@ void EqSuggestion::ComputeEqSuggestion() {
   subtractCompensations();
 }
 
+void drawSuggestedBandGains(Chart& chart, const BandLayout& layout, const BandGainPair& gains) {
+  QVector<ChartPoint> left, right, zero;
+  for (int k = 0; k <= layout.bandCount; ++k) {
+    const QString label = fmt("%3.0f", layout.table[k]) + " Hz";
+    left.append({double(k), gains.left[k], label});
+    right.append({double(k), gains.right[k], label});
+    zero.append({double(k), 0, label});
+  }
+  chart.setPoints(0, std::move(left));
+  chart.setPoints(1, std::move(right));
+  chart.setPoints(2, std::move(zero));
+}
+
 }  // namespace qelm

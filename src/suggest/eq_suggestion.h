@@ -106,4 +106,8 @@ class EqSuggestion {
   std::function<void()> recalculate;
 };
 
+// The suggested band gains into series 0 (left), 1 (right) and 2 (0 dB) of a chart, one point a
+// band labelled with its frequency.
+void drawSuggestedBandGains(Chart& chart, const BandLayout& layout, const BandGainPair& gains);
+
 }  // namespace qelm

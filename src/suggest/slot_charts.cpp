@@ -386,16 +386,7 @@ void SlotCharts::drawSignals() {
 }
 
 void SlotCharts::drawPerBand() {
-  QVector<ChartPoint> l, r, zero;
-  for (int b = 0; b <= layout_.bandCount; ++b) {
-    const QString label = fmt("%3.0f", layout_.table[b]) + " Hz";
-    l.append({double(b), eq_.gains.left[b], label});
-    r.append({double(b), eq_.gains.right[b], label});
-    zero.append({double(b), 0, label});
-  }
-  perBandChart_.setPoints(0, std::move(l));
-  perBandChart_.setPoints(1, std::move(r));
-  perBandChart_.setPoints(2, std::move(zero));
+  drawSuggestedBandGains(perBandChart_, layout_, eq_.gains);
   // The compressor suggestion of each compressor band over its point range, with a marker at its start.
   QVector<ChartPoint> cl, cr, marks;
   for (int m = 1; m <= compressorLayout_.bands; ++m) {

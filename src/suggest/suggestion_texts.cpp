@@ -164,16 +164,7 @@ void SuggestionTexts::WriteSuggestionTexts() {
 
 void SuggestionTexts::drawChart() {
   chart_.clearAll();
-  QVector<ChartPoint> left, right, zero;
-  for (int k = 0; k <= layout_.bandCount; ++k) {
-    const QString l = fmt("%3.0f", layout_.table[k]) + " Hz";
-    left.append({double(k), eq_.gains.left[k], l});
-    right.append({double(k), eq_.gains.right[k], l});
-    zero.append({double(k), 0, l});
-  }
-  chart_.setPoints(0, std::move(left));
-  chart_.setPoints(1, std::move(right));
-  chart_.setPoints(2, std::move(zero));
+  drawSuggestedBandGains(chart_, layout_, eq_.gains);
 }
 
 QString SuggestionTexts::buildEqText() const {
