@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "core/short_date.h"
+#include "tools/reporting_copy.h"
 
 namespace qelm {
 
@@ -280,9 +281,11 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     run();
     if (written && !batchMasteringAudioFile.isEmpty()) {
       const QString beside = analyzerFileFor(batchMasteringAudioFile);
-      if (QFileInfo(beside).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-        QFile::remove(beside);
-        QFile::copy(target, beside);
+      QString why;
+      if (!samePath(beside, target) && !CopyFileSilently(target, beside, &why)) {
+        const QString text = "QELM Analyzer : " + why + ". The file that was there is kept.";
+        status_.report(text);
+        messenger_.message(text);
       }
     }
   } else {
