@@ -49,8 +49,8 @@ bool AnalyzerFile::WriteAnalyzerFile(const QString& path) {
       written = replaceFileContents(path, analyzerFileBytes(r), &why);
       if (!written) {
         const QString text = QString(
-                                 "QELM Analyzer : The analyzer file %1 could not be written: %2. The file that "
-                                 "was there is kept.")
+                                 "QELM Analyzer : The analyzer file %1 could not be written: %2. Any earlier "
+                                 "file of that name is kept.")
                                  .arg(QDir::toNativeSeparators(path), why);
         status_.report(text);
         messenger_.message(text);

@@ -283,7 +283,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
       const QString beside = analyzerFileFor(batchMasteringAudioFile);
       QString why;
       if (!samePath(beside, target) && !CopyFileSilently(target, beside, &why)) {
-        const QString text = "QELM Analyzer : " + why + ". The file that was there is kept.";
+        const QString text = "QELM Analyzer : " + why + ". Any earlier file of that name is kept.";
         status_.report(text);
         messenger_.message(text);
       }

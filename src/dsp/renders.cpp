@@ -451,7 +451,7 @@ void Renders::copyToOutputFolder(const QString& file, const QString& folder) {
   if (samePath(target, file)) return;
   QString why;
   if (!CopyFileSilently(file, target, &why)) {
-    const QString text = "QELM Status : " + why + ". The file that was there is kept.";
+    const QString text = "QELM Status : " + why + ". Any earlier file of that name is kept.";
     status_.report(text);
     messenger_.message(text);
   }

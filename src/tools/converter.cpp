@@ -290,7 +290,7 @@ bool Converter::commitOutput(AtomicFile& output, bool mp3, double inputLength) {
       -1, [mp3, inputLength](const QString& written) { return converterOutputProblem(written, mp3, inputLength); });
   if (!ok) {
     lastError_ = QDir::toNativeSeparators(output.target()) + " was not written: " + output.errorString() +
-                 "; the file that was there is kept.";
+                 "; any earlier file of that name is kept.";
   }
   return ok;
 }
@@ -332,7 +332,7 @@ QString Converter::convertAudioFileFrom(const QString& file, const QString& outp
       messenger_.message("Convert Audio File : " + file + " could not be converted to WAV. " + lastError_);
     } else if (!CopyFileReporting(temp, target, status_, bars_, &why)) {
       messenger_.message("Convert Audio File : the converted file could not be written: " + why +
-                         ". The file that was there is kept.");
+                         ". Any earlier file of that name is kept.");
     } else {
       result = target;
     }

@@ -267,7 +267,7 @@ QStringList LufsScanner::WriteLoudnessFiles() {
         messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
       } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_), &why)) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written: " + why +
-                           ". The file that was there is kept.");
+                           ". Any earlier file of that name is kept.");
       } else {
         written << copy;
       }
