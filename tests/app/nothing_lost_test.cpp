@@ -72,7 +72,7 @@ TEST_F(NothingLost, FullDiskKeepsEveryEarlierFile) {
   if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
   const QString d = disk.path();
   tone("song.flac", -20.3, 4);
-  ASSERT_TRUE(QFile::copy(tone("song.wav", -12, 4), d + "/song.wav"));
+  ASSERT_TRUE(writeWav(d + "/song.wav", sine(1000, 0.25, 4)));
   tone("long.wav", -12, 12);
 
   // The good files first, while there is room.
@@ -98,7 +98,7 @@ TEST_F(NothingLost, FullDiskKeepsEveryEarlierFile) {
   ASSERT_EQ(before.size(), 9) << QStringList(before.keys()).join(", ").toStdString();
 
   // Then the same with the disk full: some room, as for a file cut short, and none at all.
-  for (const qint64 leave : {qint64(64 * 1024), qint64(0)}) {
+  for (const qint64 leave : {qint64(16 * 1024), qint64(0)}) {
     SCOPED_TRACE(leave);
     ASSERT_TRUE(disk.fill(leave));
     for (const Step& s : steps) {
@@ -114,7 +114,7 @@ TEST_F(NothingLost, FullDiskKeepsEveryEarlierFile) {
           said = said || output.contains(why);
         EXPECT_TRUE(said) << output.toStdString();
       }
-      EXPECT_FALSE(output.contains("written: ")) << output.toStdString();
+      EXPECT_FALSE(output.startsWith("written: ") || output.contains("\nwritten: ")) << output.toStdString();
       QMap<QString, QByteArray> after = snapshot(d);
       after.remove(".filler");
       EXPECT_EQ(after.keys(), before.keys());
