@@ -308,8 +308,9 @@ TEST(Renders, ABurstInTheLastSecondIsHuntedBeforeTheRecording) {
   RenderRig rig;
   QTemporaryDir music;
   const QString song = music.filePath("burst.wav");
-  // Three quiet seconds, then a full-scale burst in the last 60 ms: only the end-of-file step sees it.
-  Frames frames = sine(1000, 0.2, 3.0);
+  // A quiet tone, then a full-scale burst in the last 60 ms. The control step runs after each
+  // 45056 frames; the last one at 135168 leaves 19182 frames that only the end-of-file step sees.
+  Frames frames = sine(1000, 0.2, 3.44);
   const Frames burst = sine(1000, 0.99, 0.06);
   frames.insert(frames.end(), burst.begin(), burst.end());
   ASSERT_TRUE(writeWav(song, frames));
