@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/analysis_progress.h"
+#include "core/output_paths.h"
 #include "core/clock.h"
 #include "core/numbers.h"
 
@@ -436,8 +437,8 @@ void Analyser::saveStep() {
     if (!chosen.isEmpty()) target = chosen;
   }
   const QFileInfo fi(target);
-  // The analysed audio itself is never overwritten.
-  if (fi.exists() && fi.canonicalFilePath() == QFileInfo(currentAudioFile).canonicalFilePath()) {
+  // The analysed audio itself is never overwritten, neither its working copy nor the file chosen.
+  if (samePath(target, currentAudioFile) || (!lastImportFile.isEmpty() && samePath(target, lastImportFile))) {
     messenger_.message(QString("QELM Analyzer : %1 is the analysed audio file; the analysis is not saved over it.")
                            .arg(QDir::toNativeSeparators(target)));
     return;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/output_paths.h"
 #include "core/short_date.h"
 
 namespace qelm {
@@ -177,7 +178,11 @@ void BatchAnalysis::AnalyseSelectedAudio() {
     const QString target = analyzerFileFor(path);
     slots_.buffer.fileName = QFileInfo(target).fileName();
     slots_.buffer.date = analysisDate(slots_.buffer.date);
-    analyzerFile_.WriteAnalyzerFile(target);
+    if (samePath(target, path))
+      messenger_.message("QELM Analyzer : " + QDir::toNativeSeparators(path) +
+                         " has the name of its own analyzer file; the analysis is not saved over it.");
+    else
+      analyzerFile_.WriteAnalyzerFile(target);
   }
   status_.stop = false;
   running_ = false;

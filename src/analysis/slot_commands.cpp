@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "core/short_date.h"
+#include "tools/reporting_copy.h"
 
 namespace qelm {
 
@@ -277,9 +278,11 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     run();
     if (written && !batchMasteringAudioFile.isEmpty()) {
       const QString beside = analyzerFileFor(batchMasteringAudioFile);
-      if (QFileInfo(beside).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-        QFile::remove(beside);
-        QFile::copy(target, beside);
+      QString why;
+      if (!samePath(beside, target) && !CopyFileSilently(target, beside, &why)) {
+        const QString text = "QELM Analyzer : " + why + ". Any earlier file of that name is kept.";
+        status_.report(text);
+        messenger_.message(text);
       }
     }
   } else {

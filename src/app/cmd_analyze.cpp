@@ -2,11 +2,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "app/commands.h"
 #include "core/short_date.h"
 #include "app/session.h"
 #include "core/numbers.h"
+#include "core/output_paths.h"
 
 namespace qelm {
 namespace {
@@ -15,6 +17,32 @@ double meanOf(const Row& row) {
   double sum = 0;
   for (int i = 1; i <= kPoints; ++i) sum += row[std::size_t(i)];
   return sum / kPoints;
+}
+
+// No analyzer file may replace an input, hold the analyses of two inputs, or lie in the program's
+// working folders; any such output refuses the whole command before anything is analysed.
+bool refuseOutputs(const QStringList& args, const std::function<QString(const QString&)>& targetFor,
+                   const ProgramFolder& folder) {
+  QStringList inputs, targets;
+  for (const QString& a : args) {
+    inputs << QFileInfo(a).absoluteFilePath();
+    targets << targetFor(inputs.back());
+  }
+  QStringList refusals;
+  for (const QString& repeated : repeatedOutputs(targets)) {
+    QStringList sharing;
+    for (int i = 0; i < targets.size(); ++i)
+      if (samePath(targets[i], repeated)) sharing << args[i];
+    refusals << sharing.join(", ") + " would all be written to " + QDir::toNativeSeparators(repeated) +
+                    "; give them different names or analyse them into different --out folders";
+  }
+  for (int i = 0; i < targets.size(); ++i) {
+    const QString why = outputRefusal(targets[i], inputs, folder);
+    if (!why.isEmpty()) refusals << args[i] + ": its analyzer file " + why;
+  }
+  for (const QString& r : refusals) err() << "analyze: " << r << "\n";
+  if (!refusals.isEmpty()) err() << "analyze: nothing was analysed\n";
+  return refusals.isEmpty();
 }
 
 int runAnalyze(CommandLine& cl) {
@@ -42,6 +70,14 @@ int runAnalyze(CommandLine& cl) {
   ScriptedDialogs dialogs;
   Session session(&dialogs, cl.timeScale);
   session.start(cl.home, cl.executable);
+  auto targetFor = [&outDir](const QString& path) {
+    return outDir.isEmpty() ? analyzerFileFor(path)
+                            : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
+  };
+  if (!refuseOutputs(args, targetFor, session.folder())) {
+    session.close();
+    return 1;
+  }
   Analyser& analyser = session.analyser;
   analyser.batchAnalysis = true;  // the command writes the analyzer file itself, without a dialog
 
@@ -87,9 +123,7 @@ int runAnalyze(CommandLine& cl) {
       ++failures;
       continue;
     }
-    const QString target = outDir.isEmpty()
-                               ? analyzerFileFor(path)
-                               : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
+    const QString target = targetFor(path);
     AnalysisRecord& record = session.slots.buffer;
     record.fileName = QFileInfo(target).fileName();
     record.date = analysisDate(record.date);

@@ -110,8 +110,8 @@ void Session::wire() {
   analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
     QFile::remove(destination);
     QDir().mkpath(QFileInfo(destination).absolutePath());
-    converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix());
-    return QFileInfo::exists(destination) ? destination : QString();
+    return converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix()) ? destination
+                                                                                                        : QString();
   };
   slotCommands.recalculate = recalc;
   batch.recalculate = recalc;

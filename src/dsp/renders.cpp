@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "tools/reporting_copy.h"
+
 namespace qelm {
 
 namespace {
@@ -457,9 +459,13 @@ void Renders::releaseWriter() {
 void Renders::copyToOutputFolder(const QString& file, const QString& folder) {
   if (file.isEmpty() || folder.isEmpty() || !QFileInfo::exists(file)) return;
   const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
-  if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath()) return;
-  QFile::remove(target);
-  QFile::copy(file, target);
+  if (samePath(target, file)) return;
+  QString why;
+  if (!CopyFileSilently(file, target, &why)) {
+    const QString text = "QELM Status : " + why + ". Any earlier file of that name is kept.";
+    status_.report(text);
+    messenger_.message(text);
+  }
 }
 
 void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderState& s) {

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <cmath>
 
+#include "core/interruption.h"
 #include "core/numbers.h"
+#include "core/output_paths.h"
 #include "tools/optional_controls.h"
 #include "tools/r128_report.h"
 #include "tools/reporting_copy.h"
@@ -113,10 +115,12 @@ QString LufsScanner::RunCaptured(const QString& program, const QStringList& args
     process.setWorkingDirectory(dir);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    interruption::prepareChildProcess(process);
     process.start();
     if (!process.waitForStarted(-1)) {
       messenger_.message("The loudness scanner " + path + " could not be started: " + process.errorString());
     } else {
+      const interruption::ChildGroup group(process);
       QByteArray bytes;
       // The event loop may see the end first; then waitForFinished() no longer reports it.
       while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
@@ -169,11 +173,12 @@ bool LufsScanner::ScanLufs() {
   const QString temp = folder_().temp();
   QDir().mkpath(temp);
   const QString scanCopy = temp + "/" + baseOf(QFileInfo(chosenFile).fileName()) + "_LUFSscan.wav";
-  converter_.ConvertToWav(chosenFile, scanCopy, false, 16, extensionOf(chosenFile));
+  const bool converted = converter_.ConvertToWav(chosenFile, scanCopy, false, 16, extensionOf(chosenFile));
   const QString original = chosenFile;
+  sourceFile = original;
   chosenFile = scanCopy;
   measuredValid = false;
-  if (!QFileInfo::exists(scanCopy)) {
+  if (!converted) {
     status_.report("QELM Status : QELM LUFS Scan : the file could not be converted for scanning.");
     messenger_.message("QELM LUFS Scan : " + original + " could not be converted for scanning. " +
                        converter_.lastError());
@@ -278,17 +283,21 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       QString name = baseOf(chosen.fileName()) + fileSuffix + kOuts[i].suffix;
       name.remove("_LUFSscan", Qt::CaseInsensitive);
       const QString path = chosen.absolutePath() + "/" + name;
-      if (kOuts[i].bits)
-        converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile));
-      else
-        converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes, extensionOf(chosenFile));
       QString copyName = name;
       if (inMastering) copyName.remove("_Master_LUFS");
       const QString copy = withSlash(inMastering ? outputFolder : chosenFolder) + copyName;
-      if (!QFileInfo::exists(path)) {
+      const QString refusal = outputRefusal(copy, {sourceFile, chosenFile}, folder_());
+      QString why;
+      if (!refusal.isEmpty()) {
+        messenger_.message("QELM LUFS : " + refusal + "; it is not written.");
+      } else if (!(kOuts[i].bits
+                       ? converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile))
+                       : converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes,
+                                              extensionOf(chosenFile)))) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
-      } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_))) {
-        messenger_.message("QELM LUFS : " + copyName + " could not be copied to " + copy);
+      } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_), &why)) {
+        messenger_.message("QELM LUFS : " + copyName + " could not be written: " + why +
+                           ". Any earlier file of that name is kept.");
       } else {
         written << copy;
       }

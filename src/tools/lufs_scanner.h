@@ -70,6 +70,7 @@ class LufsScanner {
   bool inMastering = false;
   bool scanDialog = false;
   QString chosenFile, chosenFolder;
+  QString sourceFile;    // the file scanned, before its 16-bit scan copy became the chosen file
   QString outputFolder;  // the mastering run's (or the command's) output folder
   QStringList lastWritten;
 
