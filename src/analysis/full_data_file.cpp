@@ -150,6 +150,7 @@ void FullDataFile::apply(const FullData& d, const QString& path) {
   names = d.names;
   copySpectrum(d.spectra[0], slots_.buffer.spectrum);
   copySpectrum(d.spectra[1], slots_.source.spectrum);
+  slots_.sourceLevelShift = slots_.referenceLevelShift = 0;
   copySpectrum(d.spectra[2], slots_.reference.spectrum);
   copySpectrum(d.spectra[3], slots_.eqSpectrum.spectrum);
   copySpectrum(d.spectra[7], slots_.levelSums);

@@ -237,10 +237,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
 
   // The working copy: 16-bit 44100 Hz stereo WAV in Temp.
   const QString destination = QDir(folder_.temp()).filePath(QFileInfo(chosen).completeBaseName() + ".wav");
-  if (analyser_.convertToWav) {
-    const QString converted = analyser_.convertToWav(chosen, destination, false);
-    if (!converted.isEmpty()) analyser_.currentAudioFile = converted;
-  }
+  analyser_.useWorkingCopy(chosen, destination, false);
   status_.report("QELM Analyzer : Source File.");
   status_.report("QELM Analyzer : Destination File.");
 
@@ -268,7 +265,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     }
     const QString name = QFileInfo(target).fileName();
     slots_.buffer.fileName = name;
-    slots_.buffer.date = shortDateToday();
+    slots_.buffer.date = analysisDate(slots_.buffer.date);
     bool written = write && analyzerFile_.WriteAnalyzerFile(target);
     if (written) {
       status_.report("QELM Analyzer : Load QLZ file.");

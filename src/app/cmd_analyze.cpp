@@ -1,5 +1,6 @@
 // sonvarra analyze AUDIO... [--out DIR]
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 
@@ -90,11 +91,19 @@ int runAnalyze(CommandLine& cl) {
       ++failures;
       continue;
     }
+    // Anything but 16-bit stereo 44100 Hz WAV is analysed from a working copy in Temp, as the
+    // window's import does (the converter empties Convert after each conversion).
+    QString workingCopy;
     if (!isAnalysableWav(path, &why)) {
-      err() << "analyze: " << arg << ": unsupported input: " << why
-            << "; only 16-bit stereo 44100 Hz WAV files are analysed (other formats need conversion first)\n";
-      ++failures;
-      continue;
+      workingCopy = QDir(session.folder().temp()).filePath(in.completeBaseName() + ".wav");
+      if (!analyser.useWorkingCopy(path, workingCopy, false)) {
+        QFile::remove(workingCopy);
+        err() << "analyze: " << arg << ": cannot be converted to a 16-bit stereo 44100 Hz WAV (" << why << ")\n";
+        ++failures;
+        continue;
+      }
+    } else {
+      analyser.currentAudioFile = path;
     }
     int shown = -1;
     analyser.progress = [&](int percent, const QString&) {
@@ -103,8 +112,8 @@ int runAnalyze(CommandLine& cl) {
       err() << "\ranalyze: " << in.fileName() << " " << percent << "%";
       err().flush();
     };
-    analyser.currentAudioFile = path;
     analyser.AnalyseAudioFile();
+    if (!workingCopy.isEmpty()) QFile::remove(workingCopy);
     if (shown >= 0) {
       err() << "\n";
       err().flush();
@@ -117,7 +126,7 @@ int runAnalyze(CommandLine& cl) {
     const QString target = targetFor(path);
     AnalysisRecord& record = session.slots.buffer;
     record.fileName = QFileInfo(target).fileName();
-    record.date = shortDateToday();
+    record.date = analysisDate(record.date);
     const int before = int(session.messenger.messages().size());
     if (!session.analyzerFile.WriteAnalyzerFile(target)) {
       const QStringList messages = session.messenger.messages();
@@ -145,7 +154,10 @@ const bool registered = registerCommand(
      "--out, under the audio file's name with the extension \".qlz\", and records that name and today's date.\n"
      "Progress goes to stderr, one summary line per file to stdout. Files that cannot be analysed are named\n"
      "on stderr and the exit status is 1; the other files are still analysed.\n"
-     "Input: 16-bit stereo 44100 Hz WAV files of at least 8001 frames.\n",
+     "Input: audio files of at least 8001 frames. Anything but 16-bit stereo 44100 Hz WAV (MP3, FLAC, OGG,\n"
+     "other rates, depths or channel counts) is converted into the program folder's Temp folder first;\n"
+     "the working copy is removed afterwards. The audio file's tags (artist, album, title, genre, date)\n"
+     "go into the analysis.\n",
      false, runAnalyze});
 
 }  // namespace

@@ -165,6 +165,16 @@ void Session::wireOptions() {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
   startup.hooks.loadOptions = [this] { loadOptionsAtStart(); };
+  // A chosen device is kept for the options file; the loudness suggestion and the loaded loudness
+  // file's scans are made again.
+  startup.hooks.deviceChosen = [this](int device) {
+    options.storedDevice = device;
+    levels.ComputeLevelStatistics();
+    if (slots.sourceLoaded() && slots.referenceLoaded()) levels.computeLevelOffset();
+    texts.WriteSuggestionTexts();
+    ChainTransport& l = *transport.loudness;
+    if (l.loaded && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
+  };
   startup.hooks.storedDevice = [this] { return options.storedDevice >= -1 ? options.storedDevice : -2; };
 }
 
@@ -193,6 +203,7 @@ void Session::wireProcessors() {
   };
   conversions.lastConverted = [this] { return converter.lastConverted; };
   layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };
+  analyser.stopPlayers = [this] { transport.stopPlayers(); };
   transport.eq->controlStep = [this] { eqProcessor.HuntingStep(); };
   transport.eq->automaticMastering = mastering;
   eqProcessor.automaticMastering = mastering;

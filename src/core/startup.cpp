@@ -74,6 +74,7 @@ Startup::Startup(ControlModel& model, Status& status, Messenger& messenger, Syst
     if (devices_ && !status_.settingsLoading) {
       devices_->select(deviceSpin_.position());
       showDevice();
+      if (hooks.deviceChosen) hooks.deviceChosen(devices_->selected());
     }
   });
 }

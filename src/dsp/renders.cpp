@@ -206,6 +206,16 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
   }
   transport_.output.MMTrigger1.onStop = [this] { RecorderStopped(); };
   transport_.clearRenderFlags = [this] { clearFlags(); };
+  transport_.userStopped = [this] { endAutomaticSequences(); };
+}
+
+void Renders::endAutomaticSequences() {
+  for (ProcessorRenderState& s : state) {
+    s.stagePhase = 0;
+    s.force = false;
+  }
+  loudnessForce = balanceForce = gainForce = false;
+  userStopped_ = true;
 }
 
 QString Renders::suffix(RenderKind kind) { return info(kind).suffix; }
@@ -251,6 +261,7 @@ bool Renders::start(RenderKind kind) {
   ProcessorRenderState& s = state[std::size_t(p)];
   ChainTransport& t = transportOf(p);
   const KindInfo& k = info(kind);
+  userStopped_ = false;
   // 1.
   status_.SetBusy();
   status_.report(k.startTexts[0]);
@@ -547,7 +558,7 @@ void Renders::returnEqRecording() {
   currentFile = eqRecordingOutput;
   s.loadedFile = eqRecordingOutput;
   moveStage(RenderKind::EqRecording, false);
-  finish(eqRecordingOutput, {&eqMp3_, &eq16_, &eq32_, &eqNormAfter_, s.force, false}, s);
+  if (!userStopped_) finish(eqRecordingOutput, {&eqMp3_, &eq16_, &eq32_, &eqNormAfter_, s.force, false}, s);
   status_.report("DSP-EQ : Process Return.");
   status_.report("DSP-EQ : Process Return Finished.");
   s.force = false;
@@ -580,7 +591,7 @@ void Renders::returnCompressorRecording() {
   currentFile = compressorRecordingOutput;
   s.loadedFile = compressorRecordingOutput;
   moveStage(RenderKind::CompressorRecording, false);
-  finish(compressorRecordingOutput, {&cMp3_, &c16_, &c32_, &cNormAfter_, s.force, false}, s);
+  if (!userStopped_) finish(compressorRecordingOutput, {&cMp3_, &c16_, &c32_, &cNormAfter_, s.force, false}, s);
   status_.report("DSP-Compressor : Record Return.");
   status_.report("DSP-Compressor : Record Return Finished.");
   s.force = false;
@@ -607,10 +618,11 @@ void Renders::returnLoudness(bool balance) {
   s.loadedFile = output;
   moveStage(balance ? RenderKind::LoudnessBalance : RenderKind::LoudnessGain, false);
   const bool forced = loudnessForce || (balance ? balanceForce : gainForce);
-  if (balance)
-    finish(output, {&bMp3_, &b16_, &b32_, &bNorm_, forced, true}, s);
-  else
-    finish(output, {&gMp3_, &g16_, &g32_, &gNorm_, forced, true}, s);
+  if (!userStopped_)
+    finish(output,
+           balance ? Finishing{&bMp3_, &b16_, &b32_, &bNorm_, forced, true}
+                   : Finishing{&gMp3_, &g16_, &g32_, &gNorm_, forced, true},
+           s);
   status_.report("DSP-Loudness : " + name + " Return.");
   status_.report("DSP-Loudness : " + name + " Return Finished.");
   if (balance) {
@@ -622,6 +634,7 @@ void Renders::returnLoudness(bool balance) {
 }
 
 void Renders::continueAutomatically() {
+  if (userStopped_) return;
   ProcessorRenderState& e = eqState();
   if (e.stagePhase == 1 && !e.run) {
     releaseWriter();

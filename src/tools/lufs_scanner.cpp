@@ -204,6 +204,10 @@ bool LufsScanner::ScanLufs() {
   const double m = parseNumber(integratedText, &ok);
   measuredValid = ok && std::isfinite(m);
   if (measuredValid) measured = m;
+  bool peakOk = false;
+  const double tp = parseNumber(QString(truePeakText).remove('*').trimmed(), &peakOk);
+  truePeakValid = peakOk && std::isfinite(tp);
+  truePeak = truePeakValid ? tp : 0;
   status_.report("QELM Status : QELM LUFS User File Converting End.");
   if (!measuredValid) {
     status_.report("QELM Status : QELM LUFS Scan : the measured loudness is not a number (\"" + integratedText +
@@ -224,10 +228,36 @@ bool LufsScanner::ScanFileLufs(const QString& path) {
   return ok;
 }
 
+double LufsScanner::cappedGain(double measured, double target, double truePeak, bool truePeakKnown) {
+  const double wanted = loudnessGain(measured, target);
+  if (!truePeakKnown || truePeak + wanted <= kTruePeakCeiling) return wanted;
+  return kTruePeakCeiling - truePeak;
+}
+
 void LufsScanner::setGain(double newTarget) {
   target = newTarget;
-  gain = loudnessGain(measured, target);
+  wantedGain = loudnessGain(measured, target);
+  gain = cappedGain(measured, target, truePeak, truePeakValid);
+  shortfall = wantedGain - gain;
   gainLabel.setText(fmt("%2.2f", gain) + " dB");
+  if (shortfall > 0.005)
+    status_.report(QString("QELM LUFS : Target %1 LUFS not reached, %2 LUFS written (%3 dB short) to keep the true "
+                           "peak at %4 dBTP.")
+                       .arg(fmt("%2.1f", target), fmt("%2.1f", measured + gain), fmt("%2.2f", shortfall),
+                            fmt("%2.1f", kTruePeakCeiling)));
+}
+
+bool LufsScanner::measureFile(const QString& path, double* integrated, double* peak) {
+  Running guard(running_);
+  const QString report = RunCaptured("r128gain", {"--progress=off", path});
+  const R128Values v = parseR128Report(cleanR128Report(report, QFileInfo(path).fileName()));
+  bool okL = false, okP = false;
+  const double l = parseNumber(v.integrated, &okL);
+  const double p = parseNumber(QString(v.truePeak).remove('*').trimmed(), &okP);
+  if (!okL || !okP || !std::isfinite(l) || !std::isfinite(p)) return false;
+  *integrated = l;
+  *peak = p;
+  return true;
 }
 
 QStringList LufsScanner::WriteLoudnessFiles() {
