@@ -461,11 +461,8 @@ void Renders::copyToOutputFolder(const QString& file, const QString& folder) {
   const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
   if (samePath(target, file)) return;
   QString why;
-  if (!CopyFileSilently(file, target, &why)) {
-    const QString text = "QELM Status : " + why + ". Any earlier file of that name is kept.";
-    status_.report(text);
-    messenger_.message(text);
-  }
+  if (!CopyFileSilently(file, target, &why))
+    status_.reportFailure("QELM Status : " + why + ". Any earlier file of that name is kept.");
 }
 
 void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderState& s) {
