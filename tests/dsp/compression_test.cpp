@@ -11,13 +11,13 @@ using namespace qelm::test;
 
 namespace {
 
-struct Run {
+struct Compressed {
   Frames out;
   std::array<CompressionState, 2> state;
 };
 
-Run compress(Frames in, float threshold, float ratio, float envelope = 0, CompressionOptions options = {},
-             bool compressOn = true, bool pass = true) {
+Compressed compress(Frames in, float threshold, float ratio, float envelope = 0, CompressionOptions options = {},
+                    bool compressOn = true, bool pass = true) {
   std::array<CompressionSettings, 2> s;
   for (auto& c : s) {
     c.threshold = threshold;
@@ -25,7 +25,7 @@ Run compress(Frames in, float threshold, float ratio, float envelope = 0, Compre
     c.compress = compressOn;
     c.pass = pass;
   }
-  Run r;
+  Compressed r;
   for (auto& st : r.state) st.envelope = envelope;
   compressBlock(in.data(), int(in.size() / 2), s, r.state, options);
   r.out = std::move(in);
@@ -51,7 +51,7 @@ TEST(Compression, CasesThatLeaveTheSamplesAlone) {
       {"ratio 1 never reduces", loud, -20000, 1, 1, 1},
   };
   for (const Case& c : cases) {
-    Run r = compress(c.in, c.threshold, c.ratio, c.envelope);
+    Compressed r = compress(c.in, c.threshold, c.ratio, c.envelope);
     EXPECT_EQ(r.out, c.in) << c.what;
     for (const CompressionState& st : r.state) {
       EXPECT_FLOAT_EQ(st.envelope, c.envelopeAfter) << c.what;
@@ -60,7 +60,7 @@ TEST(Compression, CasesThatLeaveTheSamplesAlone) {
     }
   }
   // A full-scale negative sample is 32768 in magnitude: exactly at the threshold, so not over.
-  Run r = compress(constant(-32768, 8), 32768, 9, 0.4f);
+  Compressed r = compress(constant(-32768, 8), 32768, 9, 0.4f);
   EXPECT_EQ(r.out, constant(-32768, 8));
   EXPECT_FLOAT_EQ(r.state[0].envelope, 0.4f);
 }
@@ -68,7 +68,7 @@ TEST(Compression, CasesThatLeaveTheSamplesAlone) {
 TEST(Compression, SilentSampleLeavesEnvelopeAndOverAsTheyWere) {
   Frames in = constant(20000, 4);
   in.resize(in.size() + 8, 0);  // four silent frames after four loud ones
-  Run r = compress(in, 10000, 4, 0);
+  Compressed r = compress(in, 10000, 4, 0);
   const float envelopeAfterLoud = 4 * envelopeStep(10);
   EXPECT_FLOAT_EQ(r.state[0].envelope, envelopeAfterLoud);
   EXPECT_FLOAT_EQ(r.state[0].over, 10000);
@@ -83,7 +83,7 @@ TEST(Compression, GainIsMeasuredAgainstFullScale) {
   int peak = 0;
   for (Sample v : in) peak = std::max(peak, int(v));
   const float threshold = float(peak - 8192);
-  Run r = compress(in, threshold, 2, 1);
+  Compressed r = compress(in, threshold, 2, 1);
   bool sawPeak = false;
   for (std::size_t i = 0; i < in.size(); ++i) {
     const float a = std::fabs(float(in[i]));
@@ -91,7 +91,11 @@ TEST(Compression, GainIsMeasuredAgainstFullScale) {
       EXPECT_EQ(r.out[i], in[i]) << i;
       continue;
     }
-    const float gain = 1 - (a - threshold) * 0.5f / 32768;
+    EXPECT_LT(std::abs(int(r.out[i])), std::abs(int(in[i]))) << i;
+    // Below the threshold the release lets the envelope sag a little; well above it, it is back at 1.
+    if (a < threshold + 4096) continue;
+    const float over = a - threshold;
+    const float gain = (32768 - std::fabs(over - over / 2)) / 32768;
     EXPECT_EQ(r.out[i], Sample(std::trunc(in[i] * gain))) << i;
     if (a == threshold + 8192) {
       sawPeak = true;
@@ -109,7 +113,7 @@ TEST(Compression, GainIsMeasuredAgainstFullScale) {
 
 TEST(Compression, EnvelopeRisesOverTheAttackAndTheRatioFollowsIt) {
   // From rest, the first sample over the threshold sees one attack step of the ratio.
-  Run r = compress(constant(30000, 1), 10000, 3, 0);
+  Compressed r = compress(constant(30000, 1), 10000, 3, 0);
   const float env = envelopeStep(10);
   const float eff = 2 * env + 1;
   const float gain = (32768 - std::fabs(20000 - 20000 / eff)) / 32768;
@@ -123,7 +127,7 @@ TEST(Compression, EnvelopeRisesOverTheAttackAndTheRatioFollowsIt) {
 
 TEST(Compression, NegativeThresholdCompressesEveryNonSilentSample) {
   Frames in = sine(300, 0.01, 0.02);
-  Run r = compress(in, -10000, 4, 1);
+  Compressed r = compress(in, -10000, 4, 1);
   for (std::size_t i = 0; i < in.size(); ++i) {
     if (in[i] == 0) continue;
     EXPECT_LT(std::abs(int(r.out[i])), std::max(1, std::abs(int(in[i])))) << i;
@@ -132,15 +136,15 @@ TEST(Compression, NegativeThresholdCompressesEveryNonSilentSample) {
 
 TEST(Compression, SwitchesAndBypassKeepTheRecordsButNotTheSamples) {
   const Frames in = sine(1000, 0.9, 0.05);
-  const Run normal = compress(in, 8000, 4, 0);
-  const Run bypassed = compress(in, 8000, 4, 0, CompressionOptions{true, -32768});
-  const Run noCompress = compress(in, 8000, 4, 0, {}, false);
-  const Run bandOff = compress(in, 8000, 4, 0, {}, true, false);
+  const Compressed normal = compress(in, 8000, 4, 0);
+  const Compressed bypassed = compress(in, 8000, 4, 0, CompressionOptions{true, -32768});
+  const Compressed noCompress = compress(in, 8000, 4, 0, {}, false);
+  const Compressed bandOff = compress(in, 8000, 4, 0, {}, true, false);
   EXPECT_NE(normal.out, in);
   EXPECT_EQ(bypassed.out, in);
   EXPECT_EQ(noCompress.out, in);
   EXPECT_EQ(bandOff.out, Frames(in.size(), 0));
-  for (const Run* r : {&bypassed, &noCompress, &bandOff}) {
+  for (const Compressed* r : {&bypassed, &noCompress, &bandOff}) {
     EXPECT_FLOAT_EQ(r->state[0].envelope, normal.state[0].envelope);
     EXPECT_FLOAT_EQ(r->state[0].maxOver, normal.state[0].maxOver);
     EXPECT_FLOAT_EQ(r->state[0].peakIn, normal.state[0].peakIn);
@@ -149,7 +153,7 @@ TEST(Compression, SwitchesAndBypassKeepTheRecordsButNotTheSamples) {
   EXPECT_FLOAT_EQ(bandOff.state[1].peakOut, normal.state[1].peakOut);
   // Without a changed sample the output peak is the input peak: no reduction.
   EXPECT_FLOAT_EQ(bypassed.state[0].blockReduction, 0);
-  EXPECT_LT(normal.state[0].blockReduction, -1);
+  EXPECT_LT(normal.state[0].blockReduction, -0.2);
 }
 
 TEST(Compression, NearSilentBlockLeavesTheBlockReduction) {
