@@ -1,15 +1,15 @@
 #include "app/session.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "analysis/analysis_options.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "mastering/mastering_options.h"
 #include "suggest/iso226.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
 
 namespace qelm {
 
@@ -137,8 +137,10 @@ void Session::wireOptions() {
   b.compressorBands = [this] { return compressorLayout.bands; };
   b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
   b.setCrossover = [this](int i, double v) {
-    if (i <= 11) compressorLayout.xo[i] = v;
-    else if (i <= 21) crossovers_[i] = v;
+    if (i <= 11)
+      compressorLayout.xo[i] = v;
+    else if (i <= 21)
+      crossovers_[i] = v;
   };
   b.setCompressorLayout = [this](const QString& name, int bands) {
     compressorLayout.name = name;
@@ -214,6 +216,7 @@ void Session::wireProcessors() {
   renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
   renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
   renders.startAgcFromAnalysis = [this] { compressor.startAgcFromAnalysis(); };
+  renders.compressorModeText = [this] { return CompressorAgcView::modeText(compressor.mode()); };
   compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
   compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
   status.addActivity("render", [this] { return renders.active(); });
@@ -297,8 +300,7 @@ void Session::loadWeightingSpectrum() {
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
   executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
-  startup.FormCreate(explicitHome,
-                     programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
+  startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
                      executablePath);
   startup.FormShow();
   if (headless) startup.FormActivate(false);

@@ -374,7 +374,9 @@ bool Renders::start(RenderKind kind) {
     case RenderKind::LoudnessGain:
       loudnessStatus.setText("Loudness. ");
       break;
-    default:
+    case RenderKind::CompressorHunting:
+    case RenderKind::CompressorRecording:
+      if (compressorModeText) compressorStatus.setText(compressorModeText());
       break;
   }
   if (!transport_.output.MMTrigger1.start()) {

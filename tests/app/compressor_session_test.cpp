@@ -2,6 +2,7 @@
 // hunt-then-record run of a generated track, headless.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -154,7 +155,7 @@ TEST(CompressorSession, FadersMenusAndBypass) {
 
 TEST(CompressorSession, LayoutListsMirrorEachOtherAndSetUpTheBands) {
   Rig rig;
-  EXPECT_EQ(rig.text("ComboBox19"), "QELM 8 MultiBand Compressor");
+  EXPECT_EQ(rig.session.model.findAs<ComboBox>("ComboBox19")->text(), "QELM 8 MultiBand Compressor");
   rig.set("ComboBox19", "QELM 2 MultiBand Compressor");
   EXPECT_EQ(rig.session.model.findAs<ComboBox>("ComboBox2")->index(), 1);
   EXPECT_EQ(rig.session.compressorLayout.name, "QELM 2 Band Compressor");
@@ -167,7 +168,7 @@ TEST(CompressorSession, LayoutListsMirrorEachOtherAndSetUpTheBands) {
 }
 
 TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
-  Rig rig;
+  Rig rig(true);
   const QString song = rig.at("song.wav");
   ASSERT_TRUE(test::writeWav(song, test::sine(440, 0.3, 1.0)));
   rig.set("AGCfadersstart", "TRUE");
@@ -194,7 +195,7 @@ TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
 }
 
 TEST(CompressorSession, RendersWithoutAFileOrInterruptedByALayoutChange) {
-  Rig rig;
+  Rig rig(true);
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});
   rig.click("DSP-Compressor Player/Record");
   EXPECT_TRUE(rig.session.messenger.messages().contains("DSP-Compressor : Load an Audio File into the player first."));
