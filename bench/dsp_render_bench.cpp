@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 #include "dsp/chains.h"
@@ -176,6 +177,9 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   OutputPath& path = rig.transport.output;
   QEventLoop loop;
   path.MMTrigger1.onStop = [&] { loop.quit(); };
+  // The render runs on the recorder's thread: the process's CPU time says what it costs on a quiet
+  // machine, where the wall time also counts whatever else the machine runs.
+  const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     chain.open(in);
     t.renderActive = true;
@@ -188,7 +192,9 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
     path.MMTrigger1.close();
     t.renderActive = false;
   }
+  const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   for (auto& dsp : chain.MMDSPInterface) dsp.onBufferFilled = nullptr;
+  state.counters["cpu_realtime_x"] = kSeconds * double(state.iterations()) / std::max(cpuSeconds, 1e-9);
   state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CompressorRecord3Minutes)->Unit(benchmark::kMillisecond)->UseRealTime();

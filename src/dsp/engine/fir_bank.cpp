@@ -1,6 +1,7 @@
 #include "dsp/engine/fir_bank.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qelm {
 
@@ -17,8 +18,10 @@ int smoothSize(int need) {
 
 // p = a × h, bin by bin, written out so it vectorises (std::complex's operator* guards infinities
 // through a library call).
-__attribute__((target_clones("arch=haswell", "default"), optimize("O3"))) void multiplySpectra(
-    const std::complex<float>* a, const std::complex<float>* h, std::complex<float>* p, int bins) {
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void multiplySpectra(const std::complex<float>* a,
+                                                                                       const std::complex<float>* h,
+                                                                                       std::complex<float>* p,
+                                                                                       int bins) {
   const float* x = reinterpret_cast<const float*>(a);
   const float* y = reinterpret_cast<const float*>(h);
   float* z = reinterpret_cast<float*>(p);
@@ -26,6 +29,20 @@ __attribute__((target_clones("arch=haswell", "default"), optimize("O3"))) void m
     const float ar = x[2 * b], ai = x[2 * b + 1], hr = y[2 * b], hi = y[2 * b + 1];
     z[2 * b] = ar * hr - ai * hi;
     z[2 * b + 1] = ar * hi + ai * hr;
+  }
+}
+
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void samplesToFloats(const Sample* in, float* out,
+                                                                                       int n) {
+  for (int i = 0; i < n; ++i) out[i] = float(in[i]);
+}
+
+// clipSample() for a whole run of values, written so it vectorises.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void floatsToSamples(const float* in, Sample* out,
+                                                                                       int n) {
+  for (int i = 0; i < n; ++i) {
+    const float v = std::min(std::max(in[i], -32768.f), 32767.f);
+    out[i] = Sample(int(v + std::copysign(0.5f, v)));  // halves away from zero, then truncated
   }
 }
 }  // namespace
@@ -46,14 +63,11 @@ void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernel
   for (int k = 0; k < count_; ++k) longest = std::max(longest, int(kernels[std::size_t(k)].size()));
   history_ = longest - 1;
   n_ = smoothSize(kBlockFrames + history_);
-  fft_ = &RealFft::forSize(n_);
-  const int bins = n_ / 2 + 1;
-  for (int c = 0; c < 2; ++c) {
-    time_[std::size_t(c)] = fftRealBuffer(n_);
-    spectrum_[std::size_t(c)] = fftComplexBuffer(bins);
-  }
-  product_ = fftComplexBuffer(bins);
-  result_ = fftRealBuffer(n_);
+  fft_ = &ComplexFft::forSize(n_);
+  time_ = fftComplexBuffer(n_);
+  spectrum_ = fftComplexBuffer(n_);
+  product_ = fftComplexBuffer(n_);
+  result_ = fftComplexBuffer(n_);
   for (int k = 0; k < kMaxBands; ++k) {
     const std::vector<float>& h = kernels[std::size_t(k)];
     passThrough_[std::size_t(k)] = h.empty();
@@ -63,17 +77,16 @@ void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernel
       continue;
     }
     // The inverse transform is unscaled: the kernel carries the 1/n.
-    FftBuffer<float> padded = fftRealBuffer(n_);
+    FftBuffer<std::complex<float>> padded = fftComplexBuffer(n_);
     for (std::size_t i = 0; i < h.size(); ++i) padded[i] = h[i] / float(n_);
-    spectrum = fftComplexBuffer(bins);
+    spectrum = fftComplexBuffer(n_);
     fft_->forward(padded.get(), spectrum.get());
   }
   reset();
 }
 
 void FirBank::reset() {
-  for (auto& t : time_)
-    if (t) std::fill(t.get(), t.get() + n_, 0.f);
+  if (time_) std::fill(time_.get(), time_.get() + n_, std::complex<float>());
   for (Band& b : bands_) b.taken = true;
   blockFrames_ = 0;
   ended_ = false;
@@ -98,28 +111,22 @@ void FirBank::filterNextBlock(int frames) {
   if (blockFrames_ < frames) ended_ = true;
   const int got = blockFrames_;
   if (got <= 0) return;
-  const int bins = n_ / 2 + 1;
-  for (int c = 0; c < 2; ++c) {
-    float* x = time_[std::size_t(c)].get();
-    for (int i = 0; i < got; ++i) x[history_ + i] = inputBlock_[std::size_t(2 * i + c)];
-    fft_->forward(x, spectrum_[std::size_t(c)].get());
-    const std::complex<float>* in = spectrum_[std::size_t(c)].get();
-    for (int k = 0; k < count_; ++k) {
-      Sample* dst = blocks_[std::size_t(k)].data();
-      if (passThrough_[std::size_t(k)]) {
-        for (int i = 0; i < got; ++i) dst[2 * i + c] = inputBlock_[std::size_t(2 * i + c)];
-        continue;
-      }
-      const std::complex<float>* h = kernelSpectra_[std::size_t(k)].get();
-      multiplySpectra(in, h, product_.get(), bins);
-      fft_->inverse(product_.get(), result_.get());
-      // Outputs before the history wrapped around the transform; the block's start after it.
-      const float* y = result_.get() + history_;
-      for (int i = 0; i < got; ++i) dst[2 * i + c] = clipSample(y[i]);
+  std::complex<float>* x = time_.get();
+  samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
+  fft_->forward(x, spectrum_.get());
+  for (int k = 0; k < count_; ++k) {
+    Sample* dst = blocks_[std::size_t(k)].data();
+    if (passThrough_[std::size_t(k)]) {
+      std::copy(inputBlock_.begin(), inputBlock_.begin() + 2 * got, dst);
+      continue;
     }
-    // The newest history_ input samples stay for the next block.
-    std::copy(x + got, x + got + history_, x);
+    multiplySpectra(spectrum_.get(), kernelSpectra_[std::size_t(k)].get(), product_.get(), n_);
+    fft_->inverse(product_.get(), result_.get());
+    // Outputs before the history wrapped around the transform; the block's start after it.
+    floatsToSamples(reinterpret_cast<const float*>(result_.get() + history_), dst, 2 * got);
   }
+  // The newest history_ input frames stay for the next block.
+  std::copy(x + got, x + got + history_, x);
 }
 
 }  // namespace qelm

@@ -1,8 +1,10 @@
 #pragma once
 // A bank of FIR band filters over one stereo input, filtered by FFT convolution (overlap-save
-// through FFTW): each input block is transformed once per channel and shared by every band, then
-// each band multiplies it by its kernel's spectrum and transforms back. The result equals the
-// direct-form convolution of FirFilter within float rounding.
+// through FFTW): each input block is transformed once and shared by every band, then each band
+// multiplies it by its kernel's spectrum and transforms back. Left and right travel together as the
+// real and imaginary parts of one complex transform (the kernels are real, so the two never mix),
+// which keeps the samples interleaved from input to output. The result equals the direct-form
+// convolution of FirFilter within float rounding.
 //
 // Each band hands out its filtered blocks as an audio source of its own. The band sources must be
 // read in step, one block of at most kBlockFrames frames each, as the chain's mixers read them:
@@ -56,13 +58,11 @@ class FirBank {
   int count_ = 0;
   int n_ = 0;        // FFT size
   int history_ = 0;  // longest kernel - 1
-  const RealFft* fft_ = nullptr;
+  const ComplexFft* fft_ = nullptr;
   std::array<bool, kMaxBands> passThrough_{};
   std::array<FftBuffer<std::complex<float>>, kMaxBands> kernelSpectra_;
-  std::array<FftBuffer<float>, 2> time_;  // per channel: history, then the new block
-  std::array<FftBuffer<std::complex<float>>, 2> spectrum_;
-  FftBuffer<std::complex<float>> product_;
-  FftBuffer<float> result_;
+  FftBuffer<std::complex<float>> time_;  // (left, right) frames: history, then the new block
+  FftBuffer<std::complex<float>> spectrum_, product_, result_;
   std::vector<Sample> inputBlock_;
   std::array<std::vector<Sample>, kMaxBands> blocks_;
   int blockFrames_ = 0;
