@@ -1,15 +1,15 @@
 #include "app/session.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "analysis/analysis_options.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "mastering/mastering_options.h"
 #include "suggest/iso226.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
 
 namespace qelm {
 
@@ -39,7 +39,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       eqCopy(model, status, slots, layout, eqGains, eqSuggestion),
       compressorLayout(model, status),
       compressorSuggestion(model, status, slots, compressorLayout, eqSuggestion, loudnessCurves),
-      compressorBands(model, status),
+      compressorBands(model, status, compressorSuggestion),
       recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
       grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
@@ -53,6 +53,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       options(model, status, messenger, clock, [this] { return folder(); }),
       optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
       huntRepeat(model),
+      compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
+                 grids.agcGrid(), renders.compressorStatus),
       presets(model, status, messenger),
       previewPlayer(soundDevices) {
   wire();
@@ -91,6 +93,7 @@ void Session::wire() {
   startup.hooks.showSetup = [this] {
     compressorLayout.xo.fill(5);
     compressorLayout.applySelected();
+    compressor.initialise();  // hunting mode on the layout's bands
   };
   RecalculationHooks& h = recalculation.hooks;
   h.readSelectorFactors = [this] { compressorSuggestion.ReadSelectorFactors(); };
@@ -134,8 +137,10 @@ void Session::wireOptions() {
   b.compressorBands = [this] { return compressorLayout.bands; };
   b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
   b.setCrossover = [this](int i, double v) {
-    if (i <= 11) compressorLayout.xo[i] = v;
-    else if (i <= 21) crossovers_[i] = v;
+    if (i <= 11)
+      compressorLayout.xo[i] = v;
+    else if (i <= 21)
+      crossovers_[i] = v;
   };
   b.setCompressorLayout = [this](const QString& name, int bands) {
     compressorLayout.name = name;
@@ -216,10 +221,15 @@ void Session::wireProcessors() {
   recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
   renders.automaticMastering = mastering;
   renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
-  compressorLayout.filtersChanged = [this] {
-    if (transport.compressor->playing || transport.compressor->renderActive) transport.compressor->stop();
-    transport.compressorChain.setupBands(compressorLayout.bands, compressorLayout.xo);
-  };
+  compressorLayout.filtersChanged = [this] { compressor.applyLayout(); };
+  transport.compressor->automaticMastering = mastering;
+  compressorSuggestion.agcStarted = [this](const AgcStartValues& start) { compressor.suggestionStarted(start); };
+  renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
+  renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
+  renders.startAgcFromAnalysis = [this] { compressor.startAgcFromAnalysis(); };
+  renders.compressorModeText = [this] { return CompressorAgcView::modeText(compressor.mode()); };
+  compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
+  compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
   status.addActivity("render", [this] { return renders.active(); });
   wireFullData();
 }
@@ -301,8 +311,7 @@ void Session::loadWeightingSpectrum() {
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
   executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
-  startup.FormCreate(explicitHome,
-                     programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
+  startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
                      executablePath);
   startup.FormShow();
   if (headless) startup.FormActivate(false);

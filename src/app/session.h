@@ -18,6 +18,7 @@
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/system_info.h"
+#include "dsp/compressor.h"
 #include "dsp/compressor_bands.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
@@ -103,6 +104,7 @@ class Session {
   OptionsFile options;
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
+  Compressor compressor;
   MasteringPresets presets;
   PreviewPlayer previewPlayer;
 

@@ -41,7 +41,8 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
     : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       // "Normalize Before Playing." is off unless the user ticks it.
-      normaliseBox(model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
+      normaliseBox(
+          model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
       displays(model, config.displays, clock),
       config_(std::move(config)),
       chain_(chain),
@@ -118,6 +119,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   for (WaveReader* r : chain_.allReaders()) {
     if (r != chain_.allReaders().front()) continue;
     r->onClose = [this] {
+      if (readerClosed) postQueued([this] { readerClosed(); });
       // During a render the recorder ends the run when its input ends; the return stops the chains.
       if (renderActive.load() && output_.MMTrigger1.isRunning()) return;
       postQueued([this] { endOfFileReached(); });
@@ -200,6 +202,7 @@ void ChainTransport::play() {
   }
   if (paused) {
     pauseToggle();
+    if (playStarted) playStarted();
     return;
   }
   if (output_.WaveOut.isPlaying()) return;
@@ -211,6 +214,7 @@ void ChainTransport::play() {
   chain_.resetComponents();
   output_.WaveOut.start();
   playing = true;
+  if (playStarted) playStarted();
 }
 
 void ChainTransport::pauseToggle() {
@@ -264,9 +268,13 @@ void ChainTransport::userStopCommand() {
 }
 
 void ChainTransport::clearOverflow() {
+  resetIndicators();
+  status_.report(config_.clearText);
+}
+
+void ChainTransport::resetIndicators() {
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->set(false);
-  status_.report(config_.clearText);
 }
 
 void ChainTransport::seekTo(int perMille, bool truncateIt) {
@@ -307,6 +315,7 @@ bool ChainTransport::inputEnded() {
 }
 
 void ChainTransport::ringHook(int bytes) {
+  if (eachBlock) eachBlock();
   const int frames = bytes / kFrameBytes;
   if (controlCounter.fetch_add(frames) + frames > 44100) {
     controlCounter = 0;

@@ -322,6 +322,11 @@ bool Renders::start(RenderKind kind) {
   t.durationLabel.setText(ChainTransport::durationText(t.chain().lengthMs()));
   // 8.
   if (!t.chain().isOpen()) {
+    // An input that is there but gives no readable working copy says why before the usual message.
+    if (!input.isEmpty() && QFileInfo::exists(input))
+      messenger_.message(QFileInfo::exists(workingCopy)
+                             ? QString("%1 cannot be read: %2").arg(input, t.chain().error())
+                             : QString("%1 could not be converted to a working copy.").arg(input));
     messenger_.message(k.noFile);
     status_.EndProcessing();  // busy would otherwise stay set with nothing running
     return false;
@@ -382,7 +387,9 @@ bool Renders::start(RenderKind kind) {
     case RenderKind::LoudnessGain:
       loudnessStatus.setText("Loudness. ");
       break;
-    default:
+    case RenderKind::CompressorHunting:
+    case RenderKind::CompressorRecording:
+      if (compressorModeText) compressorStatus.setText(compressorModeText());
       break;
   }
   if (!transport_.output.MMTrigger1.start()) {

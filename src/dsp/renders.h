@@ -81,7 +81,8 @@ class Renders {
   std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
   std::function<void()> compressorHuntingOff;
   std::function<void()> startAgcFromAnalysis;
-  std::function<void()> afterReturn;  // the sequencer learns a render has returned
+  std::function<QString()> compressorModeText;  // the compressor status label during its renders
+  std::function<void()> afterReturn;            // the sequencer learns a render has returned
 
   Label& compressorStatus;
   Label& loudnessStatus;
