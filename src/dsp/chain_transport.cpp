@@ -250,6 +250,7 @@ void ChainTransport::userStopCommand() {
 void ChainTransport::clearOverflow() {
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->set(false);
+  if (overflowCleared) overflowCleared();
   status_.report(config_.clearText);
 }
 

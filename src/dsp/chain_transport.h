@@ -101,6 +101,8 @@ class ChainTransport {
   std::function<void(const QString& workingCopy)> beforeOpen;
   std::function<void()> afterOpen;
   std::function<void()> clearLevelRecords;
+  // After Clear Overflow or a click on an indicator: indicators the processor owns go dark too.
+  std::function<void()> overflowCleared;
   // Stops all three chains (the end-of-file handling needs it).
   std::function<void()> stopAllChains;
   std::function<bool()> automaticMastering;

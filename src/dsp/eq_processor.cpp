@@ -174,11 +174,16 @@ void EqProcessor::drawRealtimeChart() {
   realtimeChart.setPoints(4, std::move(zero));
 }
 
+void EqProcessor::refreshRealtimeChart() {
+  const bool mastering = automaticMastering && automaticMastering();
+  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded())
+    onMainThread([this] { drawRealtimeChart(); });
+}
+
 void EqProcessor::HuntingStep() {
   const bool mastering = automaticMastering && automaticMastering();
   // 1. The chart with the band gains, display only.
-  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded())
-    onMainThread([this] { drawRealtimeChart(); });
+  refreshRealtimeChart();
   // 2. Progress.
   const std::int64_t length = chain_.lengthFrames();
   if (length > 1) {

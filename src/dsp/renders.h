@@ -76,6 +76,8 @@ class Renders {
   std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
   std::function<void()> copyEqSuggestion;
   std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
+  // The loudness preparation, once the render's input is known: its scans measure that file.
+  std::function<void(RenderKind, const QString& input)> prepareLoudness;
   std::function<void()> compressorHuntingOff;
   std::function<void()> startAgcFromAnalysis;
   std::function<void()> afterReturn;  // the sequencer learns a render has returned

@@ -1,0 +1,130 @@
+#include "dsp/loudness_stages.h"
+
+#include <algorithm>
+
+#include "dsp/chains.h"
+
+namespace qelm {
+
+LoudnessStages::LoudnessStages() {
+  for (auto& e : enabled_) e = false;
+  setThreshold(LimiterStage::Tube, kTubeThreshold);
+  restoreDefaults();
+}
+
+void LoudnessStages::setThreshold(LimiterStage stage, float threshold) {
+  if (stage == LimiterStage::Brickwall) return setMargin(int(threshold));
+  settings_[int(stage)].threshold = threshold;
+}
+
+void LoudnessStages::setRatio(LimiterStage stage, float ratio) {
+  if (stage != LimiterStage::Brickwall) settings_[int(stage)].ratio = ratio;
+}
+
+void LoudnessStages::setAttack(LimiterStage stage, float attack) {
+  if (stage != LimiterStage::Brickwall) settings_[int(stage)].attack = attack;
+}
+
+void LoudnessStages::setEnabled(LimiterStage stage, bool on) { enabled_[int(stage)] = on; }
+
+void LoudnessStages::setMargin(int margin) { margin_ = margin; }
+
+void LoudnessStages::restoreDefaults() {
+  for (int i = 0; i < 3; ++i) {
+    settings_[i].attack = kDefaults[i].attack;
+    settings_[i].ratio = kDefaults[i].ratio;
+    settings_[i].release = kDefaults[i].release;
+  }
+  clearPeaks_ = true;
+}
+
+LimiterSettings LoudnessStages::settings() const {
+  LimiterSettings s;
+  for (int i = 0; i < 3; ++i)
+    s.compressing[i] = {settings_[i].threshold.load(), settings_[i].ratio.load(), settings_[i].attack.load(),
+                        settings_[i].release.load()};
+  for (int i = 0; i < 4; ++i) s.enabled[i] = enabled_[i].load();
+  s.margin = margin_.load();
+  return s;
+}
+
+void LoudnessStages::applyRequests() {
+  const bool levels = clearLevels_.exchange(false);
+  if (levels || clearPeaks_.exchange(false))
+    for (auto& stage : state_)
+      for (CompressionChannel& c : stage) {
+        c.peakIn = c.peakOut = 0;
+        if (levels) c.maxOver = 0;
+      }
+  if (levels) {
+    for (int c = 0; c < 2; ++c) brickwall_.largestIn[c] = brickwall_.largestOut[c] = brickwall_.largestExcess[c] = 0;
+  }
+}
+
+void LoudnessStages::process(LimiterStage stage, Sample* data, int frames) {
+  applyRequests();
+  const LimiterSettings s = settings();
+  if (!s.enabled[int(stage)]) return;
+  if (stage == LimiterStage::Brickwall)
+    clip(s.margin, data, frames);
+  else
+    compress(int(stage), s, data, frames);
+}
+
+void LoudnessStages::compress(int index, const LimiterSettings& s, Sample* data, int frames) {
+  auto& state = state_[index];
+  for (CompressionChannel& c : state) c.peakIn = c.peakOut = -32767;
+  const CompressionSettings both[2] = {s.compressing[index], s.compressing[index]};
+  CompressionChannel channels[2] = {state[0], state[1]};
+  compressFrames(data, frames, both, channels);
+  for (int c = 0; c < 2; ++c) {
+    finishBlock(channels[c]);
+    state[c] = channels[c];
+  }
+}
+
+void LoudnessStages::clip(int margin, Sample* data, int frames) {
+  BrickwallRecords& r = brickwall_;
+  for (int c = 0; c < 2; ++c) r.largestIn[c] = r.largestOut[c] = r.largestExcess[c] = 0;
+  for (int f = 0; f < frames; ++f) {
+    for (int c = 0; c < 2; ++c) {
+      Sample& x = data[2 * f + c];
+      const int v = x;
+      const int a = v < 0 ? -v : v;
+      r.largestIn[c] = std::max(r.largestIn[c], a);
+      if (a > margin) {
+        r.largestExcess[c] = std::max(r.largestExcess[c], a - margin);
+        r.clipped[c] = true;
+        x = Sample(v < 0 ? -margin : margin);
+      }
+      const int out = x < 0 ? -int(x) : int(x);
+      r.largestOut[c] = std::max(r.largestOut[c], out);
+    }
+  }
+}
+
+void LoudnessStages::clearControlRecords() {
+  brickwall_.clipped[0] = brickwall_.clipped[1] = false;
+  for (int i : {int(LimiterStage::Rms), int(LimiterStage::Peak)})
+    for (CompressionChannel& c : state_[i]) c.maxReduction = c.maxOver = 0;
+}
+
+void LoudnessStages::reset() {
+  for (auto& stage : state_)
+    for (CompressionChannel& c : stage) c = CompressionChannel{};
+  brickwall_ = BrickwallRecords{};
+  clearLevels_ = clearPeaks_ = false;
+}
+
+void LoudnessStages::attach(LoudnessChain& chain) {
+  const std::pair<DspInterface*, LimiterStage> hooks[] = {{&chain.LDSPinterface1, LimiterStage::Rms},
+                                                          {&chain.MMDSPL1, LimiterStage::Peak},
+                                                          {&chain.MMDSPL3, LimiterStage::Tube},
+                                                          {&chain.LDSPL2, LimiterStage::Brickwall}};
+  for (const auto& [hook, stage] : hooks)
+    hook->onBufferFilled = [this, stage = stage](Sample* data, int bytes) {
+      process(stage, data, bytes / kFrameBytes);
+    };
+}
+
+}  // namespace qelm
