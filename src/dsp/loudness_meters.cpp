@@ -148,7 +148,7 @@ void LoudnessMeters::applyControl(const LoudnessMeterFrame& f) {
   // 4.
   for (int s = 0; s < 2; ++s) {
     for (int c = 0; c < 2; ++c) readouts_[s].maxReduction[c]->setText(fmt("%2.2f", f.stages[s][c].maxReduction));
-    attackText[s]->setText(QString::number(int(f.settings.compressing[s].attack)) + " mS");
+    attackText[s]->setText(QString::number(int(f.settings.compressing[s].attackMs)) + " mS");
     ratioText[s]->setText(QString::number(int(f.settings.compressing[s].ratio)) + ":1");
   }
   // 5.
@@ -199,7 +199,7 @@ void LoudnessMeters::showStage(int s, const LoudnessMeterFrame& f) {
   StageReadouts& r = readouts_[s];
   const double threshold = f.settings.compressing[s].threshold;
   for (int c = 0; c < 2; ++c) {
-    const CompressionChannel& ch = f.stages[s][c];
+    const CompressionState& ch = f.stages[s][c];
     r.in[c]->setText(magnitudeText(ch.peakIn));
     r.out[c]->setText(magnitudeText(ch.peakOut));
     r.over[c]->setText(magnitudeText(ch.maxOver));

@@ -20,7 +20,7 @@ struct LoudnessMeterFrame {
   enum class Kind : std::uint8_t { Control, Display };
   Kind kind = Kind::Control;
   LimiterSettings settings;
-  std::array<std::array<CompressionChannel, 2>, 3> stages{};
+  std::array<std::array<CompressionState, 2>, 3> stages{};
   BrickwallRecords brickwall;
   int step = 1;            // chart step counter (control)
   bool restarted = false;  // the counter went past its end: the charts start again

@@ -52,9 +52,11 @@ void LoudnessStages::applyRequests() {
   const bool levels = clearLevels_.exchange(false);
   if (levels || clearPeaks_.exchange(false))
     for (auto& stage : state_)
-      for (CompressionChannel& c : stage) {
-        c.peakIn = c.peakOut = 0;
-        if (levels) c.maxOver = 0;
+      for (CompressionState& c : stage) {
+        if (levels)
+          c.clearLevels();
+        else
+          c.peakIn = c.peakOut = 0;
       }
   if (levels) {
     for (int c = 0; c < 2; ++c) brickwall_.largestIn[c] = brickwall_.largestOut[c] = brickwall_.largestExcess[c] = 0;
@@ -72,15 +74,9 @@ void LoudnessStages::process(LimiterStage stage, Sample* data, int frames) {
 }
 
 void LoudnessStages::compress(int index, const LimiterSettings& s, Sample* data, int frames) {
-  auto& state = state_[index];
-  for (CompressionChannel& c : state) c.peakIn = c.peakOut = -32767;
-  const CompressionSettings both[2] = {s.compressing[index], s.compressing[index]};
-  CompressionChannel channels[2] = {state[0], state[1]};
-  compressFrames(data, frames, both, channels);
-  for (int c = 0; c < 2; ++c) {
-    finishBlock(channels[c]);
-    state[c] = channels[c];
-  }
+  // Left and right always run with the same settings; the block peaks start at -32767.
+  const std::array<CompressionSettings, 2> both = {s.compressing[index], s.compressing[index]};
+  compressBlock(data, frames, both, state_[index], CompressionOptions{false, -32767});
 }
 
 void LoudnessStages::clip(int margin, Sample* data, int frames) {
@@ -106,12 +102,12 @@ void LoudnessStages::clip(int margin, Sample* data, int frames) {
 void LoudnessStages::clearControlRecords() {
   brickwall_.clipped[0] = brickwall_.clipped[1] = false;
   for (int i : {int(LimiterStage::Rms), int(LimiterStage::Peak)})
-    for (CompressionChannel& c : state_[i]) c.maxReduction = c.maxOver = 0;
+    for (CompressionState& c : state_[i]) c.maxReduction = c.maxOver = 0;
 }
 
 void LoudnessStages::reset() {
   for (auto& stage : state_)
-    for (CompressionChannel& c : stage) c = CompressionChannel{};
+    for (CompressionState& c : stage) c = CompressionState{};
   brickwall_ = BrickwallRecords{};
   clearLevels_ = clearPeaks_ = false;
 }

@@ -7,8 +7,8 @@
 #include <array>
 #include <atomic>
 
-#include "dsp/compression_routine.h"
 #include "dsp/engine/audio_source.h"
+#include "dsp/engine/compression.h"
 
 namespace qelm {
 
@@ -58,7 +58,7 @@ class LoudnessStages {
   void attach(LoudnessChain& chain);
 
   // Records of the pulling thread.
-  const std::array<CompressionChannel, 2>& records(LimiterStage stage) const { return state_[int(stage)]; }
+  const std::array<CompressionState, 2>& records(LimiterStage stage) const { return state_[int(stage)]; }
   const BrickwallRecords& brickwall() const { return brickwall_; }
   // Any thread: the level records (magnitudes, block peaks, max over) are cleared before the next block.
   void requestClearLevelRecords() { clearLevels_ = true; }
@@ -79,7 +79,7 @@ class LoudnessStages {
   std::array<std::atomic<bool>, 4> enabled_{};
   std::atomic<int> margin_{32767};
   std::atomic<bool> clearLevels_{false}, clearPeaks_{false};
-  std::array<std::array<CompressionChannel, 2>, 3> state_{};
+  std::array<std::array<CompressionState, 2>, 3> state_{};
   BrickwallRecords brickwall_;
 };
 

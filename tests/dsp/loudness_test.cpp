@@ -213,7 +213,7 @@ TEST(LoudnessProcessor, FadersMirrorEachOtherAndSpreadTheGain) {
   l.ratioWheel[1]->setPosition(50);
   l.attackWheel[0]->setPosition(20);
   EXPECT_EQ(l.stages.settings().compressing[1].ratio, 50.f);
-  EXPECT_EQ(l.stages.settings().compressing[0].attack, 20.f);
+  EXPECT_EQ(l.stages.settings().compressing[0].attackMs, 20.f);
   EXPECT_EQ(rig.model.findAs<Label>("LPeakRatioText")->text(), "50:1");
 
   // Reset: sliders to 0 dB, faders to 0.
