@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "dsp/engine/wave_writer.h"
 #include "dsp/loudness_processor.h"
 #include "dsp/render_rig.h"
 
@@ -54,5 +55,41 @@ static void BM_LoudnessBalanceThenGain3Minutes(benchmark::State& state) {
   state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoudnessBalanceThenGain3Minutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The pulling itself, on the benchmark's thread so its CPU time is the render's: the chain with
+// its four stages, the ring-buffer steps and the meters, read and written as WAV, balance then gain.
+static void BM_LoudnessChainPull3Minutes(benchmark::State& state) {
+  test::RenderRig rig;
+  LoudnessPresets presets(rig.model);
+  LoudnessProcessor loudness(rig.model, rig.status, rig.messenger, rig.transport.loudnessChain, *rig.transport.loudness,
+                             presets);
+  presets.limiterList.setIndex(11);
+  loudness.setGain(16384);  // +6 dB over the three stages
+  loudness.setBalance(-800);
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav"), balanced = music.filePath("song_B.wav"),
+                gained = music.filePath("song_B_L.wav");
+  test::writeWav(song, track());
+  LoudnessChain& chain = rig.transport.loudnessChain;
+  ChainTransport& t = *rig.transport.loudness;
+  std::vector<Sample> block(kBlockFrames * 2);
+  auto render = [&](const QString& in, const QString& out) {
+    chain.open(in);
+    t.renderActive = true;
+    WaveWriter writer;
+    writer.setFileName(out);
+    writer.open();
+    for (int n; (n = chain.ring.read(block.data(), kBlockFrames)) > 0;) writer.write(block.data(), n);
+    writer.stop();
+    t.renderActive = false;
+  };
+  for (auto _ : state) {
+    render(song, balanced);
+    render(balanced, gained);
+    QCoreApplication::processEvents();  // the meters' queued refreshes
+  }
+  state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LoudnessChainPull3Minutes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "dsp/loudness_stages.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "dsp/chains.h"
 
@@ -80,23 +81,48 @@ void LoudnessStages::compress(int index, const LimiterSettings& s, Sample* data,
 }
 
 void LoudnessStages::clip(int margin, Sample* data, int frames) {
+  // Eight samples (four frames) at a time, even lanes left and odd lanes right; clamping to
+  // ±margin is the clip, and an excess above 0 marks the channel clipped.
+  using Samples = std::int16_t __attribute__((vector_size(16)));
+  using Wide = std::int32_t __attribute__((vector_size(32)));
+  const Wide hi = Wide{} + margin, lo = Wide{} - margin;
+  Wide in{}, out{}, excess{};
+  const int samples = 2 * frames;
+  int i = 0;
+  for (; i + 8 <= samples; i += 8) {
+    Samples raw;
+    std::memcpy(&raw, data + i, sizeof raw);
+    const Wide x = __builtin_convertvector(raw, Wide);
+    const Wide a = x < 0 ? -x : x;
+    in = a > in ? a : in;
+    excess = a - hi > excess ? a - hi : excess;
+    Wide y = x > hi ? hi : x;
+    y = y < lo ? lo : y;
+    const Wide b = y < 0 ? -y : y;
+    out = b > out ? b : out;
+    const Samples clipped = __builtin_convertvector(y, Samples);
+    std::memcpy(data + i, &clipped, sizeof clipped);
+  }
   BrickwallRecords& r = brickwall_;
   for (int c = 0; c < 2; ++c) r.largestIn[c] = r.largestOut[c] = r.largestExcess[c] = 0;
-  for (int f = 0; f < frames; ++f) {
-    for (int c = 0; c < 2; ++c) {
-      Sample& x = data[2 * f + c];
-      const int v = x;
-      const int a = v < 0 ? -v : v;
-      r.largestIn[c] = std::max(r.largestIn[c], a);
-      if (a > margin) {
-        r.largestExcess[c] = std::max(r.largestExcess[c], a - margin);
-        r.clipped[c] = true;
-        x = Sample(v < 0 ? -margin : margin);
-      }
-      const int out = x < 0 ? -int(x) : int(x);
-      r.largestOut[c] = std::max(r.largestOut[c], out);
-    }
+  for (int lane = 0; lane < 8; ++lane) {
+    const int c = lane % 2;
+    r.largestIn[c] = std::max(r.largestIn[c], int(in[lane]));
+    r.largestOut[c] = std::max(r.largestOut[c], int(out[lane]));
+    r.largestExcess[c] = std::max(r.largestExcess[c], int(excess[lane]));
   }
+  for (; i < samples; ++i) {
+    const int c = i % 2;
+    const int v = data[i];
+    const int a = v < 0 ? -v : v;
+    r.largestIn[c] = std::max(r.largestIn[c], a);
+    r.largestExcess[c] = std::max(r.largestExcess[c], a - margin);
+    const int y = std::clamp(v, -margin, margin);
+    data[i] = Sample(y);
+    r.largestOut[c] = std::max(r.largestOut[c], y < 0 ? -y : y);
+  }
+  for (int c = 0; c < 2; ++c)
+    if (r.largestExcess[c] > 0) r.clipped[c] = true;
 }
 
 void LoudnessStages::clearControlRecords() {
