@@ -1,16 +1,16 @@
 #include "app/session.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "analysis/analysis_options.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "mastering/mastering_options.h"
 #include "suggest/iso226.h"
 #include "tools/optional_controls.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
 
 namespace qelm {
 
@@ -136,8 +136,10 @@ void Session::wireOptions() {
   b.compressorBands = [this] { return compressorLayout.bands; };
   b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
   b.setCrossover = [this](int i, double v) {
-    if (i <= 11) compressorLayout.xo[i] = v;
-    else if (i <= 21) crossovers_[i] = v;
+    if (i <= 11)
+      compressorLayout.xo[i] = v;
+    else if (i <= 21)
+      crossovers_[i] = v;
   };
   b.setCompressorLayout = [this](const QString& name, int bands) {
     compressorLayout.name = name;
@@ -162,7 +164,10 @@ void Session::wireOptions() {
   };
   optionsPage.executable = [this] { return executable_; };
   optionsPage.recalculate = [this] { recalculation.RecalculateSuggestions(); };
-  optionsPage.soundcardReset = [this] { loudnessPresets.SelectLoudnessTarget(); };
+  optionsPage.soundcardReset = [this] {
+    loudnessPresets.SelectLoudnessTarget();
+    if (loudnessPresets.rescanLoaded) loudnessPresets.rescanLoaded();
+  };
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
@@ -311,8 +316,7 @@ void Session::loadWeightingSpectrum() {
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
   executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
-  startup.FormCreate(explicitHome,
-                     programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
+  startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
                      executablePath);
   startup.FormShow();
   if (headless) startup.FormActivate(false);

@@ -25,6 +25,18 @@ struct LoudnessRig : RenderRig {
       loudness.prepareRender(kind == RenderKind::LoudnessBalance, input);
     };
   }
+  // A song in the music folder, loaded into the loudness player.
+  bool load(const Frames& frames) {
+    return writeWav(song, frames) && transport.loudness->loadFile(song, "load", "processing");
+  }
+  // Until the automatic sequence (or a single render) has returned.
+  bool waitLoudness() {
+    QElapsedTimer t;
+    t.start();
+    while ((renders.active() || renders.loudnessState().stagePhase != 0) && t.elapsed() < 30000)
+      QCoreApplication::processEvents();
+    return !renders.active() && renders.loudnessState().stagePhase == 0;
+  }
   void selectPreset(int item) {
     presets.limiterList.setIndex(item, Notify::Silent);
     presets.SelectLimiterPreset();
@@ -34,6 +46,8 @@ struct LoudnessRig : RenderRig {
   LoudnessProcessor loudness{model, status, messenger, transport.loudnessChain, *transport.loudness, presets};
   LoudnessSuggestion suggestion;
   QStringList scans;
+  QTemporaryDir music;
+  const QString song = music.filePath("mix.wav");
 };
 
 Frames block(std::initializer_list<int> left, std::initializer_list<int> right) {
@@ -299,17 +313,14 @@ TEST(LoudnessMeters, ControlStepClearsTheRecordsAndChartsEvenWithNoStageOn) {
 
 TEST(LoudnessProcessor, GainRenderScansItsInputAppliesTheGainAndStaysWithinTheMargin) {
   LoudnessRig rig;
-  QTemporaryDir music;
-  const QString song = music.filePath("mix.wav");
-  ASSERT_TRUE(writeWav(song, sine(220, 0.4, 2.0)));
-  ASSERT_TRUE(rig.transport.loudness->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(rig.load(sine(220, 0.4, 2.0)));
   EXPECT_EQ(rig.scans, QStringList{"mix.wav g"});
   rig.suggestion = {0, 12.0, 0, false};  // +12 dB on a -8 dB sine: the limiters have work
   rig.loudness.LsoutR.setPosition(3000);
   ASSERT_TRUE(rig.renders.start(RenderKind::LoudnessGain));
   EXPECT_EQ(rig.loudness.LsoutR.position(), 0);  // the faders were reset first
   EXPECT_EQ(rig.loudness.gainPending, 1);
-  ASSERT_TRUE(rig.waitRenders());
+  ASSERT_TRUE(rig.waitLoudness());
   EXPECT_EQ(rig.scans.last(), "mix.wav g");
   EXPECT_NEAR(loudness::gainLevel(rig.loudness.LLslL.position()), 12.0, 0.01);
   Frames out;
@@ -323,20 +334,23 @@ TEST(LoudnessProcessor, GainRenderScansItsInputAppliesTheGainAndStaysWithinTheMa
   EXPECT_NE(rig.model.findAs<Label>("LRmsMaxRedL")->text(), "None");
 }
 
-TEST(LoudnessProcessor, BalanceRenderKeepsTheTextsForTheDocument) {
+TEST(LoudnessProcessor, AutomaticSequencePreparesTheBalanceThenTheGainRender) {
   LoudnessRig rig;
-  QTemporaryDir music;
-  const QString song = music.filePath("mix.wav");
-  ASSERT_TRUE(writeWav(song, sine(220, 0.3, 1.0)));
-  ASSERT_TRUE(rig.transport.loudness->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(rig.load(sine(220, 0.3, 1.0)));
   rig.suggestion = {-1.25, 2.5, 1.75, false};
-  ASSERT_TRUE(rig.renders.start(RenderKind::LoudnessBalance));
-  EXPECT_EQ(rig.scans.last(), "mix.wav b");
+  rig.model.findByCaption("DSP-Loudness Player/Auto Record All").front()->react();
+  // The balance render was prepared first, with the texts kept for the document.
+  EXPECT_EQ(rig.scans.value(1), "mix.wav b");
   EXPECT_EQ(rig.loudness.keptBalanceText, "1.3");
   EXPECT_EQ(rig.loudness.keptGainText, "2.5");
   EXPECT_EQ(rig.loudness.keptPreGain, 1.75);
   EXPECT_GT(rig.loudness.LslR1.position(), 0);
   EXPECT_EQ(rig.loudness.balancePending, 1);
-  ASSERT_TRUE(rig.waitRenders());
-  EXPECT_TRUE(QFile::exists(rig.renders.balanceOutput));
+  ASSERT_TRUE(rig.waitLoudness());
+  // Then the gain render of the balance output, whose balance fader went back to 0.
+  EXPECT_TRUE(rig.scans.last().startsWith("mix_B") && rig.scans.last().endsWith(" g"))
+      << rig.scans.join(", ").toStdString();
+  EXPECT_EQ(rig.loudness.LslR1.position(), 0);
+  EXPECT_EQ(rig.loudness.gainPending, 1);
+  EXPECT_TRUE(QFile::exists(rig.renders.gainOutput)) << rig.renders.gainOutput.toStdString();
 }
