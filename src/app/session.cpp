@@ -1,16 +1,16 @@
 #include "app/session.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
-
 #include "analysis/analysis_options.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "mastering/mastering_options.h"
 #include "suggest/iso226.h"
 #include "tools/optional_controls.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace qelm {
 
@@ -136,10 +136,8 @@ void Session::wireOptions() {
   b.compressorBands = [this] { return compressorLayout.bands; };
   b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
   b.setCrossover = [this](int i, double v) {
-    if (i <= 11)
-      compressorLayout.xo[i] = v;
-    else if (i <= 21)
-      crossovers_[i] = v;
+    if (i <= 11) compressorLayout.xo[i] = v;
+    else if (i <= 21) crossovers_[i] = v;
   };
   b.setCompressorLayout = [this](const QString& name, int bands) {
     compressorLayout.name = name;
