@@ -10,6 +10,7 @@
 #include "dsp/processor_options.h"
 #include "mastering/mastering_options.h"
 #include "suggest/iso226.h"
+#include "tools/optional_controls.h"
 
 namespace qelm {
 
@@ -49,6 +50,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       slotCharts(model, status, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
+      loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
       renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }),
       options(model, status, messenger, clock, [this] { return folder(); }),
       optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
@@ -165,7 +167,10 @@ void Session::wireOptions() {
   };
   optionsPage.executable = [this] { return executable_; };
   optionsPage.recalculate = [this] { recalculation.RecalculateSuggestions(); };
-  optionsPage.soundcardReset = [this] { loudnessPresets.SelectLoudnessTarget(); };
+  optionsPage.soundcardReset = [this] {
+    loudnessPresets.SelectLoudnessTarget();
+    if (loudnessPresets.rescanLoaded) loudnessPresets.rescanLoaded();
+  };
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
@@ -230,8 +235,27 @@ void Session::wireProcessors() {
   renders.compressorModeText = [this] { return CompressorAgcView::modeText(compressor.mode()); };
   compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
   compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
+  wireLoudness();
   status.addActivity("render", [this] { return renders.active(); });
   wireFullData();
+}
+
+void Session::wireLoudness() {
+  LoudnessProcessor& l = loudnessProcessor;
+  l.scan = [this](const QString& file, bool forBalanceRender) {
+    if (checkedOr(model, "L1searchonlufsS", false) || lufs.lufsOn.isChecked()) lufs.ScanFileLufs(file);
+    if (checkedOr(model, "L1searchon", true)) peakRms.ScanPeakRms(file, forBalanceRender);
+  };
+  l.suggestion = [this] {
+    const PeakRmsResult& r = peakRms.result();
+    return LoudnessSuggestion{r.balance, r.gain, r.preGain, r.silent};
+  };
+  l.recomputeSuggestion = [this] { levels.ComputeLevelStatistics(); };
+  l.meters.automaticMastering = [this] { return status.masteringActive == 1; };
+  l.meters.eqChartRefresh = [this] { eqProcessor.refreshRealtimeChart(); };
+  renders.prepareLoudness = [this](RenderKind kind, const QString& input) {
+    loudnessProcessor.prepareRender(kind == RenderKind::LoudnessBalance, input);
+  };
 }
 
 void Session::wireFullData() {

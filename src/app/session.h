@@ -22,6 +22,7 @@
 #include "dsp/compressor_bands.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
+#include "dsp/loudness_processor.h"
 #include "dsp/processor_options.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
@@ -100,6 +101,7 @@ class Session {
   FileConversions conversions;
   Transport transport;
   EqProcessor eqProcessor;
+  LoudnessProcessor loudnessProcessor;
   Renders renders;
   OptionsFile options;
   OptionsPage optionsPage;
@@ -120,6 +122,7 @@ class Session {
   void wireFullData();
   void loadWeightingSpectrum();
   void wireProcessors();
+  void wireLoudness();
   void wireOptions();
   void loadOptionsAtStart();
   std::array<double, 22> crossovers_{};  // edges 12..21 the layouts do not use are kept as read

@@ -275,6 +275,7 @@ void ChainTransport::clearOverflow() {
 void ChainTransport::resetIndicators() {
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->set(false);
+  if (overflowCleared) overflowCleared();
 }
 
 void ChainTransport::seekTo(int perMille, bool truncateIt) {

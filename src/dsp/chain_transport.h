@@ -117,6 +117,8 @@ class ChainTransport {
   std::function<void()> readerClosed;
   // Main thread: play started or resumed the chain.
   std::function<void()> playStarted;
+  // After Clear Overflow or a click on an indicator: indicators the processor owns go dark too.
+  std::function<void()> overflowCleared;
   // Stops all three chains (the end-of-file handling needs it).
   std::function<void()> stopAllChains;
   // The user stopped this chain (its page's Stop).

@@ -298,6 +298,8 @@ bool Renders::start(RenderKind kind) {
   } else if (kind == RenderKind::LoudnessGain && !s.loadedFile.isEmpty()) {
     input = s.loadedFile;
   }
+  // With nothing to render the faders stay as they are.
+  if (p == Processor::Loudness && prepareLoudness && QFileInfo::exists(input)) prepareLoudness(kind, input);
   renderSource = input;
   s.loadedFile = input;
   if (s.outputFolder.isEmpty() && !input.isEmpty()) s.outputFolder = QFileInfo(input).absolutePath();

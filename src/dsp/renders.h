@@ -79,6 +79,8 @@ class Renders {
   std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
   std::function<void()> copyEqSuggestion;
   std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
+  // The loudness preparation, once the render's input is known: its scans measure that file.
+  std::function<void(RenderKind, const QString& input)> prepareLoudness;
   std::function<void()> compressorHuntingOff;
   std::function<void()> startAgcFromAnalysis;
   std::function<QString()> compressorModeText;  // the compressor status label during its renders
