@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
+#include "core/mastering_stages.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/system_info.h"
@@ -26,6 +27,13 @@
 #include "dsp/transport.h"
 #include "dsp/engine/preview_player.h"
 #include "dsp/engine/sound_devices.h"
+#include "mastering/master_display.h"
+#include "mastering/master_finishing.h"
+#include "mastering/mastering_document.h"
+#include "mastering/mastering_options.h"
+#include "mastering/mastering_start.h"
+#include "mastering/render_processors.h"
+#include "mastering/sequencer.h"
 #include "settings/options_file.h"
 #include "settings/mastering_presets.h"
 #include "settings/options_page.h"
@@ -99,12 +107,20 @@ class Session {
   FileConversions conversions;
   Transport transport;
   EqProcessor eqProcessor;
+  MasteringStages stages;
   Renders renders;
   OptionsFile options;
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
   MasteringPresets presets;
   PreviewPlayer previewPlayer;
+  MasteringOptions masteringOptions;
+  MasterDisplay masterDisplay;
+  MasteringDocument document;
+  RenderProcessors masteringProcessors;
+  MasterFinishing finishing;
+  MasteringSequencer sequencer;
+  MasteringStart masteringStart;
 
   // What ends or restarts the program; the window replaces them, a headless run reports instead.
   std::function<void()> exitProgram;
@@ -119,6 +135,7 @@ class Session {
   void loadWeightingSpectrum();
   void wireProcessors();
   void wireOptions();
+  void wireMastering();
   void loadOptionsAtStart();
   std::array<double, 22> crossovers_{};  // edges 12..21 the layouts do not use are kept as read
   bool closed_ = false;

@@ -228,6 +228,7 @@ void LufsScanner::setGain(double newTarget) {
 QStringList LufsScanner::WriteLoudnessFiles() {
   Running guard(running_);
   QStringList written;
+  lastFailed.clear();
   if (!QFileInfo(chosenFile).isFile()) return written;
   converter_.gainTail = " vol " + gainLabel.text().replace(',', '.');
   if (lufsOn.isChecked() || force) {
@@ -257,8 +258,10 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       const QString copy = withSlash(inMastering ? outputFolder : chosenFolder) + copyName;
       if (!QFileInfo::exists(path)) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
+        lastFailed << copyName;
       } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_))) {
         messenger_.message("QELM LUFS : " + copyName + " could not be copied to " + copy);
+        lastFailed << copyName;
       } else {
         written << copy;
       }
@@ -329,19 +332,28 @@ void LufsScanner::serviceTarget(int service, const QString& file) {
   status_.report("QELM Status : QELM LUFS Create " + s.statusName + " dB File End.");
 }
 
-void LufsScanner::writeSelectedServiceTargets() {
+LufsScanner::ServiceFiles LufsScanner::writeSelectedServiceTargets() {
   Running guard(running_);
+  ServiceFiles files;
   if (!measuredValid) {
     status_.report("QELM Status : QELM LUFS : the measured loudness is not a number, no loudness files are written.");
-    return;
+    for (int i = 0; i < streamingServices().size(); ++i)
+      if (targets.row(i).select->isChecked()) files.failed << streamingServices()[i].label + " loudness files";
+    return files;
   }
   for (int i = 0; i < streamingServices().size(); ++i) {
     if (!targets.row(i).select->isChecked()) continue;
     const StreamingService& s = streamingServices()[i];
     setLabelIfPresent(model_, "masteringxmp3", s.label);
-    if (applyServiceTarget(i, s.label)) WriteLoudnessFiles();
+    if (applyServiceTarget(i, s.label)) {
+      files.written << WriteLoudnessFiles();
+      files.failed << lastFailed;
+    } else {
+      files.failed << s.label + " loudness files";
+    }
     status_.report("QELM Status : QELM LUFS Create " + s.masteringName + " dB File End.");
   }
+  return files;
 }
 
 }  // namespace qelm
