@@ -38,7 +38,9 @@ inline QStringList filesIn(const QString& folder) {
 inline QString wavProblem(const QString& path, int bits) {
   const AudioInfo a = audioInfo(path);
   if (a.frames <= 0) return path + " is not readable audio";
-  if ((a.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV) return path + " is not a WAV file";
+  const int type = a.format & SF_FORMAT_TYPEMASK;
+  // Deeper than 16 bits the converter writes the extensible WAV header.
+  if (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX) return path + " is not a WAV file";
   const int sub = a.format & SF_FORMAT_SUBMASK;
   const bool depth = bits == 16   ? sub == SF_FORMAT_PCM_16
                      : bits == 24 ? sub == SF_FORMAT_PCM_24

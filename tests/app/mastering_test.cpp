@@ -207,6 +207,7 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
                          "song_Rock_Master_24b.wav", "song_Rock_Master_32b.wav"}));
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_16b.wav", 16).isEmpty());
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_24b.wav", 24).isEmpty());
+  EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_32b.wav", 32).isEmpty());
   EXPECT_TRUE(test::filesIn(rig.home + "/Temp").isEmpty());
   EXPECT_TRUE(test::filesIn(rig.home + "/Convert").isEmpty());
   EXPECT_EQ(test::fileHash(rig.song), hash);
