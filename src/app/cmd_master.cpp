@@ -1,15 +1,15 @@
 // sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME]
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
-
 #include <algorithm>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "app/commands.h"
 #include "app/session.h"
@@ -34,8 +34,7 @@ std::pair<int, QString> passOf(const MasteringStages& s, bool active) {
     return {7, "finishing"};
   if (s.loudness() == LoudStage::Balanced || s.loudness() == LoudStage::GainRecording) return {6, "loudness gain"};
   if (s.compressor() == CompStage::Recorded || s.compressor() == CompStage::Finished) return {5, "loudness balance"};
-  if (s.compressor() == CompStage::Hunted || s.compressor() == CompStage::Recording)
-    return {4, "compressor recording"};
+  if (s.compressor() == CompStage::Hunted || s.compressor() == CompStage::Recording) return {4, "compressor recording"};
   if (s.eq() == EqStage::Recorded || s.eq() == EqStage::Finished) return {3, "compressor hunting"};
   if (s.eq() == EqStage::Hunted || s.eq() == EqStage::Recording) return {2, "EQ recording"};
   if (s.eq() == EqStage::Hunting) return {1, "EQ hunting"};
@@ -48,8 +47,8 @@ class Progress {
   void show() {
     const auto [pass, name] = passOf(session_.stages, session_.status.masteringActive == 1);
     int within = 0;
-    for (ChainTransport* t : {session_.transport.eq.get(), session_.transport.compressor.get(),
-                              session_.transport.loudness.get()})
+    for (ChainTransport* t :
+         {session_.transport.eq.get(), session_.transport.compressor.get(), session_.transport.loudness.get()})
       if (t->renderActive) within = std::clamp(t->seekPosition.load(), 0, 1000);
     if (terminal_) {
       const double done = pass == 0 ? 0 : (pass - 1 + within / 1000.0) / 7.0;
@@ -158,8 +157,10 @@ int runMaster(CommandLine& cl) {
     char c;
     (void)!::read(signalPipe[0], &c, 1);
     err() << "\nmaster: stopped by signal " << int(caughtSignal) << "\n";
-    if (stop) stop->click();
-    else session.sequencer.StopMastering();
+    if (stop)
+      stop->click();
+    else
+      session.sequencer.StopMastering();
   });
   struct sigaction sa {};
   sa.sa_handler = onSignal;

@@ -64,7 +64,8 @@ QStringList agcResultLines(const DocumentAgcResults& r) {
       if (!agcIncorrect(difference)) {
         out << ch.verdict + kTab + "OK.";
       } else {
-        out << ch.verdict + kTab + "Incorrect." << "Suggestions to improve AGC hunting : " << ch.leds;
+        out << ch.verdict + kTab + "Incorrect."
+            << "Suggestions to improve AGC hunting : " << ch.leds;
         status << "Multiband " + QString::number(m) + ch.status + kTab + "AGC Incorrect.";
         ++incorrect;
       }

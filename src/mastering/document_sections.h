@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <array>
 #include <vector>
 
@@ -20,8 +19,8 @@ struct DocumentEqBand {
 // One compressor band of the suggestion table.
 struct DocumentCompressorBand {
   double freq1 = 0, freq2 = 0, mono = 0;
-  std::array<double, 2> suggestion{};  // "C Left", "C Right": the AGC's targets
-  std::array<double, 2> measured{};    // the AGC's average reduction, dB (negative when reducing)
+  std::array<double, 2> suggestion{};        // "C Left", "C Right": the AGC's targets
+  std::array<double, 2> measured{};          // the AGC's average reduction, dB (negative when reducing)
   std::array<double, 2> kept{32768, 32768};  // the kept thresholds of the AGC
 };
 

@@ -11,8 +11,8 @@ const char* kStatusNames[6] = {"mastereqofflinestatusx",         "mastereqrecord
 const char* kNameNames[6] = {"mastereqofflinenamex",         "mastereqrecordnamex",
                              "mastercompressorofflinenamex", "mastercompressorrecordnamex",
                              "masterloudnessbalancenamex",   "masterloudnessgainnamex"};
-const char* kCaptions[6] = {"DSP-EQ Hunting",   "DSP-EQ Recording", "DSP-Compressor Hunting", "DSP-Compressor Recording",
-                            "DSP-Loudness Balance", "DSP-Loudness Gain"};
+const char* kCaptions[6] = {"DSP-EQ Hunting",           "DSP-EQ Recording",     "DSP-Compressor Hunting",
+                            "DSP-Compressor Recording", "DSP-Loudness Balance", "DSP-Loudness Gain"};
 }  // namespace
 
 MasterDisplay::MasterDisplay(ControlModel& model, Label& counterLabel)

@@ -13,20 +13,20 @@ struct MasterDisplay {
   // `counter` is the analysis' progress label `EQanaCounter`, which the run shares.
   MasterDisplay(ControlModel& model, Label& counter);
 
-  Label& activity;     // Mastertimerxtime
-  Label& timerState;   // Matertimerxstatus
-  Label& batchTimer;   // Masterxtimerxtime
-  Label& counter;      // EQanaCounter
-  Label& stage;        // masteringx
-  Label& output;       // masteringxmp3
-  Label& process;      // processmaster
+  Label& activity;    // Mastertimerxtime
+  Label& timerState;  // Matertimerxstatus
+  Label& batchTimer;  // Masterxtimerxtime
+  Label& counter;     // EQanaCounter
+  Label& stage;       // masteringx
+  Label& output;      // masteringxmp3
+  Label& process;     // processmaster
   // EQ hunting, EQ recording, compressor hunting, compressor recording, balance, gain.
   std::array<Label*, 6> stageStatus{};
   std::array<Label*, 6> stageName{};
-  Label& endFile;      // MasterEndFilex
-  Label& endFileMp3;   // MasterEndFilexmp3
-  Label& sourceFile;   // MasterSourceFilex
-  Label& audioFile;    // MasterAudioFilex
+  Label& endFile;     // MasterEndFilex
+  Label& endFileMp3;  // MasterEndFilexmp3
+  Label& sourceFile;  // MasterSourceFilex
+  Label& audioFile;   // MasterAudioFilex
 
   // The labels of stage k (0..5) show `text`.
   void stageLabels(int first, int last, const QString& text);

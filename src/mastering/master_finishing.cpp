@@ -82,8 +82,7 @@ Deliverable MasterFinishing::deliver(const QString& what, const QString& file, c
 
 bool MasterFinishing::encodeMp3(bool at320) {
   converter_.ForceMp3At320 = at320;
-  converter_.EncodeMp3(masterWav, withoutExtension(masterWav) + ".mp3", false, Mp3RateOrigin::MasteringBoxes,
-                       ".wav");
+  converter_.EncodeMp3(masterWav, withoutExtension(masterWav) + ".mp3", false, Mp3RateOrigin::MasteringBoxes, ".wav");
   converter_.ForceMp3At320 = false;
   return QFileInfo::exists(withoutExtension(masterWav) + ".mp3");
 }
@@ -193,8 +192,8 @@ void MasterFinishing::writeDeliverables(const Run& run) {
     if (document_.WriteMasteringDocument(documentPath)) {
       deliverables << deliver(kDocument, documentPath, run.outputFolder, run.sourceAudio);
     } else {
-      deliverables << Deliverable{kDocument, QDir(run.outputFolder).filePath(QFileInfo(documentPath).fileName()),
-                                  false, document_.error()};
+      deliverables << Deliverable{kDocument, QDir(run.outputFolder).filePath(QFileInfo(documentPath).fileName()), false,
+                                  document_.error()};
     }
   }
   for (const QString& m : missing()) status_.report("QELM Status : Master Timer - Missing Deliverable : " + m);

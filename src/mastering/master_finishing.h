@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <functional>
 
 #include "core/clock.h"
@@ -34,25 +33,25 @@ struct MasterNames {
 };
 
 struct Deliverable {
-  QString what;    // "MP3", "16-bit WAV", ...
-  QString file;    // its path in the output folder
+  QString what;  // "MP3", "16-bit WAV", ...
+  QString file;  // its path in the output folder
   bool made = false;
-  QString why;     // why it is missing
+  QString why;  // why it is missing
 };
 
 class MasterFinishing {
  public:
   static constexpr const char* kDocument = "Mastering document";
-  MasterFinishing(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                  Converter& converter, LufsScanner& lufs, PeakRmsScan& peakRms, MasteringDocument& document,
-                  MasteringProcessors& processors, const MasteringOptions& options, MasterDisplay& display);
+  MasterFinishing(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, Converter& converter,
+                  LufsScanner& lufs, PeakRmsScan& peakRms, MasteringDocument& document, MasteringProcessors& processors,
+                  const MasteringOptions& options, MasterDisplay& display);
 
   struct Run {
     QString recorded;       // the loudness stage's last recording
     QString workingCopy;    // <temp>/<base>_Source.wav
     QString referenceFile;  // the loaded Reference's file name
     QString outputFolder;
-    QString sourceAudio;    // the file the user chose; no deliverable replaces it
+    QString sourceAudio;  // the file the user chose; no deliverable replaces it
   };
   // Steps 3 to 16 of the finishing.
   void writeDeliverables(const Run& run);

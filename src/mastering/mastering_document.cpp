@@ -94,13 +94,20 @@ void MasteringDocument::AppendOpeningSection() {
     const char* display;
   };
   static const Row kLevels[] = {
-      {"Maximum Diffrence Left     : ", "DifferenceLeftmaxx"}, {"Maximum Diffrence Right    : ", "DifferenceRightmaxx"},
-      {"Average Diffrence Left     : ", "DifferenceLeftx"},    {"Average Diffrence Right    : ", "DifferenceRightx"},
-      {"Percentage Diffrence Left  : ", "DifferenceLeftavgx"}, {"Percentage Diffrence Right : ", "DifferenceRightavgx"},
-      {"Source Level High Left     : ", "SourcelevelLhigh"},   {"Source Level High Right    : ", "SourcelevelRhigh"},
-      {"Source Level Low Left      : ", "SourcelevelLlow"},    {"Source Level Low Right     : ", "SourcelevelRlow"},
-      {"Reference Level High Left  : ", "ReferencelevelLhigh"}, {"Reference Level High Right : ", "ReferencelevelRhigh"},
-      {"Reference Level Low Left   : ", "ReferencelevelLlow"}, {"Reference Level Low Right  : ", "ReferencelevelRlow"},
+      {"Maximum Diffrence Left     : ", "DifferenceLeftmaxx"},
+      {"Maximum Diffrence Right    : ", "DifferenceRightmaxx"},
+      {"Average Diffrence Left     : ", "DifferenceLeftx"},
+      {"Average Diffrence Right    : ", "DifferenceRightx"},
+      {"Percentage Diffrence Left  : ", "DifferenceLeftavgx"},
+      {"Percentage Diffrence Right : ", "DifferenceRightavgx"},
+      {"Source Level High Left     : ", "SourcelevelLhigh"},
+      {"Source Level High Right    : ", "SourcelevelRhigh"},
+      {"Source Level Low Left      : ", "SourcelevelLlow"},
+      {"Source Level Low Right     : ", "SourcelevelRlow"},
+      {"Reference Level High Left  : ", "ReferencelevelLhigh"},
+      {"Reference Level High Right : ", "ReferencelevelRhigh"},
+      {"Reference Level Low Left   : ", "ReferencelevelLlow"},
+      {"Reference Level Low Right  : ", "ReferencelevelRlow"},
   };
   for (const Row& r : kLevels) line(r.caption + kTab + shown(r.display));
   line(QString());

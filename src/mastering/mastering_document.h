@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-
 #include <array>
 #include <functional>
 

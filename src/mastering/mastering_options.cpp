@@ -23,14 +23,13 @@ MasteringOptions::MasteringOptions(ControlModel& model)
       lufsStreamingHunt(model.sharedCheckBox(
           {"L1searchonlufsS", "Hunt for LUFS levels for Streaming Services", kStreaming, "Streaming"}, false)),
       rmsPeakScan(model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", kPage, ""}, true)),
-      faderReset(model.sharedCheckBox(
-          {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", kPage, ""}, true)),
+      faderReset(
+          model.sharedCheckBox({"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", kPage, ""}, true)),
       showFileName(model.sharedCheckBox(
           {"ShowAudioFilename1", "Show Audio Filename on Top Row", "Options/QELM Program Options", ""})) {
   model.sharedCheckBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)", kPage, "Mastering"},
                        false);
-  model.sharedCheckBox({"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", kPage, "Mastering"},
-                       true);
+  model.sharedCheckBox({"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", kPage, "Mastering"}, true);
   model.sharedCheckBox(
       {"L1searchonlufsSadjust", "Mastering for Streaming (Off for QELM Loudness)", kStreaming, "Streaming"}, false);
 }

@@ -2,8 +2,7 @@
 
 namespace qelm {
 
-RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq,
-                                   CompressorBands& compressor)
+RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, CompressorBands& compressor)
     : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor) {
   renders_.sequencerFile = [this] { return workingCopy_; };
 }

@@ -1,7 +1,6 @@
 #include "mastering/sequencer.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 
 namespace qelm {
@@ -95,8 +94,7 @@ QString MasteringSequencer::stalledStage() const {
   if (c == CompStage::Started || c == CompStage::Hunting || c == CompStage::Hunted || c == CompStage::Recording)
     return "DSP-Compressor";
   const LoudStage l = stages_.loudness();
-  if (l == LoudStage::Started || l == LoudStage::Balancing || l == LoudStage::Balanced ||
-      l == LoudStage::GainRecording)
+  if (l == LoudStage::Started || l == LoudStage::Balancing || l == LoudStage::Balanced || l == LoudStage::GainRecording)
     return "DSP-Loudness";
   return QString();
 }

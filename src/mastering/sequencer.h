@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QTimer>
-
 #include <functional>
 
 #include "core/clock.h"
@@ -30,7 +29,7 @@ struct BatchRow {
 struct MasteringBatch {
   std::function<BatchRow(int row)> row;
   std::function<void(int row, const QString& state)> setState;  // "Processing", "Finished"
-  std::function<void()> markAllDone;                             // both state columns "Done."
+  std::function<void()> markAllDone;                            // both state columns "Done."
   std::function<void()> redraw;
 };
 
@@ -52,7 +51,7 @@ class MasteringSequencer {
   void StopMastering();
 
   // Set by the start of a run, before it calls begin().
-  QString masterSource;   // the working copy
+  QString masterSource;  // the working copy
   QString outputFolder;
   QString referenceFile;  // the loaded Reference's file name
   QString sourceAudio;    // the file the user chose
@@ -72,7 +71,7 @@ class MasteringSequencer {
   std::function<void()> resetLoudnessChart;
 
   RunOutcome outcome = RunOutcome::None;
-  QString failure;            // why a failed run ended
+  QString failure;             // why a failed run ended
   QStringList missingOutputs;  // deliverables a completed run could not make
   QVector<Deliverable> deliverables;
   QString documentFile;  // the document in the output folder, empty when none

@@ -26,10 +26,11 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
                                   {"master", song, "--reference", ref, "--out", out, "--home", home}, &output);
   ASSERT_EQ(rc, 0) << output.toStdString();
   const QString base = out + "/take one_Rock";
-  EXPECT_EQ(test::filesIn(out), QStringList({"take one_Rock.doc", "take one_Rock_Master.mp3",
-                                             "take one_Rock_Master_16b.wav", "take one_Rock_Master_24b.wav",
-                                             "take one_Rock_Master_32b.wav"}));
-  for (const auto& [suffix, bits] : {std::pair{"_Master_16b.wav", 16}, {"_Master_24b.wav", 24}, {"_Master_32b.wav", 32}})
+  EXPECT_EQ(test::filesIn(out),
+            QStringList({"take one_Rock.doc", "take one_Rock_Master.mp3", "take one_Rock_Master_16b.wav",
+                         "take one_Rock_Master_24b.wav", "take one_Rock_Master_32b.wav"}));
+  for (const auto& [suffix, bits] :
+       {std::pair{"_Master_16b.wav", 16}, {"_Master_24b.wav", 24}, {"_Master_32b.wav", 32}})
     EXPECT_TRUE(test::wavProblem(base + suffix, bits).isEmpty()) << test::wavProblem(base + suffix, bits).toStdString();
   EXPECT_EQ(test::mp3BitRate(base + "_Master.mp3"), "320k");
   // The summary names each deliverable with its loudness, and the document.
@@ -41,11 +42,11 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
   QFile doc(base + ".doc");
   ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(doc.readAll());
-  for (const char* section : {"Mastering Document\r\n", "Source File         : \ttake one.qlz\r\n",
-                              "Reference File      : \tRock.qlz\r\n", "DSP-Equalizer : Suggestion Settings\r\n",
-                              "DSP-EQ : Results\r\n", "DSP-Compressor : AGC Results\r\n",
-                              "DSP-Compressor : AGC Status\r\n", "DSP-Loudness Results\r\n",
-                              "\r\n\r\n\r\nMastering Documend End.\r\n", "Mastering Duration Time : "})
+  for (const char* section :
+       {"Mastering Document\r\n", "Source File         : \ttake one.qlz\r\n", "Reference File      : \tRock.qlz\r\n",
+        "DSP-Equalizer : Suggestion Settings\r\n", "DSP-EQ : Results\r\n", "DSP-Compressor : AGC Results\r\n",
+        "DSP-Compressor : AGC Status\r\n", "DSP-Loudness Results\r\n", "\r\n\r\n\r\nMastering Documend End.\r\n",
+        "Mastering Duration Time : "})
     EXPECT_TRUE(text.contains(section)) << section;
   EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n"))) << "every line ends in CR LF";
 
@@ -59,15 +60,15 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
 TEST(MasterCommand, RefusesBadArguments) {
   QTemporaryDir dir;
   QString output;
-  EXPECT_EQ(test::runProgram(test::sonvarraBinary(), {"master", dir.filePath("none.wav"), "--reference", "x.qlz",
-                                                      "--home", dir.path()},
-                             &output),
-            1);
+  EXPECT_EQ(
+      test::runProgram(test::sonvarraBinary(),
+                       {"master", dir.filePath("none.wav"), "--reference", "x.qlz", "--home", dir.path()}, &output),
+      1);
   EXPECT_TRUE(output.contains("no such file")) << output.toStdString();
-  EXPECT_EQ(test::runProgram(test::sonvarraBinary(),
-                             {"master", "a.wav", "--reference", "b.qlz", "--preset", "Loud", "--home", dir.path()},
-                             &output),
-            2);
+  EXPECT_EQ(
+      test::runProgram(test::sonvarraBinary(),
+                       {"master", "a.wav", "--reference", "b.qlz", "--preset", "Loud", "--home", dir.path()}, &output),
+      2);
   EXPECT_TRUE(output.contains("A-Alb, A-Sgl")) << output.toStdString();
   EXPECT_EQ(test::runProgram(test::sonvarraBinary(), {"master", "a.wav", "--home", dir.path()}, &output), 2);
 }

@@ -2,13 +2,13 @@
 // Material for the mastering tests: a generated track and reference, file hashes, and the checks
 // of the delivered files.
 
+#include <sndfile.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
-
-#include <sndfile.h>
 
 #include "support/audio_tools.h"
 #include "support/test_support.h"

@@ -142,7 +142,8 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
   EXPECT_EQ(s.analyser.lastResult, Analyser::Result::None);
   EXPECT_EQ(QFileInfo(qlz).lastModified(), written);
-  EXPECT_TRUE(s.messenger.messages().mid(count).isEmpty()) << s.messenger.messages().mid(count).join('\n').toStdString();
+  EXPECT_TRUE(s.messenger.messages().mid(count).isEmpty())
+      << s.messenger.messages().mid(count).join('\n').toStdString();
   s.sequencer.StopMastering();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
   EXPECT_EQ(test::fileHash(flac), flacHash);

@@ -1,9 +1,9 @@
+#include "core/mastering_stages.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
 #include <vector>
-
-#include "core/mastering_stages.h"
 
 using namespace qelm;
 

@@ -1,6 +1,7 @@
+#include "mastering/document_sections.h"
+
 #include <gtest/gtest.h>
 
-#include "mastering/document_sections.h"
 #include "mastering/master_finishing.h"
 
 using namespace qelm;
@@ -60,8 +61,8 @@ TEST(DocumentSections, AgcSectionLayout) {
   r.inputBalance = "0.0";
   r.bands = {band(0)};
   QStringList lines = agcResultLines(r);
-  EXPECT_EQ(lines.mid(0, 5), QStringList({"DSP-Compressor : AGC Results", "", "1 Band", "Threshold 1.0",
-                                           "Hunting Repeats : 2 / 3"}));
+  EXPECT_EQ(lines.mid(0, 5),
+            QStringList({"DSP-Compressor : AGC Results", "", "1 Band", "Threshold 1.0", "Hunting Repeats : 2 / 3"}));
   EXPECT_EQ(lines.count("Compressor band   : \t1"), 1);
   const int status = int(lines.indexOf("DSP-Compressor : AGC Status"));
   ASSERT_GT(status, 0);
