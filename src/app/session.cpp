@@ -8,7 +8,7 @@
 #include "analysis/analysis_options.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
-#include "mastering/mastering_options.h"
+#include "core/numbers.h"
 #include "suggest/iso226.h"
 #include "tools/optional_controls.h"
 
@@ -51,14 +51,24 @@ Session::Session(Dialogs* dialogs, double timeScale)
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
-      renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }),
+      renders(model, status, messenger, transport, eqProcessor, conversions, stages, [this] { return folder(); }),
       options(model, status, messenger, clock, [this] { return folder(); }),
       optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
       huntRepeat(model),
       compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
                  grids.agcGrid(), renders.compressorStatus),
       presets(model, status, messenger),
-      previewPlayer(soundDevices) {
+      previewPlayer(soundDevices),
+      masteringOptions(model),
+      masterDisplay(model, analyser.counterLabel()),
+      document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion),
+      masteringProcessors(renders, transport, eqProcessor, compressorBands),
+      finishing(model, status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors,
+                masteringOptions, masterDisplay),
+      sequencer(model, status, messenger, clock, stages, masteringProcessors, document, finishing, masteringOptions,
+                masterDisplay, [this] { return folder(); }),
+      masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
+                     masteringOptions, masterDisplay, [this] { return folder(); }) {
   wire();
 }
 
@@ -67,7 +77,6 @@ Session::~Session() = default;
 void Session::wire() {
   declareAnalysisOptions(model);
   declareProcessorOptions(model);
-  declareMasteringOptions(model);
   startup.hooks.createFrequencies = [this] {
     grid.create();
     grid.copyTo(slots.buffer.spectrum);
@@ -126,6 +135,25 @@ void Session::wire() {
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   wireProcessors();
   wireOptions();
+  wireMastering();
+}
+
+void Session::wireMastering() {
+  transport.stopSequencer = [this] { sequencer.StopMastering(); };
+  analyser.stopMastering = [this] { sequencer.StopMastering(); };
+  DocumentProcessorValues& v = document.values;
+  // The compressor's bands keep their thresholds; until its automatic gain control measures a
+  // reduction the bands apply none, so the measured reduction is 0 dB.
+  v.agcMeasured = [](int) { return std::array<double, 2>{0, 0}; };
+  v.agcKept = [this](int m) {
+    const auto& b = compressorBands.bands[std::size_t(m)];
+    return std::array<double, 2>{b[0].keptThreshold, b[1].keptThreshold};
+  };
+  v.huntingRepeats = [] { return 0; };
+  v.huntingRepeatLimit = [this] { return huntRepeat.limit(); };
+  v.preGainText = [this] { return fmt("%2.1f", peakRms.result().gain); };
+  v.balanceGain = [this] { return peakRms.result().preGain; };
+  v.loudnessGain = [this] { return peakRms.result().gain; };
 }
 
 void Session::wireOptions() {
@@ -346,6 +374,9 @@ void Session::close() {
   if (closed_) return;
   closed_ = true;
   alwaysTimer.stop();
+  if (sequencer.running()) sequencer.StopMastering();
+  sequencer.MasterTimer.stop();
+  sequencer.MasterXTimer.stop();
   transport.stopAllChains();
   startup.FormClose();
 }
