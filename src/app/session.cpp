@@ -140,6 +140,7 @@ void Session::wire() {
 
 void Session::wireMastering() {
   transport.stopSequencer = [this] { sequencer.StopMastering(); };
+  masteringProcessors.clearCompressorWorkingValues = [this] { compressor.clearBandWorkingValues(); };
   analyser.stopMastering = [this] { sequencer.StopMastering(); };
   DocumentProcessorValues& v = document.values;
   // The compressor's bands keep their thresholds; until its automatic gain control measures a

@@ -31,6 +31,7 @@ class RenderProcessors : public MasteringProcessors {
   // Processor work that belongs to the compressor and loudness processors.
   std::function<void()> resetCompressorSettings;  // the compressor's settings back to their start
   std::function<void()> clearLoudnessWorkingValues;
+  std::function<void()> clearCompressorWorkingValues;
   std::function<void()> resetCompressorAndLoudnessFaders;
 
  private:
