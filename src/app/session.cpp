@@ -113,8 +113,8 @@ void Session::wire() {
   analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
     QFile::remove(destination);
     QDir().mkpath(QFileInfo(destination).absolutePath());
-    converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix());
-    return QFileInfo::exists(destination) ? destination : QString();
+    return converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix()) ? destination
+                                                                                                        : QString();
   };
   slotCommands.recalculate = recalc;
   batch.recalculate = recalc;
@@ -170,6 +170,16 @@ void Session::wireOptions() {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
   startup.hooks.loadOptions = [this] { loadOptionsAtStart(); };
+  // A chosen device is kept for the options file; the loudness suggestion and the loaded loudness
+  // file's scans are made again.
+  startup.hooks.deviceChosen = [this](int device) {
+    options.storedDevice = device;
+    levels.ComputeLevelStatistics();
+    if (slots.sourceLoaded() && slots.referenceLoaded()) levels.computeLevelOffset();
+    texts.WriteSuggestionTexts();
+    ChainTransport& l = *transport.loudness;
+    if (l.loaded && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
+  };
   startup.hooks.storedDevice = [this] { return options.storedDevice >= -1 ? options.storedDevice : -2; };
 }
 
@@ -198,6 +208,7 @@ void Session::wireProcessors() {
   };
   conversions.lastConverted = [this] { return converter.lastConverted; };
   layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };
+  analyser.stopPlayers = [this] { transport.stopPlayers(); };
   transport.eq->controlStep = [this] { eqProcessor.HuntingStep(); };
   transport.eq->automaticMastering = mastering;
   eqProcessor.automaticMastering = mastering;

@@ -43,7 +43,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
       // "Normalize Before Playing." is off unless the user ticks it.
       normaliseBox(
           model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
-      displays(model, config.displays),
+      displays(model, config.displays, clock),
       config_(std::move(config)),
       chain_(chain),
       output_(output),
@@ -74,10 +74,20 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]})
       i->addReaction(clear);
+  // A click on a level bar or a scope does the same.
+  for (int c = 0; c < 2; ++c)
+    for (Control* d : std::initializer_list<Control*>{
+             displays.levels[std::size_t(c)], displays.oscilloscopes[std::size_t(c)], displays.spectra[std::size_t(c)]})
+      if (d) d->setReaction(clear);
   model.button({"", "Load Audio File", page, "Player"}).setReaction([this] {
     status_.report(config_.loadCommandText);
     load();
   });
+  if (!config_.menuLoadText.isEmpty())
+    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""}).setReaction([this] {
+      status_.report(config_.menuLoadText);
+      load();
+    });
   model.button({"", "Play", page, "Player"}).setReaction([this] { play(); });
   model.button({"", "Pause", page, "Player"}).setReaction([this] { pauseToggle(); });
   model.button({"", "Stop", page, "Player"}).setReaction([this] { userStopCommand(); });
@@ -108,7 +118,6 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   for (WaveReader* r : chain_.allReaders()) {
     if (r != chain_.allReaders().front()) continue;
     r->onClose = [this] {
-      if (readerClosed) postQueued([this] { readerClosed(); });
       // During a render the recorder ends the run when its input ends; the return stops the chains.
       if (renderActive.load() && output_.MMTrigger1.isRunning()) return;
       postQueued([this] { endOfFileReached(); });
@@ -180,7 +189,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
 }
 
 void ChainTransport::play() {
-  if (!output_.WaveOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.");
+  if (!output_.WaveOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.", "QELM Error");
   if (clearLevelRecords) clearLevelRecords();
   output_.connect(&chain_.ring);
   if (!loaded) {
@@ -229,8 +238,7 @@ void ChainTransport::stop() {
   chain_.stopReaders();
   output_.MMTrigger1.close();
   output_.MMWaveFile2.stop();
-  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+  resetProgressBars();
   playing = false;
   paused = false;
   renderActive = false;
@@ -245,7 +253,13 @@ void ChainTransport::stop() {
   status_.EndProcessing();
 }
 
+void ChainTransport::resetProgressBars() {
+  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
+    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+}
+
 void ChainTransport::userStopCommand() {
+  if (userStopped) userStopped();
   userStop = true;
   output_.WaveOut.silence();
   stop();
@@ -284,8 +298,23 @@ void ChainTransport::latchIndicators(bool runIndicators) {
 
 void ChainTransport::prepareRender() {
   stop();
+  // An overflow left from an earlier run must not count against this one.
+  for (int c = 0; c < 2; ++c) {
+    current[c].set(false);
+    displayCurrent[c].set(false);
+  }
   output_.connect(&chain_.ring);
   renderActive = true;
+}
+
+bool ChainTransport::inputEnded() {
+  if (controlCounter.exchange(0) > 0 && controlStep) controlStep();
+  const bool more = chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
+  if (!more && fileEnded)
+    postQueued([this] {
+      if (fileEnded) fileEnded();
+    });
+  return more;
 }
 
 void ChainTransport::ringHook(int bytes) {
@@ -332,16 +361,16 @@ void ChainTransport::connectorTrigger() {
 }
 
 void ChainTransport::endOfFileReached() {
+  if (fileEnded) fileEnded();
   // What the sound server already holds is the end of the file: let it play out.
   if (!renderActive.load() && output_.connected() == &chain_.ring) output_.WaveOut.finish();
   if (endOfFile) endOfFile();
   chain_.stopReaders();
   output_.MMTrigger1.close();
   output_.MMWaveFile2.stop();
-  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+  resetProgressBars();
   renderActive = false;
-  if (stopAllChains) stopAllChains();
+  if (stopAllChains && config_.endStopsAllChains) stopAllChains();
 }
 
 }  // namespace qelm

@@ -58,6 +58,9 @@ class Renders {
   bool anyRun() const;
   // Clears every run, kind and loaded flag (stop all).
   void clearFlags();
+  // A user Stop: no automatic sequence goes on to its next pass, and the render that was stopped
+  // makes no finishing outputs.
+  void endAutomaticSequences();
 
   std::array<ProcessorRenderState, 3> state;
   ProcessorRenderState& eqState() { return state[0]; }
@@ -105,6 +108,7 @@ class Renders {
   void returnCompressorRecording();
   void returnLoudness(bool balance);
   void continueAutomatically();
+  bool userStopped_ = false;  // set by a user Stop, cleared by the next render start
 
   ControlModel& model_;
   Status& status_;

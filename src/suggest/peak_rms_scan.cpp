@@ -272,11 +272,12 @@ bool PeakRmsScan::ScanPeakRms(const QString& file, bool forBalanceRender) {
   const QFileInfo info(file);
   const QString copy = temp + "/" + info.completeBaseName() + "_srch.wav";
   const QString ext = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-  converter_.ConvertToWav(file, copy, checkedOr(model_, "DSPloudnessNormalizePlay", false), 16, ext);
+  const bool converted =
+      converter_.ConvertToWav(file, copy, checkedOr(model_, "DSPloudnessNormalizePlay", false), 16, ext);
   status_.report("Analyzer Loudness : Scan Hunting Audio File.");
   const PeakRmsOptions o = options();
-  QString error;
-  const bool ok = measure(copy, o, &error);
+  QString error = converter_.lastError();
+  const bool ok = converted && measure(copy, o, &error);
   if (ok) suggest(o, forBalanceRender);
   QFile::remove(copy);
   status_.EndProcessing();

@@ -52,7 +52,7 @@ void setButtonColour(QPushButton* button, const Colour& colour) {
   if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
-// Clicking a memo runs its reaction, as a click on it would.
+// A mouse press on a memo, LED or level bar runs its reaction, as a click on it would.
 class ClickReaction : public QObject {
  public:
   ClickReaction(Control& control, QObject* parent) : QObject(parent), control_(control) {}
@@ -169,6 +169,7 @@ QWidget* label(Label& c) {
 
 QWidget* led(Led& c) {
   auto* w = new LedWidget;
+  w->installEventFilter(new ClickReaction(c, w));
   new ControlBinding(c, w, [w, &c] { w->setState(c.isOn(), toQColor(c.colour(), Qt::darkBlue)); });
   return w;
 }
@@ -176,6 +177,7 @@ QWidget* led(Led& c) {
 QWidget* progressBar(ProgressBar& c) {
   auto* w = new QProgressBar;
   w->setMinimumWidth(120);
+  w->installEventFilter(new ClickReaction(c, w));
   new ControlBinding(c, w, [w, &c] {
     if (w->maximum() != c.maximum()) w->setRange(0, std::max(0, c.maximum()));
     w->setValue(std::clamp(c.position(), 0, std::max(0, c.maximum())));

@@ -192,7 +192,9 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   names.oscilloscopes = {"MMOscope1", "MMOscope2"};
   names.spectra = {"CSpectrumL", "CSpectrumR"};
   names.spectrograms = {"MMSpectrogram1", "MMSpectrogram2"};
-  ConnectorDisplays d(model, names);
+  Clock clock{0};
+  clock.setNow(1000);
+  ConnectorDisplays d(model, names, clock);
   MemorySource src(sine(1000, 0.5, 0.1, true, false));
   Connector c;
   c.setInput(&src);
@@ -225,9 +227,13 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   EXPECT_GT(spectrum.points.first().x, 20);
   EXPECT_LT(spectrum.points.last().x, 20000);
 
-  // A trigger straight after leaves the displays alone; clearing empties them.
+  // Within the interval a trigger leaves the displays alone; once it has passed, the next one draws.
+  clock.advance(ConnectorDisplays::kIntervalMs - 1);
   d.refresh(c);
   EXPECT_EQ(d.spectrograms[0]->columns().size(), 1);
+  clock.advance(1);
+  d.refresh(c);
+  EXPECT_EQ(d.spectrograms[0]->columns().size(), 2);
   d.clear();
   EXPECT_EQ(d.levels[0]->position(), 0);
   EXPECT_TRUE(d.spectrograms[0]->columns().isEmpty());
