@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, lays out a program folder and runs the main job on the demo:
-# the analysis of the demo track and its reference, and the suggestion that matches one to the other.
+# the automatic master of the demo track against its reference, with the summary of the files made.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -9,5 +9,5 @@ home=$root/build/demo-home
 demo=$root/build/demo
 bash "$root/scripts/setup-home.sh" "$home"
 bash "$root/scripts/make-demo.sh" "$demo"
-"$root/build/sonvarra" analyze "$demo/demo-track.wav" "$demo/demo-reference.wav" --home "$home"
-"$root/build/sonvarra" suggest "$demo/demo-track.qlz" "$demo/demo-reference.qlz" --layout 6 --home "$home"
+"$root/build/sonvarra" master "$demo/demo-track.wav" --reference "$demo/demo-reference.wav" \
+  --out "$demo/master" --home "$home"

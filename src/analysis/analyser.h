@@ -69,6 +69,8 @@ class Analyser {
   bool running() const { return running_; }
 
   CheckBox& balanceSource() { return balanceSource_; }
+  // `EQanaCounter`, which the mastering run shares.
+  Label& counterLabel() { return counter_; }
   CheckBox& showSpectrumBuffer() { return showSpectrumBuffer_; }
 
  private:

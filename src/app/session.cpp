@@ -1,15 +1,16 @@
 #include "app/session.h"
 
-#include "analysis/analysis_options.h"
-#include "core/short_date.h"
-#include "dsp/processor_options.h"
-#include "mastering/mastering_options.h"
-#include "suggest/iso226.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+
+#include "analysis/analysis_options.h"
+#include "core/short_date.h"
+#include "dsp/processor_options.h"
+#include "core/numbers.h"
+#include "suggest/iso226.h"
+#include "tools/optional_controls.h"
 
 namespace qelm {
 
@@ -39,7 +40,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       eqCopy(model, status, slots, layout, eqGains, eqSuggestion),
       compressorLayout(model, status),
       compressorSuggestion(model, status, slots, compressorLayout, eqSuggestion, loudnessCurves),
-      compressorBands(model, status),
+      compressorBands(model, status, compressorSuggestion),
       recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
       grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
@@ -49,12 +50,25 @@ Session::Session(Dialogs* dialogs, double timeScale)
       slotCharts(model, status, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
-      renders(model, status, messenger, transport, eqProcessor, conversions, [this] { return folder(); }),
+      loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
+      renders(model, status, messenger, transport, eqProcessor, conversions, stages, [this] { return folder(); }),
       options(model, status, messenger, clock, [this] { return folder(); }),
       optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
       huntRepeat(model),
+      compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
+                 grids.agcGrid(), renders.compressorStatus),
       presets(model, status, messenger),
-      previewPlayer(soundDevices) {
+      previewPlayer(soundDevices),
+      masteringOptions(model),
+      masterDisplay(model, analyser.counterLabel()),
+      document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion),
+      masteringProcessors(renders, transport, eqProcessor, compressorBands),
+      finishing(model, status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors,
+                masteringOptions, masterDisplay),
+      sequencer(model, status, messenger, clock, stages, masteringProcessors, document, finishing, masteringOptions,
+                masterDisplay, [this] { return folder(); }),
+      masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
+                     masteringOptions, masterDisplay, [this] { return folder(); }) {
   wire();
 }
 
@@ -63,7 +77,6 @@ Session::~Session() = default;
 void Session::wire() {
   declareAnalysisOptions(model);
   declareProcessorOptions(model);
-  declareMasteringOptions(model);
   startup.hooks.createFrequencies = [this] {
     grid.create();
     grid.copyTo(slots.buffer.spectrum);
@@ -91,6 +104,7 @@ void Session::wire() {
   startup.hooks.showSetup = [this] {
     compressorLayout.xo.fill(5);
     compressorLayout.applySelected();
+    compressor.initialise();  // hunting mode on the layout's bands
   };
   RecalculationHooks& h = recalculation.hooks;
   h.readSelectorFactors = [this] { compressorSuggestion.ReadSelectorFactors(); };
@@ -121,6 +135,26 @@ void Session::wire() {
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   wireProcessors();
   wireOptions();
+  wireMastering();
+}
+
+void Session::wireMastering() {
+  transport.stopSequencer = [this] { sequencer.StopMastering(); };
+  masteringProcessors.clearCompressorWorkingValues = [this] { compressor.clearBandWorkingValues(); };
+  analyser.stopMastering = [this] { sequencer.StopMastering(); };
+  DocumentProcessorValues& v = document.values;
+  // The compressor's bands keep their thresholds; until its automatic gain control measures a
+  // reduction the bands apply none, so the measured reduction is 0 dB.
+  v.agcMeasured = [](int) { return std::array<double, 2>{0, 0}; };
+  v.agcKept = [this](int m) {
+    const auto& b = compressorBands.bands[std::size_t(m)];
+    return std::array<double, 2>{b[0].keptThreshold, b[1].keptThreshold};
+  };
+  v.huntingRepeats = [] { return 0; };
+  v.huntingRepeatLimit = [this] { return huntRepeat.limit(); };
+  v.preGainText = [this] { return fmt("%2.1f", peakRms.result().gain); };
+  v.balanceGain = [this] { return peakRms.result().preGain; };
+  v.loudnessGain = [this] { return peakRms.result().gain; };
 }
 
 void Session::wireOptions() {
@@ -134,8 +168,10 @@ void Session::wireOptions() {
   b.compressorBands = [this] { return compressorLayout.bands; };
   b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
   b.setCrossover = [this](int i, double v) {
-    if (i <= 11) compressorLayout.xo[i] = v;
-    else if (i <= 21) crossovers_[i] = v;
+    if (i <= 11)
+      compressorLayout.xo[i] = v;
+    else if (i <= 21)
+      crossovers_[i] = v;
   };
   b.setCompressorLayout = [this](const QString& name, int bands) {
     compressorLayout.name = name;
@@ -160,7 +196,10 @@ void Session::wireOptions() {
   };
   optionsPage.executable = [this] { return executable_; };
   optionsPage.recalculate = [this] { recalculation.RecalculateSuggestions(); };
-  optionsPage.soundcardReset = [this] { loudnessPresets.SelectLoudnessTarget(); };
+  optionsPage.soundcardReset = [this] {
+    loudnessPresets.SelectLoudnessTarget();
+    if (loudnessPresets.rescanLoaded) loudnessPresets.rescanLoaded();
+  };
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
@@ -216,12 +255,36 @@ void Session::wireProcessors() {
   recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
   renders.automaticMastering = mastering;
   renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
-  compressorLayout.filtersChanged = [this] {
-    if (transport.compressor->playing || transport.compressor->renderActive) transport.compressor->stop();
-    transport.compressorChain.setupBands(compressorLayout.bands, compressorLayout.xo);
-  };
+  compressorLayout.filtersChanged = [this] { compressor.applyLayout(); };
+  transport.compressor->automaticMastering = mastering;
+  compressorSuggestion.agcStarted = [this](const AgcStartValues& start) { compressor.suggestionStarted(start); };
+  renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
+  renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
+  renders.startAgcFromAnalysis = [this] { compressor.startAgcFromAnalysis(); };
+  renders.compressorModeText = [this] { return CompressorAgcView::modeText(compressor.mode()); };
+  compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
+  compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
+  wireLoudness();
   status.addActivity("render", [this] { return renders.active(); });
   wireFullData();
+}
+
+void Session::wireLoudness() {
+  LoudnessProcessor& l = loudnessProcessor;
+  l.scan = [this](const QString& file, bool forBalanceRender) {
+    if (checkedOr(model, "L1searchonlufsS", false) || lufs.lufsOn.isChecked()) lufs.ScanFileLufs(file);
+    if (checkedOr(model, "L1searchon", true)) peakRms.ScanPeakRms(file, forBalanceRender);
+  };
+  l.suggestion = [this] {
+    const PeakRmsResult& r = peakRms.result();
+    return LoudnessSuggestion{r.balance, r.gain, r.preGain, r.silent};
+  };
+  l.recomputeSuggestion = [this] { levels.ComputeLevelStatistics(); };
+  l.meters.automaticMastering = [this] { return status.masteringActive == 1; };
+  l.meters.eqChartRefresh = [this] { eqProcessor.refreshRealtimeChart(); };
+  renders.prepareLoudness = [this](RenderKind kind, const QString& input) {
+    loudnessProcessor.prepareRender(kind == RenderKind::LoudnessBalance, input);
+  };
 }
 
 void Session::wireFullData() {
@@ -301,8 +364,7 @@ void Session::loadWeightingSpectrum() {
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
   executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
-  startup.FormCreate(explicitHome,
-                     programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
+  startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
                      executablePath);
   startup.FormShow();
   if (headless) startup.FormActivate(false);
@@ -313,6 +375,9 @@ void Session::close() {
   if (closed_) return;
   closed_ = true;
   alwaysTimer.stop();
+  if (sequencer.running()) sequencer.StopMastering();
+  sequencer.MasterTimer.stop();
+  sequencer.MasterXTimer.stop();
   transport.stopAllChains();
   startup.FormClose();
 }

@@ -15,17 +15,27 @@
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
+#include "core/mastering_stages.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/system_info.h"
+#include "dsp/compressor.h"
 #include "dsp/compressor_bands.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
+#include "dsp/loudness_processor.h"
 #include "dsp/processor_options.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "dsp/engine/preview_player.h"
 #include "dsp/engine/sound_devices.h"
+#include "mastering/master_display.h"
+#include "mastering/master_finishing.h"
+#include "mastering/mastering_document.h"
+#include "mastering/mastering_options.h"
+#include "mastering/mastering_start.h"
+#include "mastering/render_processors.h"
+#include "mastering/sequencer.h"
 #include "settings/options_file.h"
 #include "settings/mastering_presets.h"
 #include "settings/options_page.h"
@@ -99,12 +109,22 @@ class Session {
   FileConversions conversions;
   Transport transport;
   EqProcessor eqProcessor;
+  LoudnessProcessor loudnessProcessor;
+  MasteringStages stages;
   Renders renders;
   OptionsFile options;
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
+  Compressor compressor;
   MasteringPresets presets;
   PreviewPlayer previewPlayer;
+  MasteringOptions masteringOptions;
+  MasterDisplay masterDisplay;
+  MasteringDocument document;
+  RenderProcessors masteringProcessors;
+  MasterFinishing finishing;
+  MasteringSequencer sequencer;
+  MasteringStart masteringStart;
 
   // What ends or restarts the program; the window replaces them, a headless run reports instead.
   std::function<void()> exitProgram;
@@ -118,7 +138,9 @@ class Session {
   void wireFullData();
   void loadWeightingSpectrum();
   void wireProcessors();
+  void wireLoudness();
   void wireOptions();
+  void wireMastering();
   void loadOptionsAtStart();
   std::array<double, 22> crossovers_{};  // edges 12..21 the layouts do not use are kept as read
   bool closed_ = false;

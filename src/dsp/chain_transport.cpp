@@ -41,7 +41,8 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
     : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       // "Normalize Before Playing." is off unless the user ticks it.
-      normaliseBox(model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
+      normaliseBox(
+          model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
       displays(model, config.displays, clock),
       config_(std::move(config)),
       chain_(chain),
@@ -75,19 +76,18 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
       i->addReaction(clear);
   // A click on a level bar or a scope does the same.
   for (int c = 0; c < 2; ++c)
-    for (Control* d : std::initializer_list<Control*>{displays.levels[std::size_t(c)], displays.oscilloscopes[std::size_t(c)],
-                                                     displays.spectra[std::size_t(c)]})
+    for (Control* d : std::initializer_list<Control*>{
+             displays.levels[std::size_t(c)], displays.oscilloscopes[std::size_t(c)], displays.spectra[std::size_t(c)]})
       if (d) d->setReaction(clear);
   model.button({"", "Load Audio File", page, "Player"}).setReaction([this] {
     status_.report(config_.loadCommandText);
     load();
   });
   if (!config_.menuLoadText.isEmpty())
-    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""})
-        .setReaction([this] {
-          status_.report(config_.menuLoadText);
-          load();
-        });
+    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""}).setReaction([this] {
+      status_.report(config_.menuLoadText);
+      load();
+    });
   model.button({"", "Play", page, "Player"}).setReaction([this] { play(); });
   model.button({"", "Pause", page, "Player"}).setReaction([this] { pauseToggle(); });
   model.button({"", "Stop", page, "Player"}).setReaction([this] { userStopCommand(); });
@@ -200,6 +200,7 @@ void ChainTransport::play() {
   }
   if (paused) {
     pauseToggle();
+    if (playStarted) playStarted();
     return;
   }
   if (output_.WaveOut.isPlaying()) return;
@@ -211,6 +212,7 @@ void ChainTransport::play() {
   chain_.resetComponents();
   output_.WaveOut.start();
   playing = true;
+  if (playStarted) playStarted();
 }
 
 void ChainTransport::pauseToggle() {
@@ -264,9 +266,14 @@ void ChainTransport::userStopCommand() {
 }
 
 void ChainTransport::clearOverflow() {
+  resetIndicators();
+  status_.report(config_.clearText);
+}
+
+void ChainTransport::resetIndicators() {
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->set(false);
-  status_.report(config_.clearText);
+  if (overflowCleared) overflowCleared();
 }
 
 void ChainTransport::seekTo(int perMille, bool truncateIt) {
@@ -303,10 +310,16 @@ void ChainTransport::prepareRender() {
 
 bool ChainTransport::inputEnded() {
   if (controlCounter.exchange(0) > 0 && controlStep) controlStep();
-  return chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
+  const bool more = chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
+  if (!more && fileEnded)
+    postQueued([this] {
+      if (fileEnded) fileEnded();
+    });
+  return more;
 }
 
 void ChainTransport::ringHook(int bytes) {
+  if (eachBlock) eachBlock();
   const int frames = bytes / kFrameBytes;
   if (controlCounter.fetch_add(frames) + frames > 44100) {
     controlCounter = 0;
@@ -349,6 +362,7 @@ void ChainTransport::connectorTrigger() {
 }
 
 void ChainTransport::endOfFileReached() {
+  if (fileEnded) fileEnded();
   // What the sound server already holds is the end of the file: let it play out.
   if (!renderActive.load() && output_.connected() == &chain_.ring) output_.WaveOut.finish();
   if (endOfFile) endOfFile();

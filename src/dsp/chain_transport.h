@@ -67,6 +67,9 @@ class ChainTransport {
   void stop();
   void userStopCommand();
   void clearOverflow();
+  // Every indicator of the chain back to green, without a status text.
+  void resetIndicators();
+  const QVector<Label*>& maxPeakLabels() const { return maxPeakLabels_; }
   // The seek position 0..1000 moves every reader there (per mille of the length, rounded).
   void seekTo(int perMille, bool truncate = false);
   void seekTick();
@@ -108,6 +111,14 @@ class ChainTransport {
   std::function<void(const QString& workingCopy)> beforeOpen;
   std::function<void()> afterOpen;
   std::function<void()> clearLevelRecords;
+  // Compressor: every block that passes the ring buffer, before the control schedule.
+  std::function<void()> eachBlock;
+  // Main thread: the file played or rendered to its end (a render's last step did not rewind it).
+  std::function<void()> fileEnded;
+  // Main thread: play started or resumed the chain.
+  std::function<void()> playStarted;
+  // After Clear Overflow or a click on an indicator: indicators the processor owns go dark too.
+  std::function<void()> overflowCleared;
   // Stops all three chains (the end-of-file handling needs it).
   std::function<void()> stopAllChains;
   // The user stopped this chain (its page's Stop).

@@ -79,8 +79,9 @@ QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix()
 }  // namespace
 
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-                 FileConversions& conversions, std::function<ProgramFolder()> folder)
-    : compressorStatus(*model.findAs<Label>("LedlabelDSPcompressorstatus")),
+                 FileConversions& conversions, MasteringStages& stages, std::function<ProgramFolder()> folder)
+    : stages(stages),
+      compressorStatus(*model.findAs<Label>("LedlabelDSPcompressorstatus")),
       loudnessStatus(*model.findAs<Label>("LedlabelDSPloudnessstatus")),
       model_(model),
       status_(status),
@@ -298,6 +299,8 @@ bool Renders::start(RenderKind kind) {
   } else if (kind == RenderKind::LoudnessGain && !s.loadedFile.isEmpty()) {
     input = s.loadedFile;
   }
+  // With nothing to render the faders stay as they are.
+  if (p == Processor::Loudness && prepareLoudness && QFileInfo::exists(input)) prepareLoudness(kind, input);
   renderSource = input;
   s.loadedFile = input;
   if (s.outputFolder.isEmpty() && !input.isEmpty()) s.outputFolder = QFileInfo(input).absolutePath();
@@ -322,6 +325,11 @@ bool Renders::start(RenderKind kind) {
   t.durationLabel.setText(ChainTransport::durationText(t.chain().lengthMs()));
   // 8.
   if (!t.chain().isOpen()) {
+    // An input that is there but gives no readable working copy says why before the usual message.
+    if (!input.isEmpty() && QFileInfo::exists(input))
+      messenger_.message(QFileInfo::exists(workingCopy)
+                             ? QString("%1 cannot be read: %2").arg(input, t.chain().error())
+                             : QString("%1 could not be converted to a working copy.").arg(input));
     messenger_.message(k.noFile);
     status_.EndProcessing();  // busy would otherwise stay set with nothing running
     return false;
@@ -382,7 +390,9 @@ bool Renders::start(RenderKind kind) {
     case RenderKind::LoudnessGain:
       loudnessStatus.setText("Loudness. ");
       break;
-    default:
+    case RenderKind::CompressorHunting:
+    case RenderKind::CompressorRecording:
+      if (compressorModeText) compressorStatus.setText(compressorModeText());
       break;
   }
   if (!transport_.output.MMTrigger1.start()) {
@@ -399,42 +409,48 @@ bool Renders::start(RenderKind kind) {
 
 void Renders::moveStage(RenderKind kind, bool atStart) {
   if (!mastering()) return;
-  struct Move {
-    int* stage;
-    int from, to;
-    const char* text;
-  };
   const int labels = int(kind);
-  Move m{};
+  bool moved = false;
+  const char* text = "";
   switch (kind) {
     case RenderKind::EqHunting:
-      m = atStart ? Move{&stages.EqStage, 1, 1, ""} : Move{&stages.EqStage, 1, 2, ""};
+      // The EQ stage stays at its entry value while hunting runs.
+      moved = atStart ? stages.eq() == EqStage::Hunting : stages.advance(EqStage::Hunting, EqStage::Hunted);
       break;
     case RenderKind::EqRecording:
-      m = atStart ? Move{&stages.EqStage, 2, 3, "Busy"} : Move{&stages.EqStage, 3, 4, "Ready"};
+      moved = atStart ? stages.advance(EqStage::Hunted, EqStage::Recording)
+                      : stages.advance(EqStage::Recording, EqStage::Recorded);
+      text = atStart ? "Busy" : "Ready";
       break;
     case RenderKind::CompressorHunting:
-      m = atStart ? Move{&stages.CompStage, 1, 2, "Busy"} : Move{&stages.CompStage, 2, 3, "Ok"};
+      moved = atStart ? stages.advance(CompStage::Started, CompStage::Hunting)
+                      : stages.advance(CompStage::Hunting, CompStage::Hunted);
+      text = atStart ? "Busy" : "Ok";
       break;
     case RenderKind::CompressorRecording:
-      m = atStart ? Move{&stages.CompStage, 3, 4, "Busy"} : Move{&stages.CompStage, 4, 5, "Ready"};
+      moved = atStart ? stages.advance(CompStage::Hunted, CompStage::Recording)
+                      : stages.advance(CompStage::Recording, CompStage::Recorded);
+      text = atStart ? "Busy" : "Ready";
       break;
     case RenderKind::LoudnessBalance:
-      m = atStart ? Move{&stages.LoudStage, 1, 2, "Busy"} : Move{&stages.LoudStage, 2, 3, "Ok"};
+      moved = atStart ? stages.advance(LoudStage::Started, LoudStage::Balancing)
+                      : stages.advance(LoudStage::Balancing, LoudStage::Balanced);
+      text = atStart ? "Busy" : "Ok";
       break;
     case RenderKind::LoudnessGain:
-      m = atStart ? Move{&stages.LoudStage, 3, 4, "Busy"} : Move{&stages.LoudStage, 4, 5, "Ready"};
+      moved = atStart ? stages.advance(LoudStage::Balanced, LoudStage::GainRecording)
+                      : stages.advance(LoudStage::GainRecording, LoudStage::Recorded);
+      text = atStart ? "Busy" : "Ready";
       break;
   }
-  if (*m.stage != m.from) return;
-  *m.stage = m.to;
+  if (!moved) return;
   auto setLabel = [this](const char* name, const QString& text) {
     if (auto* l = model_.findAs<Label>(name)) l->setText(text);
   };
   const bool recording =
       kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording || kind == RenderKind::LoudnessGain;
-  if (*m.text) {
-    setLabel(kStageLabels[labels].status, m.text);
+  if (*text) {
+    setLabel(kStageLabels[labels].status, text);
     // Starting the recording confirms the hunting; its return readies both.
     if (recording && atStart && kind == RenderKind::EqRecording) setLabel(kStageLabels[labels - 1].status, "Ok");
     if (recording && !atStart) setLabel(kStageLabels[labels - 1].status, "Ready");

@@ -8,6 +8,7 @@
 
 #include "core/control_model.h"
 #include "core/dialogs.h"
+#include "core/mastering_stages.h"
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "dsp/eq_processor.h"
@@ -18,13 +19,6 @@ namespace qelm {
 
 enum class RenderKind { EqHunting, EqRecording, CompressorHunting, CompressorRecording, LoudnessBalance, LoudnessGain };
 enum class Processor { Eq = 0, Compressor = 1, Loudness = 2 };
-
-// The mastering stages the sequencer reads; the renders move them while automatic mastering runs.
-struct MasteringStages {
-  int EqStage = 0;
-  int CompStage = 0;
-  int LoudStage = 0;
-};
 
 struct ProcessorRenderState {
   QString loadedFile;  // the chain's current input
@@ -41,7 +35,7 @@ struct ProcessorRenderState {
 class Renders {
  public:
   Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-          FileConversions& conversions, std::function<ProgramFolder()> folder);
+          FileConversions& conversions, MasteringStages& stages, std::function<ProgramFolder()> folder);
 
   // Output name: the render source without its last four characters, then the suffix.
   static QString outputName(const QString& source, RenderKind kind);
@@ -72,16 +66,20 @@ class Renders {
 
   QString currentFile, workingCopy, renderSource, renderOutput, huntingOutput, previousFile;
   QString eqRecordingOutput, compressorRecordingOutput, balanceOutput, gainOutput;
-  MasteringStages stages;
+  // The sequencer's stages; the renders move them while automatic mastering runs.
+  MasteringStages& stages;
 
   // Hooks of the sequencer and the later processor parts.
   std::function<bool()> automaticMastering;
   std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
   std::function<void()> copyEqSuggestion;
   std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
+  // The loudness preparation, once the render's input is known: its scans measure that file.
+  std::function<void(RenderKind, const QString& input)> prepareLoudness;
   std::function<void()> compressorHuntingOff;
   std::function<void()> startAgcFromAnalysis;
-  std::function<void()> afterReturn;  // the sequencer learns a render has returned
+  std::function<QString()> compressorModeText;  // the compressor status label during its renders
+  std::function<void()> afterReturn;            // the sequencer learns a render has returned
 
   Label& compressorStatus;
   Label& loudnessStatus;

@@ -1,10 +1,24 @@
 #pragma once
-// Stored options of automatic mastering, declared ahead of the sequencer that acts on them.
+// The stored options of automatic mastering, declared once, held as typed references.
 
 #include "core/control_model.h"
 
 namespace qelm {
 
-void declareMasteringOptions(ControlModel& model);
+struct MasteringOptions {
+  explicit MasteringOptions(ControlModel& model);
+
+  CheckBox& followTabs;         // QELMfollowTabs
+  CheckBox& docSave;            // MasteringDocSave
+  CheckBox& refSave;            // MasteringRefSave
+  CheckBox& toMp3;              // MasterToMP3
+  CheckBox& toWav16;            // MastertoWAV16
+  CheckBox& toWav24;            // MastertoWAV24
+  CheckBox& toWav32;            // MastertoWAV32
+  CheckBox& lufsStreamingHunt;  // L1searchonlufsS
+  CheckBox& rmsPeakScan;        // L1searchon
+  CheckBox& faderReset;         // Masterfaderreset
+  CheckBox& showFileName;       // ShowAudioFilename1
+};
 
 }  // namespace qelm

@@ -164,6 +164,23 @@ MasteringPresets::MasteringPresets(ControlModel& model, Status& status, Messenge
   }
 }
 
+QStringList MasteringPresets::shortNames() {
+  return {"A-Alb", "A-Sgl", "S-Alb", "S-Sgl", "M-Alb", "M-Sgl", "L-Alb", "L-Sgl"};
+}
+
+bool MasteringPresets::presetNamed(const QString& name, MasteringPreset* preset) {
+  const QString n = name.trimmed();
+  const QStringList shorts = shortNames();
+  for (int p = 0; p < 8; ++p) {
+    if (n.compare(shorts[p], Qt::CaseInsensitive) == 0 || n.compare(kButtons[p].caption, Qt::CaseInsensitive) == 0 ||
+        n.compare(kButtons[p].name, Qt::CaseInsensitive) == 0) {
+      *preset = MasteringPreset(p);
+      return true;
+    }
+  }
+  return false;
+}
+
 QStringList MasteringPresets::controlNames() {
   QStringList out;
   for (const PresetSetting& s : kStreaming) out << s.name;

@@ -31,6 +31,10 @@ class MasteringPresets {
 
   // Every control a preset sets, by name (the tables below, for checks).
   static QStringList controlNames();
+  // The preset a name stands for: its short name ("A-Sgl"), its button's caption or component name,
+  // in any case; false when none.
+  static bool presetNamed(const QString& name, MasteringPreset* preset);
+  static QStringList shortNames();
 
   std::function<void(int)> setRepeatLimit;  // compressor hunting's repeat limit
   std::function<void()> enableEqualisers;   // `EQl` and `EQr`

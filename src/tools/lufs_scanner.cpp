@@ -263,6 +263,7 @@ bool LufsScanner::measureFile(const QString& path, double* integrated, double* p
 QStringList LufsScanner::WriteLoudnessFiles() {
   Running guard(running_);
   QStringList written;
+  lastFailed.clear();
   if (!QFileInfo(chosenFile).isFile()) return written;
   converter_.gainTail = " vol " + gainLabel.text().replace(',', '.');
   if (lufsOn.isChecked() || force) {
@@ -290,14 +291,17 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       QString why;
       if (!refusal.isEmpty()) {
         messenger_.message("QELM LUFS : " + refusal + "; it is not written.");
+        lastFailed << copyName;
       } else if (!(kOuts[i].bits
                        ? converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile))
                        : converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes,
                                               extensionOf(chosenFile)))) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
+        lastFailed << copyName;
       } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_), &why)) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written: " + why +
                            ". Any earlier file of that name is kept.");
+        lastFailed << copyName;
       } else {
         written << copy;
       }
@@ -368,19 +372,28 @@ void LufsScanner::serviceTarget(int service, const QString& file) {
   status_.report("QELM Status : QELM LUFS Create " + s.statusName + " dB File End.");
 }
 
-void LufsScanner::writeSelectedServiceTargets() {
+LufsScanner::ServiceFiles LufsScanner::writeSelectedServiceTargets() {
   Running guard(running_);
+  ServiceFiles files;
   if (!measuredValid) {
     status_.report("QELM Status : QELM LUFS : the measured loudness is not a number, no loudness files are written.");
-    return;
+    for (int i = 0; i < streamingServices().size(); ++i)
+      if (targets.row(i).select->isChecked()) files.failed << streamingServices()[i].label + " loudness files";
+    return files;
   }
   for (int i = 0; i < streamingServices().size(); ++i) {
     if (!targets.row(i).select->isChecked()) continue;
     const StreamingService& s = streamingServices()[i];
     setLabelIfPresent(model_, "masteringxmp3", s.label);
-    if (applyServiceTarget(i, s.label)) WriteLoudnessFiles();
+    if (applyServiceTarget(i, s.label)) {
+      files.written << WriteLoudnessFiles();
+      files.failed << lastFailed;
+    } else {
+      files.failed << s.label + " loudness files";
+    }
     status_.report("QELM Status : QELM LUFS Create " + s.masteringName + " dB File End.");
   }
+  return files;
 }
 
 }  // namespace qelm

@@ -37,7 +37,10 @@ class LufsScanner {
   // A service button (index into streamingServices()); `file` empty asks for one.
   void serviceTarget(int service, const QString& file = QString());
   // The streaming step of a mastering run: one set of files per ticked service, into the output folder.
-  void writeSelectedServiceTargets();
+  struct ServiceFiles {
+    QStringList written, failed;  // failed: the names of files that could not be made
+  };
+  ServiceFiles writeSelectedServiceTargets();
 
   // The gain from measured to target loudness: abs(measured) - abs(target).
   static double loudnessGain(double measured, double target) { return std::abs(measured) - std::abs(target); }
@@ -72,7 +75,7 @@ class LufsScanner {
   QString chosenFile, chosenFolder;
   QString sourceFile;    // the file scanned, before its 16-bit scan copy became the chosen file
   QString outputFolder;  // the mastering run's (or the command's) output folder
-  QStringList lastWritten;
+  QStringList lastWritten, lastFailed;
 
   bool running() const { return running_ > 0; }
   StreamingTargets targets;

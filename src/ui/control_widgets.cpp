@@ -52,7 +52,7 @@ void setButtonColour(QPushButton* button, const Colour& colour) {
   if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
-// A mouse press on a memo, LED or level bar runs its reaction, as a click on it would.
+// A mouse press on a memo, LED, level bar or label runs its reaction, as a click on it would.
 class ClickReaction : public QObject {
  public:
   ClickReaction(Control& control, QObject* parent) : QObject(parent), control_(control) {}
@@ -153,6 +153,7 @@ QWidget* trackBar(TrackBar& c) {
 QWidget* label(Label& c) {
   auto* w = new QLabel;
   w->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  w->installEventFilter(new ClickReaction(c, w));  // some labels act when clicked
   new ControlBinding(c, w, [w, &c] {
     const QString text = c.text();
     if (w->text() != text) w->setText(text);

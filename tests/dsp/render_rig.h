@@ -77,7 +77,8 @@ struct RenderRig {
   BandLayout layout{model, status, grid, gains};
   Transport transport{model, status, messenger, clock, devices, conversions, [this] { return folder; }};
   EqProcessor eq{model, status, layout, gains, transport.eqChain, *transport.eq};
-  Renders renders{model, status, messenger, transport, eq, conversions, [this] { return folder; }};
+  MasteringStages stages;
+  Renders renders{model, status, messenger, transport, eq, conversions, stages, [this] { return folder; }};
 };
 
 }  // namespace qelm::test

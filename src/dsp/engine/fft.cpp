@@ -26,6 +26,16 @@ std::mutex& planMutex() {
   static std::mutex m;
   return m;
 }
+
+// One plan per kind and size, made on first use and kept for the run.
+template <class Fft, class Make>
+const Fft& cachedPlan(int n, Make make) {
+  std::lock_guard lock(planMutex());
+  static std::map<int, std::unique_ptr<Fft>> plans;
+  auto& p = plans[n];
+  if (!p) p.reset(make(n));
+  return *p;
+}
 }  // namespace
 
 RealFft::RealFft(int n) : n_(n) {
@@ -37,11 +47,7 @@ RealFft::RealFft(int n) : n_(n) {
 }
 
 const RealFft& RealFft::forSize(int n) {
-  std::lock_guard lock(planMutex());
-  static std::map<int, std::unique_ptr<RealFft>> plans;
-  auto& p = plans[n];
-  if (!p) p.reset(new RealFft(n));
-  return *p;
+  return cachedPlan<RealFft>(n, [](int m) { return new RealFft(m); });
 }
 
 void RealFft::forward(float* in, std::complex<float>* out) const {
@@ -50,6 +56,28 @@ void RealFft::forward(float* in, std::complex<float>* out) const {
 
 void RealFft::inverse(std::complex<float>* in, float* out) const {
   fftwf_execute_dft_c2r(static_cast<fftwf_plan>(inverse_), reinterpret_cast<fftwf_complex*>(in), out);
+}
+
+ComplexFft::ComplexFft(int n) : n_(n) {
+  FftBuffer<std::complex<float>> a = fftComplexBuffer(n), b = fftComplexBuffer(n);
+  auto* fa = reinterpret_cast<fftwf_complex*>(a.get());
+  auto* fb = reinterpret_cast<fftwf_complex*>(b.get());
+  forward_ = fftwf_plan_dft_1d(n, fa, fb, FFTW_FORWARD, FFTW_ESTIMATE);
+  inverse_ = fftwf_plan_dft_1d(n, fa, fb, FFTW_BACKWARD, FFTW_ESTIMATE);
+}
+
+const ComplexFft& ComplexFft::forSize(int n) {
+  return cachedPlan<ComplexFft>(n, [](int m) { return new ComplexFft(m); });
+}
+
+void ComplexFft::forward(std::complex<float>* in, std::complex<float>* out) const {
+  fftwf_execute_dft(static_cast<fftwf_plan>(forward_), reinterpret_cast<fftwf_complex*>(in),
+                    reinterpret_cast<fftwf_complex*>(out));
+}
+
+void ComplexFft::inverse(std::complex<float>* in, std::complex<float>* out) const {
+  fftwf_execute_dft(static_cast<fftwf_plan>(inverse_), reinterpret_cast<fftwf_complex*>(in),
+                    reinterpret_cast<fftwf_complex*>(out));
 }
 
 }  // namespace qelm

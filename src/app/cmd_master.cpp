@@ -1,0 +1,276 @@
+// sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME]
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <csignal>
+
+#include "app/commands.h"
+#include "app/session.h"
+#include "core/numbers.h"
+#include "tools/r128_report.h"
+
+namespace qelm {
+namespace {
+
+int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t caughtSignal = 0;
+
+void onSignal(int sig) {
+  caughtSignal = sig;
+  const char c = 1;
+  if (signalPipe[1] >= 0) (void)!::write(signalPipe[1], &c, 1);
+}
+
+// The pass a run is in, from its stages: 1..7 with its name; 0 before the first stage.
+std::pair<int, QString> passOf(const MasteringStages& s, bool active) {
+  if (s.loudness() == LoudStage::Recorded || s.loudness() == LoudStage::Finishing || s.loudness() == LoudStage::Ended)
+    return {7, "finishing"};
+  if (s.loudness() == LoudStage::Balanced || s.loudness() == LoudStage::GainRecording) return {6, "loudness gain"};
+  if (s.compressor() == CompStage::Recorded || s.compressor() == CompStage::Finished) return {5, "loudness balance"};
+  if (s.compressor() == CompStage::Hunted || s.compressor() == CompStage::Recording) return {4, "compressor recording"};
+  if (s.eq() == EqStage::Recorded || s.eq() == EqStage::Finished) return {3, "compressor hunting"};
+  if (s.eq() == EqStage::Hunted || s.eq() == EqStage::Recording) return {2, "EQ recording"};
+  if (s.eq() == EqStage::Hunting) return {1, "EQ hunting"};
+  return {0, active ? "waiting for the first stage" : "analysis and working copy"};
+}
+
+class Progress {
+ public:
+  Progress(Session& s) : session_(s), terminal_(::isatty(STDERR_FILENO)) { clock_.start(); }
+  void show() {
+    const auto [pass, name] = passOf(session_.stages, session_.status.masteringActive == 1);
+    int within = 0;
+    for (ChainTransport* t :
+         {session_.transport.eq.get(), session_.transport.compressor.get(), session_.transport.loudness.get()})
+      if (t->renderActive) within = std::clamp(t->seekPosition.load(), 0, 1000);
+    if (terminal_) {
+      const double done = pass == 0 ? 0 : (pass - 1 + within / 1000.0) / 7.0;
+      const int filled = int(done * 30);
+      err() << "\rmaster: [" << QString(filled, '#') << QString(30 - filled, '-') << "] " << pass << "/7 "
+            << name.leftJustified(22);
+      err().flush();
+    } else if (name != last_) {
+      err() << "master: [" << fmt("%2.2f", clock_.elapsed() / 1000.0) << " s] " << pass << "/7 " << name << "\n";
+      err().flush();
+    }
+    last_ = name;
+  }
+  void done() {
+    if (terminal_) {
+      err() << "\n";
+      err().flush();
+    }
+  }
+
+ private:
+  Session& session_;
+  bool terminal_;
+  QString last_;
+  QElapsedTimer clock_;
+};
+
+struct Loudness {
+  QString integrated = "n/a", truePeak = "n/a";
+};
+
+// Integrated loudness and true peak of a file, by the program folder's loudness scanner.
+Loudness measure(Session& s, const QString& file) {
+  const QString report = s.lufs.RunCaptured("r128gain", {"--progress=off", file});
+  const R128Values v = parseR128Report(cleanR128Report(report, QFileInfo(file).fileName()));
+  Loudness l;
+  bool ok = false;
+  const double lufs = parseNumber(v.integrated, &ok);
+  if (ok) l.integrated = fmt("%2.1f", lufs) + " LUFS";
+  QString peak = v.truePeak;
+  peak.remove('*');
+  if (!peak.trimmed().isEmpty()) l.truePeak = peak.trimmed() + " TPFS";
+  return l;
+}
+
+int runMaster(CommandLine& cl) {
+  QStringList args = cl.args;
+  bool missing = false;
+  const QString reference = takeOption(args, "--reference", &missing);
+  if (missing) {
+    err() << "master: --reference needs an analyzer file or an audio file\n";
+    return 2;
+  }
+  const QString outDir = takeOption(args, "--out", &missing);
+  if (missing) {
+    err() << "master: --out needs a folder\n";
+    return 2;
+  }
+  const QString presetName = takeOption(args, "--preset", &missing);
+  if (missing) {
+    err() << "master: --preset needs one of " << MasteringPresets::shortNames().join(", ") << "\n";
+    return 2;
+  }
+  for (const QString& a : args)
+    if (a.startsWith("--")) {
+      err() << "master: unknown option " << a << " (sonvarra master --help)\n";
+      return 2;
+    }
+  if (args.size() != 1 || reference.isEmpty()) {
+    err() << "usage: sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME] [--home DIR]\n";
+    return 2;
+  }
+  MasteringPreset preset{};
+  if (!presetName.isEmpty() && !MasteringPresets::presetNamed(presetName, &preset)) {
+    err() << "master: unknown preset \"" << presetName << "\"; the presets are "
+          << MasteringPresets::shortNames().join(", ") << "\n";
+    return 2;
+  }
+  const QFileInfo audio(args.front()), ref(reference);
+  if (!audio.isFile()) {
+    err() << "master: " << args.front() << ": no such file\n";
+    return 1;
+  }
+  if (!ref.isFile()) {
+    err() << "master: " << reference << ": no such file\n";
+    return 1;
+  }
+  const QString outFolder = outDir.isEmpty() ? QString() : QDir(outDir).absolutePath();
+  if (!outFolder.isEmpty() && !QDir().mkpath(outFolder)) {
+    err() << "master: cannot create the output folder " << outDir << "\n";
+    return 1;
+  }
+
+  ScriptedDialogs dialogs;
+  Session session(&dialogs, cl.timeScale);
+  session.start(cl.home, cl.executable);
+  const ProgramFolder folder = session.folder();
+
+  // SIGINT and SIGTERM stop the run as the "Stop" button does.
+  ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
+  QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
+  Button* stop = nullptr;
+  for (Control* c : session.model.findByCaption("Stop"))
+    if (c->page().isEmpty()) stop = dynamic_cast<Button*>(c);
+  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+    char c;
+    (void)!::read(signalPipe[0], &c, 1);
+    err() << "\nmaster: stopped by signal " << int(caughtSignal) << "\n";
+    if (stop)
+      stop->click();
+    else
+      session.sequencer.StopMastering();
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+
+  auto finish = [&](int rc) {
+    ::signal(SIGINT, SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
+    ResetWorkFolder(folder.temp(), session.clock);
+    ResetWorkFolder(folder.convert(), session.clock);
+    session.close();
+    out().flush();
+    err().flush();
+    return rc;
+  };
+  auto messages = [&] {
+    for (const QString& m : session.messenger.messages()) err() << "master: " << m << "\n";
+  };
+
+  if (!presetName.isEmpty()) session.presets.run(preset);
+
+  // The Reference: an analyzer file as it is, an audio file through its analyzer file (made when missing).
+  QString refQlz = ref.absoluteFilePath();
+  if (ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0) {
+    const QString beside = analyzerFileFor(refQlz);
+    if (QFileInfo::exists(beside)) {
+      refQlz = beside;
+    } else {
+      err() << "master: analysing the reference " << ref.fileName() << " ...\n";
+      err().flush();
+      refQlz = session.masteringStart.analyse(ref.absoluteFilePath(),
+                                              QDir(folder.temp()).filePath(ref.completeBaseName() + ".qlz"));
+      if (refQlz.isEmpty()) {
+        messages();
+        err() << "master: the reference " << reference << " could not be analysed\n";
+        return finish(1);
+      }
+    }
+  }
+
+  using K = ScriptedDialogs::AnswerKind;
+  dialogs.queue({K::Open, audio.absoluteFilePath()});
+  dialogs.queue({K::Open, refQlz});
+  session.masteringStart.outputOverride = outFolder;
+  Progress progress(session);
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { progress.show(); });
+  ticker.start(50);
+  err() << "master: " << audio.fileName() << " against " << QFileInfo(refQlz).fileName() << "\n";
+  err().flush();
+  session.status.report("QELM Status : Master Audio File.");
+  session.masteringStart.StartMastering();
+  if (session.sequencer.outcome == RunOutcome::Running) {
+    QEventLoop loop;
+    session.sequencer.runEnded = [&] { loop.quit(); };
+    if (session.sequencer.outcome == RunOutcome::Running) loop.exec();
+    session.sequencer.runEnded = nullptr;
+  }
+  ticker.stop();
+  progress.done();
+
+  const MasteringSequencer& seq = session.sequencer;
+  if (caughtSignal) {
+    err() << "master: stopped; no further files were made\n";
+    return finish(128 + int(caughtSignal));
+  }
+  if (seq.outcome != RunOutcome::Completed) {
+    messages();
+    if (seq.outcome == RunOutcome::Failed)
+      err() << "master: " << seq.failure << "\n";
+    else if (seq.outcome == RunOutcome::Stopped)
+      err() << "master: the run was stopped\n";
+    else
+      err() << "master: the run did not start\n";
+    return finish(1);
+  }
+  out() << "master of " << audio.absoluteFilePath() << " against " << QFileInfo(refQlz).fileName() << "\n";
+  int made = 0;
+  for (const Deliverable& d : seq.deliverables) {
+    if (!d.made || d.what == MasterFinishing::kDocument) continue;
+    const Loudness l = measure(session, d.file);
+    out() << d.what << ": " << QDir::toNativeSeparators(d.file) << "  integrated " << l.integrated << ", true peak "
+          << l.truePeak << "\n";
+    ++made;
+  }
+  if (made == 0) out() << "no audio deliverables asked for\n";
+  out() << "document: " << (seq.documentFile.isEmpty() ? QString("none") : QDir::toNativeSeparators(seq.documentFile))
+        << "\n";
+  if (!seq.missingOutputs.isEmpty()) {
+    for (const QString& m : seq.missingOutputs) err() << "master: missing " << m << "\n";
+    return finish(1);
+  }
+  return finish(0);
+}
+
+const bool registered = registerCommand(
+    {"master", "master AUDIO --reference REF [--out DIR] [--preset NAME]",
+     "Masters one audio file automatically against a Reference, as \"Auto Master Audio File\" does in the window:\n"
+     "the analysis of AUDIO (an analyzer file beside it is reused, else one is written there), the suggestions, the\n"
+     "EQ, compressor and loudness stages, and the deliverables the mastering options ask for (MP3, 16-, 24- and\n"
+     "32-bit WAV, streaming-loudness files, the mastering document), written into the folder of AUDIO or DIR.\n"
+     "REF is an analyzer file (.qlz) or an audio file, which is analysed first (its analyzer file beside it is\n"
+     "reused). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl, L-Alb, L-Sgl\n"
+     "(or the caption of its button). The audio file itself is never changed.\n"
+     "Progress goes to stderr; the summary lists each deliverable with its integrated loudness and true peak and\n"
+     "the document. Exit 0 when every deliverable was made, 1 with the missing ones named otherwise; SIGINT or\n"
+     "SIGTERM stops the run as the Stop button does, empties Temp and Convert and exits non-zero.\n",
+     false, runMaster});
+
+}  // namespace
+}  // namespace qelm

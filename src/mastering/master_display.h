@@ -1,0 +1,37 @@
+#pragma once
+// The displays of the page "Audio Master" that the mastering run writes: activity and timer
+// texts, the current step, stage and output, the six stage labels with their file names, and the
+// result labels.
+
+#include <array>
+
+#include "core/control_model.h"
+
+namespace qelm {
+
+struct MasterDisplay {
+  // `counter` is the analysis' progress label `EQanaCounter`, which the run shares.
+  MasterDisplay(ControlModel& model, Label& counter);
+
+  Label& activity;    // Mastertimerxtime
+  Label& timerState;  // Matertimerxstatus
+  Label& batchTimer;  // Masterxtimerxtime
+  Label& counter;     // EQanaCounter
+  Label& stage;       // masteringx
+  Label& output;      // masteringxmp3
+  Label& process;     // processmaster
+  // EQ hunting, EQ recording, compressor hunting, compressor recording, balance, gain.
+  std::array<Label*, 6> stageStatus{};
+  std::array<Label*, 6> stageName{};
+  Label& endFile;     // MasterEndFilex
+  Label& endFileMp3;  // MasterEndFilexmp3
+  Label& sourceFile;  // MasterSourceFilex
+  Label& audioFile;   // MasterAudioFilex
+
+  // The labels of stage k (0..5) show `text`.
+  void stageLabels(int first, int last, const QString& text);
+  // Every master display label back to "None".
+  void allNone();
+};
+
+}  // namespace qelm

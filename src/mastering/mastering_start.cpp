@@ -1,0 +1,247 @@
+#include "mastering/mastering_start.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "analysis/wav_input.h"
+#include "core/short_date.h"
+#include "tools/progress_bars.h"
+
+namespace qelm {
+
+namespace {
+const char* kQuickStart = "Quick Start";
+const char* kMasterPage = "Audio Master/Audio Master Single Track";
+enum Page { AudioMaster = 1, AnalyzerSuggestion = 4 };
+}  // namespace
+
+const char* const MasteringStart::kWizardMessage1 =
+    "Wizzard Sonvarra Single Audio File : \n\nLoad a Reference file :  Please load a Reference File *.qlz.\n\nThe "
+    "Reference Style Database that comes with QELM Installation has over 200+ allready made Styles.\nSelect a "
+    "Reference *.qlz file from the database that suits the style of the audio material you loaded as Source.\nThe "
+    "Source and Reference will be a model for QELM Calculations for Mastering.\nProcessing : QELM will first Analyze "
+    "the audio file and then starts mastering.\n\nThe processing time QELM needs to create a finisched master, is "
+    "dependant on CPU computer and the file you import.\nAs the Reference you choose is important for the end "
+    "result, the better you choose a Reference the better the outcome will be.";
+
+const char* const MasteringStart::kWizardMessage2 =
+    "QELM is ready to process :  Now QELM is ready to master your audio source material.\n\nDepending on the Source, "
+    "QELM will first Analyze the audio file.\nThis can take some time depending on the length of the audio "
+    "file.\nThen QELM will master your audio material with QELM Analyzer and DSP-Processing.\nBelow on the screen "
+    "there is information on the processing time and process that is running.\nYou can also click on the Master "
+    "Tab for more information while QELM is mastering.\nBelow on the right hand corner there will be a red colored "
+    "sign saying QELM is BUSY.\nWhile QELM is busy, do not use QELM in any other way, just wait out the mastering "
+    "processes and do nothing.\nYou can use the STOP button to stop the QELM Program and break the "
+    "processing.\nAfther QELM is finished mastering, your original audio file will be named with _Master (optional "
+    "with the Reference Filename added).\nYou can listen to the outcome _Master file by loading this file into the "
+    "DSP-Loudness played afther QELM finishes.\nOr you can use an external player.\nDo not use the QELM program "
+    "until all mastering processes are finished, please wait...";
+
+MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
+                               SlotCommands& slotCommands, Analyser& analyser, AnalyzerFile& analyzerFile,
+                               Converter& converter, MasteringSequencer& sequencer, const MasteringOptions& options,
+                               MasterDisplay& display, std::function<ProgramFolder()> folder)
+    : model_(model),
+      status_(status),
+      messenger_(messenger),
+      slots_(slots),
+      slotCommands_(slotCommands),
+      analyser_(analyser),
+      analyzerFile_(analyzerFile),
+      converter_(converter),
+      sequencer_(sequencer),
+      options_(options),
+      display_(display),
+      folder_(std::move(folder)) {
+  const auto clearFile = [this] { currentFile.clear(); };
+  model.command({"Button127", "Sonvarra - Single Audio File", kQuickStart, "Mastering"},
+                entry("QELM Status : Master Single Audio File.", clearFile));
+  model.command({"Button305", "QELM - Audio Master All Your Audio Tracks!", kQuickStart, "Mastering"},
+                entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }));
+  model.command({"Button178", "Wizard Auto Master Audio File", kQuickStart, "Mastering"},
+                entry("QELM Status :  Wizard Master Audio File.", [this] {
+                  wizardFlag = true;
+                  currentFile.clear();
+                }));
+  model.command({"Button160", "Auto Master Audio File", kMasterPage, "Mastering"},
+                entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }));
+  MenuItem& menu = model.declare<MenuItem>(
+      ControlDecl{"AutoMasterSingleAudioFile1", "Auto Master Single Audio File", "QELM Menu/Mastering", ""});
+  menu.setReaction(entry("QELM Status : Master Single Audio File.", nullptr));
+  sequencer_.startBatchRow = [this](const BatchRow& row) { startBatchRow(row); };
+}
+
+std::function<void()> MasteringStart::entry(const QString& text, std::function<void()> before) {
+  return [this, text, before = std::move(before)] {
+    status_.processingOn();
+    if (before) before();
+    status_.report(text);
+    StartMastering();
+    ProgressBars(model_).set(0);
+    processPendingEvents();
+    status_.processingOff();
+  };
+}
+
+QString MasteringStart::workingCopyFor(const QString& tempFolder, const QString& audioFile) {
+  return QDir(tempFolder).filePath(QFileInfo(audioFile).completeBaseName() + "_Source.wav");
+}
+
+void MasteringStart::wizardMessage(const char* text) {
+  if (wizardFlag) messenger_.message(text);
+}
+
+void MasteringStart::startBatchRow(const BatchRow& row) {
+  batchStartFlag = true;
+  currentFile = row.audio;
+  batchReference = row.reference;
+  StartMastering();
+}
+
+QString MasteringStart::analyse(const QString& audio, const QString& target) {
+  // The analysis reads 16-bit stereo 44100 Hz WAV; anything else is converted into Temp first.
+  const ProgramFolder f = folder_();
+  QString input = audio, why;
+  QString converted;
+  if (!isAnalysableWav(audio, &why)) {
+    converted = QDir(f.temp()).filePath(QFileInfo(audio).completeBaseName() + "_Analysis.wav");
+    QDir().mkpath(f.temp());
+    QFile::remove(converted);
+    converter_.ConvertToWav(audio, converted, false, 16, "." + QFileInfo(audio).suffix());
+    if (!QFileInfo::exists(converted)) {
+      messenger_.message("QELM Mastering - " + audio + " could not be converted for its analysis. " +
+                         converter_.lastError());
+      return QString();
+    }
+    input = converted;
+  }
+  analyser_.currentAudioFile = input;
+  const bool batchBefore = analyser_.batchAnalysis;
+  analyser_.batchAnalysis = true;  // the analyzer file is written below, without a dialog
+  analyser_.AnalyseAudioFile();
+  analyser_.batchAnalysis = batchBefore;
+  if (!converted.isEmpty()) QFile::remove(converted);
+  if (analyser_.lastResult != Analyser::Result::Done) {
+    if (analyser_.lastResult == Analyser::Result::Failed)
+      messenger_.message("QELM Mastering - " + audio + " could not be analysed: " + analyser_.lastError);
+    return QString();
+  }
+  QString written = target;
+  slots_.buffer.fileName = QFileInfo(target).fileName();
+  slots_.buffer.date = shortDateToday();
+  if (!analyzerFile_.WriteAnalyzerFile(target)) {
+    // A folder that cannot take the analyzer file: the analysis still serves this run.
+    written = QDir(f.temp()).filePath(QFileInfo(target).fileName());
+    if (!analyzerFile_.WriteAnalyzerFile(written)) return QString();
+  }
+  return written;
+}
+
+void MasteringStart::StartMastering() {
+  if (starting_ || (!batchStartFlag && sequencer_.running())) {
+    messenger_.message(kAlreadyRunningMessage);
+    return;
+  }
+  starting_ = true;
+  status_.stop = false;
+  // 1.
+  abortFlag = false;
+  // 2.
+  if (!batchStartFlag) {
+    status_.report("QELM Status : Mastering Audio ** Started **");
+    const QString chosen = messenger_.openFile("Load Audio File", Converter::kAudioFilter, folder_().sources());
+    status_.report("QELM Status : Master Audio File Selected Source.");
+    currentFile = QFileInfo(chosen).isFile() ? chosen : QString();
+    if (!currentFile.isEmpty()) status_.CheckFileNameCharacters(currentFile);
+    sequencer_.BatchIndex = 0;
+    if (currentFile.isEmpty()) {
+      abortFlag = true;
+      messenger_.message(kNoFileMessage);
+    }
+  }
+  // 3.
+  if (!currentFile.isEmpty() && !abortFlag) {
+    const QString name = QFileInfo(currentFile).fileName();
+    // 3.1.
+    if (options_.showFileName.isChecked()) model_.mainTab().setWindowTitle("QELM Sonvarra -" + name);
+    // 3.2.
+    status_.report("QELM Status : Master Audio Import File.");
+    slotCommands_.LoadReferenceFile(batchStartFlag ? batchReference : QString());
+    if (!slots_.referenceLoaded() || status_.stop) abortFlag = true;
+    // 3.4. An analyzer file chosen for mastering stands for the audio file of the same name beside it.
+    if (currentFile.endsWith(".qlz", Qt::CaseInsensitive)) {
+      analyser_.currentAudioFile = currentFile;
+      currentFile = slotCommands_.FindAudioFileFor();
+    }
+    // 3.3.
+    QString analyzer = analyzerFileFor(currentFile);
+    if (!abortFlag && !QFileInfo::exists(analyzer) && !currentFile.endsWith(".qlz", Qt::CaseInsensitive)) {
+      status_.report("QELM Status : Master Audio Import File.");
+      if (options_.followTabs.isChecked()) model_.mainTab().setIndex(AnalyzerSuggestion);
+      analyzer = analyse(currentFile, analyzer);
+      if (analyzer.isEmpty()) abortFlag = true;
+    }
+    // 3.5.
+    if (!abortFlag) {
+      status_.report("QELM Status : Master Analyzer Source File.");
+      display_.sourceFile.setText(QFileInfo(analyzer).fileName());
+      // Loading the Source recalculates the suggestions.
+      slotCommands_.LoadSourceFile(analyzer);
+      if (slotCommands_.aborted || !slots_.sourceLoaded()) abortFlag = true;
+    }
+    // 3.6.
+    outputFolder = outputOverride.isEmpty() ? QFileInfo(currentFile).absolutePath() : outputOverride;
+    // 3.7.
+    if (QFileInfo(currentFile).isFile() && !currentFile.endsWith(".qlz", Qt::CaseInsensitive) && !abortFlag) {
+      status_.sequenceActive = 1;
+      display_.audioFile.setText(name);
+      status_.report("QELM Status : Master Audio Processing.");
+      const QString source = QFileInfo(currentFile).absoluteFilePath();
+      workingCopy = workingCopyFor(folder_().temp(), currentFile);
+      QDir().mkpath(folder_().temp());
+      QFile::remove(workingCopy);
+      converter_.ConvertToWav(currentFile, workingCopy, false, 16, "." + QFileInfo(currentFile).suffix());
+      currentFile = workingCopy;
+      status_.report("QELM Status : Mastering is Starting.");
+      const bool made = QFileInfo::exists(workingCopy);
+      display_.audioFile.setText(QFileInfo(workingCopy).fileName());
+      sequencer_.masterSource = workingCopy;
+      display_.sourceFile.setText(QFileInfo(workingCopy).fileName());
+      if (made) wizardMessage(kWizardMessage1);
+      if (status_.stop) abortFlag = true;
+      if (!made) {
+        // Without the working copy nothing can be mastered; say so instead of staying silent.
+        status_.sequenceActive = 0;
+        abortFlag = true;
+        status_.report("QELM Status : Mastering - no working copy of " + name + ".");
+        messenger_.message("QELM Mastering - The working copy " + workingCopy + " could not be made. " +
+                           converter_.lastError() + " This function will abort.");
+      } else if (!abortFlag) {
+        sequencer_.outputFolder = outputFolder;
+        sequencer_.referenceFile = slotCommands_.lastReferenceFile;
+        sequencer_.sourceAudio = source;
+        status_.masteringActive = 1;
+        wizardMessage(kWizardMessage2);
+        wizardFlag = false;
+        status_.report("QELM Status : Master Audio Processing File.");
+        if (options_.showFileName.isChecked()) model_.mainTab().setWindowTitle("QELM Sonvarra -" + name);
+        batchStartFlag = false;
+        sequencer_.begin();
+        status_.report("QELM Status : Mastering - Start.");
+      }
+    }
+  }
+  // 4.
+  if (options_.followTabs.isChecked() && status_.masteringActive == 1) model_.mainTab().setIndex(AudioMaster);
+  // 5.
+  if (abortFlag) {
+    abortFlag = false;
+    batchStartFlag = false;
+    status_.sequenceActive = 0;
+  }
+  starting_ = false;
+  status_.SetIdle();
+}
+
+}  // namespace qelm

@@ -1,0 +1,78 @@
+#pragma once
+// The start of a mastering run: the audio file, the Reference, the Source analysis (an analyzer
+// file beside the audio file is reused), the suggestions and the 16-bit working copy; then the
+// sequencer takes over. Four buttons and a menu item start it, one of them as a wizard.
+
+#include <QString>
+
+#include "analysis/analyser.h"
+#include "analysis/analyzer_file.h"
+#include "analysis/slot_commands.h"
+#include "analysis/slots.h"
+#include "core/control_model.h"
+#include "core/dialogs.h"
+#include "core/program_folder.h"
+#include "core/status.h"
+#include "mastering/master_display.h"
+#include "mastering/mastering_options.h"
+#include "mastering/sequencer.h"
+#include "tools/converter.h"
+
+namespace qelm {
+
+class MasteringStart {
+ public:
+  static const char* const kWizardMessage1;
+  static const char* const kWizardMessage2;
+  static constexpr const char* kNoFileMessage =
+      "QELM Mastering - Please Select a Source File. This function will abort.";
+  static constexpr const char* kAlreadyRunningMessage =
+      "QELM Mastering - A mastering run is already in progress. Wait until it has finished, or press Stop first.";
+
+  MasteringStart(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, SlotCommands& slotCommands,
+                 Analyser& analyser, AnalyzerFile& analyzerFile, Converter& converter, MasteringSequencer& sequencer,
+                 const MasteringOptions& options, MasterDisplay& display, std::function<ProgramFolder()> folder);
+
+  void StartMastering();
+  // The batch driver's start of a row: no dialogs, the row's files.
+  void startBatchRow(const BatchRow& row);
+
+  // The working copy of an audio file: "<temp>/<base>_Source.wav".
+  static QString workingCopyFor(const QString& tempFolder, const QString& audioFile);
+
+  bool abortFlag = false;
+  bool wizardFlag = false;
+  bool batchStartFlag = false;
+  QString currentFile;
+  QString workingCopy;
+  QString outputFolder;
+  QString batchReference;  // the row's Reference in a batch start
+  // The command line's output folder; empty: the folder of the chosen audio file.
+  QString outputOverride;
+  bool starting() const { return starting_; }
+
+  // Analyses an audio file and writes its analyzer file to `target` (into Temp when that folder
+  // cannot take it); returns the analyzer file written, empty when the analysis did not finish.
+  QString analyse(const QString& audio, const QString& target);
+
+ private:
+  // A button or menu item: indicators, its status text, the start, progress bars back to 0.
+  std::function<void()> entry(const QString& text, std::function<void()> before);
+  void wizardMessage(const char* text);
+
+  ControlModel& model_;
+  Status& status_;
+  Messenger& messenger_;
+  Slots& slots_;
+  SlotCommands& slotCommands_;
+  Analyser& analyser_;
+  AnalyzerFile& analyzerFile_;
+  Converter& converter_;
+  MasteringSequencer& sequencer_;
+  const MasteringOptions& options_;
+  MasterDisplay& display_;
+  std::function<ProgramFolder()> folder_;
+  bool starting_ = false;
+};
+
+}  // namespace qelm

@@ -1,0 +1,87 @@
+#include "mastering/render_processors.h"
+
+namespace qelm {
+
+RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, CompressorBands& compressor)
+    : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor) {
+  renders_.sequencerFile = [this] { return workingCopy_; };
+}
+
+bool RenderProcessors::startEq(const QString& workingCopy) {
+  workingCopy_ = workingCopy;
+  renders_.autoEq();
+  return renders_.eqState().stagePhase != 0 || renders_.active();
+}
+
+bool RenderProcessors::startCompressor() {
+  clearWorkingValues();
+  renders_.autoCompressor();
+  return renders_.compressorState().stagePhase != 0 || renders_.active();
+}
+
+bool RenderProcessors::startLoudness() {
+  renders_.autoLoudness();
+  return renders_.loudnessState().stagePhase != 0 || renders_.active();
+}
+
+bool RenderProcessors::working() const { return renders_.active(); }
+
+QString RenderProcessors::recordedFile() const { return renders_.gainOutput; }
+
+void RenderProcessors::stop() {
+  // Without a stage phase the return of a stopped pass starts no further pass.
+  for (ProcessorRenderState& s : renders_.state) s.stagePhase = 0;
+  renders_.clearFlags();
+  transport_.output.WaveOut.close();
+  transport_.output.WaveOut.silence();
+  transport_.output.MMTrigger1.close();
+  transport_.output.MMWaveFile2.stop();
+  for (Chain* c : {static_cast<Chain*>(&transport_.eqChain), static_cast<Chain*>(&transport_.compressorChain),
+                   static_cast<Chain*>(&transport_.loudnessChain)})
+    c->stopReaders();
+}
+
+void RenderProcessors::endProcessing() {
+  transport_.stopAllChains();
+  for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
+    t->displays.clear();
+  for (ProcessorRenderState& s : renders_.state) s.stagePhase = 0;
+  renders_.balanceDone = false;
+  if (clearLoudnessWorkingValues) clearLoudnessWorkingValues();
+  if (resetCompressorSettings) resetCompressorSettings();
+  if (renders_.compressorHuntingOff) renders_.compressorHuntingOff();
+}
+
+void RenderProcessors::resetFaders() {
+  eq_.resetFadersForHunting();
+  if (resetCompressorAndLoudnessFaders) resetCompressorAndLoudnessFaders();
+}
+
+void RenderProcessors::clearTimeDisplays() {
+  for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
+    for (std::size_t i = 0; i < t->timePanels.size(); ++i)
+      if (t->timePanels[i]) t->timePanels[i]->setText(i == 3 ? "000" : "00");
+}
+
+void RenderProcessors::clearWorkingValues() {
+  // The running values only; the settings of each band stay.
+  if (clearCompressorWorkingValues) clearCompressorWorkingValues();
+  for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
+    t->displays.clear();
+}
+
+void RenderProcessors::closeFiles() {
+  for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()}) {
+    t->chain().unload();
+    t->loaded = false;
+  }
+  transport_.output.MMTrigger1.close();
+  transport_.output.MMWaveFile2.stop();
+  transport_.output.MMWaveFile2.setFileName(QString());
+  for (ProcessorRenderState& s : renders_.state) {
+    s.loadedFile.clear();
+    s.loadedByCommand = false;
+  }
+}
+
+}  // namespace qelm

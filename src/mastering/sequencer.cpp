@@ -1,0 +1,326 @@
+#include "mastering/sequencer.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace qelm {
+
+namespace {
+enum Page { QuickStart = 0, AudioMaster = 1, EqPage = 5, CompressorPage = 6, LoudnessPage = 7 };
+}  // namespace
+
+MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
+                                       MasteringStages& stages, MasteringProcessors& processors,
+                                       MasteringDocument& document, MasterFinishing& finishing,
+                                       const MasteringOptions& options, MasterDisplay& display,
+                                       std::function<ProgramFolder()> folder)
+    : model_(model),
+      status_(status),
+      messenger_(messenger),
+      clock_(clock),
+      stages_(stages),
+      processors_(processors),
+      document_(document),
+      finishing_(finishing),
+      options_(options),
+      display_(display),
+      folder_(std::move(folder)) {
+  QObject::connect(&MasterTimer, &QTimer::timeout, [this] { MasterTimerTimer(); });
+  QObject::connect(&MasterXTimer, &QTimer::timeout, [this] { MasterXTimerTimer(); });
+  finishing_.stopRequested = [this] { return stopRequested_; };
+  status_.addActivity("mastering step", [this] { return inStep_; });
+}
+
+void MasteringSequencer::begin() {
+  stopRequested_ = false;
+  outcome = RunOutcome::Running;
+  failure.clear();
+  missingOutputs.clear();
+  deliverables.clear();
+  documentFile.clear();
+  NextStepCount = 0;
+  status_.masteringActive = 1;
+  document_.startTime = QDateTime::currentDateTime();
+  MasterXTimer.stop();
+  // At time scale 0 the timer still yields to the event loop between ticks.
+  MasterTimer.start(std::max(1, clock_.interval(kMasterTimerMs)));
+}
+
+bool MasteringSequencer::busy() const {
+  // Besides the busy flag, any conversion, scan or render under way keeps the sequencer waiting:
+  // their ends clear the flag while they still run.
+  for (const QString& a : status_.runningActivities())
+    if (a != "mastering" && a != "mastering step") return true;
+  return false;
+}
+
+void MasteringSequencer::page(int index) {
+  if (options_.followTabs.isChecked() && status_.masteringActive == 1) model_.mainTab().setIndex(index);
+}
+
+void MasteringSequencer::caption(const QString& title) {
+  if (options_.showFileName.isChecked()) model_.mainTab().setWindowTitle(title);
+}
+
+void MasteringSequencer::MasterTimerTimer() {
+  // A tick that comes while a step converts or copies files does nothing.
+  if (inStep_) return;
+  // 1.
+  static const char* kRunning[] = {"Running", "Running.", "Running..", "Running..."};
+  display_.activity.setText(kRunning[activityCounter]);
+  activityCounter = (activityCounter + 1) % 4;
+  // 2.
+  const bool isBusy = busy();
+  display_.timerState.setText(isBusy ? "On Busy" : "On Wait");
+  // 3. Busy ticks neither raise nor reset the count.
+  if (status_.masteringActive == 1 && !isBusy) {
+    ++NextStepCount;
+    static const char* kNext[] = {"Next Step.", "Next Step..", "Next Step...", "Next Start."};
+    if (NextStepCount >= 1 && NextStepCount <= 4) display_.activity.setText(kNext[NextStepCount - 1]);
+  }
+  // 4.
+  if (status_.masteringActive == 1 && !isBusy && NextStepCount > 4) {
+    NextStepCount = 0;
+    step();
+  }
+  // 5.
+  processPendingEvents();
+}
+
+QString MasteringSequencer::stalledStage() const {
+  const EqStage eq = stages_.eq();
+  if (eq == EqStage::Hunting || eq == EqStage::Hunted || eq == EqStage::Recording) return "DSP-EQ";
+  const CompStage c = stages_.compressor();
+  if (c == CompStage::Started || c == CompStage::Hunting || c == CompStage::Hunted || c == CompStage::Recording)
+    return "DSP-Compressor";
+  const LoudStage l = stages_.loudness();
+  if (l == LoudStage::Started || l == LoudStage::Balancing || l == LoudStage::Balanced || l == LoudStage::GainRecording)
+    return "DSP-Loudness";
+  return QString();
+}
+
+void MasteringSequencer::step() {
+  inStep_ = true;
+  // 1.
+  if (BatchIndex > 0) {
+    if (batch.setState) batch.setState(BatchIndex, "Processing");
+    if (batch.redraw) batch.redraw();
+    MasterXTimer.stop();
+    status_.report("QELM Status : Master Timer - Auto Mastering Started.");
+    display_.counter.setText("Starting.");
+    page(AudioMaster);
+  }
+  // Nothing runs (the step waited for idle ticks): a stage between its passes has failed.
+  const QString stalled = stalledStage();
+  if (!stalled.isEmpty()) {
+    failRun("The " + stalled + " stage stopped before it finished its recording.");
+    inStep_ = false;
+    return;
+  }
+  // 2. to 6., each seeing what the ones before changed.
+  if (stages_.eq() == EqStage::Idle) startEqStage();
+  if (!stopRequested_ && status_.masteringActive == 1 && stages_.eq() == EqStage::Recorded) startCompressorStage();
+  if (!stopRequested_ && status_.masteringActive == 1 && stages_.compressor() == CompStage::Recorded)
+    startLoudnessStage();
+  if (!stopRequested_ && stages_.loudness() == LoudStage::Recorded) finishRun();
+  if (!stopRequested_ && stages_.loudness() == LoudStage::Ended) endRun();
+  inStep_ = false;
+}
+
+void MasteringSequencer::startEqStage() {
+  document_.AppendOpeningSection();
+  status_.report("QELM Status : Master Timer - Mastering DSP-EQ.");
+  display_.stage.setText("DSP-EQ");
+  stages_.move(EqStage::Hunting);
+  display_.counter.setText("DSP-EQ.");
+  page(EqPage);
+  const bool started = processors_.startEq(masterSource);
+  if (stopRequested_) return processors_.stop();
+  if (!started) failRun("The DSP-EQ hunting pass could not start on " + masterSource + ".");
+}
+
+void MasteringSequencer::startCompressorStage() {
+  document_.AppendEqResults();
+  status_.report("QELM Status : Master Timer - Mastering DSP-Compressor.");
+  stages_.move(EqStage::Finished);
+  display_.stageLabels(0, 1, "Finished");
+  status_.EndProcessing();
+  display_.stage.setText("DSP-Compressor");
+  display_.counter.setText("DSP-Compressor.");
+  stages_.move(CompStage::Started);
+  page(CompressorPage);
+  const bool started = processors_.startCompressor();
+  if (stopRequested_) return processors_.stop();
+  if (!started) failRun("The DSP-Compressor hunting pass could not start.");
+}
+
+void MasteringSequencer::startLoudnessStage() {
+  document_.AppendCompressorResults();
+  status_.report("QELM Status : Master Timer - Mastering DSP-Loudness.");
+  stages_.move(CompStage::Finished);
+  display_.stageLabels(2, 3, "Finished");
+  status_.EndProcessing();
+  display_.stage.setText("DSP-Loudness");
+  display_.counter.setText("DSP-Loudness.");
+  stages_.move(LoudStage::Started);
+  page(LoudnessPage);
+  const bool started = processors_.startLoudness();
+  if (stopRequested_) return processors_.stop();
+  if (!started) failRun("The DSP-Loudness balance pass could not start.");
+}
+
+void MasteringSequencer::finishRun() {
+  // 1.
+  document_.AppendLoudnessResults();
+  display_.counter.setText("Mastering End.");
+  display_.counter.setText("DSP Ended.");
+  page(AudioMaster);
+  status_.report("QELM Status : Master Timer - Finish Master.");
+  status_.SetBusy();
+  // 2.
+  stages_.move(LoudStage::Finishing);
+  status_.masteringActive = 0;
+  display_.stageLabels(4, 5, "Finished");
+  display_.stage.setText("Finished");
+  MasterTimer.stop();
+  processors_.endProcessing();
+  // 3. to 16.
+  finishing_.writeDeliverables({processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio});
+  deliverables = finishing_.deliverables;
+  missingOutputs = finishing_.missing();
+  for (const Deliverable& d : deliverables)
+    if (d.made && d.what == MasterFinishing::kDocument) documentFile = d.file;
+  if (stopRequested_) return;
+  // 17.
+  processors_.clearWorkingValues();
+  display_.process.setText("QELM is Idle.");
+  display_.stage.setText("Idle.");
+  display_.activity.setText("Stopped");
+  MasterTimer.stop();
+  status_.masteringActive = 1;
+  stages_.move(LoudStage::Ended);
+  MasterTimer.start(std::max(1, clock_.interval(kMasterTimerMs)));
+  caption("QELM Sonvarra");
+  status_.EndProcessing();
+}
+
+void MasteringSequencer::endRun() {
+  // 1.
+  page(AudioMaster);
+  page(QuickStart);
+  status_.processingOn();
+  display_.output.setText("Done");
+  display_.counter.setText("QELM Idle.");
+  display_.process.setText("QELM is Idle.");
+  status_.report("QELM Status : Mastering Single Track is Done.");
+  if (!missingOutputs.isEmpty()) {
+    status_.report("QELM Status : Mastering Single Track is Done - not written : " + missingOutputs.join("; "));
+    messenger_.message("QELM Mastering - These files could not be made:\n" + missingOutputs.join("\n"));
+  }
+  // 2.
+  status_.masteringActive = 0;
+  status_.SetBusy();
+  MasterTimer.stop();
+  // 3.
+  processors_.closeFiles();
+  // 4.
+  stages_.reset();
+  display_.allNone();
+  if (resetLoudnessChart) resetLoudnessChart();
+  // 5. The master WAV, the recordings and the intermediate files go; the copies in the output folder stay.
+  const ProgramFolder f = folder_();
+  if (!f.root.isEmpty()) {
+    ResetWorkFolder(f.temp(), clock_);
+    ResetWorkFolder(f.convert(), clock_);
+  }
+  // 6.
+  if (BatchIndex > 0) {
+    display_.output.setText("Done!");
+    display_.process.setText("Done!");
+    if (batch.setState) batch.setState(BatchIndex, "Finished");
+    status_.report("QELM Master Timer : Mastering is Finished.");
+    if (batch.redraw) batch.redraw();
+    MasterXTimer.start(std::max(1, clock_.interval(kMasterXTimerMs)));
+    ++BatchIndex;
+    display_.counter.setText("Master List.");
+    if (BatchIndex > BatchCount) {
+      display_.timerState.setText("Off.");
+      MasterXTimer.stop();
+      if (batch.markAllDone) batch.markAllDone();
+    }
+  }
+  // 7.
+  status_.sequenceActive = 0;
+  status_.EndProcessing();
+  status_.SetIdle();
+  status_.processingOff();
+  ended(RunOutcome::Completed);
+}
+
+void MasteringSequencer::failRun(const QString& why) {
+  failure = why;
+  status_.report("QELM Status : Master Timer - Mastering Failed : " + why);
+  processors_.stop();
+  status_.masteringActive = 0;
+  status_.sequenceActive = 0;
+  MasterTimer.stop();
+  stages_.reset();
+  display_.stage.setText("Failed.");
+  display_.activity.setText("Stopped");
+  display_.process.setText("QELM is Idle.");
+  caption("QELM Sonvarra");
+  status_.EndProcessing();
+  status_.SetIdle();
+  messenger_.message("QELM Mastering - " + why + " The mastering run has ended; no master files were written.");
+  ended(RunOutcome::Failed);
+}
+
+void MasteringSequencer::ended(RunOutcome how) {
+  outcome = how;
+  if (runEnded) runEnded();
+}
+
+void MasteringSequencer::MasterXTimerTimer() {
+  // 1.
+  batchTickCounter = (batchTickCounter + 1) % 5;
+  display_.batchTimer.setText(QString::number(batchTickCounter));
+  // 2.
+  if (BatchIndex > BatchCount) BatchIndex = 0;
+  if (BatchIndex == 0) {
+    display_.timerState.setText("Off");
+    MasterXTimer.stop();
+    return;
+  }
+  // 3. The next row, once no run is active.
+  if (running() || MasterTimer.isActive()) return;
+  display_.allNone();
+  display_.timerState.setText("Off");
+  display_.activity.setText("Stopped.");
+  display_.process.setText("QELM is Idle.");
+  MasterXTimer.stop();
+  if (batch.redraw) batch.redraw();
+  display_.timerState.setText("On");
+  activityCounter = 0;
+  stages_.reset();
+  status_.masteringActive = 0;
+  if (startBatchRow && batch.row) startBatchRow(batch.row(BatchIndex));
+}
+
+void MasteringSequencer::StopMastering() {
+  const bool wasRunning = running() || !stages_.allIdle();
+  stopRequested_ = true;
+  processors_.stop();
+  status_.masteringActive = 0;
+  status_.stop = true;
+  MasterTimer.stop();
+  status_.EndProcessing();
+  stages_.reset();
+  MasterXTimer.stop();
+  status_.sequenceActive = 0;
+  display_.activity.setText("Stopped");
+  display_.timerState.setText("Off");
+  status_.ReportStatus();
+  if (wasRunning && outcome == RunOutcome::Running) ended(RunOutcome::Stopped);
+}
+
+}  // namespace qelm

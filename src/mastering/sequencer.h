@@ -1,0 +1,114 @@
+#pragma once
+// The mastering sequencer: a timer that, after five idle ticks, takes the next step of a run (EQ,
+// compressor and loudness stages, then the finishing), the batch driver's timer, and the user stop.
+
+#include <QDateTime>
+#include <QTimer>
+#include <functional>
+
+#include "core/clock.h"
+#include "core/control_model.h"
+#include "core/mastering_stages.h"
+#include "core/program_folder.h"
+#include "core/status.h"
+#include "mastering/master_display.h"
+#include "mastering/master_finishing.h"
+#include "mastering/mastering_document.h"
+#include "mastering/mastering_options.h"
+#include "mastering/mastering_processors.h"
+
+namespace qelm {
+
+// How the last run ended.
+enum class RunOutcome { None, Running, Completed, Failed, Stopped };
+
+// What the batch list offers the driver; the batch page fills it.
+struct BatchRow {
+  QString audio, source, reference;
+};
+struct MasteringBatch {
+  std::function<BatchRow(int row)> row;
+  std::function<void(int row, const QString& state)> setState;  // "Processing", "Finished"
+  std::function<void()> markAllDone;                            // both state columns "Done."
+  std::function<void()> redraw;
+};
+
+class MasteringSequencer {
+ public:
+  static constexpr int kMasterTimerMs = 2500;
+  static constexpr int kMasterXTimerMs = 3000;
+
+  MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
+                     MasteringStages& stages, MasteringProcessors& processors, MasteringDocument& document,
+                     MasterFinishing& finishing, const MasteringOptions& options, MasterDisplay& display,
+                     std::function<ProgramFolder()> folder);
+
+  // The tick of `MasterTimer`.
+  void MasterTimerTimer();
+  // The tick of `MasterXTimer`, the batch driver.
+  void MasterXTimerTimer();
+  // The user stop ("Stop" button, "Stop Processing").
+  void StopMastering();
+
+  // Set by the start of a run, before it calls begin().
+  QString masterSource;  // the working copy
+  QString outputFolder;
+  QString referenceFile;  // the loaded Reference's file name
+  QString sourceAudio;    // the file the user chose
+  // MasterActive 1, the start time, MasterXTimer stopped, MasterTimer started.
+  void begin();
+  bool running() const { return status_.masteringActive == 1 || inStep_; }
+
+  int NextStepCount = 0;
+  int activityCounter = 0;
+  int batchTickCounter = 0;
+  int BatchIndex = 0;
+  int BatchCount = 0;
+  MasteringBatch batch;
+  // The batch driver's start of a row (the mastering start with the batch-start flag).
+  std::function<void(const BatchRow& row)> startBatchRow;
+  // The loudness chart's step counter back to 1.
+  std::function<void()> resetLoudnessChart;
+
+  RunOutcome outcome = RunOutcome::None;
+  QString failure;             // why a failed run ended
+  QStringList missingOutputs;  // deliverables a completed run could not make
+  QVector<Deliverable> deliverables;
+  QString documentFile;  // the document in the output folder, empty when none
+  // Told when a run ends, whichever way.
+  std::function<void()> runEnded;
+
+  QTimer MasterTimer;
+  QTimer MasterXTimer;
+
+ private:
+  bool busy() const;
+  void step();
+  void page(int index);
+  void caption(const QString& title);
+  // A stage that stands between its passes with nothing running has failed.
+  QString stalledStage() const;
+  void startEqStage();
+  void startCompressorStage();
+  void startLoudnessStage();
+  void finishRun();
+  void endRun();
+  void failRun(const QString& why);
+  void ended(RunOutcome outcome);
+
+  ControlModel& model_;
+  Status& status_;
+  Messenger& messenger_;
+  const Clock& clock_;
+  MasteringStages& stages_;
+  MasteringProcessors& processors_;
+  MasteringDocument& document_;
+  MasterFinishing& finishing_;
+  const MasteringOptions& options_;
+  MasterDisplay& display_;
+  std::function<ProgramFolder()> folder_;
+  bool inStep_ = false;
+  bool stopRequested_ = false;
+};
+
+}  // namespace qelm

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "app/mastering_fixture.h"
+
+using namespace qelm;
+
+// `sonvarra master` end to end on a short generated track against an audio Reference: every
+// deliverable in its format, the document with its sections, the source byte-identical, the
+// working folders empty.
+TEST(MasterCommand, MastersAGeneratedTrack) {
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  const QString song = dir.filePath("in/take one.wav"), ref = dir.filePath("refs/Rock.wav"), out = dir.filePath("out");
+  QDir().mkpath(dir.filePath("in"));
+  QDir().mkpath(dir.filePath("refs"));
+  ASSERT_TRUE(test::writeTrack(song, 4, 3, 1.0));
+  ASSERT_TRUE(test::writeTrack(ref, 4, 4, 0.3));
+  const QByteArray hash = test::fileHash(song);
+  QString output;
+  const int rc = test::runProgram(test::sonvarraBinary(),
+                                  {"master", song, "--reference", ref, "--out", out, "--home", home}, &output);
+  ASSERT_EQ(rc, 0) << output.toStdString();
+  const QString base = out + "/take one_Rock";
+  EXPECT_EQ(test::filesIn(out),
+            QStringList({"take one_Rock.doc", "take one_Rock_Master.mp3", "take one_Rock_Master_16b.wav",
+                         "take one_Rock_Master_24b.wav", "take one_Rock_Master_32b.wav"}));
+  for (const auto& [suffix, bits] :
+       {std::pair{"_Master_16b.wav", 16}, {"_Master_24b.wav", 24}, {"_Master_32b.wav", 32}})
+    EXPECT_TRUE(test::wavProblem(base + suffix, bits).isEmpty()) << test::wavProblem(base + suffix, bits).toStdString();
+  EXPECT_EQ(test::mp3BitRate(base + "_Master.mp3"), "320k");
+  // The summary names each deliverable with its loudness, and the document.
+  EXPECT_TRUE(output.contains("MP3: " + base + "_Master.mp3  integrated -")) << output.toStdString();
+  EXPECT_TRUE(output.contains("24-bit WAV: " + base + "_Master_24b.wav")) << output.toStdString();
+  EXPECT_TRUE(output.contains("document: " + base + ".doc")) << output.toStdString();
+  EXPECT_FALSE(output.contains("n/a")) << output.toStdString();
+
+  QFile doc(base + ".doc");
+  ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(doc.readAll());
+  for (const char* section :
+       {"Mastering Document\r\n", "Source File         : \ttake one.qlz\r\n", "Reference File      : \tRock.qlz\r\n",
+        "DSP-Equalizer : Suggestion Settings\r\n", "DSP-EQ : Results\r\n", "DSP-Compressor : AGC Results\r\n",
+        "DSP-Compressor : AGC Status\r\n", "DSP-Loudness Results\r\n", "\r\n\r\n\r\nMastering Documend End.\r\n",
+        "Mastering Duration Time : "})
+    EXPECT_TRUE(text.contains(section)) << section;
+  EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n"))) << "every line ends in CR LF";
+
+  EXPECT_EQ(test::fileHash(song), hash);
+  EXPECT_EQ(test::filesIn(dir.filePath("in")), QStringList({"take one.qlz", "take one.wav"}));
+  EXPECT_TRUE(test::filesIn(home + "/Temp").isEmpty());
+  EXPECT_TRUE(test::filesIn(home + "/Convert").isEmpty());
+}
+
+// Bad arguments and an unknown preset fail before anything runs.
+TEST(MasterCommand, RefusesBadArguments) {
+  QTemporaryDir dir;
+  QString output;
+  EXPECT_EQ(
+      test::runProgram(test::sonvarraBinary(),
+                       {"master", dir.filePath("none.wav"), "--reference", "x.qlz", "--home", dir.path()}, &output),
+      1);
+  EXPECT_TRUE(output.contains("no such file")) << output.toStdString();
+  EXPECT_EQ(
+      test::runProgram(test::sonvarraBinary(),
+                       {"master", "a.wav", "--reference", "b.qlz", "--preset", "Loud", "--home", dir.path()}, &output),
+      2);
+  EXPECT_TRUE(output.contains("A-Alb, A-Sgl")) << output.toStdString();
+  EXPECT_EQ(test::runProgram(test::sonvarraBinary(), {"master", "a.wav", "--home", dir.path()}, &output), 2);
+}

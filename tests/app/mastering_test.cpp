@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "app/automation.h"
+#include "app/mastering_fixture.h"
+#include "app/session.h"
+
+using namespace qelm;
+
+namespace {
+
+// Pumps the event loop until `done` holds or the time runs out.
+bool pumpUntil(const std::function<bool()>& done, int ms = 120000) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+// A program folder with its converters, a track to master and an analysed reference.
+struct MasteringRig {
+  QTemporaryDir dir;
+  QString home, song, reference;
+  ScriptedDialogs dialogs;
+  std::unique_ptr<Session> session;
+
+  explicit MasteringRig(double seconds = 3) {
+    test::ensureApplication();
+    home = dir.filePath("home");
+    song = dir.filePath("music/song.wav");
+    reference = dir.filePath("refs/Rock.wav");
+    QDir().mkpath(dir.filePath("music"));
+    QDir().mkpath(dir.filePath("refs"));
+    setupError = test::makeProgramFolder(home);
+    test::writeTrack(song, seconds, 1, 1.0);
+    test::writeTrack(reference, 3, 2, 0.3);
+    session = std::make_unique<Session>(&dialogs, 0);
+    session->start(home, QString());
+    referenceQlz = session->masteringStart.analyse(reference, dir.filePath("refs/Rock.qlz"));
+  }
+  ~MasteringRig() {
+    if (session) session->close();
+  }
+  void answers(const QString& audio) {
+    dialogs.queue({ScriptedDialogs::AnswerKind::Open, audio});
+    dialogs.queue({ScriptedDialogs::AnswerKind::Open, referenceQlz});
+  }
+  void click(const char* name) { session->model.findAs<Button>(name)->click(); }
+  bool idle() { return session->status.runningActivities().isEmpty(); }
+  QString setupError, referenceQlz;
+};
+
+}  // namespace
+
+// The five-idle-tick rule: a busy tick neither raises nor resets the count, and the step comes on
+// the fifth idle tick. A stage that cannot start ends the run with a message instead of waiting.
+TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
+  test::ensureApplication();
+  QTemporaryDir home;
+  ScriptedDialogs dialogs;
+  Session s(&dialogs, 0);
+  s.start(home.path(), QString());
+  MasteringSequencer& seq = s.sequencer;
+  s.status.masteringActive = 1;
+  seq.outcome = RunOutcome::Running;
+  seq.masterSource = home.filePath("Temp/missing_Source.wav");
+  const QStringList expected = {"Next Step.", "Next Step..", "Next Step...", "Next Start."};
+  seq.MasterTimerTimer();
+  seq.MasterTimerTimer();
+  EXPECT_EQ(seq.NextStepCount, 2);
+  EXPECT_EQ(s.masterDisplay.activity.text(), expected[1]);
+  s.status.busy = 1;
+  seq.MasterTimerTimer();
+  seq.MasterTimerTimer();
+  EXPECT_EQ(seq.NextStepCount, 2);
+  EXPECT_EQ(s.masterDisplay.timerState.text(), "On Busy");
+  s.status.busy = 0;
+  seq.MasterTimerTimer();
+  seq.MasterTimerTimer();
+  EXPECT_EQ(seq.NextStepCount, 4);
+  EXPECT_EQ(s.masterDisplay.activity.text(), expected[3]);
+  EXPECT_TRUE(s.document.text().isEmpty());
+  seq.MasterTimerTimer();  // the fifth idle tick: the EQ stage starts and cannot
+  EXPECT_EQ(seq.NextStepCount, 0);
+  EXPECT_TRUE(s.document.text().contains("Mastering Document\r\n"));
+  EXPECT_EQ(seq.outcome, RunOutcome::Failed);
+  EXPECT_EQ(s.status.masteringActive, 0);
+  EXPECT_TRUE(s.stages.allIdle());
+  EXPECT_FALSE(seq.MasterTimer.isActive());
+  const QStringList messages = s.messenger.messages();
+  EXPECT_TRUE(messages.contains("DSP-EQ Hunting : Load an Audio File into the player first."));
+  ASSERT_FALSE(messages.filter("QELM Mastering - The DSP-EQ hunting pass could not start").isEmpty())
+      << messages.join('\n').toStdString();
+  s.close();
+}
+
+// The wizard shows its two messages, a second start is refused, a FLAC file gets the working copy
+// song_Source.wav and the analyzer file song.qlz beside it, and that file is not analysed again.
+TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
+  MasteringRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  ASSERT_FALSE(rig.referenceQlz.isEmpty());
+  const QString flac = rig.dir.filePath("music/song.flac");
+  QString out;
+  ASSERT_EQ(test::runProgram(rig.home + "/Bin/Sox/QELMsox", {rig.song, flac}, &out), 0) << out.toStdString();
+  const QByteArray flacHash = test::fileHash(flac);
+  Session& s = *rig.session;
+
+  rig.answers(flac);
+  rig.click("Button178");
+  QStringList messages = s.messenger.messages();
+  const int first = int(messages.indexOf(MasteringStart::kWizardMessage1));
+  ASSERT_GE(first, 0) << messages.join('\n').toStdString();
+  EXPECT_EQ(messages.indexOf(MasteringStart::kWizardMessage2), first + 1);
+  EXPECT_EQ(s.sequencer.masterSource, QDir(rig.home).filePath("Temp/song_Source.wav"));
+  EXPECT_TRUE(QFileInfo::exists(s.sequencer.masterSource));
+  const QString qlz = rig.dir.filePath("music/song.qlz");
+  ASSERT_TRUE(QFileInfo::exists(qlz));
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  EXPECT_EQ(s.sequencer.outputFolder, rig.dir.filePath("music"));
+
+  const int before = int(s.messenger.messages().size());
+  rig.click("Button160");
+  EXPECT_EQ(s.messenger.messages().mid(before), QStringList({MasteringStart::kAlreadyRunningMessage}));
+  s.sequencer.StopMastering();
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Stopped);
+  ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
+
+  // The plain button: no wizard message, and the analyzer file beside the FLAC is reused.
+  const QDateTime written = QFileInfo(qlz).lastModified();
+  s.analyser.lastResult = Analyser::Result::None;
+  const int count = int(s.messenger.messages().size());
+  rig.answers(flac);
+  rig.click("Button160");
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  EXPECT_EQ(s.analyser.lastResult, Analyser::Result::None);
+  EXPECT_EQ(QFileInfo(qlz).lastModified(), written);
+  EXPECT_TRUE(s.messenger.messages().mid(count).isEmpty())
+      << s.messenger.messages().mid(count).join('\n').toStdString();
+  s.sequencer.StopMastering();
+  ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
+  EXPECT_EQ(test::fileHash(flac), flacHash);
+}
+
+// Stop while the EQ hunting pass runs ends the sequence: no recording pass, no finishing, no files.
+TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
+  MasteringRig rig(40);
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  Session& s = *rig.session;
+  const QByteArray hash = test::fileHash(rig.song);
+  rig.answers(rig.song);
+  rig.click("Button160");
+  ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  ASSERT_TRUE(pumpUntil([&] { return s.renders.eqState().hunting && s.transport.renderRunning(); }));
+  for (Control* c : s.model.findByCaption("Stop"))
+    if (c->page().isEmpty()) dynamic_cast<Button*>(c)->click();
+  ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
+  // Give a wrongly queued pass every chance to start.
+  for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Stopped);
+  EXPECT_TRUE(rig.idle()) << s.status.runningActivities().join(", ").toStdString();
+  EXPECT_TRUE(s.stages.allIdle());
+  EXPECT_EQ(s.renders.eqState().stagePhase, 0);
+  EXPECT_TRUE(s.status.history().filter("DSP-EQ Process : ** Recording **").isEmpty());
+  EXPECT_TRUE(QDir(rig.home + "/Temp").entryList({"*_EQ.wav"}, QDir::Files).isEmpty());
+  EXPECT_EQ(test::filesIn(rig.dir.filePath("music")), QStringList({"song.qlz", "song.wav"}));
+  EXPECT_EQ(test::fileHash(rig.song), hash);
+}
+
+// The window flow through a script: every output off leaves only the document; then every output
+// on delivers the MP3 and the 16-, 24- and 32-bit WAV files too. Temp and Convert end empty and the
+// source is untouched.
+TEST(MasteringAutomation, AutoMasterAudioFile) {
+  MasteringRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  Session& s = *rig.session;
+  const QByteArray hash = test::fileHash(rig.song);
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  Automation a(s, rig.dialogs, o, e);
+  a.idleTimeoutSeconds = 300;
+  const QString answers = "answer open " + rig.song + "\nanswer open " + rig.referenceQlz + "\n";
+  int rc = a.run("set MasterToMP3 0\nset MastertoWAV16 0\nset MastertoWAV24 0\nset MastertoWAV32 0\n" + answers +
+                 "click \"Auto Master Audio File\"\nwait idle\nprint masteringxmp3\n");
+  o.flush();
+  e.flush();
+  ASSERT_EQ(rc, 0) << err.toStdString();
+  const QString music = rig.dir.filePath("music");
+  EXPECT_EQ(test::filesIn(music), QStringList({"song.qlz", "song.wav", "song_Rock.doc"}));
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed) << s.sequencer.failure.toStdString();
+
+  rc = a.run("set MasterToMP3 1\nset MastertoWAV16 1\nset MastertoWAV24 1\nset MastertoWAV32 1\n" + answers +
+             "click \"Auto Master Audio File\"\nwait idle\n");
+  o.flush();
+  e.flush();
+  ASSERT_EQ(rc, 0) << err.toStdString();
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed) << s.sequencer.failure.toStdString();
+  EXPECT_TRUE(s.sequencer.missingOutputs.isEmpty()) << s.sequencer.missingOutputs.join('\n').toStdString();
+  EXPECT_EQ(test::filesIn(music),
+            QStringList({"song.qlz", "song.wav", "song_Rock.doc", "song_Rock_Master.mp3", "song_Rock_Master_16b.wav",
+                         "song_Rock_Master_24b.wav", "song_Rock_Master_32b.wav"}));
+  EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_16b.wav", 16).isEmpty());
+  EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_24b.wav", 24).isEmpty());
+  EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_32b.wav", 32).isEmpty());
+  EXPECT_TRUE(test::filesIn(rig.home + "/Temp").isEmpty());
+  EXPECT_TRUE(test::filesIn(rig.home + "/Convert").isEmpty());
+  EXPECT_EQ(test::fileHash(rig.song), hash);
+  EXPECT_FALSE(s.status.history().filter("QELM Status : Mastering Single Track is Done.").isEmpty());
+}
