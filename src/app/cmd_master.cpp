@@ -218,7 +218,10 @@ int runMaster(CommandLine& cl) {
   session.masteringStart.StartMastering();
   if (session.sequencer.outcome == RunOutcome::Running) {
     QEventLoop loop;
-    session.sequencer.runEnded = [&] { loop.quit(); };
+    session.sequencer.runEnded = [&] {
+      ticker.stop();
+      loop.quit();
+    };
     if (session.sequencer.outcome == RunOutcome::Running) loop.exec();
     session.sequencer.runEnded = nullptr;
   }
