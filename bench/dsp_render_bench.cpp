@@ -1,16 +1,23 @@
-// The EQ render of a 3-minute track with a 100-band response, as hunting and recording pull it,
-// and the throughput of the compressor's eight band filters. Real-time factors are reported.
+// The EQ render of a 3-minute track with a 100-band response, as hunting and recording pull it;
+// the compressor's eight band filters (the shared-transform bank and, for comparison, the direct
+// form); and a whole compressor recording render of a 3-minute track with eight compressing bands.
+// Real-time factors are reported.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <cmath>
+#include <ctime>
 #include <random>
 
 #include "dsp/chains.h"
+#include "dsp/compressor_processing.h"
 #include "dsp/engine/trigger_recorder.h"
 #include "dsp/engine/wave_writer.h"
+#include "dsp/processor_options.h"
+#include "dsp/render_rig.h"
+#include "suggest/compressor_layout.h"
 
 using namespace qelm;
 
@@ -69,31 +76,127 @@ static void BM_EqRender3Minutes(benchmark::State& state) {
 }
 BENCHMARK(BM_EqRender3Minutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+namespace {
+std::array<double, 12> eightBands() {
+  const CompressorLayoutDef& d = compressorLayoutTable()[7];
+  std::array<double, 12> xo{};
+  xo.fill(20000);
+  for (int m = 1; m <= 9; ++m) xo[std::size_t(m)] = d.crossovers[std::size_t(m - 1)];
+  return xo;
+}
+
+struct FramesSource : AudioSource {
+  const std::vector<Sample>* frames = nullptr;
+  std::size_t pos = 0;
+  int read(Sample* o, int n) override {
+    const int left = int((frames->size() - pos) / 2);
+    n = std::min(n, left);
+    std::copy(frames->begin() + long(pos), frames->begin() + long(pos) + 2 * n, o);
+    pos += std::size_t(2 * n);
+    return n;
+  }
+};
+}  // namespace
+
+// The bank as the chain reads it: each block once through the transform, then every band.
 static void BM_FirEightBands(benchmark::State& state) {
   const std::vector<Sample> frames = noise(10);
   CompressorChain chain;
-  std::array<double, 12> xo{0, 0, 60, 150, 400, 1000, 2500, 6000, 12000, 22050};
-  chain.setupBands(8, xo);
+  chain.setupBands(8, eightBands());
+  FramesSource src;
+  src.frames = &frames;
+  chain.bank.setInput(&src);
   std::vector<Sample> block(kBlockFrames * 2);
   for (auto _ : state) {
-    for (std::size_t pos = 0; pos + kBlockFrames * 2 <= frames.size(); pos += kBlockFrames * 2) {
-      for (FirFilter& f : chain.FIRFilter) {
-        struct One : AudioSource {
-          const Sample* p;
-          int read(Sample* o, int n) override {
-            std::copy(p, p + 2 * n, o);
-            return n;
-          }
-        } src;
-        src.p = frames.data() + pos;
-        f.setInput(&src);
-        f.read(block.data(), kBlockFrames);
-        benchmark::DoNotOptimize(block.data());
-      }
+    src.pos = 0;
+    chain.bank.reset();
+    for (;;) {
+      int got = 0;
+      for (int k = 0; k < 8; ++k) got = chain.bank.band(k).read(block.data(), kBlockFrames);
+      benchmark::DoNotOptimize(block.data());
+      if (got < kBlockFrames) break;
     }
   }
   state.counters["realtime_x"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FirEightBands)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The direct-form convolution of the same eight filters, one band after another.
+static void BM_FirEightBandsDirect(benchmark::State& state) {
+  const std::vector<Sample> frames = noise(10);
+  CompressorChain chain;
+  chain.setupBands(8, eightBands());
+  std::vector<Sample> block(kBlockFrames * 2);
+  for (auto _ : state) {
+    for (FirFilter& f : chain.FIRFilter) {
+      FramesSource src;
+      src.frames = &frames;
+      f.setInput(&src);
+      f.reset();
+      while (f.read(block.data(), kBlockFrames) == kBlockFrames) benchmark::DoNotOptimize(block.data());
+    }
+  }
+  state.counters["realtime_x"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FirEightBandsDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A compressor recording render as the recorder pulls it: reader, band bank, eight band routines
+// that compress, mixers, meters and the control and display steps, written to a WAV file.
+static void BM_CompressorRecord3Minutes(benchmark::State& state) {
+  test::RenderRig rig;
+  const QString in = rig.home.filePath("track.wav"), out = rig.home.filePath("track_C.wav");
+  {
+    WaveWriter w;
+    w.setFileName(in);
+    w.open();
+    const std::vector<Sample> f = noise(kSeconds);
+    w.write(f.data(), int(f.size() / 2));
+    w.stop();
+  }
+  CompressorShared shared;
+  shared.activeBands = 8;
+  for (auto& band : shared.bands)
+    for (CompressorChannel& c : band) {
+      c.threshold = 4000;
+      c.ratio = 4;
+      c.attack = 11;
+      c.release = 40;
+    }
+  HuntRepeatLimit repeat(rig.model);
+  CompressorProcessing processing(shared, rig.transport.compressorChain, *rig.transport.compressor, repeat);
+  CompressorChain& chain = rig.transport.compressorChain;
+  chain.setupBands(8, eightBands());
+  for (int k = 0; k < 8; ++k)
+    chain.MMDSPInterface[std::size_t(k)].onBufferFilled = [&processing, k](Sample* d, int bytes) {
+      processing.bandHook(k + 1, d, bytes);
+    };
+  ChainTransport& t = *rig.transport.compressor;
+  t.controlStep = [&processing] { processing.controlStep(); };
+  t.displayStep = [&processing] { processing.displayStep(); };
+  t.eachBlock = [&processing] { processing.eachBlock(); };
+  OutputPath& path = rig.transport.output;
+  QEventLoop loop;
+  path.MMTrigger1.onStop = [&] { loop.quit(); };
+  // The render runs on the recorder's thread: the process's CPU time says what it costs on a quiet
+  // machine, where the wall time also counts whatever else the machine runs.
+  const std::clock_t cpuStart = std::clock();
+  for (auto _ : state) {
+    chain.open(in);
+    t.renderActive = true;
+    path.connect(&chain.ring);
+    path.toRecorder(&chain.ring);
+    rig.transport.setRendering(&t);
+    path.MMWaveFile2.setFileName(out);
+    path.MMTrigger1.start();
+    loop.exec();
+    path.MMTrigger1.close();
+    t.renderActive = false;
+  }
+  const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  for (auto& dsp : chain.MMDSPInterface) dsp.onBufferFilled = nullptr;
+  state.counters["cpu_realtime_x"] = kSeconds * double(state.iterations()) / std::max(cpuSeconds, 1e-9);
+  state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CompressorRecord3Minutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

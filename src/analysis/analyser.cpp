@@ -1,5 +1,7 @@
 #include "analysis/analyser.h"
 
+#include "analysis/audio_tags.h"
+
 #include "core/short_date.h"
 
 #include <QDate>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "analysis/analysis_progress.h"
+#include "core/output_paths.h"
 #include "core/clock.h"
 #include "core/numbers.h"
 
@@ -184,6 +187,9 @@ void Analyser::AnalyseAudioFile() {
   blocksAnalysed = 0;
   const bool mastering = status_.masteringActive == 1;
   const QString fileName = QFileInfo(currentAudioFile).fileName();
+  // The tags come from the user's file even when a converted copy is analysed.
+  const QString taggedFile = tagSource.isEmpty() ? currentAudioFile : tagSource;
+  tagSource.clear();
 
   // 1. Start.
   auto* followTabs = model_.findAs<CheckBox>("QELMfollowTabs");
@@ -297,6 +303,7 @@ void Analyser::AnalyseAudioFile() {
     slots_.levelSums.right[p] = float(run.spectrum->rightSum(k));
     slots_.levelSums.frequency[p] = float(grid_[k]);
   }
+  fillMetadata(taggedFile);
   if (balanceSource_.isChecked()) {
     double d = 0;
     for (int k = 1; k <= kPoints; ++k) d += double(s.left[std::size_t(k)]) - double(s.right[std::size_t(k)]);
@@ -329,6 +336,31 @@ void Analyser::AnalyseAudioFile() {
   counter_.setText("Ended.");
   status_.processingOff();
   running_ = false;
+}
+
+void Analyser::fillMetadata(const QString& taggedFile) {
+  // Every analysis starts from empty texts; the audio file's own tags fill what they can.
+  AnalysisRecord& b = slots_.buffer;
+  const AudioTags tags = readAudioTags(taggedFile);
+  b.fileName = QFileInfo(taggedFile).fileName();
+  b.artistName = tags.artist;
+  b.albumName = tags.album;
+  b.songName = tags.title;
+  b.styleName = tags.genre;
+  b.date = tags.date;
+  b.version.clear();
+  b.note.clear();
+}
+
+bool Analyser::useWorkingCopy(const QString& original, const QString& destination, bool normalise) {
+  currentAudioFile = original;
+  tagSource.clear();
+  if (!convertToWav) return false;
+  const QString converted = convertToWav(original, destination, normalise);
+  if (converted.isEmpty()) return false;
+  currentAudioFile = converted;
+  tagSource = original;
+  return true;
 }
 
 void Analyser::analyseBatch(Run& run, int count) {
@@ -405,14 +437,14 @@ void Analyser::saveStep() {
     if (!chosen.isEmpty()) target = chosen;
   }
   const QFileInfo fi(target);
-  // The analysed audio itself is never overwritten.
-  if (fi.exists() && fi.canonicalFilePath() == QFileInfo(currentAudioFile).canonicalFilePath()) {
+  // The analysed audio itself is never overwritten, neither its working copy nor the file chosen.
+  if (samePath(target, currentAudioFile) || (!lastImportFile.isEmpty() && samePath(target, lastImportFile))) {
     messenger_.message(QString("QELM Analyzer : %1 is the analysed audio file; the analysis is not saved over it.")
                            .arg(QDir::toNativeSeparators(target)));
     return;
   }
   slots_.buffer.fileName = fi.fileName();
-  slots_.buffer.date = shortDateToday();
+  slots_.buffer.date = analysisDate(slots_.buffer.date);
   if (analyzerFile_.WriteAnalyzerFile(target)) lastAnalyzerFile = target;
 }
 
@@ -432,13 +464,9 @@ void Analyser::ImportAudio(const QString& suppliedPath) {
   lastImportFile = path;
   status_.report("QELM Status : Import Audio Open File.");
   fileNameLabel_.setText(QFileInfo(path).fileName());
-  currentAudioFile = path;
-  if (convertToWav) {
-    const QString destination = QDir(folder_.temp()).filePath(QFileInfo(path).completeBaseName() + ".wav");
-    auto* normalise = model_.findAs<CheckBox>("DSPEQnormalizePlay");
-    const QString converted = convertToWav(path, destination, normalise && normalise->isChecked());
-    if (!converted.isEmpty()) currentAudioFile = converted;
-  }
+  auto* normalise = model_.findAs<CheckBox>("DSPEQnormalizePlay");
+  useWorkingCopy(path, QDir(folder_.temp()).filePath(QFileInfo(path).completeBaseName() + ".wav"),
+                 normalise && normalise->isChecked());
   AnalyseAudioFile();
   status_.stop = false;
   status_.report("QELM Status : Import Audio Running.");

@@ -32,6 +32,9 @@ class Analyser {
   // Analyses currentAudioFile into the Buffer and, unless stopped or in batch-analysis mode,
   // saves it as an analyzer file. lastResult says how it ended.
   void AnalyseAudioFile();
+  // Makes a 16-bit 44100 Hz stereo working copy of `original` at `destination` when a converter is
+  // wired and analyses that; the tags still come from `original`. False when no copy was made.
+  bool useWorkingCopy(const QString& original, const QString& destination, bool normalise);
   // Analyse only: asks for an audio file (unless one is given), converts it when a converter is
   // wired, and analyses it.
   void ImportAudio(const QString& suppliedPath = QString());
@@ -41,6 +44,7 @@ class Analyser {
   // Inputs set by callers.
   QString currentAudioFile;
   QString lastImportFile;       // the audio file last chosen in ImportAudio
+  QString tagSource;            // the user's file currentAudioFile was converted from; cleared by a run
   bool batchAnalysis = false;   // skips the save step
   int masteringMode = 0;        // mode 2 saves without a dialog
   bool batchMastering = false;  // saves without a dialog
@@ -78,6 +82,8 @@ class Analyser {
   void showProgress(Run& run);
   void drawLive(const SpectrumAnalysis& spectrum);
   void drawFinal();
+  // Empty metadata texts in the Buffer, then the tags of `taggedFile`.
+  void fillMetadata(const QString& taggedFile);
   void saveStep();
   void deleteTemp(const QString& name) const;
   void setNamed(const QString& name, const QString& text) const;

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
+
+#include "core/atomic_file.h"
 
 namespace qelm {
 
@@ -44,15 +45,16 @@ bool AnalyzerFile::WriteAnalyzerFile(const QString& path) {
       messenger_.message(QString("QELM Analyzer : %1 is not written: the analysis holds values that are not numbers.")
                              .arg(QFileInfo(path).fileName()));
     } else {
-      // Written beside the target and renamed over it, so a failed write leaves the old file.
-      QSaveFile file(path);
-      if (file.open(QIODevice::WriteOnly)) {
-        file.write(analyzerFileBytes(r));
-        written = file.commit();
+      QString why;
+      written = replaceFileContents(path, analyzerFileBytes(r), &why);
+      if (!written) {
+        const QString text = QString(
+                                 "QELM Analyzer : The analyzer file %1 could not be written: %2. Any earlier "
+                                 "file of that name is kept.")
+                                 .arg(QDir::toNativeSeparators(path), why);
+        status_.report(text);
+        messenger_.message(text);
       }
-      if (!written)
-        messenger_.message(QString("QELM Analyzer : The analyzer file %1 could not be written: %2.")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
     }
   }
   status_.setText("QELM Analyzer : QLZ File Write End.");

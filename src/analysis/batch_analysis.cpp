@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/output_paths.h"
 #include "core/short_date.h"
 
 namespace qelm {
@@ -118,6 +119,18 @@ void BatchAnalysis::BatchAnalyseAudio(const QStringList& list) {
   running_ = false;
 }
 
+namespace {
+// A combination is no one song: it keeps none of its members' tags.
+void combinedMetadata(AnalysisRecord& r, const QString& title) {
+  r.artistName.clear();
+  r.albumName.clear();
+  r.songName = title;
+  r.styleName.clear();
+  r.version.clear();
+  r.note.clear();
+}
+}  // namespace
+
 void BatchAnalysis::analyseOne(int i, const QString& path) {
   const QString name = QFileInfo(path).fileName();
   analyser_.currentAudioFile = path;
@@ -127,11 +140,7 @@ void BatchAnalysis::analyseOne(int i, const QString& path) {
   status_.ReportStatus();
 
   const QString destination = QDir(folder_.temp()).filePath(QFileInfo(path).completeBaseName() + ".wav");
-  QString converted;
-  if (analyser_.convertToWav) converted = analyser_.convertToWav(path, destination, false);
-  if (!converted.isEmpty()) {
-    analyser_.currentAudioFile = converted;
-  } else if (!path.endsWith(".wav", Qt::CaseInsensitive)) {
+  if (!analyser_.useWorkingCopy(path, destination, false) && !path.endsWith(".wav", Qt::CaseInsensitive)) {
     // Without a working copy there is nothing the analyser can read: report and go on.
     skipped << QDir::toNativeSeparators(path);
     status_.report("QELM Analyzer : " + name + " could not be converted to WAV; it is skipped.");
@@ -152,7 +161,7 @@ void BatchAnalysis::analyseOne(int i, const QString& path) {
   }
   const QString target = analyzerFileFor(path);
   slots_.buffer.fileName = QFileInfo(target).fileName();
-  slots_.buffer.date = shortDateToday();
+  slots_.buffer.date = analysisDate(slots_.buffer.date);
   if (!status_.stop && analyzerFile_.WriteAnalyzerFile(target)) written << target;
 }
 
@@ -168,8 +177,12 @@ void BatchAnalysis::AnalyseSelectedAudio() {
     if (analyser_.refreshSuggestionGrids) analyser_.refreshSuggestionGrids();
     const QString target = analyzerFileFor(path);
     slots_.buffer.fileName = QFileInfo(target).fileName();
-    slots_.buffer.date = shortDateToday();
-    analyzerFile_.WriteAnalyzerFile(target);
+    slots_.buffer.date = analysisDate(slots_.buffer.date);
+    if (samePath(target, path))
+      messenger_.message("QELM Analyzer : " + QDir::toNativeSeparators(path) +
+                         " has the name of its own analyzer file; the analysis is not saved over it.");
+    else
+      analyzerFile_.WriteAnalyzerFile(target);
   }
   status_.stop = false;
   running_ = false;
@@ -241,6 +254,7 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
 
   AnalysisRecord& b = slots_.buffer;
   b = last;
+  combinedMetadata(b, QString("Average of %1 analyses").arg(acceptedCount));
   const float count = float(acceptedCount);
   for (int p = 0; p <= kPoints + 1; ++p) {
     b.spectrum.frequency[p] = last.spectrum.frequency[p];
@@ -281,6 +295,7 @@ void BatchAnalysis::CombineSourceAndReference(const QString& suppliedOut) {
   AnalysisRecord& b = slots_.buffer;
   const AnalysisRecord& s = slots_.source;
   const AnalysisRecord& r = slots_.reference;
+  combinedMetadata(b, "Average of Source and Reference");
   for (int p = 0; p <= kPoints + 1; ++p) {
     b.spectrum.left[p] = (s.spectrum.left[p] + r.spectrum.left[p]) / 2;
     b.spectrum.right[p] = (s.spectrum.right[p] + r.spectrum.right[p]) / 2;

@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+
+#include "core/atomic_file.h"
 
 namespace qelm {
 
@@ -84,15 +85,16 @@ bool FullDataFile::SaveFullData(const QString& supplied) {
   bool written = false;
   if (!path.isEmpty()) {
     lastFolder_ = QFileInfo(path).absolutePath();
-    // Written beside the target and renamed over it: a failed write keeps the old file.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-      file.write(fullDataFileBytes(capture()));
-      written = file.commit();
+    QString why;
+    written = replaceFileContents(path, fullDataFileBytes(capture()), &why);
+    if (!written) {
+      const QString text = QString(
+                               "QELM Status : The full data file %1 could not be written: %2. Any earlier file "
+                               "of that name is kept.")
+                               .arg(QDir::toNativeSeparators(path), why);
+      status_.report(text);
+      messenger_.message(text);
     }
-    if (!written)
-      messenger_.message(QString("QELM Status : The full data file %1 could not be written: %2.")
-                             .arg(QDir::toNativeSeparators(path), file.errorString()));
   }
   status_.processingOff();
   status_.repaint();
@@ -148,6 +150,7 @@ void FullDataFile::apply(const FullData& d, const QString& path) {
   names = d.names;
   copySpectrum(d.spectra[0], slots_.buffer.spectrum);
   copySpectrum(d.spectra[1], slots_.source.spectrum);
+  slots_.sourceLevelShift = slots_.referenceLevelShift = 0;
   copySpectrum(d.spectra[2], slots_.reference.spectrum);
   copySpectrum(d.spectra[3], slots_.eqSpectrum.spectrum);
   copySpectrum(d.spectra[7], slots_.levelSums);

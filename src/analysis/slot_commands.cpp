@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "core/short_date.h"
+#include "tools/reporting_copy.h"
 
 namespace qelm {
 
@@ -236,10 +237,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
 
   // The working copy: 16-bit 44100 Hz stereo WAV in Temp.
   const QString destination = QDir(folder_.temp()).filePath(QFileInfo(chosen).completeBaseName() + ".wav");
-  if (analyser_.convertToWav) {
-    const QString converted = analyser_.convertToWav(chosen, destination, false);
-    if (!converted.isEmpty()) analyser_.currentAudioFile = converted;
-  }
+  analyser_.useWorkingCopy(chosen, destination, false);
   status_.report("QELM Analyzer : Source File.");
   status_.report("QELM Analyzer : Destination File.");
 
@@ -267,7 +265,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     }
     const QString name = QFileInfo(target).fileName();
     slots_.buffer.fileName = name;
-    slots_.buffer.date = shortDateToday();
+    slots_.buffer.date = analysisDate(slots_.buffer.date);
     bool written = write && analyzerFile_.WriteAnalyzerFile(target);
     if (written) {
       status_.report("QELM Analyzer : Load QLZ file.");
@@ -280,9 +278,11 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     run();
     if (written && !batchMasteringAudioFile.isEmpty()) {
       const QString beside = analyzerFileFor(batchMasteringAudioFile);
-      if (QFileInfo(beside).canonicalFilePath() != QFileInfo(target).canonicalFilePath()) {
-        QFile::remove(beside);
-        QFile::copy(target, beside);
+      QString why;
+      if (!samePath(beside, target) && !CopyFileSilently(target, beside, &why)) {
+        const QString text = "QELM Analyzer : " + why + ". Any earlier file of that name is kept.";
+        status_.report(text);
+        messenger_.message(text);
       }
     }
   } else {

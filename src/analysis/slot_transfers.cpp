@@ -86,6 +86,7 @@ void SlotTransfers::end() {
 
 void SlotTransfers::bufferInto(AnalysisRecord& slot, const MetadataEdits& edits) {
   copyRows(slots_.buffer, slot, true);
+  (&slot == &slots_.reference ? slots_.referenceLevelShift : slots_.sourceLevelShift) = 0;
   // The lowest five points (below 5.5 Hz) carry no usable measurement.
   for (int i = 1; i <= 5; ++i) {
     slot.spectrum.left[i] = slot.spectrum.left[6];

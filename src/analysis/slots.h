@@ -20,6 +20,12 @@ class Slots {
   Spectrum smoothedSource;             // the Source after the chart smoothing
   Spectrum levelSums;                  // the analyser's per-point level sums of its last run
 
+  // Level shifts applied in place to the stored spectra since the slot was loaded (the
+  // alignment of Source and Reference). Level offsets and verdicts subtract them, so they keep
+  // comparing the files as loaded however often the suggestions are recalculated.
+  float sourceLevelShift = 0;
+  float referenceLevelShift = 0;
+
   static QString noSourceText() { return "No Source Loaded."; }
   static QString noReferenceText() { return "No Reference Loaded."; }
   bool sourceLoaded() const { return sourceLoaded_.text() != noSourceText(); }

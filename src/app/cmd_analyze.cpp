@@ -1,11 +1,14 @@
 // sonvarra analyze AUDIO... [--out DIR]
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "app/commands.h"
 #include "core/short_date.h"
 #include "app/session.h"
 #include "core/numbers.h"
+#include "core/output_paths.h"
 
 namespace qelm {
 namespace {
@@ -14,6 +17,32 @@ double meanOf(const Row& row) {
   double sum = 0;
   for (int i = 1; i <= kPoints; ++i) sum += row[std::size_t(i)];
   return sum / kPoints;
+}
+
+// No analyzer file may replace an input, hold the analyses of two inputs, or lie in the program's
+// working folders; any such output refuses the whole command before anything is analysed.
+bool refuseOutputs(const QStringList& args, const std::function<QString(const QString&)>& targetFor,
+                   const ProgramFolder& folder) {
+  QStringList inputs, targets;
+  for (const QString& a : args) {
+    inputs << QFileInfo(a).absoluteFilePath();
+    targets << targetFor(inputs.back());
+  }
+  QStringList refusals;
+  for (const QString& repeated : repeatedOutputs(targets)) {
+    QStringList sharing;
+    for (int i = 0; i < targets.size(); ++i)
+      if (samePath(targets[i], repeated)) sharing << args[i];
+    refusals << sharing.join(", ") + " would all be written to " + QDir::toNativeSeparators(repeated) +
+                    "; give them different names or analyse them into different --out folders";
+  }
+  for (int i = 0; i < targets.size(); ++i) {
+    const QString why = outputRefusal(targets[i], inputs, folder);
+    if (!why.isEmpty()) refusals << args[i] + ": its analyzer file " + why;
+  }
+  for (const QString& r : refusals) err() << "analyze: " << r << "\n";
+  if (!refusals.isEmpty()) err() << "analyze: nothing was analysed\n";
+  return refusals.isEmpty();
 }
 
 int runAnalyze(CommandLine& cl) {
@@ -41,6 +70,14 @@ int runAnalyze(CommandLine& cl) {
   ScriptedDialogs dialogs;
   Session session(&dialogs, cl.timeScale);
   session.start(cl.home, cl.executable);
+  auto targetFor = [&outDir](const QString& path) {
+    return outDir.isEmpty() ? analyzerFileFor(path)
+                            : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
+  };
+  if (!refuseOutputs(args, targetFor, session.folder())) {
+    session.close();
+    return 1;
+  }
   Analyser& analyser = session.analyser;
   analyser.batchAnalysis = true;  // the command writes the analyzer file itself, without a dialog
 
@@ -54,11 +91,19 @@ int runAnalyze(CommandLine& cl) {
       ++failures;
       continue;
     }
+    // Anything but 16-bit stereo 44100 Hz WAV is analysed from a working copy in Temp, as the
+    // window's import does (the converter empties Convert after each conversion).
+    QString workingCopy;
     if (!isAnalysableWav(path, &why)) {
-      err() << "analyze: " << arg << ": unsupported input: " << why
-            << "; only 16-bit stereo 44100 Hz WAV files are analysed (other formats need conversion first)\n";
-      ++failures;
-      continue;
+      workingCopy = QDir(session.folder().temp()).filePath(in.completeBaseName() + ".wav");
+      if (!analyser.useWorkingCopy(path, workingCopy, false)) {
+        QFile::remove(workingCopy);
+        err() << "analyze: " << arg << ": cannot be converted to a 16-bit stereo 44100 Hz WAV (" << why << ")\n";
+        ++failures;
+        continue;
+      }
+    } else {
+      analyser.currentAudioFile = path;
     }
     int shown = -1;
     analyser.progress = [&](int percent, const QString&) {
@@ -67,8 +112,8 @@ int runAnalyze(CommandLine& cl) {
       err() << "\ranalyze: " << in.fileName() << " " << percent << "%";
       err().flush();
     };
-    analyser.currentAudioFile = path;
     analyser.AnalyseAudioFile();
+    if (!workingCopy.isEmpty()) QFile::remove(workingCopy);
     if (shown >= 0) {
       err() << "\n";
       err().flush();
@@ -78,12 +123,10 @@ int runAnalyze(CommandLine& cl) {
       ++failures;
       continue;
     }
-    const QString target = outDir.isEmpty()
-                               ? analyzerFileFor(path)
-                               : QDir(outDir).absoluteFilePath(QFileInfo(analyzerFileFor(path)).fileName());
+    const QString target = targetFor(path);
     AnalysisRecord& record = session.slots.buffer;
     record.fileName = QFileInfo(target).fileName();
-    record.date = shortDateToday();
+    record.date = analysisDate(record.date);
     const int before = int(session.messenger.messages().size());
     if (!session.analyzerFile.WriteAnalyzerFile(target)) {
       const QStringList messages = session.messenger.messages();
@@ -111,7 +154,10 @@ const bool registered = registerCommand(
      "--out, under the audio file's name with the extension \".qlz\", and records that name and today's date.\n"
      "Progress goes to stderr, one summary line per file to stdout. Files that cannot be analysed are named\n"
      "on stderr and the exit status is 1; the other files are still analysed.\n"
-     "Input: 16-bit stereo 44100 Hz WAV files of at least 8001 frames.\n",
+     "Input: audio files of at least 8001 frames. Anything but 16-bit stereo 44100 Hz WAV (MP3, FLAC, OGG,\n"
+     "other rates, depths or channel counts) is converted into the program folder's Temp folder first;\n"
+     "the working copy is removed afterwards. The audio file's tags (artist, album, title, genre, date)\n"
+     "go into the analysis.\n",
      false, runAnalyze});
 
 }  // namespace

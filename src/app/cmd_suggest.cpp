@@ -42,7 +42,6 @@ int runSuggest(CommandLine& cl) {
     session.close();
     return 1;
   }
-  session.recalculation.RecalculateSuggestions();
 
   const BandLayout& l = session.layout;
   const EqSuggestion& eq = session.eqSuggestion;

@@ -1,11 +1,13 @@
 // sonvarra (no command): the main window.
 #include "app/commands.h"
 #include "app/session.h"
+#include "core/interruption.h"
 #include "ui/main_window.h"
 #include "ui/widget_dialogs.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <cstdlib>
 
 namespace qelm {
 namespace {
@@ -16,7 +18,14 @@ int runWindow(CommandLine& cl) {
   MainWindow window(session.model);
   dialogs.setParent(&window);
   window.onActivate = [&session] { session.activate(); };
-  window.onClose = [&session] { session.close(); };
+  window.onClose = [&session] {
+    // Closed during work: the work is abandoned as an interruption would abandon it (converters
+    // stopped, temporaries and partial files removed, existing files kept), then the program ends.
+    const bool working = !session.status.runningActivities().isEmpty();
+    if (working) interruption::cleanUp();
+    session.close();
+    if (working) std::_Exit(0);
+  };
   session.exitProgram = [&window] { window.close(); };
   // After a damaged options file the program starts again as a new process with the same arguments.
   session.restartProgram = [&window] {

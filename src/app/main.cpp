@@ -1,5 +1,6 @@
 // sonvarra: the main window without arguments, a headless command with one.
 #include "app/commands.h"
+#include "core/interruption.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   QLocale::setDefault(QLocale::c());
   QCoreApplication::setApplicationName("QELM Sonvarra");
+  // SIGINT and SIGTERM stop converters, remove temporaries and partial files, keep existing files.
+  interruption::installSignalHandling();
   cl.executable = QCoreApplication::applicationFilePath();
   return cmd->run(cl);
 }

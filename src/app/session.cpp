@@ -1,15 +1,16 @@
 #include "app/session.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
 #include "analysis/analysis_options.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "core/numbers.h"
 #include "suggest/iso226.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <algorithm>
+#include "tools/optional_controls.h"
 
 namespace qelm {
 
@@ -39,7 +40,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       eqCopy(model, status, slots, layout, eqGains, eqSuggestion),
       compressorLayout(model, status),
       compressorSuggestion(model, status, slots, compressorLayout, eqSuggestion, loudnessCurves),
-      compressorBands(model, status),
+      compressorBands(model, status, compressorSuggestion),
       recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
       grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
@@ -49,10 +50,13 @@ Session::Session(Dialogs* dialogs, double timeScale)
       slotCharts(model, status, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
+      loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
       renders(model, status, messenger, transport, eqProcessor, conversions, stages, [this] { return folder(); }),
       options(model, status, messenger, clock, [this] { return folder(); }),
       optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
       huntRepeat(model),
+      compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
+                 grids.agcGrid(), renders.compressorStatus),
       presets(model, status, messenger),
       previewPlayer(soundDevices),
       masteringOptions(model),
@@ -100,6 +104,7 @@ void Session::wire() {
   startup.hooks.showSetup = [this] {
     compressorLayout.xo.fill(5);
     compressorLayout.applySelected();
+    compressor.initialise();  // hunting mode on the layout's bands
   };
   RecalculationHooks& h = recalculation.hooks;
   h.readSelectorFactors = [this] { compressorSuggestion.ReadSelectorFactors(); };
@@ -119,8 +124,8 @@ void Session::wire() {
   analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
     QFile::remove(destination);
     QDir().mkpath(QFileInfo(destination).absolutePath());
-    converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix());
-    return QFileInfo::exists(destination) ? destination : QString();
+    return converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix()) ? destination
+                                                                                                        : QString();
   };
   slotCommands.recalculate = recalc;
   batch.recalculate = recalc;
@@ -162,8 +167,10 @@ void Session::wireOptions() {
   b.compressorBands = [this] { return compressorLayout.bands; };
   b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
   b.setCrossover = [this](int i, double v) {
-    if (i <= 11) compressorLayout.xo[i] = v;
-    else if (i <= 21) crossovers_[i] = v;
+    if (i <= 11)
+      compressorLayout.xo[i] = v;
+    else if (i <= 21)
+      crossovers_[i] = v;
   };
   b.setCompressorLayout = [this](const QString& name, int bands) {
     compressorLayout.name = name;
@@ -188,11 +195,24 @@ void Session::wireOptions() {
   };
   optionsPage.executable = [this] { return executable_; };
   optionsPage.recalculate = [this] { recalculation.RecalculateSuggestions(); };
-  optionsPage.soundcardReset = [this] { loudnessPresets.SelectLoudnessTarget(); };
+  optionsPage.soundcardReset = [this] {
+    loudnessPresets.SelectLoudnessTarget();
+    if (loudnessPresets.rescanLoaded) loudnessPresets.rescanLoaded();
+  };
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
   startup.hooks.loadOptions = [this] { loadOptionsAtStart(); };
+  // A chosen device is kept for the options file; the loudness suggestion and the loaded loudness
+  // file's scans are made again.
+  startup.hooks.deviceChosen = [this](int device) {
+    options.storedDevice = device;
+    levels.ComputeLevelStatistics();
+    if (slots.sourceLoaded() && slots.referenceLoaded()) levels.computeLevelOffset();
+    texts.WriteSuggestionTexts();
+    ChainTransport& l = *transport.loudness;
+    if (l.loaded && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
+  };
   startup.hooks.storedDevice = [this] { return options.storedDevice >= -1 ? options.storedDevice : -2; };
 }
 
@@ -221,6 +241,7 @@ void Session::wireProcessors() {
   };
   conversions.lastConverted = [this] { return converter.lastConverted; };
   layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };
+  analyser.stopPlayers = [this] { transport.stopPlayers(); };
   transport.eq->controlStep = [this] { eqProcessor.HuntingStep(); };
   transport.eq->automaticMastering = mastering;
   eqProcessor.automaticMastering = mastering;
@@ -233,12 +254,36 @@ void Session::wireProcessors() {
   recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
   renders.automaticMastering = mastering;
   renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
-  compressorLayout.filtersChanged = [this] {
-    if (transport.compressor->playing || transport.compressor->renderActive) transport.compressor->stop();
-    transport.compressorChain.setupBands(compressorLayout.bands, compressorLayout.xo);
-  };
+  compressorLayout.filtersChanged = [this] { compressor.applyLayout(); };
+  transport.compressor->automaticMastering = mastering;
+  compressorSuggestion.agcStarted = [this](const AgcStartValues& start) { compressor.suggestionStarted(start); };
+  renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
+  renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
+  renders.startAgcFromAnalysis = [this] { compressor.startAgcFromAnalysis(); };
+  renders.compressorModeText = [this] { return CompressorAgcView::modeText(compressor.mode()); };
+  compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
+  compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
+  wireLoudness();
   status.addActivity("render", [this] { return renders.active(); });
   wireFullData();
+}
+
+void Session::wireLoudness() {
+  LoudnessProcessor& l = loudnessProcessor;
+  l.scan = [this](const QString& file, bool forBalanceRender) {
+    if (checkedOr(model, "L1searchonlufsS", false) || lufs.lufsOn.isChecked()) lufs.ScanFileLufs(file);
+    if (checkedOr(model, "L1searchon", true)) peakRms.ScanPeakRms(file, forBalanceRender);
+  };
+  l.suggestion = [this] {
+    const PeakRmsResult& r = peakRms.result();
+    return LoudnessSuggestion{r.balance, r.gain, r.preGain, r.silent};
+  };
+  l.recomputeSuggestion = [this] { levels.ComputeLevelStatistics(); };
+  l.meters.automaticMastering = [this] { return status.masteringActive == 1; };
+  l.meters.eqChartRefresh = [this] { eqProcessor.refreshRealtimeChart(); };
+  renders.prepareLoudness = [this](RenderKind kind, const QString& input) {
+    loudnessProcessor.prepareRender(kind == RenderKind::LoudnessBalance, input);
+  };
 }
 
 void Session::wireFullData() {
@@ -318,8 +363,7 @@ void Session::loadWeightingSpectrum() {
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
   executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
-  startup.FormCreate(explicitHome,
-                     programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
+  startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
                      executablePath);
   startup.FormShow();
   if (headless) startup.FormActivate(false);

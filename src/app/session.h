@@ -19,9 +19,11 @@
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/system_info.h"
+#include "dsp/compressor.h"
 #include "dsp/compressor_bands.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
+#include "dsp/loudness_processor.h"
 #include "dsp/processor_options.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
@@ -107,11 +109,13 @@ class Session {
   FileConversions conversions;
   Transport transport;
   EqProcessor eqProcessor;
+  LoudnessProcessor loudnessProcessor;
   MasteringStages stages;
   Renders renders;
   OptionsFile options;
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
+  Compressor compressor;
   MasteringPresets presets;
   PreviewPlayer previewPlayer;
   MasteringOptions masteringOptions;
@@ -134,6 +138,7 @@ class Session {
   void wireFullData();
   void loadWeightingSpectrum();
   void wireProcessors();
+  void wireLoudness();
   void wireOptions();
   void wireMastering();
   void loadOptionsAtStart();

@@ -4,9 +4,16 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
 
 namespace qelm {
+
+std::int64_t Clock::nowMs() const {
+  if (manual_.load()) return manualMs_.load();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 int Clock::interval(int ms) const { return int(std::lround(ms * scale_)); }
 

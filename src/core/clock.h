@@ -4,6 +4,9 @@
 
 #include <QTimer>
 
+#include <atomic>
+#include <cstdint>
+
 namespace qelm {
 
 class Clock {
@@ -16,8 +19,19 @@ class Clock {
   void wait(int ms) const;
   void startTimer(QTimer& timer, int ms) const;
 
+  // Monotonic milliseconds for rate limits (display refreshes); safe from any thread. A test sets
+  // the time by hand with setNow, after which only setNow and advance move it.
+  std::int64_t nowMs() const;
+  void setNow(std::int64_t ms) {
+    manual_ = true;
+    manualMs_ = ms;
+  }
+  void advance(std::int64_t ms) { manualMs_ += ms; }
+
  private:
   double scale_;
+  std::atomic<bool> manual_{false};
+  std::atomic<std::int64_t> manualMs_{0};
 };
 
 // Lets the window repaint and buttons work during long work on the main thread.

@@ -20,7 +20,7 @@ QStringList ScriptedDialogs::unanswered() const {
   return unanswered_;
 }
 
-void ScriptedDialogs::showMessage(const QString&) {}
+void ScriptedDialogs::showMessage(const QString&, const QString&) {}
 
 bool ScriptedDialogs::ask(const QString& text, bool defaultYes) {
   std::lock_guard<std::mutex> l(mutex_);
@@ -52,12 +52,13 @@ QStringList ScriptedDialogs::choose(const FileDialogRequest& request) {
   return {};
 }
 
-void Messenger::message(const QString& text) {
+void Messenger::message(const QString& text, const QString& title) {
   {
     std::lock_guard<std::mutex> l(mutex_);
     messages_ << text;
+    titles_ << title;
   }
-  if (dialogs_) dialogs_->showMessage(text);
+  if (dialogs_) dialogs_->showMessage(title, text);
 }
 
 bool Messenger::ask(const QString& text, bool defaultYes) {
@@ -106,9 +107,15 @@ QStringList Messenger::messages() const {
   return messages_;
 }
 
+QStringList Messenger::titles() const {
+  std::lock_guard<std::mutex> l(mutex_);
+  return titles_;
+}
+
 void Messenger::clearMessages() {
   std::lock_guard<std::mutex> l(mutex_);
   messages_.clear();
+  titles_.clear();
 }
 
 }  // namespace qelm

@@ -25,7 +25,7 @@ struct FileDialogRequest {
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  virtual void showMessage(const QString& text) = 0;
+  virtual void showMessage(const QString& title, const QString& text) = 0;
   virtual bool ask(const QString& text, bool defaultYes) = 0;
   // Chosen paths; empty when cancelled. Folder and Save return one path.
   virtual QStringList choose(const FileDialogRequest& request) = 0;
@@ -44,7 +44,7 @@ class ScriptedDialogs : public Dialogs {
   void queue(Answer answer);
   int pending() const;
   QStringList unanswered() const;  // dialogs that found no answer
-  void showMessage(const QString& text) override;
+  void showMessage(const QString& title, const QString& text) override;
   bool ask(const QString& text, bool defaultYes) override;
   QStringList choose(const FileDialogRequest& request) override;
 
@@ -61,7 +61,8 @@ class Messenger {
   void setDialogs(Dialogs* dialogs) { dialogs_ = dialogs; }
   Dialogs* dialogs() const { return dialogs_; }
 
-  void message(const QString& text);
+  static QString defaultTitle() { return "QELM Sonvarra"; }
+  void message(const QString& text, const QString& title = defaultTitle());
   bool ask(const QString& text, bool defaultYes = true);
   QString openFile(const QString& title, const QString& filter, const QString& directory = QString());
   QStringList openFiles(const QString& title, const QString& filter, const QString& directory = QString());
@@ -73,6 +74,7 @@ class Messenger {
   void setDefaultFolder(std::function<QString()> fn) { defaultFolder_ = std::move(fn); }
 
   QStringList messages() const;
+  QStringList titles() const;  // the title of each recorded message
   void clearMessages();
 
  private:
@@ -81,6 +83,7 @@ class Messenger {
   std::function<QString()> defaultFolder_;
   mutable std::mutex mutex_;
   QStringList messages_;
+  QStringList titles_;
 };
 
 }  // namespace qelm

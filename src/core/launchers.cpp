@@ -2,8 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "core/atomic_file.h"
 
 namespace qelm {
 
@@ -18,13 +19,10 @@ QString execQuote(const QString& path) {
 
 bool writeLauncher(const QString& folder, const QString& executable) {
   QDir().mkpath(folder);
-  QSaveFile f(QDir(folder).filePath("QELM.desktop"));
-  if (!f.open(QIODevice::WriteOnly)) return false;
   const QString text = "[Desktop Entry]\nType=Application\nName=QELM Sonvarra\nComment=Automatic audio mastering\n"
                        "Exec=" + execQuote(executable) + "\nPath=" + QFileInfo(executable).absolutePath() +
                        "\nTerminal=false\nCategories=AudioVideo;Audio;\n";
-  f.write(text.toUtf8());
-  if (!f.commit()) return false;
+  if (!replaceFileContents(QDir(folder).filePath("QELM.desktop"), text.toUtf8())) return false;
   QFile::setPermissions(QDir(folder).filePath("QELM.desktop"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
                             QFileDevice::ReadGroup | QFileDevice::ReadOther);

@@ -1,7 +1,13 @@
 #include "core/program_folder.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <cerrno>
 
 namespace qelm {
 
@@ -46,6 +52,56 @@ void ensureProgramFolderLayout(const ProgramFolder& folder) {
   for (const QString& p : {folder.root, folder.temp(), folder.convert(), folder.sources(), folder.references(),
                            folder.masteringReferences(), folder.bin()})
     d.mkpath(p);
+}
+
+namespace {
+
+// The start time of a process in clock ticks after boot (field 22 of /proc/PID/stat); empty when
+// the process does not exist.
+QString processStartTime(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return {};
+  const QByteArray line = stat.readAll();
+  // The command name in parentheses may hold blanks; the fields after it are plain.
+  const int close = line.lastIndexOf(')');
+  if (close < 0) return {};
+  const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+  return fields.size() > 19 ? QString::fromLatin1(fields[19]) : QString();
+}
+
+}  // namespace
+
+QString runFolderName() {
+  static std::atomic<int> runs{0};
+  const qint64 pid = ::getpid();
+  const QString started = processStartTime(pid);
+  return QString("%1-%2-%3").arg(pid).arg(started.isEmpty() ? QString("0") : started).arg(++runs);
+}
+
+bool runFolderOwnerAlive(const QString& name) {
+  const QStringList parts = name.split('-');
+  bool pidOk = false, startOk = false, countOk = false;
+  if (parts.size() != 3) return false;
+  const qint64 pid = parts[0].toLongLong(&pidOk);
+  parts[1].toULongLong(&startOk);
+  parts[2].toInt(&countOk);
+  if (!pidOk || !startOk || !countOk || pid <= 0) return false;
+  const QString started = processStartTime(pid);
+  if (!started.isEmpty()) return parts[1] == "0" || started == parts[1];  // a reused pid is another process
+  // Without /proc: whether any process has that id.
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+void removeAbandonedRuns(const QString& workFolder) {
+  const QDir dir(workFolder);
+  for (const QFileInfo& entry :
+       dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    if (entry.isDir() && !entry.isSymLink()) {
+      if (!runFolderOwnerAlive(entry.fileName())) QDir(entry.absoluteFilePath()).removeRecursively();
+    } else {
+      QFile::remove(entry.absoluteFilePath());
+    }
+  }
 }
 
 void ResetWorkFolder(const QString& path, const Clock& clock) {

@@ -13,10 +13,14 @@ struct ProgramFolder {
   QString root;  // always ends with "/"
   QString kind;  // which candidate won, shown on the settings page
   bool found = false;
+  // This run's subfolder of Temp and Convert (see runFolderName); empty: the folders themselves.
+  QString run;
 
   QString optionsFile() const { return root + "qelm.ina"; }
-  QString temp() const { return root + "Temp"; }
-  QString convert() const { return root + "Convert"; }
+  QString temp() const { return run.isEmpty() ? tempRoot() : tempRoot() + "/" + run; }
+  QString convert() const { return run.isEmpty() ? convertRoot() : convertRoot() + "/" + run; }
+  QString tempRoot() const { return root + "Temp"; }
+  QString convertRoot() const { return root + "Convert"; }
   QString sources() const { return root + "QELM Files/Sources/"; }
   QString references() const { return root + "QELM Files/References/"; }
   QString masteringReferences() const { return root + "QELM Files/References/V4 Mastering"; }
@@ -39,6 +43,17 @@ ProgramFolder FindProgramFolder(const QString& explicitHome, const QVector<Folde
 
 // Creates the folders the program works in when they are missing.
 void ensureProgramFolderLayout(const ProgramFolder& folder);
+
+// Runs sharing a program folder never touch each other's working files: each run (window or
+// command) works in its own subfolder of Temp and Convert, named after its process so that a later
+// start can tell whether the owner still runs: "<pid>-<process start time>-<n>", n counting the
+// runs of one process.
+QString runFolderName();
+// True when the process named by a run folder's name is still running.
+bool runFolderOwnerAlive(const QString& name);
+// Removes what a run that is gone left in a working folder (Temp or Convert): its subfolders whose
+// owner no longer runs, and loose files no run owns. Folders of running owners stay untouched.
+void removeAbandonedRuns(const QString& workFolder);
 
 // Deletes the folder with everything in it (failures ignored), waits 100 ms, creates it, waits 100 ms.
 void ResetWorkFolder(const QString& path, const Clock& clock);

@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/always_timer.h"
+#include "core/interruption.h"
 #include "core/launchers.h"
 #include "core/numbers.h"
 
@@ -73,6 +74,7 @@ Startup::Startup(ControlModel& model, Status& status, Messenger& messenger, Syst
     if (devices_ && !status_.settingsLoading) {
       devices_->select(deviceSpin_.position());
       showDevice();
+      if (hooks.deviceChosen) hooks.deviceChosen(devices_->selected());
     }
   });
 }
@@ -108,6 +110,7 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   chooseDefaultDevice();
 
   folder_ = FindProgramFolder(explicitHome, candidates);
+  folder_.run = runFolderName();
   dir_.setText(folder_.root);
   dirKind_.setText(folder_.kind);
   if (!folder_.found) messenger_.message("Error - Did not find QELM Directory! Reinstall QELM on the C: Drive.");
@@ -116,8 +119,13 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   if (auto* l = model_.findAs<Label>("QELMcDecimals")) l->setText(decimalsText());
   internet_.setText(networkEnabled() ? "Enabled." : "Disabled.");
 
+  // What runs that are gone left behind goes; runs still working keep their folders.
+  removeAbandonedRuns(folder_.tempRoot());
+  removeAbandonedRuns(folder_.convertRoot());
   ResetWorkFolder(folder_.temp(), clock_);
   ResetWorkFolder(folder_.convert(), clock_);
+  interruption::addFolder(folder_.temp());
+  interruption::addFolder(folder_.convert());
 
   status_.settingsLoading = true;
   run(hooks.loadOptions);
@@ -187,8 +195,14 @@ void Startup::FormClose() {
   status_.report("QELM Status : Shutdown.");
   run(hooks.stopChains);
   run(hooks.closeOutput);
-  ResetWorkFolder(folder_.temp(), clock_);
-  ResetWorkFolder(folder_.convert(), clock_);
+  // This run's working folders go; other runs' stay.
+  if (!folder_.root.isEmpty() && !folder_.run.isEmpty()) {
+    for (const QString& work : {folder_.temp(), folder_.convert()}) {
+      QDir(work).removeRecursively();
+      interruption::removeFolder(work);
+    }
+  }
+  clock_.wait(100);
   status_.processingOff();
   status_.repaint();
   clock_.wait(250);

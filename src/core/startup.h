@@ -25,6 +25,7 @@ struct StartupHooks {
   std::function<void()> stopChains;              // close: stop the three players
   std::function<void()> closeOutput;             // close: release the sound device
   std::function<int()> storedDevice;             // the device index kept in the options, -1 for none
+  std::function<void(int device)> deviceChosen;  // the user picked an output device
 };
 
 // The free-space warning, or an empty text when at least 2,500,000,000 bytes are free.

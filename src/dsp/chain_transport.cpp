@@ -41,8 +41,9 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
     : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       // "Normalize Before Playing." is off unless the user ticks it.
-      normaliseBox(model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
-      displays(model, config.displays),
+      normaliseBox(
+          model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
+      displays(model, config.displays, clock),
       config_(std::move(config)),
       chain_(chain),
       output_(output),
@@ -73,10 +74,21 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]})
       i->addReaction(clear);
+  // A click on a level bar or a scope does the same.
+  for (int c = 0; c < 2; ++c)
+    for (Control* d : std::initializer_list<Control*>{displays.levels[std::size_t(c)], displays.oscilloscopes[std::size_t(c)],
+                                                     displays.spectra[std::size_t(c)]})
+      if (d) d->setReaction(clear);
   model.button({"", "Load Audio File", page, "Player"}).setReaction([this] {
     status_.report(config_.loadCommandText);
     load();
   });
+  if (!config_.menuLoadText.isEmpty())
+    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""})
+        .setReaction([this] {
+          status_.report(config_.menuLoadText);
+          load();
+        });
   model.button({"", "Play", page, "Player"}).setReaction([this] { play(); });
   model.button({"", "Pause", page, "Player"}).setReaction([this] { pauseToggle(); });
   model.button({"", "Stop", page, "Player"}).setReaction([this] { userStopCommand(); });
@@ -107,6 +119,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   for (WaveReader* r : chain_.allReaders()) {
     if (r != chain_.allReaders().front()) continue;
     r->onClose = [this] {
+      if (readerClosed) postQueued([this] { readerClosed(); });
       // During a render the recorder ends the run when its input ends; the return stops the chains.
       if (renderActive.load() && output_.MMTrigger1.isRunning()) return;
       postQueued([this] { endOfFileReached(); });
@@ -178,7 +191,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
 }
 
 void ChainTransport::play() {
-  if (!output_.WaveOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.");
+  if (!output_.WaveOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.", "QELM Error");
   if (clearLevelRecords) clearLevelRecords();
   output_.connect(&chain_.ring);
   if (!loaded) {
@@ -189,6 +202,7 @@ void ChainTransport::play() {
   }
   if (paused) {
     pauseToggle();
+    if (playStarted) playStarted();
     return;
   }
   if (output_.WaveOut.isPlaying()) return;
@@ -200,6 +214,7 @@ void ChainTransport::play() {
   chain_.resetComponents();
   output_.WaveOut.start();
   playing = true;
+  if (playStarted) playStarted();
 }
 
 void ChainTransport::pauseToggle() {
@@ -225,8 +240,7 @@ void ChainTransport::stop() {
   chain_.stopReaders();
   output_.MMTrigger1.close();
   output_.MMWaveFile2.stop();
-  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+  resetProgressBars();
   playing = false;
   paused = false;
   renderActive = false;
@@ -241,16 +255,27 @@ void ChainTransport::stop() {
   status_.EndProcessing();
 }
 
+void ChainTransport::resetProgressBars() {
+  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
+    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+}
+
 void ChainTransport::userStopCommand() {
+  if (userStopped) userStopped();
   userStop = true;
   output_.WaveOut.silence();
   stop();
 }
 
 void ChainTransport::clearOverflow() {
+  resetIndicators();
+  status_.report(config_.clearText);
+}
+
+void ChainTransport::resetIndicators() {
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->set(false);
-  status_.report(config_.clearText);
+  if (overflowCleared) overflowCleared();
 }
 
 void ChainTransport::seekTo(int perMille, bool truncateIt) {
@@ -276,11 +301,22 @@ void ChainTransport::latchIndicators(bool runIndicators) {
 
 void ChainTransport::prepareRender() {
   stop();
+  // An overflow left from an earlier run must not count against this one.
+  for (int c = 0; c < 2; ++c) {
+    current[c].set(false);
+    displayCurrent[c].set(false);
+  }
   output_.connect(&chain_.ring);
   renderActive = true;
 }
 
+bool ChainTransport::inputEnded() {
+  if (controlCounter.exchange(0) > 0 && controlStep) controlStep();
+  return chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
+}
+
 void ChainTransport::ringHook(int bytes) {
+  if (eachBlock) eachBlock();
   const int frames = bytes / kFrameBytes;
   if (controlCounter.fetch_add(frames) + frames > 44100) {
     controlCounter = 0;
@@ -329,10 +365,9 @@ void ChainTransport::endOfFileReached() {
   chain_.stopReaders();
   output_.MMTrigger1.close();
   output_.MMWaveFile2.stop();
-  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+  resetProgressBars();
   renderActive = false;
-  if (stopAllChains) stopAllChains();
+  if (stopAllChains && config_.endStopsAllChains) stopAllChains();
 }
 
 }  // namespace qelm

@@ -27,6 +27,7 @@ struct ChainConfig {
   QString optionsPage;
   QString prefix;  // "DSP-EQ : "
   QString loadCommandText, loadingText, processingText;
+  QString menuLoadText;  // the processor menu's "Load Audio File", if it has one
   QString playFirstText, playLoadingText, playProcessingText;  // play with nothing loaded
   QString clearText;
   QStringList sliders;
@@ -36,6 +37,7 @@ struct ChainConfig {
   int peakLimit = 0;  // 0: the connector hook sets no indicator
   int displayFrames = 11025;
   int renderFactor = 4;
+  bool endStopsAllChains = true;  // the loudness file's end stops only its own reader
   QString normaliseName;
   QString normaliseCaption = "Normalize Before Playing.";
   QString defaultIdleLabel;  // the processor's status label, if any
@@ -65,6 +67,9 @@ class ChainTransport {
   void stop();
   void userStopCommand();
   void clearOverflow();
+  // Every indicator of the chain back to green, without a status text.
+  void resetIndicators();
+  const QVector<Label*>& maxPeakLabels() const { return maxPeakLabels_; }
   // The seek position 0..1000 moves every reader there (per mille of the length, rounded).
   void seekTo(int perMille, bool truncate = false);
   void seekTick();
@@ -72,9 +77,14 @@ class ChainTransport {
   void latchIndicators(bool runIndicators);
   // Connects the chain's ring buffer to the output path for a render and marks it render-active.
   void prepareRender();
+  // Pulling thread, when a render's input has run dry: the control step sees the last partial
+  // second too. True when it rewound the input, so the render reads on.
+  bool inputEnded();
   // Refreshes the meters from the latest block (listening: the output hook; rendering: the recorder).
   void triggerConnector();
   ProgressBar* progressBar() const { return model_.findAs<ProgressBar>("Progressbar2"); }
+  // The chain's progress bar and the mastering ones to 0.
+  void resetProgressBars();
   QVector<ProgressBar*> masterProgressBars() const {
     QVector<ProgressBar*> out;
     for (const char* n : {"Masterprogressbar", "MasterProgressBar2"})
@@ -101,8 +111,18 @@ class ChainTransport {
   std::function<void(const QString& workingCopy)> beforeOpen;
   std::function<void()> afterOpen;
   std::function<void()> clearLevelRecords;
+  // Compressor: every block that passes the ring buffer, before the control schedule.
+  std::function<void()> eachBlock;
+  // Main thread: the first reader closed (its end reached, while listening or rendering).
+  std::function<void()> readerClosed;
+  // Main thread: play started or resumed the chain.
+  std::function<void()> playStarted;
+  // After Clear Overflow or a click on an indicator: indicators the processor owns go dark too.
+  std::function<void()> overflowCleared;
   // Stops all three chains (the end-of-file handling needs it).
   std::function<void()> stopAllChains;
+  // The user stopped this chain (its page's Stop).
+  std::function<void()> userStopped;
   std::function<bool()> automaticMastering;
   // Raised on the main thread when the first reader reached the end of the file while listening.
   std::function<void()> endOfFile;

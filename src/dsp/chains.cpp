@@ -67,10 +67,11 @@ void EqChain::resetComponents() {
 }
 
 CompressorChain::CompressorChain() {
+  bank.setInput(&Cv[0]);
   for (int n = 0; n < kBands; ++n) {
     Cv[n].setInput(&MMWaveFileC[n]);
     FIRFilter[n].setInput(&Cv[n]);
-    MMDSPInterface[n].setInput(&FIRFilter[n]);
+    MMDSPInterface[n].setInput(&bank.band(n));
     (n < 4 ? MMWaveMixer1 : MMWaveMixer2).setInput(n % 4, &MMDSPInterface[n]);
   }
   MMWaveMixer3.setInput(0, &MMWaveMixer1);
@@ -103,6 +104,7 @@ QVector<WaveReader*> CompressorChain::allReaders() {
 
 void CompressorChain::resetComponents() {
   for (auto& f : FIRFilter) f.reset();
+  bank.reset();
   MMPCMConverter2.reset();
   MMConnector1.reset();
   MMPeakDetect2.reset();
@@ -142,6 +144,10 @@ void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
     FIRFilter[k - 1].setOrder(127);
     Cv[k - 1].setVolume(0);
   }
+  std::array<std::vector<float>, FirBank::kMaxBands> kernels;
+  for (int k = 0; k < bands_; ++k)
+    if (FIRFilter[k].isEnabled()) kernels[k] = FIRFilter[k].taps();
+  bank.setKernels(kernels, bands_);
   // Readers of bands outside the layout stay closed, so they add nothing to the mix.
   for (int k = bands_; k < kBands; ++k) MMWaveFileC[k].setFileName(QString());
 }

@@ -9,6 +9,7 @@
 
 #include "dsp/engine/connector.h"
 #include "dsp/engine/fft_equaliser.h"
+#include "dsp/engine/fir_bank.h"
 #include "dsp/engine/fir_filter.h"
 #include "dsp/engine/mixer.h"
 #include "dsp/engine/pass_through.h"
@@ -86,7 +87,11 @@ class CompressorChain : public Chain {
 
   std::array<WaveReader, kBands> MMWaveFileC;
   std::array<Volume, kBands> Cv;
+  // The band filters' responses. Every active band reads the same file through the same input
+  // faders, so the bank filters the stream of `MMWaveFileC[0]` and `Cv[0]` once per block into
+  // every band (the other readers follow the file and its position without being read).
   std::array<FirFilter, kBands> FIRFilter;
+  FirBank bank;
   std::array<DspInterface, kBands> MMDSPInterface;
   Mixer MMWaveMixer1, MMWaveMixer2, MMWaveMixer3;
   Volume Coutvol1;

@@ -1,54 +1,59 @@
 #pragma once
-// The multiband compressor's per-band settings and working state, and the band controls (threshold
-// sliders, attack, release and ratio wheels) of the compressor pages.
+// The multiband compressor's per-band settings, shared with its processing side, and the band
+// controls of the compressor pages: threshold sliders and the status sliders the automatic gain
+// control writes, attack, release and ratio wheels with their labels, and the automatic-gain
+// edits the wheels feed.
+
+#include <array>
+#include <functional>
 
 #include "core/control_model.h"
 #include "core/status.h"
+#include "dsp/compressor_state.h"
 #include "suggest/compressor_suggestion.h"
-
-#include <array>
 
 namespace qelm {
 
-// One band and channel of the compressor.
-struct CompressorChannel {
-  float threshold = 32768;  // sample units; 32768 is 0 dB
-  float ratio = 1;
-  float attack = 10;    // ms
-  float release = 100;  // ms
-  float attackStep = 0, releaseStep = 0;
-  float envelope = 0;
-  float over = 0, effectiveRatio = 1, gain = 1;
-  float peakIn = 0, peakOut = 0, maxOver = 0;
-  float inputMagnitude = 0, outputMagnitude = 0;
-  float blockReduction = 0, maxReduction = 0;
-  float keptThreshold = 32768;
-  bool compression = true;
-  bool band = true;
-};
-
 class CompressorBands {
  public:
-  CompressorBands(ControlModel& model, Status& status);
+  CompressorBands(ControlModel& model, Status& status, CompressorSuggestion& suggestion);
 
-  std::array<std::array<CompressorChannel, 2>, 11> bands{};  // band index 0..10, left [0] / right [1]
+  CompressorShared shared;
+  CompressorBandTable& bands = shared.bands;  // band index 0..10, left [0] / right [1]
 
   // The suggestion's settings: into the bands, then onto the wheels and their labels.
   void applySuggestion(const std::array<SuggestedBand, 11>& suggested);
   // Band and compression switched on, kept thresholds 32768, running values cleared.
   void resetBandState(int band);
+  // Every band control from the stored settings, truncated to integers (ratio wheels: ratio × 100);
+  // the controls' reactions run as if the user had set them.
+  void showSettings();
 
-  // The threshold label text of a slider position or threshold level.
+  TrackBar& thresholdSlider(int band, int channel) {
+    return *controls_[std::size_t(band)].threshold[std::size_t(channel)];
+  }
+  TrackBar& statusSlider(int band, int channel) { return *controls_[std::size_t(band)].status[std::size_t(channel)]; }
+  Label& statusText(int band, int channel) { return *controls_[std::size_t(band)].statusText[std::size_t(channel)]; }
+
+  // The threshold label text of a slider position or threshold level ("%2.2f", 0 dB at 32768).
   static QString thresholdText(double position);
+  // The same level as the AGC display shows it ("%2.1f dB").
+  static QString thresholdStatusText(double threshold);
+  static double thresholdDb(double position);
+
+  // The window side has asked the processing side to clear something.
+  std::function<void()> requestsPosted;
 
  private:
   struct BandControls {
-    std::array<TrackBar*, 2> threshold{}, attack{}, release{}, ratio{};
-    std::array<Label*, 2> thresholdText{}, attackText{}, releaseText{}, ratioText{};
+    std::array<TrackBar*, 2> threshold{}, status{}, attack{}, release{}, ratio{};
+    std::array<Label*, 2> thresholdText{}, statusText{}, attackText{}, releaseText{}, ratioText{};
   };
   void bindBand(int k);
+  void showWheelTexts(int k, int ch);
   ControlModel& model_;
   Status& status_;
+  CompressorSuggestion& suggestion_;
   std::array<BandControls, 9> controls_{};
 };
 

@@ -15,7 +15,8 @@ double bandCentreHz(int band, int bands) {
 }
 }  // namespace
 
-ConnectorDisplays::ConnectorDisplays(ControlModel& model, const ConnectorDisplayNames& n) {
+ConnectorDisplays::ConnectorDisplays(ControlModel& model, const ConnectorDisplayNames& n, const Clock& clock)
+    : clock_(clock) {
   for (int c = 0; c < 2; ++c) {
     const QString side = kChannel[c];
     if (!n.levels[c].isEmpty()) levels[c] = &model.progressBar({n.levels[c], side + " Level", n.page, "Levels"}, 100);
@@ -44,8 +45,9 @@ ConnectorDisplays::ConnectorDisplays(ControlModel& model, const ConnectorDisplay
 QString ConnectorDisplays::meterText(float db) { return db <= -100 ? QString("-inf dB") : fmt("%2.1f", db) + " dB"; }
 
 void ConnectorDisplays::refresh(const Connector& connector, bool force) {
-  const auto now = std::chrono::steady_clock::now();
-  if (!force && now - last_ < kInterval) return;
+  const std::int64_t now = clock_.nowMs();
+  if (!force && shown_ && now - last_ < kIntervalMs) return;
+  shown_ = true;
   last_ = now;
   for (int c = 0; c < 2; ++c) {
     if (levels[c]) levels[c]->setPosition(int(std::lround(std::min(connector.level(c), 1.f) * 100)));

@@ -4,8 +4,9 @@
 // not more often than a screen can show, so a render that triggers every block stays fast.
 
 #include <array>
-#include <chrono>
+#include <cstdint>
 
+#include "core/clock.h"
 #include "core/control_model.h"
 #include "dsp/engine/connector.h"
 
@@ -23,9 +24,9 @@ class ConnectorDisplays {
   static constexpr int kScopePoints = 128;
   static constexpr int kSpectrumBands = 32;
   static constexpr int kSpectrogramBands = 48;
-  static constexpr std::chrono::milliseconds kInterval{40};
+  static constexpr std::int64_t kIntervalMs = 40;
 
-  ConnectorDisplays(ControlModel& model, const ConnectorDisplayNames& names);
+  ConnectorDisplays(ControlModel& model, const ConnectorDisplayNames& names, const Clock& clock);
 
   // Called on the pulling thread after the connector's trigger; `force` ignores the interval.
   void refresh(const Connector& connector, bool force = false);
@@ -42,7 +43,9 @@ class ConnectorDisplays {
   static QString meterText(float db);
 
  private:
-  std::chrono::steady_clock::time_point last_{};
+  const Clock& clock_;
+  std::int64_t last_ = 0;
+  bool shown_ = false;
 };
 
 }  // namespace qelm

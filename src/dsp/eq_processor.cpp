@@ -153,8 +153,8 @@ void EqProcessor::resetGains(bool left, bool right) {
 void EqProcessor::drawRealtimeChart() {
   const bool suggestion = realtimeSuggestion.isChecked() && suggestedGain;
   QVector<ChartPoint> left, right, sugLeft, sugRight, zero;
-  const int bands = std::min({layout_.bandCount, int(layout_.eqLeft.items.size()) - 1,
-                              int(layout_.eqRight.items.size()) - 1});
+  const int bands =
+      std::min({layout_.bandCount, int(layout_.eqLeft.items.size()) - 1, int(layout_.eqRight.items.size()) - 1});
   for (int k = 0; k <= bands; ++k) {
     const FilterItem& l = layout_.eqLeft.items[k];
     const double hz = std::sqrt(std::max(l.lowHz, 1.0) * std::max(l.highHz, 1.0));  // band centre
@@ -174,11 +174,16 @@ void EqProcessor::drawRealtimeChart() {
   realtimeChart.setPoints(4, std::move(zero));
 }
 
+void EqProcessor::refreshRealtimeChart() {
+  const bool mastering = automaticMastering && automaticMastering();
+  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded())
+    onMainThread([this] { drawRealtimeChart(); });
+}
+
 void EqProcessor::HuntingStep() {
   const bool mastering = automaticMastering && automaticMastering();
   // 1. The chart with the band gains, display only.
-  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded())
-    onMainThread([this] { drawRealtimeChart(); });
+  refreshRealtimeChart();
   // 2. Progress.
   const std::int64_t length = chain_.lengthFrames();
   if (length > 1) {

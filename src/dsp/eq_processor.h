@@ -58,8 +58,13 @@ class EqProcessor {
   // The suggested gains of band k in dB, left and right (the realtime chart's second pair).
   std::function<std::pair<double, double>(int band)> suggestedGain;
 
+  // The first step of the EQ and compressor control steps: the realtime chart, when it is shown.
+  void refreshRealtimeChart();
   // The realtime EQ chart: the equalisers' band gains, and the suggestion when that option is on.
   void drawRealtimeChart();
+  // The chart refresh of every control step: redrawn when asked for, with a Reference loaded and no
+  // automatic mastering running.
+  void refreshRealtimeChart();
   Chart& realtimeChart;
 
  private:

@@ -4,6 +4,29 @@
 
 namespace qelm {
 
+std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model) {
+  struct Time {
+    const char* name;
+    const char* caption;
+    bool on;
+  };
+  const Time times[5] = {{"AGCt1sec", "1 Second", false},
+                         {"AGCt5sec", "5 Seconds", true},
+                         {"AGCt10sec", "10 Seconds", false},
+                         {"AGCt30sec", "30 Seconds", false},
+                         {"AGCt60sec", "1 Minute", false}};
+  std::array<RadioButton*, 5> out{};
+  for (int i = 0; i < 5; ++i) {
+    const Time& t = times[i];
+    auto* r = model.findAs<RadioButton>(t.name);
+    out[std::size_t(i)] =
+        r ? r
+          : &model.radio({t.name, t.caption, "DSP-Compressor Processor/DSP-Compressor Options", "AGC On Target Time"},
+                         t.on, "AGC On Target Time");
+  }
+  return out;
+}
+
 void declareProcessorOptions(ControlModel& model) {
   const char* agc = "DSP-Compressor Processor/DSP-Compressor Options";
   model.sharedCheckBox({"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", agc, "AGC"}, true);
@@ -11,19 +34,10 @@ void declareProcessorOptions(ControlModel& model) {
   model.sharedCheckBox({"AGCgraphing", "Auto Compress Chart - Show Analyzer Correct", agc, "AGC Chart"}, true);
   model.sharedCheckBox({"THgraphing", "Auto Compress Chart - Show AnalyzerThreshold", agc, "AGC Chart"}, true);
   model.sharedCheckBox({"THtxt", "Auto Compress Chart - Show Audio Compression", agc, "AGC Chart"}, true);
-  // The AGC's required on-target time: one of five.
-  struct Time {
-    const char* name;
-    const char* caption;
-    bool on;
-  };
-  for (const Time& t : {Time{"AGCt1sec", "1 Second", false}, Time{"AGCt5sec", "5 Seconds", true},
-                        Time{"AGCt10sec", "10 Seconds", false}, Time{"AGCt30sec", "30 Seconds", false},
-                        Time{"AGCt60sec", "1 Minute", false}}) {
-    if (!model.find(t.name)) model.radio({t.name, t.caption, agc, "AGC On Target Time"}, t.on, "AGC On Target Time");
-  }
+  agcTimeOptions(model);
   const char* eq = "DSP-EQ Processor/DSP-EQ Options";
-  model.sharedCheckBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eq, "Hunting"}, true);
+  model.sharedCheckBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eq, "Hunting"},
+                       true);
 
   const char* loud = "DSP-Loudness Processor/DSP-Loudness Options";
   model.sharedCheckBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);

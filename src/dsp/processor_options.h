@@ -2,13 +2,17 @@
 // Stored options of the compressor's automatic gain control, of hunting and of the loudness
 // processor, declared ahead of the processors that act on them.
 
-#include "core/control_model.h"
-
+#include <array>
 #include <atomic>
+
+#include "core/control_model.h"
 
 namespace qelm {
 
 void declareProcessorOptions(ControlModel& model);
+
+// The AGC's on-target time options "1 Second", "5 Seconds", "10 Seconds", "30 Seconds", "1 Minute".
+std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model);
 
 // Compressor hunting's repeat limit: the value of `HuntRepeatSetup`, clamped to 2..100.
 class HuntRepeatLimit {

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "tools/reporting_copy.h"
+
 namespace qelm {
 
 namespace {
@@ -205,6 +207,16 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
   }
   transport_.output.MMTrigger1.onStop = [this] { RecorderStopped(); };
   transport_.clearRenderFlags = [this] { clearFlags(); };
+  transport_.userStopped = [this] { endAutomaticSequences(); };
+}
+
+void Renders::endAutomaticSequences() {
+  for (ProcessorRenderState& s : state) {
+    s.stagePhase = 0;
+    s.force = false;
+  }
+  loudnessForce = balanceForce = gainForce = false;
+  userStopped_ = true;
 }
 
 QString Renders::suffix(RenderKind kind) { return info(kind).suffix; }
@@ -250,6 +262,7 @@ bool Renders::start(RenderKind kind) {
   ProcessorRenderState& s = state[std::size_t(p)];
   ChainTransport& t = transportOf(p);
   const KindInfo& k = info(kind);
+  userStopped_ = false;
   // 1.
   status_.SetBusy();
   status_.report(k.startTexts[0]);
@@ -286,6 +299,8 @@ bool Renders::start(RenderKind kind) {
   } else if (kind == RenderKind::LoudnessGain && !s.loadedFile.isEmpty()) {
     input = s.loadedFile;
   }
+  // With nothing to render the faders stay as they are.
+  if (p == Processor::Loudness && prepareLoudness && QFileInfo::exists(input)) prepareLoudness(kind, input);
   renderSource = input;
   s.loadedFile = input;
   if (s.outputFolder.isEmpty() && !input.isEmpty()) s.outputFolder = QFileInfo(input).absolutePath();
@@ -310,6 +325,11 @@ bool Renders::start(RenderKind kind) {
   t.durationLabel.setText(ChainTransport::durationText(t.chain().lengthMs()));
   // 8.
   if (!t.chain().isOpen()) {
+    // An input that is there but gives no readable working copy says why before the usual message.
+    if (!input.isEmpty() && QFileInfo::exists(input))
+      messenger_.message(QFileInfo::exists(workingCopy)
+                             ? QString("%1 cannot be read: %2").arg(input, t.chain().error())
+                             : QString("%1 could not be converted to a working copy.").arg(input));
     messenger_.message(k.noFile);
     status_.EndProcessing();  // busy would otherwise stay set with nothing running
     return false;
@@ -370,7 +390,9 @@ bool Renders::start(RenderKind kind) {
     case RenderKind::LoudnessGain:
       loudnessStatus.setText("Loudness. ");
       break;
-    default:
+    case RenderKind::CompressorHunting:
+    case RenderKind::CompressorRecording:
+      if (compressorModeText) compressorStatus.setText(compressorModeText());
       break;
   }
   if (!transport_.output.MMTrigger1.start()) {
@@ -453,9 +475,13 @@ void Renders::releaseWriter() {
 void Renders::copyToOutputFolder(const QString& file, const QString& folder) {
   if (file.isEmpty() || folder.isEmpty() || !QFileInfo::exists(file)) return;
   const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
-  if (QFileInfo(target).absoluteFilePath() == QFileInfo(file).absoluteFilePath()) return;
-  QFile::remove(target);
-  QFile::copy(file, target);
+  if (samePath(target, file)) return;
+  QString why;
+  if (!CopyFileSilently(file, target, &why)) {
+    const QString text = "QELM Status : " + why + ". Any earlier file of that name is kept.";
+    status_.report(text);
+    messenger_.message(text);
+  }
 }
 
 void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderState& s) {
@@ -548,7 +574,7 @@ void Renders::returnEqRecording() {
   currentFile = eqRecordingOutput;
   s.loadedFile = eqRecordingOutput;
   moveStage(RenderKind::EqRecording, false);
-  finish(eqRecordingOutput, {&eqMp3_, &eq16_, &eq32_, &eqNormAfter_, s.force, false}, s);
+  if (!userStopped_) finish(eqRecordingOutput, {&eqMp3_, &eq16_, &eq32_, &eqNormAfter_, s.force, false}, s);
   status_.report("DSP-EQ : Process Return.");
   status_.report("DSP-EQ : Process Return Finished.");
   s.force = false;
@@ -581,7 +607,7 @@ void Renders::returnCompressorRecording() {
   currentFile = compressorRecordingOutput;
   s.loadedFile = compressorRecordingOutput;
   moveStage(RenderKind::CompressorRecording, false);
-  finish(compressorRecordingOutput, {&cMp3_, &c16_, &c32_, &cNormAfter_, s.force, false}, s);
+  if (!userStopped_) finish(compressorRecordingOutput, {&cMp3_, &c16_, &c32_, &cNormAfter_, s.force, false}, s);
   status_.report("DSP-Compressor : Record Return.");
   status_.report("DSP-Compressor : Record Return Finished.");
   s.force = false;
@@ -608,10 +634,11 @@ void Renders::returnLoudness(bool balance) {
   s.loadedFile = output;
   moveStage(balance ? RenderKind::LoudnessBalance : RenderKind::LoudnessGain, false);
   const bool forced = loudnessForce || (balance ? balanceForce : gainForce);
-  if (balance)
-    finish(output, {&bMp3_, &b16_, &b32_, &bNorm_, forced, true}, s);
-  else
-    finish(output, {&gMp3_, &g16_, &g32_, &gNorm_, forced, true}, s);
+  if (!userStopped_)
+    finish(output,
+           balance ? Finishing{&bMp3_, &b16_, &b32_, &bNorm_, forced, true}
+                   : Finishing{&gMp3_, &g16_, &g32_, &gNorm_, forced, true},
+           s);
   status_.report("DSP-Loudness : " + name + " Return.");
   status_.report("DSP-Loudness : " + name + " Return Finished.");
   if (balance) {
@@ -623,6 +650,7 @@ void Renders::returnLoudness(bool balance) {
 }
 
 void Renders::continueAutomatically() {
+  if (userStopped_) return;
   ProcessorRenderState& e = eqState();
   if (e.stagePhase == 1 && !e.run) {
     releaseWriter();

@@ -52,6 +52,9 @@ class Renders {
   bool anyRun() const;
   // Clears every run, kind and loaded flag (stop all).
   void clearFlags();
+  // A user Stop: no automatic sequence goes on to its next pass, and the render that was stopped
+  // makes no finishing outputs.
+  void endAutomaticSequences();
 
   std::array<ProcessorRenderState, 3> state;
   ProcessorRenderState& eqState() { return state[0]; }
@@ -71,9 +74,12 @@ class Renders {
   std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
   std::function<void()> copyEqSuggestion;
   std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
+  // The loudness preparation, once the render's input is known: its scans measure that file.
+  std::function<void(RenderKind, const QString& input)> prepareLoudness;
   std::function<void()> compressorHuntingOff;
   std::function<void()> startAgcFromAnalysis;
-  std::function<void()> afterReturn;  // the sequencer learns a render has returned
+  std::function<QString()> compressorModeText;  // the compressor status label during its renders
+  std::function<void()> afterReturn;            // the sequencer learns a render has returned
 
   Label& compressorStatus;
   Label& loudnessStatus;
@@ -99,6 +105,7 @@ class Renders {
   void returnCompressorRecording();
   void returnLoudness(bool balance);
   void continueAutomatically();
+  bool userStopped_ = false;  // set by a user Stop, cleared by the next render start
 
   ControlModel& model_;
   Status& status_;

@@ -11,6 +11,7 @@ ChainConfig eqConfig() {
   c.optionsPage = "DSP-EQ Processor/DSP-EQ Options";
   c.prefix = "DSP-EQ : ";
   c.loadCommandText = "DSP-EQ : Load Audio File.";
+  c.menuLoadText = "DSP-EQ : Load File.";
   c.loadingText = "DSP-EQ : Loading Audio File.";
   c.processingText = "DSP-EQ : Processing Loaded Audio.";
   c.playLoadingText = "DSP-EQ : Play Open File.";
@@ -94,6 +95,7 @@ ChainConfig loudnessConfig() {
   c.peakLimit = 0;
   c.displayFrames = 8820;
   c.renderFactor = 4;
+  c.endStopsAllChains = false;
   c.normaliseName = "DSPloudnessNormalizePlay";
   return c;
 }
@@ -107,6 +109,9 @@ Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, 
     auto t = std::make_unique<ChainTransport>(std::move(config), chain, output, model, status, messenger, clock,
                                               conversions, folder);
     t->stopAllChains = [this] { stopAllChains(); };
+    t->userStopped = [this] {
+      if (userStopped) userStopped();
+    };
     // Until a processor gives the chain its own control step, the step latches the indicators.
     t->controlStep = [raw = t.get()] { raw->latchIndicators(false); };
     return t;
@@ -120,6 +125,10 @@ Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, 
   };
   output.MMTrigger1.onBufferFilled = [this](Sample*, int) {
     if (ChainTransport* t = rendering_.load()) t->triggerConnector();
+  };
+  output.MMTrigger1.onInputEnded = [this] {
+    ChainTransport* t = rendering_.load();
+    return t && t->inputEnded();
   };
   output.MMWaveFile2.onClose = [this] {
     for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->renderActive = false;
@@ -155,6 +164,13 @@ void Transport::stopAll() {
   status_.SetBusy();
   status_.stop = true;
   if (stopSequencer) stopSequencer();
+  stopPlayers();
+  status_.report("QELM Status : User STOP.");
+  status_.EndProcessing();
+}
+
+void Transport::stopPlayers() {
+  if (userStopped) userStopped();
   output.WaveOut.close();
   output.WaveOut.silence();
   for (Chain* c :
@@ -168,9 +184,8 @@ void Transport::stopAll() {
     t->playing = false;
     t->paused = false;
   }
+  for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->resetProgressBars();
   if (clearRenderFlags) clearRenderFlags();
-  status_.report("QELM Status : User STOP.");
-  status_.EndProcessing();
 }
 
 }  // namespace qelm

@@ -23,6 +23,9 @@ class Transport {
 
   // The global stop button: everything stops, every loaded and render flag is cleared.
   void stopAll();
+  // What stop all does to the chains, the recorder and the progress bars, without its texts (the
+  // analysis page's Stop).
+  void stopPlayers();
   void stopAllChains();
   // The chain whose connector the recorder triggers during a render.
   void setRendering(ChainTransport* chain) { rendering_ = chain; }
@@ -30,6 +33,7 @@ class Transport {
 
   std::function<void()> stopSequencer;     // tells the mastering sequencer to stop
   std::function<void()> clearRenderFlags;  // the renders' loaded, run and kind flags
+  std::function<void()> userStopped;       // any user Stop: automatic sequences end
 
  private:
   ChainTransport* listening();

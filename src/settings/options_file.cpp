@@ -1,11 +1,11 @@
 #include "settings/options_file.h"
 
+#include "core/atomic_file.h"
 #include "core/numbers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -183,26 +183,26 @@ void OptionsFile::RestoreDefaults() {
   if (bindings.restoreProcessors) bindings.restoreProcessors();
 }
 
-void OptionsFile::SaveOptions() {
+bool OptionsFile::SaveOptions() {
   status_.processingOn();
   const QString path = folder_().optionsFile();
   if (!QFileInfo::exists(path)) {
     RestoreDefaults();
     messenger_.message("QELM Options File : " + path + " does not exist! Loading Defaults.");
   }
-  writeFile();
+  const bool written = writeFile();
   status_.processingOff();
+  return written;
 }
 
 bool OptionsFile::writeFile() {
-  // A new file under a temporary name replaces the old one only once it is complete.
   const QString path = folder_().optionsFile();
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly)) {
-    file.write((currentLines().join("\r\n") + "\r\n").toUtf8());
-    if (file.commit()) return true;
-  }
-  messenger_.message("QELM Options File : " + path + " could not be written: " + file.errorString());
+  QString why;
+  if (replaceFileContents(path, (currentLines().join("\r\n") + "\r\n").toUtf8(), &why)) return true;
+  const QString text =
+      "QELM Options File : " + path + " could not be written: " + why + ". The options file that was there is kept.";
+  status_.report(text);
+  messenger_.message(text);
   return false;
 }
 

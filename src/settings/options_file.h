@@ -33,7 +33,8 @@ class OptionsFile {
 
   OptionsBindings bindings;
 
-  void SaveOptions();
+  // False when the file could not be written (said in a message; the old file stays).
+  bool SaveOptions();
   void LoadOptions();
   void RestoreDefaults();
   // Writes the 202 lines now (SaveOptions without its indicators and checks); false on failure.

@@ -118,9 +118,9 @@ void OptionsPage::load(const QString& before, const QString& after) {
 
 void OptionsPage::save(const QString& before, bool recalc, const QString& after) {
   status_.report(before);
-  options_.SaveOptions();
+  const bool saved = options_.SaveOptions();
   if (recalc && recalculate && !(recalculating && recalculating())) recalculate();
-  if (!after.isEmpty()) status_.report(after);
+  if (!after.isEmpty() && saved) status_.report(after);
 }
 
 void OptionsPage::SetUserDirectory() {

@@ -185,9 +185,9 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
     });
   for (int m = 1; m <= 8; ++m) {
     const QString page = QString("DSP-Compressor Processor/DSP-Compressor Controls/Multiband %1").arg(m);
-    model.edit({QString("DSPCautoRatio%1").arg(m), "Ratio", page, "Automatic Gain"}, "2");
-    model.edit({QString("DSPCautoAttack%1").arg(m), "Attack", page, "Automatic Gain"}, "10");
-    model.edit({QString("DSPCautoDecay%1").arg(m), "Decay", page, "Automatic Gain"}, "100");
+    autoEdits_.ratio[m] = &model.edit({QString("DSPCautoRatio%1").arg(m), "Ratio", page, "Automatic Gain"}, "2");
+    autoEdits_.attack[m] = &model.edit({QString("DSPCautoAttack%1").arg(m), "Attack", page, "Automatic Gain"}, "10");
+    autoEdits_.decay[m] = &model.edit({QString("DSPCautoDecay%1").arg(m), "Decay", page, "Automatic Gain"}, "100");
     const QString d = QString::number(m);
     for (const QString& n : {"Multibandf" + d, "Multibandf" + d + d, "Multibandf" + d + d + d,
                              "Multibandf" + d + d + d + d})

@@ -74,6 +74,15 @@ class CompressorSuggestion {
   void showGridEdges();
   std::array<float, 3> effect() const { return {table[1][LEff], table[2][LEff], table[3][LEff]}; }
 
+  // The automatic-gain edits of bands 1..8 and their "Auto" boxes, which the band wheels write.
+  struct AutoEdits {
+    std::array<Edit*, 9> ratio{}, attack{}, decay{};
+  };
+  const AutoEdits& autoEdits() const { return autoEdits_; }
+  CheckBox& autoRatioBox() { return autoRatio_; }
+  CheckBox& autoAttackBox() { return autoAttack_; }
+  CheckBox& autoDecayBox() { return autoDecay_; }
+
   // Hooks of the compressor processor.
   std::function<void(int band)> resetBandState;
   std::function<void(const std::array<SuggestedBand, 11>&)> settingsSuggested;
@@ -92,6 +101,8 @@ class CompressorSuggestion {
   ComboBox &factor_, &ratio_, &curve_, &thControl_, &setup_;
   CheckBox &dataLow_, &dataHigh_, &factorLimit_, &mono_, &autoRatio_, &autoAttack_, &autoDecay_, &v2_, &agcStart_;
   CheckBox& trueMono_;
+  AutoEdits autoEdits_;
+
  public:
   std::function<void()> recalculate;
 };

@@ -136,6 +136,7 @@ void EqSuggestion::alignLevels() {
       slots_.source.spectrum.left[i] += shift;
       slots_.source.spectrum.right[i] += shift;
     }
+    slots_.sourceLevelShift += shift;
   }
   if (autoDeviation1_.isChecked()) {
     // The Reference moves toward the Source.
@@ -143,6 +144,7 @@ void EqSuggestion::alignLevels() {
       slots_.reference.spectrum.left[i] -= shift;
       slots_.reference.spectrum.right[i] -= shift;
     }
+    slots_.referenceLevelShift -= shift;
   }
   difference = d;
   levels_.computeLevelOffset();

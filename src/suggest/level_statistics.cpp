@@ -70,7 +70,7 @@ LevelStatistics::LevelStatistics(ControlModel& model, Status& status, Slots& slo
   });
 }
 
-SlotLevels LevelStatistics::measure(AnalysisRecord& slot) {
+SlotLevels LevelStatistics::measure(AnalysisRecord& slot, float shift) {
   SlotLevels l;
   lowEndFill(slot.spectrum.left);
   lowEndFill(slot.spectrum.right);
@@ -79,8 +79,8 @@ SlotLevels LevelStatistics::measure(AnalysisRecord& slot) {
     sl += slot.spectrum.left[i];
     sr += slot.spectrum.right[i];
   }
-  l.meanLeft = float(sl / 1000);
-  l.meanRight = float(sr / 1000);
+  l.meanLeft = float(sl / 1000) - shift;
+  l.meanRight = float(sr / 1000) - shift;
   l.level = (l.meanLeft + l.meanRight) / 2;
   l.balance = l.meanLeft - l.meanRight;
   lowHigh(slot.spectrum.left, l.lowLeft, l.highLeft);
@@ -115,11 +115,11 @@ void LevelStatistics::showSlot(const SlotLevels& l, bool reference) {
 
 void LevelStatistics::ComputeLevelStatistics() {
   if (slots_.sourceLoaded()) {
-    source = measure(slots_.source);
+    source = measure(slots_.source, slots_.sourceLevelShift);
     showSlot(source, false);
   }
   if (slots_.referenceLoaded()) {
-    reference = measure(slots_.reference);
+    reference = measure(slots_.reference, slots_.referenceLevelShift);
     showSlot(reference, true);
   }
 }
@@ -188,6 +188,7 @@ void LevelStatistics::SourceVersusReference() {
       slots_.source.spectrum.left[i] += shift;
       slots_.source.spectrum.right[i] += shift;
     }
+    slots_.sourceLevelShift += shift;
     showOffset();
   }
   run();
@@ -202,6 +203,7 @@ void LevelStatistics::ReferenceVersusSource() {
       slots_.reference.spectrum.left[i] -= shift;
       slots_.reference.spectrum.right[i] -= shift;
     }
+    slots_.referenceLevelShift -= shift;
     showOffset();
   }
   run();

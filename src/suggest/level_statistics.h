@@ -28,8 +28,9 @@ class LevelStatistics {
   float levelOffset = 0;       // Source spectrum level - Reference spectrum level
   float storedCorrection = 0;  // what "Correct" applied last
 
-  // Low-end fill of the slot, then its means, lows, highs, balance and signal statistics.
-  static SlotLevels measure(AnalysisRecord& slot);
+  // Low-end fill of the slot, then its means, lows, highs, balance and signal statistics; the
+  // means and level are taken less `shift` (the alignment applied since loading).
+  static SlotLevels measure(AnalysisRecord& slot, float shift = 0);
   void ComputeLevelStatistics();
   // Lows and highs again (after the alignment changed the stored spectra).
   void refreshLowHigh();

@@ -129,6 +129,7 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
   const int ch = reader.channels();
   int n = 0;
   long pieces = 0;
+  double loudest = 0;
   for (;;) {
     const QByteArray piece = reader.read(4096);
     if (piece.isEmpty()) break;
@@ -145,6 +146,7 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
       }
     }
     double rms[2];
+    loudest = std::max({loudest, peak[0], peak[1]});
     for (int c = 0; c < 2; ++c) {
       const double mean = sum[c] / double(frames);
       rms[c] = std::sqrt(std::max(0.0, sq[c] / double(frames) - mean * mean));
@@ -170,6 +172,7 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
   counter_.setText(QString::number(n));
   result_ = PeakRmsResult{};
   result_.blocks = n;
+  result_.silent = loudest <= 1;
 
   for (int row = 0; row < 4; ++row) {
     const std::vector<float>& b = blocks_[row];
@@ -272,12 +275,16 @@ bool PeakRmsScan::ScanPeakRms(const QString& file, bool forBalanceRender) {
   const QFileInfo info(file);
   const QString copy = temp + "/" + info.completeBaseName() + "_srch.wav";
   const QString ext = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-  converter_.ConvertToWav(file, copy, checkedOr(model_, "DSPloudnessNormalizePlay", false), 16, ext);
+  const bool converted =
+      converter_.ConvertToWav(file, copy, checkedOr(model_, "DSPloudnessNormalizePlay", false), 16, ext);
   status_.report("Analyzer Loudness : Scan Hunting Audio File.");
   const PeakRmsOptions o = options();
-  QString error;
-  const bool ok = measure(copy, o, &error);
-  if (ok) suggest(o, forBalanceRender);
+  QString error = converter_.lastError();
+  const bool ok = converted && measure(copy, o, &error);
+  // Silence has no level to bring anywhere: its suggestion would be a gain of about 90 dB.
+  if (ok && !result_.silent) suggest(o, forBalanceRender);
+  if (ok && result_.silent)
+    status_.report("Analyzer Loudness : Scan Hunting Audio found only silence in " + file + ": no gain or balance.");
   QFile::remove(copy);
   status_.EndProcessing();
   status_.processingOff();

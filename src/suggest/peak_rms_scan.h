@@ -32,6 +32,7 @@ struct PeakRmsResult {
   double gain = 0;
   double balance = 0;
   double preGain = 0;  // kept only for the balance render
+  bool silent = false;  // no sample above 1 in magnitude: there is nothing to suggest from
 };
 
 // The gain suggestion from the averages, the target T, the mode text and the weighting W.

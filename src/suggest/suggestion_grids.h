@@ -24,6 +24,8 @@ class SuggestionGrids {
   void RefreshSuggestionGrids();
 
   std::function<void()> recalculate;
+  // The AGC grid, whose target columns these grids fill and whose other columns the AGC writes.
+  StringGrid& agcGrid() { return grid8_; }
 
  private:
   void compressorCalculations();

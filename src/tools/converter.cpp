@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "core/atomic_file.h"
+#include "core/interruption.h"
+#include "tools/audio_length.h"
 #include "tools/reporting_copy.h"
 
 namespace qelm {
@@ -150,10 +153,12 @@ bool Converter::RunConverter(const ConverterCommand& command) {
     // Nothing to read on its input; its output is not used, only kept for an error report.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
+    interruption::prepareChildProcess(process);
     process.start();
     if (!process.waitForStarted(-1)) {
       lastError_ = "The converter " + program + " could not be started: " + process.errorString();
     } else {
+      const interruption::ChildGroup group(process);
       QByteArray errors;
       int progress = 0;
       // The event loop may see the end first; then waitForFinished() no longer reports it.
@@ -180,22 +185,30 @@ bool Converter::RunConverter(const ConverterCommand& command) {
   return ok;
 }
 
-void Converter::ConvertToWav(const QString& source, const QString& destination, bool normalise, int forceBits,
+bool Converter::ConvertToWav(const QString& source, const QString& destination, bool normalise, int forceBits,
                              const QString& extension) {
   ++running_;
   commands_.clear();
+  lastError_.clear();
   status_.report("QELM Status : Processiong Audio 32 Bit Starting.");
   if (samePath(source, destination)) {
     // Converting a file onto itself would delete it before it is read.
     messenger_.message("Convert to WAV : the destination is the source file itself, nothing was converted: " +
                        destination);
     --running_;
-    return;
+    return false;
+  }
+  // The converter writes beside the destination; only a whole output replaces what is there.
+  AtomicFile output(destination);
+  if (!output.open()) {
+    lastError_ = QDir::toNativeSeparators(destination) + " cannot be written: " + output.errorString();
+    --running_;
+    return false;
   }
   QString copy;
   if (!prepareWorkFolder(source, &copy)) {
     --running_;
-    return;
+    return false;
   }
   const QString work = folder_().convert();
   QString input = source;
@@ -210,49 +223,76 @@ void Converter::ConvertToWav(const QString& source, const QString& destination, 
     const bool decodedOk = RunConverter(*decoder);
     clock_.wait(wait);
     input = work + "/Dummy.wav";
-    CopyFileSilently(decoded, input);
-    if (decodedOk && !QFileInfo::exists(input)) lastError_ = decoder->program + " wrote no audio for " + name;
+    QFile::remove(input);
+    const QString damage = QFileInfo::exists(decoded) ? wavLength(decoded).damage : QString();
+    if (damage.isEmpty()) CopyFileSilently(decoded, input);
+    if (decodedOk && !damage.isEmpty())
+      lastError_ = decoder->program + " wrote an incomplete file for " + name + ": " + damage;
+    else if (decodedOk && !QFileInfo::exists(input))
+      lastError_ = decoder->program + " wrote no audio for " + name;
   }
   if (normalise) status_.report("QELM Status : Normalizing Audio 32 Bit Starting.");
-  QFile::remove(destination);
   clock_.wait(200);
-  const bool ok = QFileInfo::exists(input) && RunConverter(wavCommand(input, destination, normalise, forceBits));
-  // A failed run may leave a partial file; callers judge success by the file's existence.
-  if (!ok) QFile::remove(destination);
+  const bool haveInput = QFileInfo::exists(input);
+  const double inputLength = haveInput ? inputSeconds(input) : -1;
+  bool ok = haveInput && RunConverter(wavCommand(input, output.temporaryPath(), normalise, forceBits));
+  if (ok) ok = commitOutput(output, false, inputLength);
   clock_.wait(200);
   lastConverted = destination;
   cleanWorkFolder(copy);
   bars_.set(0);
   status_.report("QELM Status : Processing 32 Bit Audio to WAV File End.");
   --running_;
+  return ok;
 }
 
-void Converter::EncodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
+bool Converter::EncodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
                           const QString& extension) {
   Q_UNUSED(extension);  // sox reads every input format of the encoder itself
   ++running_;
   commands_.clear();
+  lastError_.clear();
   status_.report("QELM Status : Processing Wav to MP3 Starting.");
   if (samePath(source, destination)) {
     messenger_.message("Convert to MP3 : the destination is the source file itself, nothing was converted: " +
                        destination);
     --running_;
-    return;
+    return false;
+  }
+  // An existing MP3 stays until a whole new one replaces it.
+  AtomicFile output(destination);
+  if (!output.open()) {
+    lastError_ = QDir::toNativeSeparators(destination) + " cannot be written: " + output.errorString();
+    --running_;
+    return false;
   }
   QString copy;
   if (!prepareWorkFolder(source, &copy)) {
     --running_;
-    return;
+    return false;
   }
   if (normalise) status_.report("QELM Status : Normalizing Audio 32 Bit Starting.");
-  QFile::remove(destination);
   clock_.wait(500);
-  if (!RunConverter(mp3Command(source, destination, normalise, origin))) QFile::remove(destination);
+  const double inputLength = inputSeconds(source);
+  bool ok = RunConverter(mp3Command(source, output.temporaryPath(), normalise, origin));
+  if (ok) ok = commitOutput(output, true, inputLength);
   clock_.wait(500);
   lastConverted = destination;
   cleanWorkFolder(copy);
   status_.report("QELM Status : Processing Wav to MP3 End.");
   --running_;
+  return ok;
+}
+
+bool Converter::commitOutput(AtomicFile& output, bool mp3, double inputLength) {
+  // A converter can end with success and still leave a short file (an encoder on a full disk).
+  const bool ok = output.commit(
+      -1, [mp3, inputLength](const QString& written) { return converterOutputProblem(written, mp3, inputLength); });
+  if (!ok) {
+    lastError_ = QDir::toNativeSeparators(output.target()) + " was not written: " + output.errorString() +
+                 "; any earlier file of that name is kept.";
+  }
+  return ok;
 }
 
 QString Converter::openAudioFile(const QString& title, const QString& filter) {
@@ -278,17 +318,21 @@ QString Converter::convertAudioFileFrom(const QString& file, const QString& outp
   const QString name = withoutExtension(info.fileName());
   const QString temp = folder_().temp() + "/" + name + convertSuffix();
   const QString target = output.isEmpty() ? info.absolutePath() + "/" + name + convertSuffix() : output;
+  const QString refusal = outputRefusal(target, {file}, folder_());
   QString result;
   if (samePath(target, file)) {
     messenger_.message(
         "Convert Audio File : the converted file would replace the file itself, nothing was converted: " + file);
+  } else if (!refusal.isEmpty()) {
+    messenger_.message("Convert Audio File : " + refusal + "; nothing was converted.");
   } else {
     QDir().mkpath(folder_().temp());
-    ConvertToWav(file, temp, normalize.isChecked(), 0, suffixOf(file));
-    if (!QFileInfo::exists(temp)) {
+    QString why;
+    if (!ConvertToWav(file, temp, normalize.isChecked(), 0, suffixOf(file))) {
       messenger_.message("Convert Audio File : " + file + " could not be converted to WAV. " + lastError_);
-    } else if (!CopyFileReporting(temp, target, status_, bars_)) {
-      messenger_.message("Convert Audio File : the converted file could not be written to " + target);
+    } else if (!CopyFileReporting(temp, target, status_, bars_, &why)) {
+      messenger_.message("Convert Audio File : the converted file could not be written: " + why +
+                         ". Any earlier file of that name is kept.");
     } else {
       result = target;
     }
@@ -309,17 +353,18 @@ void Converter::ConvertWavToMp3() {
 QString Converter::convertWavToMp3From(const QString& file, const QString& output) {
   status_.report("QELM Status : Convert WAV to MP3.");
   const QString destination = output.isEmpty() ? withoutExtension(file) + ".mp3" : output;
+  const QString refusal = outputRefusal(destination, {file}, folder_());
   QString result;
   if (samePath(destination, file)) {
     messenger_.message("Convert WAV to MP3 : Saved MP3 file must have a different name.");
   } else if (!QFileInfo(file).isFile()) {
     messenger_.message("Convert WAV to MP3 : the file does not exist: " + file);
+  } else if (!refusal.isEmpty()) {
+    messenger_.message("Convert WAV to MP3 : " + refusal + "; nothing was converted.");
+  } else if (EncodeMp3(file, destination, normalizeMp3.isChecked(), Mp3RateOrigin::ConvertPage, suffixOf(file))) {
+    result = destination;
   } else {
-    EncodeMp3(file, destination, normalizeMp3.isChecked(), Mp3RateOrigin::ConvertPage, suffixOf(file));
-    if (QFileInfo::exists(destination))
-      result = destination;
-    else
-      messenger_.message("Convert WAV to MP3 : " + file + " could not be converted to MP3. " + lastError_);
+    messenger_.message("Convert WAV to MP3 : " + file + " could not be converted to MP3. " + lastError_);
   }
   bars_.set(0);
   status_.EndProcessing();

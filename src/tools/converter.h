@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "core/atomic_file.h"
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
@@ -26,9 +27,12 @@ class Converter {
             std::function<ProgramFolder()> folder);
 
   // forceBits 16, 24 or 32 writes that PCM depth at 44100 Hz stereo; 0 uses the convert page.
-  void ConvertToWav(const QString& source, const QString& destination, bool normalise, int forceBits,
+  // Both conversions replace the destination only with a whole output that is as long as the
+  // source (see core/atomic_file.h); true when they did, else lastError() says why and an existing
+  // destination is left as it was.
+  bool ConvertToWav(const QString& source, const QString& destination, bool normalise, int forceBits,
                     const QString& extension);
-  void EncodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
+  bool EncodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
                  const QString& extension);
   // Runs one converter in the working folder until it ends. True when it ended with success.
   bool RunConverter(const ConverterCommand& command);
@@ -70,6 +74,7 @@ class Converter {
 
  private:
   bool prepareWorkFolder(const QString& source, QString* copy);
+  bool commitOutput(AtomicFile& output, bool mp3, double inputLength);
   void cleanWorkFolder(const QString& copy);
   QString openAudioFile(const QString& title, const QString& filter);
 

@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <cmath>
 
+#include "core/interruption.h"
 #include "core/numbers.h"
+#include "core/output_paths.h"
 #include "tools/optional_controls.h"
 #include "tools/r128_report.h"
 #include "tools/reporting_copy.h"
@@ -113,10 +115,12 @@ QString LufsScanner::RunCaptured(const QString& program, const QStringList& args
     process.setWorkingDirectory(dir);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    interruption::prepareChildProcess(process);
     process.start();
     if (!process.waitForStarted(-1)) {
       messenger_.message("The loudness scanner " + path + " could not be started: " + process.errorString());
     } else {
+      const interruption::ChildGroup group(process);
       QByteArray bytes;
       // The event loop may see the end first; then waitForFinished() no longer reports it.
       while (process.state() != QProcess::NotRunning && !process.waitForFinished(50)) {
@@ -169,11 +173,12 @@ bool LufsScanner::ScanLufs() {
   const QString temp = folder_().temp();
   QDir().mkpath(temp);
   const QString scanCopy = temp + "/" + baseOf(QFileInfo(chosenFile).fileName()) + "_LUFSscan.wav";
-  converter_.ConvertToWav(chosenFile, scanCopy, false, 16, extensionOf(chosenFile));
+  const bool converted = converter_.ConvertToWav(chosenFile, scanCopy, false, 16, extensionOf(chosenFile));
   const QString original = chosenFile;
+  sourceFile = original;
   chosenFile = scanCopy;
   measuredValid = false;
-  if (!QFileInfo::exists(scanCopy)) {
+  if (!converted) {
     status_.report("QELM Status : QELM LUFS Scan : the file could not be converted for scanning.");
     messenger_.message("QELM LUFS Scan : " + original + " could not be converted for scanning. " +
                        converter_.lastError());
@@ -199,6 +204,10 @@ bool LufsScanner::ScanLufs() {
   const double m = parseNumber(integratedText, &ok);
   measuredValid = ok && std::isfinite(m);
   if (measuredValid) measured = m;
+  bool peakOk = false;
+  const double tp = parseNumber(QString(truePeakText).remove('*').trimmed(), &peakOk);
+  truePeakValid = peakOk && std::isfinite(tp);
+  truePeak = truePeakValid ? tp : 0;
   status_.report("QELM Status : QELM LUFS User File Converting End.");
   if (!measuredValid) {
     status_.report("QELM Status : QELM LUFS Scan : the measured loudness is not a number (\"" + integratedText +
@@ -219,10 +228,36 @@ bool LufsScanner::ScanFileLufs(const QString& path) {
   return ok;
 }
 
+double LufsScanner::cappedGain(double measured, double target, double truePeak, bool truePeakKnown) {
+  const double wanted = loudnessGain(measured, target);
+  if (!truePeakKnown || truePeak + wanted <= kTruePeakCeiling) return wanted;
+  return kTruePeakCeiling - truePeak;
+}
+
 void LufsScanner::setGain(double newTarget) {
   target = newTarget;
-  gain = loudnessGain(measured, target);
+  wantedGain = loudnessGain(measured, target);
+  gain = cappedGain(measured, target, truePeak, truePeakValid);
+  shortfall = wantedGain - gain;
   gainLabel.setText(fmt("%2.2f", gain) + " dB");
+  if (shortfall > 0.005)
+    status_.report(QString("QELM LUFS : Target %1 LUFS not reached, %2 LUFS written (%3 dB short) to keep the true "
+                           "peak at %4 dBTP.")
+                       .arg(fmt("%2.1f", target), fmt("%2.1f", measured + gain), fmt("%2.2f", shortfall),
+                            fmt("%2.1f", kTruePeakCeiling)));
+}
+
+bool LufsScanner::measureFile(const QString& path, double* integrated, double* peak) {
+  Running guard(running_);
+  const QString report = RunCaptured("r128gain", {"--progress=off", path});
+  const R128Values v = parseR128Report(cleanR128Report(report, QFileInfo(path).fileName()));
+  bool okL = false, okP = false;
+  const double l = parseNumber(v.integrated, &okL);
+  const double p = parseNumber(QString(v.truePeak).remove('*').trimmed(), &okP);
+  if (!okL || !okP || !std::isfinite(l) || !std::isfinite(p)) return false;
+  *integrated = l;
+  *peak = p;
+  return true;
 }
 
 QStringList LufsScanner::WriteLoudnessFiles() {
@@ -249,18 +284,23 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       QString name = baseOf(chosen.fileName()) + fileSuffix + kOuts[i].suffix;
       name.remove("_LUFSscan", Qt::CaseInsensitive);
       const QString path = chosen.absolutePath() + "/" + name;
-      if (kOuts[i].bits)
-        converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile));
-      else
-        converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes, extensionOf(chosenFile));
       QString copyName = name;
       if (inMastering) copyName.remove("_Master_LUFS");
       const QString copy = withSlash(inMastering ? outputFolder : chosenFolder) + copyName;
-      if (!QFileInfo::exists(path)) {
+      const QString refusal = outputRefusal(copy, {sourceFile, chosenFile}, folder_());
+      QString why;
+      if (!refusal.isEmpty()) {
+        messenger_.message("QELM LUFS : " + refusal + "; it is not written.");
+        lastFailed << copyName;
+      } else if (!(kOuts[i].bits
+                       ? converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile))
+                       : converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes,
+                                              extensionOf(chosenFile)))) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
         lastFailed << copyName;
-      } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_))) {
-        messenger_.message("QELM LUFS : " + copyName + " could not be copied to " + copy);
+      } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_), &why)) {
+        messenger_.message("QELM LUFS : " + copyName + " could not be written: " + why +
+                           ". Any earlier file of that name is kept.");
         lastFailed << copyName;
       } else {
         written << copy;

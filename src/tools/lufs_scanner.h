@@ -44,7 +44,16 @@ class LufsScanner {
 
   // The gain from measured to target loudness: abs(measured) - abs(target).
   static double loudnessGain(double measured, double target) { return std::abs(measured) - std::abs(target); }
-  void setGain(double target);  // target, gain and the gain labels
+  // Target, gain and the gain labels. A gain that would lift the true peak above kTruePeakCeiling
+  // is lowered to keep it there (the written files would clip otherwise); `shortfall` says by how
+  // much the target is then missed, and the status line and history say so.
+  void setGain(double target);
+  static constexpr double kTruePeakCeiling = -1.0;
+  // The gain that reaches `target` without lifting `truePeak` above the ceiling.
+  static double cappedGain(double measured, double target, double truePeak, bool truePeakKnown);
+  // Measures a file with the scanner without touching the fields above: integrated loudness and
+  // true peak. False when the scanner gives no numbers.
+  bool measureFile(const QString& path, double* integrated, double* truePeak);
   // The target rule of a service with the word of its manual suffix; false when the manual field
   // holds no number (said in a message).
   bool applyServiceTarget(int service, const QString& word);
@@ -55,11 +64,16 @@ class LufsScanner {
   bool measuredValid = false;
   double target = -14;
   double gain = 0;
+  double wantedGain = 0;       // the gain to the target before the true-peak limit
+  double shortfall = 0;        // wantedGain - gain: how far the written files fall short
+  double truePeak = 0;         // of the last scan, dBTP
+  bool truePeakValid = false;
   QString fileSuffix;
   bool force = false;
   bool inMastering = false;
   bool scanDialog = false;
   QString chosenFile, chosenFolder;
+  QString sourceFile;    // the file scanned, before its 16-bit scan copy became the chosen file
   QString outputFolder;  // the mastering run's (or the command's) output folder
   QStringList lastWritten, lastFailed;
 

@@ -1,10 +1,10 @@
 #include "tools/reporting_copy.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
 
+#include "core/atomic_file.h"
 #include "core/numbers.h"
 
 namespace qelm {
@@ -13,13 +13,16 @@ namespace {
 constexpr qint64 kBlock = 16 * 1024;
 constexpr int kBlocksPerStep = 2500;
 
-// Copies into "<destination>.part" and renames over the destination at the end.
-bool copyBlocks(const QString& source, const QString& destination, const std::function<void(qint64, qint64)>& step) {
+bool copyBlocks(const QString& source, const QString& destination, const std::function<void(qint64, qint64)>& step,
+                QString* why) {
+  auto failed = [why](const QString& text) {
+    if (why) *why = text;
+    return false;
+  };
   QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  const QString part = destination + ".part";
-  QFile out(part);
-  if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  if (!in.open(QIODevice::ReadOnly)) return failed(source + " cannot be read: " + in.errorString());
+  AtomicFile out(destination);
+  if (!out.open()) return failed(destination + " cannot be written: " + out.errorString());
   const qint64 total = in.size();
   qint64 copied = 0;
   int blocks = 0;
@@ -27,48 +30,40 @@ bool copyBlocks(const QString& source, const QString& destination, const std::fu
   for (;;) {
     buffer = in.read(kBlock);
     if (buffer.isEmpty()) break;
-    if (out.write(buffer) != buffer.size()) {
-      out.close();
-      QFile::remove(part);
-      return false;
-    }
+    if (!out.write(buffer)) return failed(destination + " cannot be written: " + out.errorString());
     copied += buffer.size();
     if (++blocks % kBlocksPerStep == 0 && step) step(copied, total);
   }
-  if (in.error() != QFileDevice::NoError) {
-    out.close();
-    QFile::remove(part);
-    return false;
+  if (in.error() != QFileDevice::NoError) return failed(source + " cannot be read: " + in.errorString());
+  QFile::setPermissions(out.temporaryPath(), in.permissions());
+  QFile times(out.temporaryPath());
+  if (times.open(QIODevice::Append)) {
+    times.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
+    times.close();
   }
-  out.close();
-  out.setPermissions(in.permissions());
-  if (out.open(QIODevice::Append)) {
-    out.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-    out.close();
-  }
-  QFile::remove(destination);
-  return QFile::rename(part, destination);
+  if (!out.commit(total)) return failed(destination + " cannot be written: " + out.errorString());
+  return true;
 }
 }  // namespace
 
-bool samePath(const QString& a, const QString& b) {
-  return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
-
-bool CopyFileReporting(const QString& source, const QString& destination, Status& status, const ProgressBars& bars) {
+bool CopyFileReporting(const QString& source, const QString& destination, Status& status, const ProgressBars& bars,
+                       QString* why) {
   if (samePath(source, destination)) return QFileInfo::exists(source);
   status.report("QELM Audio : 64 Bit Float to Source.");
-  const bool ok = copyBlocks(source, destination, [&](qint64 copied, qint64 total) {
-    bars.set(total > 0 ? int(roundHalfEven(double(copied) / double(total) * 99.0)) : 0);
-    processPendingEvents();
-  });
+  const bool ok = copyBlocks(
+      source, destination,
+      [&](qint64 copied, qint64 total) {
+        bars.set(total > 0 ? int(roundHalfEven(double(copied) / double(total) * 99.0)) : 0);
+        processPendingEvents();
+      },
+      why);
   status.report("QELM Audio : 64 Bit Float to Destination.");
   return ok;
 }
 
-bool CopyFileSilently(const QString& source, const QString& destination) {
+bool CopyFileSilently(const QString& source, const QString& destination, QString* why) {
   if (samePath(source, destination)) return QFileInfo::exists(source);
-  return copyBlocks(source, destination, nullptr);
+  return copyBlocks(source, destination, nullptr, why);
 }
 
 }  // namespace qelm

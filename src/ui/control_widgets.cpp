@@ -52,7 +52,7 @@ void setButtonColour(QPushButton* button, const Colour& colour) {
   if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
-// Clicking a memo runs its reaction, as a click on it would.
+// A mouse press on a memo, LED, level bar or label runs its reaction, as a click on it would.
 class ClickReaction : public QObject {
  public:
   ClickReaction(Control& control, QObject* parent) : QObject(parent), control_(control) {}
@@ -153,6 +153,7 @@ QWidget* trackBar(TrackBar& c) {
 QWidget* label(Label& c) {
   auto* w = new QLabel;
   w->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  w->installEventFilter(new ClickReaction(c, w));  // some labels act when clicked
   new ControlBinding(c, w, [w, &c] {
     const QString text = c.text();
     if (w->text() != text) w->setText(text);
@@ -169,6 +170,7 @@ QWidget* label(Label& c) {
 
 QWidget* led(Led& c) {
   auto* w = new LedWidget;
+  w->installEventFilter(new ClickReaction(c, w));
   new ControlBinding(c, w, [w, &c] { w->setState(c.isOn(), toQColor(c.colour(), Qt::darkBlue)); });
   return w;
 }
@@ -176,6 +178,7 @@ QWidget* led(Led& c) {
 QWidget* progressBar(ProgressBar& c) {
   auto* w = new QProgressBar;
   w->setMinimumWidth(120);
+  w->installEventFilter(new ClickReaction(c, w));
   new ControlBinding(c, w, [w, &c] {
     if (w->maximum() != c.maximum()) w->setRange(0, std::max(0, c.maximum()));
     w->setValue(std::clamp(c.position(), 0, std::max(0, c.maximum())));

@@ -10,8 +10,11 @@ namespace {
 QString qtFilter(const QString& filter) { return QString(filter).replace('|', ";;"); }
 }  // namespace
 
-void WidgetDialogs::showMessage(const QString& text) {
-  QMessageBox::information(parent_, "QELM Sonvarra", text);
+void WidgetDialogs::showMessage(const QString& title, const QString& text) {
+  if (title.contains("Error"))
+    QMessageBox::warning(parent_, title, text);
+  else
+    QMessageBox::information(parent_, title, text);
 }
 
 bool WidgetDialogs::ask(const QString& text, bool defaultYes) {

@@ -11,7 +11,7 @@ class WidgetDialogs : public Dialogs {
  public:
   explicit WidgetDialogs(QWidget* parent = nullptr) : parent_(parent) {}
   void setParent(QWidget* parent) { parent_ = parent; }
-  void showMessage(const QString& text) override;
+  void showMessage(const QString& title, const QString& text) override;
   bool ask(const QString& text, bool defaultYes) override;
   QStringList choose(const FileDialogRequest& request) override;
 

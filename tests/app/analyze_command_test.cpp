@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "app/automation.h"
+#include "support/audio_tools.h"
 #include "support/test_support.h"
 
 using namespace qelm;
@@ -40,7 +42,9 @@ TEST(AnalyzeCommand, AnalysesGoodFilesAndNamesTheOthers) {
   EXPECT_EQ(r.rc, 1);
   EXPECT_TRUE(r.out.contains("good one.wav: 5 blocks, 1.0 s, mean level left ")) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("-> " + QDir(outDir).filePath("good one.qlz"))) << r.out.toStdString();
-  EXPECT_TRUE(r.err.contains("mono.wav: unsupported input: it has 1 channel(s), not 2")) << r.err.toStdString();
+  // This program folder has no converters, so the mono file cannot be made analysable.
+  EXPECT_TRUE(r.err.contains("mono.wav: cannot be converted to a 16-bit stereo 44100 Hz WAV (it has 1 channel(s), not 2)"))
+      << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("short.wav: QELM Analyzer : short.wav is too short to analyse")) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("none.wav: no such file")) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("good one.wav 100%")) << r.err.toStdString();
@@ -53,11 +57,53 @@ TEST(AnalyzeCommand, AnalysesGoodFilesAndNamesTheOthers) {
   EXPECT_EQ(lines[0], "QELM ANALYZER FILE 3.0\r");
   EXPECT_EQ(lines[1], "good one.qlz\r");
   EXPECT_FALSE(lines[6].trimmed().isEmpty());  // the date
+  // An untagged file gives empty texts, not those of the weighting spectrum loaded at start-up.
+  for (int i = 2; i <= 5; ++i) EXPECT_EQ(lines[i], "\r") << i;
 
   // Without --out the analyzer file goes next to the audio file.
   const CommandRun beside = sonvarra({"analyze", good, "--home", home});
   EXPECT_EQ(beside.rc, 0) << beside.err.toStdString();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("good one.qlz")));
+}
+
+TEST(AnalyzeCommand, ConvertsOtherFormatsInTheProgramFolderAndKeepsTheirTags) {
+  test::ensureApplication();
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  const QString wav = dir.filePath("source.wav");
+  ASSERT_TRUE(test::writeWav(wav, test::noise(0.3, 1.5)));
+  const QString ogg = dir.filePath("song.ogg"), deep = dir.filePath("deep.wav"), flac = dir.filePath("tagged.flac");
+  ASSERT_TRUE(test::encodeWith(wav, ogg));
+  ASSERT_TRUE(test::writeWavFormat(deep, test::noise(0.3, 1.5), 48000, 1, 24));
+  ASSERT_EQ(test::runProgram("ffmpeg", {"-loglevel", "error", "-y", "-i", wav, "-metadata", "artist=The Band",
+                                         "-metadata", "album=First Album", "-metadata", "title=Opening Song",
+                                         "-metadata", "genre=Rock", "-metadata", "date=2021", flac}),
+            0);
+  const QByteArray oggBefore = [&] {
+    QFile f(ogg);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+
+  const CommandRun r = sonvarra({"analyze", ogg, deep, flac, "--home", home});
+  ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+  for (const char* name : {"song.qlz", "deep.qlz", "tagged.qlz"}) EXPECT_TRUE(QFileInfo::exists(dir.filePath(name)));
+  QFile tagged(dir.filePath("tagged.qlz"));
+  ASSERT_TRUE(tagged.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = tagged.readAll().split('\n');
+  EXPECT_EQ(lines[2], "The Band\r");
+  EXPECT_EQ(lines[3], "First Album\r");
+  EXPECT_EQ(lines[4], "Opening Song\r");
+  EXPECT_EQ(lines[5], "Rock\r");
+  EXPECT_EQ(lines[6], "2021\r");
+  // The user's file is untouched and no working copy is left behind.
+  QFile after(ogg);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), oggBefore);
+  for (const char* work : {"/Temp", "/Convert"}) {
+    QDirIterator it(home + work, QDir::Files, QDirIterator::Subdirectories);
+    EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+  }
 }
 
 TEST(AnalyzeCommand, AutomateRunsTheQuickStartAnalysis) {

@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "support/audio_tools.h"
-#include "support/test_support.h"
+#include "app/command_fixture.h"
 
 namespace qelm::test {
 namespace {
@@ -23,36 +22,7 @@ double valueAfter(const QString& output, const QString& label) {
   return ok ? v : std::nan("");
 }
 
-class ToolCommands : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ensureApplication();
-    home = dir.path() + "/home";
-    const QString setup = makeProgramFolder(home);
-    ASSERT_TRUE(setup.isEmpty()) << setup.toStdString();
-    music = dir.path() + "/music";
-    QDir().mkpath(music);
-  }
-  int run(QStringList args, QString* output) {
-    args << "--home" << home;
-    return runProgram(sonvarraBinary(), args, output, music);
-  }
-  QString tone(const QString& name, double dbfs = -20.3, double seconds = 4) {
-    const QString path = music + "/" + name;
-    const QString wav = music + "/src.wav";
-    EXPECT_TRUE(writeWavFloat(wav, steppedSine({{seconds, dbfs}})));
-    if (path.endsWith(".wav")) {
-      QFile::remove(path);
-      EXPECT_TRUE(QFile::rename(wav, path));
-    } else {
-      EXPECT_TRUE(encodeWith(wav, path));
-      QFile::remove(wav);
-    }
-    return path;
-  }
-  QTemporaryDir dir;
-  QString home, music;
-};
+using ToolCommands = CommandFolders;
 
 TEST_F(ToolCommands, ConvertShapes) {
   const QString song = tone("song.flac");

@@ -5,6 +5,11 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cmath>
+
+#include "analysis/analyzer_file_format.h"
+#include "analysis/frequency_grid.h"
+#include "app/session.h"
 
 using namespace qelm;
 
@@ -46,6 +51,68 @@ TEST(SuggestCommand, PrintsGainsScoresAndTextsForTwoAnalyses) {
   EXPECT_TRUE(out.contains("== EQ Suggestion ==\nMixing EQ Suggestion for : bright.qlz"));
   EXPECT_TRUE(out.contains("== Compression Suggestion ==\nOverall Multiband Compression Level Suggestion for"));
   EXPECT_TRUE(out.contains("== Loudness Suggestion ==\nBalance and Loudness Suggestion for"));
+}
+
+TEST(SuggestCommand, ReportsTheLevelOffsetOfTheFilesAsLoaded) {
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  // The same noise, the Source 3.6 dB below the Reference.
+  const test::Frames loud = test::noise(0.3, 3, 7);
+  test::Frames quiet = loud;
+  const double factor = std::pow(10.0, -3.6 / 20);
+  for (auto& s : quiet) s = std::int16_t(std::lround(s * factor));
+  ASSERT_TRUE(test::writeWav(dir.filePath("quiet.wav"), quiet));
+  ASSERT_TRUE(test::writeWav(dir.filePath("loud.wav"), loud));
+  QString out;
+  ASSERT_EQ(run({"analyze", dir.filePath("quiet.wav"), dir.filePath("loud.wav"), "--home", home}, &out), 0)
+      << out.toStdString();
+  ASSERT_EQ(run({"suggest", dir.filePath("quiet.qlz"), dir.filePath("loud.qlz"), "--home", home}, &out), 0)
+      << out.toStdString();
+  EXPECT_TRUE(out.contains("Level offset: -3.6 dB\n")) << out.toStdString();
+  EXPECT_TRUE(out.contains("Overall Spectral Volume Adjustment : -3 dB.  Audiowise Average, Needs some adjustments."))
+      << out.toStdString();
+}
+
+// The level offset and its verdicts compare the files as loaded, however often the suggestions
+// are recalculated after the alignment has moved the stored Source.
+TEST(Recalculation, KeepsTheLevelOffsetOfTheLoadedFiles) {
+  test::ensureApplication();
+  QTemporaryDir dir;
+  auto write = [&](const QString& name, float level) {
+    AnalysisRecord r;
+    r.fileName = name;
+    for (int k = 1; k <= kPoints; ++k) {
+      r.spectrum.frequency[k] = float(analysisFrequency(k));
+      r.spectrum.left[k] = r.spectrum.right[k] = level + float(std::sin(k * 0.05));
+      r.signals.leftPeak[k] = r.signals.rightPeak[k] = level / 4;
+      r.signals.leftRms[k] = r.signals.rightRms[k] = level / 2;
+    }
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(analyzerFileBytes(r));
+  };
+  write("source.qlz", -48);
+  write("reference.qlz", -40);
+  write("other.qlz", -45);
+  ScriptedDialogs dialogs;
+  Session session(&dialogs, 0);
+  session.start(dir.filePath("home"), QString());
+  ASSERT_TRUE(session.model.findAs<CheckBox>("AutoDeviation")->isChecked());
+  session.slotCommands.LoadSourceFile(dir.filePath("source.qlz"));
+  session.slotCommands.LoadReferenceFile(dir.filePath("reference.qlz"));
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_NEAR(session.levels.levelOffset, -8, 0.01) << run;
+    EXPECT_EQ(session.model.findAs<Label>("correctionlevel1")->text(), "-8.0 dB") << run;
+    EXPECT_EQ(session.model.findAs<Label>("Sourcelevel1")->text(), "-48.0 dB") << run;
+    EXPECT_TRUE(session.texts.loudnessText().contains("Overall Spectral Volume Adjustment : -8 dB.")) << run;
+    session.recalculation.RecalculateSuggestions();
+  }
+  // A new Source starts from its own level.
+  session.slotCommands.LoadSourceFile(dir.filePath("other.qlz"));
+  EXPECT_NEAR(session.levels.levelOffset, -5, 0.01);
+  session.recalculation.RecalculateSuggestions();
+  EXPECT_NEAR(session.levels.levelOffset, -5, 0.01);
+  session.close();
 }
 
 TEST(SuggestCommand, RefusesWhatItCannotUse) {

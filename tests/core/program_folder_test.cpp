@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace qelm;
@@ -71,6 +74,38 @@ TEST(ProgramFolder, ResetWorkFolderEmptiesIt) {
   ResetWorkFolder(temp, Clock(0));
   EXPECT_TRUE(QFileInfo(temp).isDir());
   EXPECT_TRUE(QDir(temp).isEmpty());
+}
+
+TEST(ProgramFolder, StartRemovesOnlyRunsWhoseOwnerIsGone) {
+  test::ensureApplication();
+  QTemporaryDir tmp;
+  QProcess ended;
+  ended.start("true", {});
+  ASSERT_TRUE(ended.waitForFinished());
+  const qint64 deadPid = ended.processId() > 0 ? ended.processId() : 999999;
+  const QString own = runFolderName();
+  EXPECT_TRUE(QRegularExpression("^\\d+-\\d+-\\d+$").match(own).hasMatch()) << own.toStdString();
+  EXPECT_NE(runFolderName(), own) << "two runs of one process get two folders";
+  const QString pid = QString::number(QCoreApplication::applicationPid());
+  const QString temp = tmp.filePath("Temp");
+  // Alive: this process. Gone: an ended process, this pid with another start time (a reused pid),
+  // names no run has, loose files.
+  touch(temp + "/" + own + "/work.wav");
+  for (const QString& gone : {QString("%1-1-1").arg(deadPid), pid + "-1-1", QString("old"), QString("x-y-z")})
+    touch(temp + "/" + gone + "/left.wav");
+  touch(temp + "/loose.wav");
+  EXPECT_TRUE(runFolderOwnerAlive(own));
+  EXPECT_FALSE(runFolderOwnerAlive(pid + "-1-1"));
+  removeAbandonedRuns(temp);
+  EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{own});
+  EXPECT_TRUE(QFileInfo::exists(temp + "/" + own + "/work.wav"));
+
+  ProgramFolder f;
+  f.root = tmp.filePath("home/");
+  EXPECT_EQ(f.temp(), f.root + "Temp");
+  f.run = own;
+  EXPECT_EQ(f.temp(), f.root + "Temp/" + own);
+  EXPECT_EQ(f.convert(), f.root + "Convert/" + own);
 }
 
 TEST(FreeSpace, WarnsBelowTwoAndAHalfGigabytes) {

@@ -122,6 +122,18 @@ TEST(Volume, ChannelGainsFollowThePanningRule) {
   Frames f = {1000, 1000, -32768, 32767};
   Volume::apply(f.data(), 2, 32768, 0);
   EXPECT_EQ(f, (Frames{2000, 2000, -32768, 32767}));
+  // Blocks of any length give each sample (x × gain + 8192) >> 14, clipped, per channel.
+  for (const auto& [volume, panning] : {std::pair{16382, 0}, {32768, -5000}, {7000, 16000}}) {
+    const Frames in = noise(1.0, 0.001);
+    for (int frames : {1, 3, 4, 7, 44}) {
+      Frames out(in.begin(), in.begin() + 2 * frames);
+      Volume::apply(out.data(), frames, volume, panning);
+      int gains[2];
+      Volume::channelGains(volume, panning, gains[0], gains[1]);
+      for (int i = 0; i < 2 * frames; ++i)
+        ASSERT_EQ(out[std::size_t(i)], clipSample((in[std::size_t(i)] * gains[i % 2] + 8192) >> 14)) << i;
+    }
+  }
 }
 
 TEST(Mixer, AddsAndClips) {
@@ -192,7 +204,9 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   names.oscilloscopes = {"MMOscope1", "MMOscope2"};
   names.spectra = {"CSpectrumL", "CSpectrumR"};
   names.spectrograms = {"MMSpectrogram1", "MMSpectrogram2"};
-  ConnectorDisplays d(model, names);
+  Clock clock{0};
+  clock.setNow(1000);
+  ConnectorDisplays d(model, names, clock);
   MemorySource src(sine(1000, 0.5, 0.1, true, false));
   Connector c;
   c.setInput(&src);
@@ -225,9 +239,13 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   EXPECT_GT(spectrum.points.first().x, 20);
   EXPECT_LT(spectrum.points.last().x, 20000);
 
-  // A trigger straight after leaves the displays alone; clearing empties them.
+  // Within the interval a trigger leaves the displays alone; once it has passed, the next one draws.
+  clock.advance(ConnectorDisplays::kIntervalMs - 1);
   d.refresh(c);
   EXPECT_EQ(d.spectrograms[0]->columns().size(), 1);
+  clock.advance(1);
+  d.refresh(c);
+  EXPECT_EQ(d.spectrograms[0]->columns().size(), 2);
   d.clear();
   EXPECT_EQ(d.levels[0]->position(), 0);
   EXPECT_TRUE(d.spectrograms[0]->columns().isEmpty());

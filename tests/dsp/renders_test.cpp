@@ -303,3 +303,100 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   EXPECT_FALSE(out.isDraining());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+TEST(Renders, ABurstInTheLastSecondIsHuntedBeforeTheRecording) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("burst.wav");
+  // A quiet tone, then a full-scale burst in the last 60 ms. The control step runs after each
+  // 45056 frames; the last one at 135168 leaves 19182 frames that only the end-of-file step sees.
+  Frames frames = sine(1000, 0.2, 3.44);
+  const Frames burst = sine(1000, 0.99, 0.06);
+  frames.insert(frames.end(), burst.begin(), burst.end());
+  ASSERT_TRUE(writeWav(song, frames));
+  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr})
+    e->setFilters({{true, 6, 1250, 800}});
+  rig.transport.eq->normaliseBox.setChecked(false);
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
+  ASSERT_TRUE(rig.waitRenders());
+  Frames out;
+  ASSERT_TRUE(readWav(rig.folder.temp() + "/burst_EQ.wav", out));
+  ASSERT_EQ(out.size(), frames.size());
+  int clipped = 0;
+  for (Sample s : out) clipped += std::abs(int(s)) >= 32767 ? 1 : 0;
+  EXPECT_EQ(clipped, 0);
+  EXPECT_LT(rig.eq.SVl1.position(), 0);
+}
+
+TEST(Renders, AUserStopDuringTheHuntingPassEndsTheAutomaticSequence) {
+  struct Case {
+    const char* name;
+    std::function<void(RenderRig&)> stop;
+  };
+  const std::vector<Case> cases = {
+      {"page Stop", [](RenderRig& r) { r.transport.eq->userStopCommand(); }},
+      {"Stop All", [](RenderRig& r) { r.transport.stopAll(); }},
+      {"analysis page Stop", [](RenderRig& r) { r.transport.stopPlayers(); }},
+  };
+  for (const Case& c : cases) {
+    RenderRig rig;
+    QTemporaryDir music;
+    const QString song = music.filePath("song.wav");
+    ASSERT_TRUE(writeWav(song, sine(440, 0.5, 20)));
+    rig.transport.eq->normaliseBox.setChecked(false);
+    ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+    rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
+    ASSERT_TRUE(rig.renders.eqState().hunting) << c.name;
+    c.stop(rig);
+    ASSERT_TRUE(rig.waitRenders()) << c.name;
+    EXPECT_FALSE(QFile::exists(rig.folder.temp() + "/song_EQ.wav")) << c.name;
+    for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"})
+      EXPECT_FALSE(QFile::exists(music.filePath(f))) << c.name << " " << f;
+    EXPECT_FALSE(rig.status.history().join("\n").contains("DSP-EQ Process : ** Recording **")) << c.name;
+    for (const char* bar : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
+      if (auto* p = rig.model.findAs<ProgressBar>(bar)) {
+        EXPECT_EQ(p->position(), 0) << c.name << " " << bar;
+      }
+  }
+}
+
+TEST(Renders, AStopDuringARecordingMakesNoFinishingOutputs) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 20)));
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  rig.model.findByCaption("DSP-EQ Player/Record").front()->react();
+  rig.transport.eq->userStopCommand();
+  ASSERT_TRUE(rig.waitRenders());
+  for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"})
+    EXPECT_FALSE(QFile::exists(music.filePath(f))) << f;
+  // The next render is not affected by the earlier stop.
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  rig.model.findByCaption("DSP-EQ Player/Record").front()->react();
+  ASSERT_TRUE(rig.waitRenders());
+  EXPECT_TRUE(QFile::exists(music.filePath("song_EQ_16b.wav")));
+}
+
+TEST(Transport, ClicksOnLevelBarsAndScopesClearTheIndicatorsAndTheMessageHasItsTitle) {
+  RenderRig rig;
+  ChainTransport& t = *rig.transport.eq;
+  for (const char* name : {"Ll1", "MMOscope2"}) {
+    t.current[0].set(true);
+    t.latched[1].set(true);
+    rig.model.find(name)->react();
+    EXPECT_FALSE(t.current[0].isRed()) << name;
+    EXPECT_FALSE(t.latched[1].isRed()) << name;
+  }
+  if (rig.devices.count() == 0) {
+    rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});
+    t.play();
+    ASSERT_FALSE(rig.messenger.titles().isEmpty());
+    EXPECT_EQ(rig.messenger.titles().back(), "QELM Error");
+  }
+  // The EQ menu's own load command.
+  rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});
+  rig.model.findByCaption("QELM Menu/DSP-EQ/Load Audio File").front()->react();
+  EXPECT_TRUE(rig.status.history().join("\n").contains("DSP-EQ : Load File."));
+}

@@ -184,7 +184,14 @@ TEST_F(ConverterTest, ConvertPageCommands) {
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Open, wav});
   rig.converter.ConvertWavToMp3();
   EXPECT_GT(audioInfo(rig.at("song.mp3")).frames, 0);
-  EXPECT_EQ(rig.converter.commands().back().args, (QStringList{wav, "-C", "320", rig.at("song.mp3")}));
+  // The encoder writes beside the MP3, which only a whole new file replaces.
+  const QStringList args = rig.converter.commands().back().args;
+  ASSERT_EQ(args.size(), 4);
+  EXPECT_EQ(args.mid(0, 3), (QStringList{wav, "-C", "320"}));
+  EXPECT_EQ(QFileInfo(args[3]).absolutePath(), QFileInfo(rig.at("song.mp3")).absolutePath());
+  EXPECT_TRUE(QFileInfo(args[3]).fileName().startsWith(".song.") && args[3].endsWith(".part.mp3"))
+      << args[3].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(args[3]));
 
   // An MP3 chosen in the WAV dialog would be overwritten by its own result.
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Open, rig.at("song.mp3")});

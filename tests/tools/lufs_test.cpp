@@ -229,5 +229,45 @@ TEST_F(LufsTest, MasteringRunWritesOneSetPerTickedService) {
   EXPECT_TRUE(rig.status.history().join("\n").contains("QELM Status : QELM LUFS Create Tidal dB File End."));
 }
 
+// A target that would lift the true peak above -1 dBTP is met only as far as the peak allows: no
+// written sample reaches full scale, and the shortfall is said.
+TEST_F(LufsTest, LoudTargetsStopAtTheTruePeakCeiling) {
+  struct Case {
+    const char* what;
+    Steps steps;
+    int target;
+    bool short_;
+  };
+  const Case cases[] = {
+      {"quiet tone with a full-scale burst to -9 LUFS", {{5, -20}, {0.5, -0.5}, {2, -20}}, -9, true},
+      {"quiet tone to -14 LUFS, room to spare", {{6, -24}}, -14, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = rig.at("peaky.wav");
+    ASSERT_TRUE(writeWavFloat(file, steppedSine(c.steps)));
+    rig.lufs.fixedTarget(c.target, file);
+    ASSERT_TRUE(rig.lufs.measuredValid);
+    EXPECT_EQ(rig.lufs.shortfall > 0.01, c.short_) << rig.lufs.shortfall;
+    EXPECT_NEAR(rig.lufs.gain + rig.lufs.shortfall, rig.lufs.wantedGain, 1e-9);
+    const QString written = rig.at(QString("peaky_%1LUFS_16b.wav").arg(c.target));
+    Frames out;
+    ASSERT_TRUE(readWav(written, out));
+    int peak = 0;
+    for (auto v : out) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_LT(peak, 32767);
+    double loudness = 0, truePeak = 0;
+    ASSERT_TRUE(rig.lufs.measureFile(written, &loudness, &truePeak));
+    EXPECT_LE(truePeak, LufsScanner::kTruePeakCeiling + 0.1);
+    if (c.short_) {
+      EXPECT_NEAR(loudness, rig.lufs.measured + rig.lufs.gain, 0.3);
+      EXPECT_TRUE(rig.status.history().join("\n").contains(QString("Target %1.0 LUFS not reached").arg(c.target)));
+    } else {
+      EXPECT_NEAR(loudness, c.target, 0.3);
+    }
+    QFile::remove(written);
+  }
+}
+
 }  // namespace
 }  // namespace qelm::test

@@ -52,4 +52,30 @@ void RealFft::inverse(std::complex<float>* in, float* out) const {
   fftwf_execute_dft_c2r(static_cast<fftwf_plan>(inverse_), reinterpret_cast<fftwf_complex*>(in), out);
 }
 
+ComplexFft::ComplexFft(int n) : n_(n) {
+  FftBuffer<std::complex<float>> a = fftComplexBuffer(n), b = fftComplexBuffer(n);
+  auto* fa = reinterpret_cast<fftwf_complex*>(a.get());
+  auto* fb = reinterpret_cast<fftwf_complex*>(b.get());
+  forward_ = fftwf_plan_dft_1d(n, fa, fb, FFTW_FORWARD, FFTW_ESTIMATE);
+  inverse_ = fftwf_plan_dft_1d(n, fa, fb, FFTW_BACKWARD, FFTW_ESTIMATE);
+}
+
+const ComplexFft& ComplexFft::forSize(int n) {
+  std::lock_guard lock(planMutex());
+  static std::map<int, std::unique_ptr<ComplexFft>> plans;
+  auto& p = plans[n];
+  if (!p) p.reset(new ComplexFft(n));
+  return *p;
+}
+
+void ComplexFft::forward(std::complex<float>* in, std::complex<float>* out) const {
+  fftwf_execute_dft(static_cast<fftwf_plan>(forward_), reinterpret_cast<fftwf_complex*>(in),
+                    reinterpret_cast<fftwf_complex*>(out));
+}
+
+void ComplexFft::inverse(std::complex<float>* in, std::complex<float>* out) const {
+  fftwf_execute_dft(static_cast<fftwf_plan>(inverse_), reinterpret_cast<fftwf_complex*>(in),
+                    reinterpret_cast<fftwf_complex*>(out));
+}
+
 }  // namespace qelm

@@ -34,4 +34,20 @@ class RealFft {
   void* inverse_;
 };
 
+// FFTW3 single-precision complex transforms, planned once per size like RealFft.
+class ComplexFft {
+ public:
+  static const ComplexFft& forSize(int n);
+  int size() const { return n_; }
+  // n bins in, n bins out (unscaled), into another buffer of fftComplexBuffer().
+  void forward(std::complex<float>* in, std::complex<float>* out) const;
+  void inverse(std::complex<float>* in, std::complex<float>* out) const;
+
+ private:
+  explicit ComplexFft(int n);
+  int n_;
+  void* forward_;
+  void* inverse_;
+};
+
 }  // namespace qelm

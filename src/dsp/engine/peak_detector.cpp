@@ -20,10 +20,15 @@ int PeakDetector::read(Sample* out, int frames) {
       int peak = 0;
       for (int i = 0; i < 2 * got; ++i) peak = std::max(peak, std::abs(int(block[i])));
       peak_ = peak;
+      // kFftLength is a power of two: the ring index wraps by masking.
+      static_assert((kFftLength & (kFftLength - 1)) == 0);
+      unsigned write = unsigned(write_);
+      float* history = history_.data();
       for (int i = 0; i < got; ++i) {
-        history_[std::size_t(write_)] = 0.5f * (float(block[2 * i]) + float(block[2 * i + 1])) / 32768.f;
-        write_ = (write_ + 1) % kFftLength;
+        history[write] = 0.5f * (float(block[2 * i]) + float(block[2 * i + 1])) * (1.f / 32768.f);
+        write = (write + 1) & unsigned(kFftLength - 1);
       }
+      write_ = int(write);
     }
     produced += got;
     if (got < want) break;

@@ -34,7 +34,10 @@ void TriggerRecorder::run(int generation) {
   std::vector<Sample> block(std::size_t(kBlockFrames) * 2);
   while (!stopRequested_.load()) {
     const int got = input_->read(block.data(), kBlockFrames);
-    if (got <= 0) break;
+    if (got <= 0) {
+      if (!stopRequested_.load() && onInputEnded && onInputEnded()) continue;
+      break;
+    }
     if (onBufferFilled) onBufferFilled(block.data(), got * kFrameBytes);
     if (!writer_->write(block.data(), got)) {
       error_ = writer_->lastError();

@@ -35,6 +35,8 @@ class TriggerRecorder {
 
   // Worker thread, after each block is pulled and before it is written.
   std::function<void(Sample* data, int bytes)> onBufferFilled;
+  // Worker thread, when the input has run dry: true reads on (the last control step rewound it).
+  std::function<bool()> onInputEnded;
   // The owner's thread, queued.
   std::function<void()> onStop;
 

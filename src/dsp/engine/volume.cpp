@@ -1,6 +1,7 @@
 #include "dsp/engine/volume.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qelm {
 
@@ -22,10 +23,22 @@ void Volume::apply(Sample* frames, int count, int volume, int panning) {
   int gl, gr;
   channelGains(volume, panning, gl, gr);
   if (gl == kUnity && gr == kUnity) return;
-  for (int i = 0; i < count; ++i) {
-    frames[2 * i] = clipSample((frames[2 * i] * gl + 8192) >> 14);
-    frames[2 * i + 1] = clipSample((frames[2 * i + 1] * gr + 8192) >> 14);
+  // Eight samples (four frames) at a time; the products fit 32 bits (|x|, gain <= 32768).
+  using Samples = std::int16_t __attribute__((vector_size(16)));
+  using Wide = std::int32_t __attribute__((vector_size(32)));
+  const Wide gains = {gl, gr, gl, gr, gl, gr, gl, gr};
+  const int samples = 2 * count;
+  int i = 0;
+  for (; i + 8 <= samples; i += 8) {
+    Samples x;
+    std::memcpy(&x, frames + i, sizeof x);
+    Wide y = (__builtin_convertvector(x, Wide) * gains + 8192) >> 14;
+    y = y > 32767 ? 32767 : y;
+    y = y < -32768 ? -32768 : y;
+    const Samples out = __builtin_convertvector(y, Samples);
+    std::memcpy(frames + i, &out, sizeof out);
   }
+  for (; i < samples; ++i) frames[i] = clipSample((frames[i] * (i % 2 == 0 ? gl : gr) + 8192) >> 14);
 }
 
 int Volume::read(Sample* out, int frames) {

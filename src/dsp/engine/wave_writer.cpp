@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include "core/atomic_file.h"
+
 namespace qelm {
 
 WaveWriter::~WaveWriter() {
@@ -24,14 +26,20 @@ bool WaveWriter::open() {
     error_ = "no output file named";
     return false;
   }
+  output_ = std::make_unique<AtomicFile>(fileName_);
+  if (!output_->open()) {
+    error_ = QString("%1: %2").arg(fileName_, output_->errorString());
+    output_.reset();
+    return false;
+  }
   SF_INFO info{};
   info.samplerate = kSampleRate;
   info.channels = kChannels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  QFile::remove(partName());
-  file_ = sf_open(partName().toLocal8Bit().constData(), SFM_WRITE, &info);
+  file_ = sf_open(QFile::encodeName(output_->temporaryPath()).constData(), SFM_WRITE, &info);
   if (!file_) {
     error_ = QString("%1: %2").arg(fileName_, sf_strerror(nullptr));
+    output_.reset();
     return false;
   }
   return true;
@@ -50,10 +58,20 @@ bool WaveWriter::write(const Sample* frames, int count) {
 
 void WaveWriter::stop() {
   if (!file_) return;
-  sf_close(file_);
+  const bool closed = sf_close(file_) == 0;
   file_ = nullptr;
-  QFile::remove(fileName_);
-  if (!QFile::rename(partName(), fileName_)) error_ = QString("%1: cannot be renamed into place").arg(fileName_);
+  const std::int64_t frames = written_;
+  // Only a file that holds every frame written replaces the real name.
+  const bool ok = error_.isEmpty() && closed && output_->commit(-1, [frames](const QString& temporary) {
+    SF_INFO info{};
+    SNDFILE* check = sf_open(QFile::encodeName(temporary).constData(), SFM_READ, &info);
+    if (!check) return QString("it cannot be read back");
+    sf_close(check);
+    return info.frames == frames ? QString() : QString("it holds %1 of %2 frames").arg(info.frames).arg(frames);
+  });
+  if (!ok && error_.isEmpty())
+    error_ = QString("%1: %2").arg(fileName_, closed ? output_->errorString() : QString("cannot be closed"));
+  output_.reset();
   if (onClose) onClose();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
-// Wave file writer: 16-bit stereo PCM at 44100 Hz. The file is written under a temporary name and
-// takes its own name when it is closed, so a half-written render never stands under the real name.
+// Wave file writer: 16-bit stereo PCM at 44100 Hz. The file is written through the checked write
+// path (core/atomic_file.h): under a temporary name, and it takes its own name when it is closed
+// whole, so a half-written render never stands under the real name nor replaces an older one.
 
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 
+#include "core/atomic_file.h"
 #include "dsp/engine/audio_source.h"
 
 typedef struct sf_private_tag SNDFILE;
@@ -26,7 +29,8 @@ class WaveWriter {
   bool open();  // false with lastError() set when the file cannot be created
   bool isOpen() const { return file_ != nullptr; }
   bool write(const Sample* frames, int count);
-  // Stops writing: the file is finished and renamed into place; raises onClose.
+  // Stops writing: the file is finished and renamed into place (unless writing failed, which
+  // lastError() then says and the old file stays); raises onClose.
   void stop();
   void close() { stop(); }
 
@@ -38,7 +42,7 @@ class WaveWriter {
   std::function<void()> onClose;
 
  private:
-  QString partName() const { return fileName_ + ".part"; }
+  std::unique_ptr<AtomicFile> output_;
   SNDFILE* file_ = nullptr;
   QString fileName_;
   QString error_;

@@ -1,0 +1,95 @@
+// The loudness renders of a 3-minute track, balance then gain, with all four limiter stages on
+// and a gain that keeps them working, as the automatic sequence runs them (the working copies are
+// plain WAV copies here, not the external converter). The real-time factor is reported.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cmath>
+#include <random>
+
+#include "dsp/engine/wave_writer.h"
+#include "dsp/loudness_processor.h"
+#include "dsp/render_rig.h"
+
+using namespace qelm;
+
+namespace {
+constexpr double kSeconds = 180;
+
+// Noise under a slow swell with a few hot peaks: every limiter has something to do.
+test::Frames track() {
+  std::mt19937 rng(3);
+  std::normal_distribution<double> d(0, 5000);
+  test::Frames f(std::size_t(kSeconds * kSampleRate) * 2);
+  for (std::size_t i = 0; i < f.size(); ++i) {
+    const double env = 0.7 + 0.3 * std::sin(double(i / 2) / kSampleRate * 2 * M_PI * 0.25);
+    f[i] = clipSample(float(env * d(rng)));
+  }
+  return f;
+}
+}  // namespace
+
+static void BM_LoudnessBalanceThenGain3Minutes(benchmark::State& state) {
+  test::RenderRig rig;
+  LoudnessPresets presets(rig.model);
+  LoudnessProcessor loudness(rig.model, rig.status, rig.messenger, rig.transport.loudnessChain, *rig.transport.loudness,
+                             presets);
+  LoudnessSuggestion suggestion{-0.5, 6.0, 0, false};
+  loudness.suggestion = [&] { return suggestion; };
+  rig.renders.prepareLoudness = [&](RenderKind kind, const QString& input) {
+    loudness.prepareRender(kind == RenderKind::LoudnessBalance, input);
+  };
+  presets.limiterList.setIndex(11);  // Rms -1 dB, peak -0.3 dB, brickwall -0.05 dB, tube
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  test::writeWav(song, track());
+  for (auto _ : state) {
+    rig.transport.loudness->loadFile(song, "load", "processing");
+    rig.renders.autoLoudness();
+    QElapsedTimer t;
+    t.start();
+    while ((rig.renders.active() || rig.renders.loudnessState().stagePhase != 0) && t.elapsed() < 120000)
+      QCoreApplication::processEvents();
+  }
+  state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LoudnessBalanceThenGain3Minutes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The pulling itself, on the benchmark's thread so its CPU time is the render's: the chain with
+// its four stages, the ring-buffer steps and the meters, read and written as WAV, balance then gain.
+static void BM_LoudnessChainPull3Minutes(benchmark::State& state) {
+  test::RenderRig rig;
+  LoudnessPresets presets(rig.model);
+  LoudnessProcessor loudness(rig.model, rig.status, rig.messenger, rig.transport.loudnessChain, *rig.transport.loudness,
+                             presets);
+  presets.limiterList.setIndex(11);
+  loudness.setGain(16384);  // +6 dB over the three stages
+  loudness.setBalance(-800);
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav"), balanced = music.filePath("song_B.wav"),
+                gained = music.filePath("song_B_L.wav");
+  test::writeWav(song, track());
+  LoudnessChain& chain = rig.transport.loudnessChain;
+  ChainTransport& t = *rig.transport.loudness;
+  std::vector<Sample> block(kBlockFrames * 2);
+  auto render = [&](const QString& in, const QString& out) {
+    chain.open(in);
+    t.renderActive = true;
+    WaveWriter writer;
+    writer.setFileName(out);
+    writer.open();
+    for (int n; (n = chain.ring.read(block.data(), kBlockFrames)) > 0;) writer.write(block.data(), n);
+    writer.stop();
+    t.renderActive = false;
+  };
+  for (auto _ : state) {
+    render(song, balanced);
+    render(balanced, gained);
+    QCoreApplication::processEvents();  // the meters' queued refreshes
+  }
+  state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LoudnessChainPull3Minutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,23 @@
+#pragma once
+// Which paths may receive an output: never an input, never a folder, never a place inside the
+// program's working folders (Temp and Convert are emptied by the runs that own them).
+
+#include <QString>
+#include <QStringList>
+
+#include "core/program_folder.h"
+
+namespace qelm {
+
+// Same file: the same path after resolving "." and ".." (neither need exist), or, when both exist,
+// the same file on the device (a link or another name of it).
+bool samePath(const QString& a, const QString& b);
+
+// Why `output` may not be written, or an empty text when it may: it is (or is another name of) one
+// of `inputs`, it is a folder, or it lies inside the program folder's Temp or Convert.
+QString outputRefusal(const QString& output, const QStringList& inputs, const ProgramFolder& folder);
+
+// The outputs named more than once (each once, in the order first met), compared as samePath does.
+QStringList repeatedOutputs(const QStringList& outputs);
+
+}  // namespace qelm

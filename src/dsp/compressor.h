@@ -1,0 +1,102 @@
+#pragma once
+// The DSP-Compressor processor, window side: the layout's filter set-up, the band hooks and the
+// control schedule wired into the compressor chain, hunting mode, the render preparations, the
+// level and reduction records, the automatic gain control's resets and commands, and the refresh
+// that shows what the processing side measured.
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+
+#include "core/control_model.h"
+#include "core/status.h"
+#include "dsp/compressor_agc_view.h"
+#include "dsp/compressor_bands.h"
+#include "dsp/compressor_faders.h"
+#include "dsp/compressor_processing.h"
+#include "dsp/processor_options.h"
+#include "dsp/transport.h"
+#include "suggest/compressor_layout.h"
+#include "suggest/compressor_suggestion.h"
+
+namespace qelm {
+
+enum class RenderKind;
+
+class Compressor {
+ public:
+  static constexpr int kHuntingOnThreshold = 9000;  // "Start Threshold at -2.75 dB"
+
+  Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
+             CompressorSuggestion& suggestion, Transport& transport, const HuntRepeatLimit& repeat, StringGrid& agcGrid,
+             Label& statusLabel);
+  ~Compressor();
+
+  // Start-up: hunting mode on when "Auto Compress - On Startup turn AGC On" is ticked.
+  void initialise();
+
+  // Apply layout: the chain stops, the band filters and volumes follow the layout, the active
+  // bands' readers take the file again.
+  void applyLayout();
+
+  HuntingMode mode() const { return shared_.mode.load(); }
+  void huntingModeOn();
+  void huntingModeOff();
+  // AGC start values: the averages from the suggestion (when so chosen), on-target seconds 0.
+  void takeStartValues(bool left = true, bool right = true);
+  // The suggestion computed new start values and targets.
+  void suggestionStarted(const AgcStartValues& start);
+  // The compressor side of a render start (Part of every render's preparation).
+  void prepareRender(RenderKind kind);
+  // The automatic sequence's start: start values and reduction records.
+  void startAgcFromAnalysis();
+
+  void clearLevelRecords();
+  void clearReductionRecords();
+  // The kept thresholds into the thresholds, then every band control from the stored values.
+  void applyKeptThresholds();
+  // Clears the per-band working values (envelopes, records, counters) of every band.
+  void clearBandWorkingValues();
+
+  // Window side: shows the latest readout.
+  void refresh();
+  // What the automatic gain control measured last (average and max reductions, kept thresholds,
+  // repeat count and limit): for the mastering document.
+  const CompressorReadout& results();
+
+  // Starts a compressor hunting render ("Offline Hunting").
+  std::function<void()> startHunting;
+  // The EQ chart step that opens every control step.
+  std::function<void()> eqChartStep;
+
+  CompressorProcessing processing;
+  CompressorFaders faders;
+  CompressorAgcView view;
+
+ private:
+  bool pulled() const;
+  // Publishes the processing side's state now when nothing pulls the chain.
+  void showNow();
+  // Requests apply at once while nothing pulls the chain, else at the processing side's next block.
+  void requestsPosted();
+  void post(std::uint32_t flags);
+  void clearCounters(bool locks, int firstBand, int lastBand, bool left, bool right);
+  void declareCommands(ControlModel& model);
+  void onWindowSide(std::function<void()> fn);
+  void setAllThresholds(float value);
+
+  Status& status_;
+  CompressorBands& bands_;
+  CompressorShared& shared_;
+  CompressorLayout& layout_;
+  CompressorSuggestion& suggestion_;
+  Transport& transport_;
+  ChainTransport& chain_;
+  CheckBox& startThresholdBox_;
+  CheckBox& faderResetBox_;
+  CheckBox& huntAtStartBox_;
+  QObject context_;  // queued calls from the processing side die with the processor
+  std::atomic<bool> refreshQueued_{false};
+};
+
+}  // namespace qelm

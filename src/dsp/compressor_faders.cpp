@@ -1,0 +1,77 @@
+#include "dsp/compressor_faders.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "core/numbers.h"
+
+namespace qelm {
+
+namespace {
+const char* kPlayer = "DSP-Compressor Processor/DSP-Compressor Player";
+const char* kMenu = "DSP-Compressor";
+}  // namespace
+
+QString CompressorFaders::levelText(int position) {
+  return fmt("%2.1f", 20 * std::log((position + 16384.0) / 16384.0) / 2.302);
+}
+
+QString CompressorFaders::balanceText(int position) {
+  if (position == 0) return "0.00";
+  return fmt("%2.1f", 20 * std::log((16384.0 - std::abs(position)) / 16384.0) / 2.302);
+}
+
+CompressorFaders::CompressorFaders(ControlModel& model, CompressorChain& chain, CompressorShared& shared)
+    : CslL(model.trackBar({"CslL", "Input Level", kPlayer, "Input"}, -16383, 16383, 0)),
+      CslR(model.trackBar({"CslR", "Input Balance", kPlayer, "Input"}, -16383, 16383, 0)),
+      CsoutL(model.trackBar({"CsoutL", "Output Level", kPlayer, "Output"}, -16383, 16383, 0)),
+      CsoutR(model.trackBar({"CsoutR", "Output Balance", kPlayer, "Output"}, -16383, 16383, 0)),
+      inputLevelText(model.label({"CslLText", "", kPlayer, "Input"}, levelText(0))),
+      inputBalanceText(model.label({"CslRText", "", kPlayer, "Input"}, balanceText(0))),
+      outputLevelText(model.label({"CsoutLText", "", kPlayer, "Output"}, "0.00")),
+      outputBalanceText(model.label({"CsoutRText", "", kPlayer, "Output"}, balanceText(0))),
+      chain_(chain),
+      shared_(shared) {
+  CslL.setReaction([this] {
+    shared_.inputLevel = CslL.position();
+    applyInput();
+    inputLevelText.setText(levelText(CslL.position()));
+  });
+  CslR.setReaction([this] {
+    for (Volume& v : chain_.Cv) v.setPanning(CslR.position());
+    inputBalanceText.setText(balanceText(CslR.position()));
+  });
+  CsoutL.setReaction([this] {
+    chain_.Coutvol1.setVolume(CsoutL.position() + 16383);
+    outputLevelText.setText(CsoutL.position() == 0 ? QString("0.00") : levelText(CsoutL.position()));
+  });
+  CsoutR.setReaction([this] {
+    chain_.Coutvol1.setPanning(CsoutR.position());
+    outputBalanceText.setText(balanceText(CsoutR.position()));
+  });
+  // Clicking a text puts its fader back to 0.
+  inputLevelText.setReaction([this] { CslL.setPosition(0); });
+  inputBalanceText.setReaction([this] { CslR.setPosition(0); });
+  outputLevelText.setReaction([this] { CsoutL.setPosition(0); });
+  outputBalanceText.setReaction([this] { CsoutR.setPosition(0); });
+  model.menuCommand(kMenu, "Input Volume 0 db", [this] { CslL.setPosition(0); });
+  model.menuCommand(kMenu, "Master Volume 0 dB", [this] { CsoutL.setPosition(0); });
+  model.menuCommand(kMenu, "Input Volume -3 dB", [this] { CslL.setPosition(kMinus3Db); });
+  model.menuCommand(kMenu, "Master Volume -3 dB", [this] { CsoutL.setPosition(kMinus3Db); });
+  model.menuCommand(kMenu, "Input Balance 0 dB", [this] { CslR.setPosition(0); });
+  model.menuCommand(kMenu, "Master Balance 0dB", [this] { CsoutR.setPosition(0); });
+}
+
+void CompressorFaders::applyInput() {
+  // Bands outside the layout stay silent.
+  const int n = shared_.activeBands.load();
+  for (int k = 0; k < CompressorChain::kBands; ++k)
+    chain_.Cv[std::size_t(k)].setVolume(k < n ? shared_.inputLevel.load() + 16383 : 0);
+}
+
+void CompressorFaders::showInputLevel(int position) {
+  CslL.setPosition(position, Notify::Silent);
+  inputLevelText.setText(levelText(CslL.position()));
+}
+
+}  // namespace qelm

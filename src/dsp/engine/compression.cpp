@@ -1,0 +1,99 @@
+#include "dsp/engine/compression.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelm {
+
+namespace {
+
+double levelDb(double x) { return 20.0 * std::log(x) / 2.302; }
+
+// One channel's working values, kept in registers for the length of a block.
+struct Lane {
+  float envelope, over, effective, gain, input, output, maxOver, peakIn, peakOut;
+  float threshold, ratio, attackStep, releaseStep;
+  bool write, pass;
+
+  Lane(const CompressionSettings& s, const CompressionState& st, const CompressionOptions& o)
+      : envelope(st.envelope),
+        over(st.over),
+        effective(st.effectiveRatio),
+        gain(st.gain),
+        input(st.inputMagnitude),
+        output(st.outputMagnitude),
+        maxOver(st.maxOver),
+        peakIn(o.peakStart),
+        peakOut(o.peakStart),
+        threshold(s.threshold),
+        ratio(s.ratio),
+        attackStep(envelopeStep(s.attackMs)),
+        releaseStep(envelopeStep(s.releaseMs)),
+        write(s.compress && !o.bypass),
+        pass(s.pass) {}
+
+  // Without branches on the audio: every case is computed and the right one chosen, so a signal
+  // that crosses the threshold often costs no mispredictions.
+  __attribute__((always_inline)) void process(Sample& sample) {
+    const int x = sample;
+    const int a = x < 0 ? -x : x;  // -32768 gives 32768
+    input = float(a);
+    const bool live = a > 0;
+    const float o = input - threshold;
+    const bool below = live && o < 0, above = live && o > 0;
+    envelope = below ? std::max(envelope - releaseStep, 0.f) : above ? std::min(envelope + attackStep, 1.f) : envelope;
+    const float e = (ratio - 1) * envelope + 1;
+    const float g = std::clamp(std::clamp(32768.f - std::fabs(o - o / e), 0.f, 32768.f) / 32768.f, 0.f, 1.f);
+    over = live ? (below ? 0.f : o) : over;
+    effective = above ? e : effective;
+    gain = above ? g : gain;
+    const float y = std::clamp(float(x) * (above ? g : 1.f), -32767.f, 32768.f);
+    const int out = above && write ? int(std::min(y, 32767.f)) : x;  // int() truncates
+    output = float(out < 0 ? -out : out);
+    sample = pass ? Sample(out) : Sample(0);
+    maxOver = std::max(maxOver, over);
+    peakIn = std::max(peakIn, input);
+    peakOut = std::max(peakOut, output);
+  }
+
+  void store(CompressionState& st, int frames) const {
+    st.attackStep = attackStep;
+    st.releaseStep = releaseStep;
+    st.envelope = envelope;
+    st.over = over;
+    st.effectiveRatio = effective;
+    st.gain = gain;
+    st.inputMagnitude = input;
+    st.outputMagnitude = output;
+    st.maxOver = maxOver;
+    st.peakIn = peakIn;
+    st.peakOut = peakOut;
+    // Near silence says nothing about the reduction: the last one stands.
+    if (frames > 0 && std::fabs(peakIn) > 1 && std::fabs(peakOut) > 1) {
+      st.blockReduction = blockReductionDb(peakIn, peakOut);
+      st.maxReduction = std::min(st.maxReduction, st.blockReduction);
+    }
+  }
+};
+
+}  // namespace
+
+float blockReductionDb(float peakIn, float peakOut) {
+  return float(std::fabs(levelDb(peakIn / 32768.0)) - std::fabs(levelDb(peakOut / 32768.0)));
+}
+
+__attribute__((optimize("O3"))) void compressBlock(Sample* data, int frames,
+                                                   const std::array<CompressionSettings, 2>& settings,
+                                                   std::array<CompressionState, 2>& state,
+                                                   const CompressionOptions& options) {
+  Lane left(settings[0], state[0], options), right(settings[1], state[1], options);
+  // Left then right in each frame: two independent envelopes side by side.
+  for (int i = 0; i < frames; ++i) {
+    left.process(data[2 * i]);
+    right.process(data[2 * i + 1]);
+  }
+  left.store(state[0], frames);
+  right.store(state[1], frames);
+}
+
+}  // namespace qelm

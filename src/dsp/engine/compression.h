@@ -1,0 +1,61 @@
+#pragma once
+// The per-sample compression routine of the compressor bands, which the loudness stages reuse.
+// Per channel an envelope (0..1) rises by the attack step while the samples are above the
+// threshold and falls by the release step below it; the effective ratio follows the envelope from
+// 1 to the set ratio, and the gain is measured against full scale:
+//   gain = 1 - over × (1 - 1 / effective ratio) / 32768,   over = |sample| - threshold.
+// Block peaks in and out give the block's reduction in dB (0 or negative).
+//
+// Use: keep one CompressionState per channel for the life of the stage (the envelope carries from
+// block to block), fill the settings from a per-block snapshot, call compressBlock() on each block
+// of interleaved 16-bit stereo frames. Nothing allocates; the state is the caller's.
+
+#include <array>
+
+#include "dsp/engine/audio_source.h"
+
+namespace qelm {
+
+// What one channel's compression reads at the start of a block.
+struct CompressionSettings {
+  float threshold = 32768;  // sample units; 32768 is 0 dB, never exceeded by 16-bit audio
+  float ratio = 1;          // 1.00 .. 9.99 for the bands; the loudness stages go up to 100
+  float attackMs = 10;
+  float releaseMs = 100;
+  bool compress = true;  // off: the envelope and gain still follow, the sample stays as it is
+  bool pass = true;      // off: the channel's sample becomes 0 after processing
+};
+
+// What one channel carries from block to block, and its records.
+struct CompressionState {
+  float envelope = 0;
+  float over = 0;  // of the latest non-silent sample
+  float effectiveRatio = 1, gain = 1;
+  float attackStep = 0, releaseStep = 0;
+  float inputMagnitude = 0, outputMagnitude = 0;  // of the latest sample
+  float peakIn = 0, peakOut = 0;                  // of the latest block
+  float maxOver = 0;
+  float blockReduction = 0, maxReduction = 0;  // dB
+
+  // Input and output magnitudes, block peaks and max over to 0.
+  void clearLevels() { inputMagnitude = outputMagnitude = peakIn = peakOut = maxOver = 0; }
+  void clearReductions() { blockReduction = maxReduction = 0; }
+};
+
+struct CompressionOptions {
+  bool bypass = false;       // samples leave unchanged; envelopes and records still follow the audio
+  float peakStart = -32768;  // where the block peaks start (the loudness stages start at -32767)
+};
+
+// Envelope change per frame for a time in ms at 44100 Hz.
+inline float envelopeStep(float ms) { return 1.0f / (ms * 44.1f); }
+
+// The reduction of a block's peak: |dB(in)| - |dB(out)| on the system's dB scale.
+float blockReductionDb(float peakIn, float peakOut);
+
+// Compresses `frames` interleaved stereo frames in place. Both channels are independent, so the
+// result is the same as running left then right frame by frame.
+void compressBlock(Sample* data, int frames, const std::array<CompressionSettings, 2>& settings,
+                   std::array<CompressionState, 2>& state, const CompressionOptions& options = {});
+
+}  // namespace qelm

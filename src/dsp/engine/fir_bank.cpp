@@ -1,0 +1,132 @@
+#include "dsp/engine/fir_bank.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qelm {
+
+namespace {
+// The smallest size of at least `need` made of the factors 2, 3 and 5, which FFTW transforms fast.
+int smoothSize(int need) {
+  for (int n = need;; ++n) {
+    int m = n;
+    for (int f : {2, 3, 5})
+      while (m % f == 0) m /= f;
+    if (m == 1) return n;
+  }
+}
+
+// p = a × h, bin by bin, written out so it vectorises (std::complex's operator* guards infinities
+// through a library call).
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void multiplySpectra(const std::complex<float>* a,
+                                                                                       const std::complex<float>* h,
+                                                                                       std::complex<float>* p,
+                                                                                       int bins) {
+  const float* x = reinterpret_cast<const float*>(a);
+  const float* y = reinterpret_cast<const float*>(h);
+  float* z = reinterpret_cast<float*>(p);
+  for (int b = 0; b < bins; ++b) {
+    const float ar = x[2 * b], ai = x[2 * b + 1], hr = y[2 * b], hi = y[2 * b + 1];
+    z[2 * b] = ar * hr - ai * hi;
+    z[2 * b + 1] = ar * hi + ai * hr;
+  }
+}
+
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void samplesToFloats(const Sample* in, float* out,
+                                                                                       int n) {
+  for (int i = 0; i < n; ++i) out[i] = float(in[i]);
+}
+
+// clipSample() for a whole run of values, written so it vectorises.
+__attribute__((target_clones("avx2", "default"), optimize("O3"))) void floatsToSamples(const float* in, Sample* out,
+                                                                                       int n) {
+  for (int i = 0; i < n; ++i) {
+    const float v = std::min(std::max(in[i], -32768.f), 32767.f);
+    out[i] = Sample(int(v + std::copysign(0.5f, v)));  // halves away from zero, then truncated
+  }
+}
+}  // namespace
+
+FirBank::FirBank() {
+  for (int k = 0; k < kMaxBands; ++k) {
+    bands_[std::size_t(k)].bank = this;
+    bands_[std::size_t(k)].index = k;
+  }
+  inputBlock_.assign(std::size_t(kBlockFrames) * 2, 0);
+  for (auto& b : blocks_) b.assign(std::size_t(kBlockFrames) * 2, 0);
+  setKernels({}, 0);
+}
+
+void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count) {
+  count_ = std::clamp(count, 0, kMaxBands);
+  int longest = 1;
+  for (int k = 0; k < count_; ++k) longest = std::max(longest, int(kernels[std::size_t(k)].size()));
+  history_ = longest - 1;
+  n_ = smoothSize(kBlockFrames + history_);
+  fft_ = &ComplexFft::forSize(n_);
+  time_ = fftComplexBuffer(n_);
+  spectrum_ = fftComplexBuffer(n_);
+  product_ = fftComplexBuffer(n_);
+  result_ = fftComplexBuffer(n_);
+  for (int k = 0; k < kMaxBands; ++k) {
+    const std::vector<float>& h = kernels[std::size_t(k)];
+    passThrough_[std::size_t(k)] = h.empty();
+    auto& spectrum = kernelSpectra_[std::size_t(k)];
+    if (k >= count_ || h.empty()) {
+      spectrum.reset();
+      continue;
+    }
+    // The inverse transform is unscaled: the kernel carries the 1/n.
+    FftBuffer<std::complex<float>> padded = fftComplexBuffer(n_);
+    for (std::size_t i = 0; i < h.size(); ++i) padded[i] = h[i] / float(n_);
+    spectrum = fftComplexBuffer(n_);
+    fft_->forward(padded.get(), spectrum.get());
+  }
+  reset();
+}
+
+void FirBank::reset() {
+  if (time_) std::fill(time_.get(), time_.get() + n_, std::complex<float>());
+  for (Band& b : bands_) b.taken = true;
+  blockFrames_ = 0;
+  ended_ = false;
+}
+
+int FirBank::Band::read(Sample* out, int frames) { return bank->readBand(index, out, frames); }
+
+int FirBank::readBand(int index, Sample* out, int frames) {
+  if (index >= count_) return 0;
+  frames = std::min(frames, kBlockFrames);
+  if (bands_[std::size_t(index)].taken) filterNextBlock(frames);
+  bands_[std::size_t(index)].taken = true;
+  const int got = std::min(frames, blockFrames_);
+  const Sample* block = blocks_[std::size_t(index)].data();
+  std::copy(block, block + 2 * got, out);
+  return got;
+}
+
+void FirBank::filterNextBlock(int frames) {
+  for (int k = 0; k < count_; ++k) bands_[std::size_t(k)].taken = false;
+  blockFrames_ = ended_ || !input_ ? 0 : input_->read(inputBlock_.data(), frames);
+  if (blockFrames_ < frames) ended_ = true;
+  const int got = blockFrames_;
+  if (got <= 0) return;
+  std::complex<float>* x = time_.get();
+  samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
+  fft_->forward(x, spectrum_.get());
+  for (int k = 0; k < count_; ++k) {
+    Sample* dst = blocks_[std::size_t(k)].data();
+    if (passThrough_[std::size_t(k)]) {
+      std::copy(inputBlock_.begin(), inputBlock_.begin() + 2 * got, dst);
+      continue;
+    }
+    multiplySpectra(spectrum_.get(), kernelSpectra_[std::size_t(k)].get(), product_.get(), n_);
+    fft_->inverse(product_.get(), result_.get());
+    // Outputs before the history wrapped around the transform; the block's start after it.
+    floatsToSamples(reinterpret_cast<const float*>(result_.get() + history_), dst, 2 * got);
+  }
+  // The newest history_ input frames stay for the next block.
+  std::copy(x + got, x + got + history_, x);
+}
+
+}  // namespace qelm

@@ -1,0 +1,268 @@
+// The multiband compressor on a whole session: its controls, layouts, hunting mode, and a
+// hunt-then-record run of a generated track, headless.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "analysis/analyzer_file_format.h"
+#include "analysis/frequency_grid.h"
+#include "app/automation.h"
+#include "app/session.h"
+#include "core/numbers.h"
+#include "support/test_support.h"
+
+using namespace qelm;
+
+namespace {
+
+struct Rig {
+  QTemporaryDir dir;
+  ScriptedDialogs dialogs;
+  Session session{&dialogs, 0};
+  explicit Rig(bool converters = false) {
+    test::ensureApplication();
+    if (converters) {
+      const QString why = test::makeProgramFolder(home());
+      EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+    }
+    session.start(home(), QString());
+    QDir().mkpath(music());
+  }
+  ~Rig() { session.close(); }
+  QString home() const { return dir.path() + "/home"; }
+  QString music() const { return dir.path() + "/music"; }
+  QString at(const QString& name) const { return music() + "/" + name; }
+  Control& control(const QString& nameOrCaption) {
+    QString why;
+    Control* c = session.model.resolve(nameOrCaption, &why);
+    EXPECT_NE(c, nullptr) << why.toStdString();
+    return *c;
+  }
+  void click(const QString& nameOrCaption) { control(nameOrCaption).react(); }
+  void set(const QString& name, const QString& value) {
+    EXPECT_TRUE(control(name).setValueText(value)) << name.toStdString();
+  }
+  QString text(const QString& name) { return control(name).valueText(); }
+  bool waitRenders(int ms = 120000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+      QCoreApplication::processEvents();
+      if (!session.renders.active() && session.renders.compressorState().stagePhase == 0 &&
+          session.status.busy.load() == 0)
+        return true;
+    }
+    return false;
+  }
+  CompressorChannel& band(int k, int c) { return session.compressorBands.bands[std::size_t(k)][std::size_t(c)]; }
+};
+
+AnalysisRecord spectrumRecord(const QString& name, double ripple) {
+  AnalysisRecord r;
+  r.fileName = name;
+  r.date = "01.01.2025";
+  for (int k = 1; k <= kPoints; ++k) {
+    r.spectrum.frequency[k] = float(analysisFrequency(k));
+    // A narrow ripple the smoothed EQ curve cannot follow: what is left over asks for compression.
+    const float level = float(-30 + ripple * std::sin(k * 0.9));
+    r.spectrum.left[k] = r.spectrum.right[k] = level;
+    r.signals.leftPeak[k] = r.signals.rightPeak[k] = -6;
+    r.signals.leftRms[k] = r.signals.rightRms[k] = -12;
+  }
+  return r;
+}
+
+void writeQlz(const QString& path, const AnalysisRecord& r) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(analyzerFileBytes(r));
+}
+
+double dbOf(double peak) { return 20 * std::log(peak / 32768.0) / 2.302; }
+
+}  // namespace
+
+TEST(CompressorSession, BandControlsShowTheirValuesAndFeedTheAutomaticGainEdits) {
+  Rig rig;
+  rig.set("SLth1L", "5702");
+  EXPECT_EQ(rig.text("SLth1LText"), "-3.00");
+  EXPECT_FLOAT_EQ(rig.band(1, 0).threshold, 5702);
+  rig.set("SLth1L", "32768");
+  EXPECT_EQ(rig.text("SLth1LText"), "0.00");
+  rig.set("Wh1ratioL3", "250");
+  EXPECT_EQ(rig.text("Wh1ratioL3Text"), "2.50:1");
+  EXPECT_FLOAT_EQ(rig.band(3, 0).ratio, 2.5f);
+  // "Auto Ratio" is ticked: the edit keeps the suggestion; unticked, the wheel writes it.
+  const QString suggested = rig.text("DSPCautoRatio3");
+  rig.set("wh1ratioR3", "300");
+  EXPECT_EQ(rig.text("DSPCautoRatio3"), suggested);
+  rig.set("DSPCautoRatio", "FALSE");
+  rig.set("wh1ratioR3", "310");
+  EXPECT_EQ(rig.text("DSPCautoRatio3"), "3.10");
+  rig.set("DSPCautoAttack", "FALSE");
+  rig.set("wh1attL2", "25");
+  EXPECT_EQ(rig.text("wh1attL2Text"), "25 mS");
+  EXPECT_EQ(rig.text("DSPCautoAttack2"), "25");
+  EXPECT_FLOAT_EQ(rig.band(2, 0).attack, 25);
+  // Typed values are held in range.
+  struct Typed {
+    const char *edit, *typed, *held;
+  } typed[] = {{"DSPCautoAttack1", "1", "2"},
+               {"DSPCautoDecay4", "5000", "1000"},
+               {"DSPCautoRatio2", "0.5", "1"},
+               {"DSPCautoRatio5", "250", "100"},
+               {"DSPCautoDecay6", "40", "40"}};
+  for (const Typed& t : typed) {
+    rig.set(t.edit, t.typed);
+    EXPECT_EQ(rig.text(t.edit), t.held) << t.edit;
+  }
+}
+
+TEST(CompressorSession, FadersMenusAndBypass) {
+  Rig rig;
+  CompressorChain& chain = rig.session.transport.compressorChain;
+  const int n = rig.session.compressorLayout.bands;
+  rig.click("QELM Menu/DSP-Compressor/Input Volume -3 dB");
+  EXPECT_EQ(rig.text("CslL"), "-4780");
+  EXPECT_EQ(rig.text("CslLText"), "-3.0");
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(chain.Cv[std::size_t(k)].volume(), k < n ? 16383 - 4780 : 0) << k;
+  rig.set("CslR", "-8192");
+  EXPECT_EQ(rig.text("CslRText"), "-6.0");
+  EXPECT_EQ(chain.Cv[0].panning(), -8192);
+  rig.click("CslRText");  // clicking a text puts its fader back
+  EXPECT_EQ(rig.text("CslR"), "0");
+  EXPECT_EQ(rig.text("CslRText"), "0.00");
+  rig.click("QELM Menu/DSP-Compressor/Master Volume -3 dB");
+  EXPECT_EQ(chain.Coutvol1.volume(), 16383 - 4780);
+  rig.click("QELM Menu/DSP-Compressor/Master Volume 0 dB");
+  EXPECT_EQ(rig.text("CsoutLText"), "0.00");
+  rig.set("SLth1R", "1000");
+  rig.click("QELM Menu/DSP-Compressor/Threshold 0 dB");
+  EXPECT_EQ(rig.text("SLth1R"), "32768");
+  rig.click("QELM Menu/DSP-Compressor/Bypass Compressor On");
+  EXPECT_TRUE(rig.session.compressorBands.shared.bypass.load());
+  rig.click("QELM Menu/DSP-Compressor/Bypass Compressor Off");
+  EXPECT_FALSE(rig.session.compressorBands.shared.bypass.load());
+  const QString history = rig.session.status.history().join("\n");
+  EXPECT_TRUE(history.contains("DSP-Compressor : Bypassing Compressor Off.")) << history.toStdString();
+  EXPECT_TRUE(history.contains("DSP-Compressor : Bypassing Compressor On."));
+}
+
+TEST(CompressorSession, LayoutListsMirrorEachOtherAndSetUpTheBands) {
+  Rig rig;
+  EXPECT_EQ(rig.session.model.findAs<ComboBox>("ComboBox19")->text(), "QELM 8 MultiBand Compressor");
+  rig.set("ComboBox19", "QELM 2 MultiBand Compressor");
+  EXPECT_EQ(rig.session.model.findAs<ComboBox>("ComboBox2")->index(), 1);
+  EXPECT_EQ(rig.session.compressorLayout.name, "QELM 2 Band Compressor");
+  EXPECT_EQ(rig.session.compressorBands.shared.activeBands.load(), 2);
+  EXPECT_EQ(rig.session.transport.compressorChain.bank.bandCount(), 2);
+  rig.set("ComboBox2", "Waves C4");
+  EXPECT_EQ(rig.session.model.findAs<ComboBox>("ComboBox19")->index(), 11);
+  EXPECT_EQ(rig.session.compressorLayout.name, "Waves C4 - 4 Band Compressor");
+  EXPECT_EQ(rig.session.compressorBands.shared.activeBands.load(), 4);
+}
+
+TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
+  Rig rig(true);
+  const QString song = rig.at("song.wav");
+  ASSERT_TRUE(test::writeWav(song, test::sine(440, 0.3, 1.0)));
+  rig.set("AGCfadersstart", "TRUE");
+  ASSERT_TRUE(rig.session.transport.compressor->loadFile(song, "load", "processing"));
+  EXPECT_EQ(rig.session.compressor.mode(), HuntingMode::Hunting);
+  for (int k = 1; k <= rig.session.compressorLayout.bands; ++k) EXPECT_FLOAT_EQ(rig.band(k, 1).threshold, 9000) << k;
+  EXPECT_TRUE(rig.band(8, 0).agcFlag.load());
+  rig.click("QELM Menu/DSP-Compressor/AGC Off");
+  EXPECT_EQ(rig.session.compressor.mode(), HuntingMode::Record);
+  EXPECT_FALSE(rig.band(3, 0).agcFlag.load());
+  rig.set("AGCfadersstart", "FALSE");
+  rig.click("QELM Menu/DSP-Compressor/AGC On");
+  EXPECT_FLOAT_EQ(rig.band(2, 0).threshold, 32767);
+  const QString history = rig.session.status.history().join("\n");
+  EXPECT_TRUE(history.contains("DSP-Compressor : AGC Off.") && history.contains("DSP-Compressor : AGC On."));
+  // Kept thresholds: a band's "Target" button clears its own, "Set All Target Threshold" applies them.
+  rig.band(2, 1).keptThreshold = 12000;
+  rig.band(3, 1).keptThreshold = 15000;
+  rig.click("CTargetBtnR3");
+  EXPECT_FLOAT_EQ(rig.band(3, 1).keptThreshold, 0);
+  rig.click("QELM Menu/DSP-Compressor/Set All Target Threshold");
+  EXPECT_FLOAT_EQ(rig.band(2, 1).threshold, 12000);
+  EXPECT_EQ(rig.text("SLth2R"), "12000");
+}
+
+TEST(CompressorSession, RendersWithoutAFileOrInterruptedByALayoutChange) {
+  Rig rig(true);
+  rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});
+  rig.click("DSP-Compressor Player/Record");
+  EXPECT_TRUE(rig.session.messenger.messages().contains("DSP-Compressor : Load an Audio File into the player first."));
+  EXPECT_FALSE(rig.session.renders.active());
+  // A layout change stops a running render; the user's file stays.
+  const QString song = rig.at("long.wav");
+  ASSERT_TRUE(test::writeWav(song, test::noise(0.3, 60)));
+  ASSERT_TRUE(rig.session.transport.compressor->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(rig.session.renders.start(RenderKind::CompressorRecording));
+  rig.set("ComboBox19", "QELM 3 MultiBand Compressor");
+  EXPECT_FALSE(rig.session.transport.compressor->renderActive.load());
+  ASSERT_TRUE(rig.waitRenders());
+  EXPECT_TRUE(QFile::exists(song));
+  EXPECT_EQ(rig.session.compressorBands.shared.activeBands.load(), 3);
+}
+
+// A generated track whose Source and Reference ask for compression: "Record All" hunts the
+// thresholds and records; the recording's reduction is what the results grid reports.
+TEST(CompressorSession, RecordAllHuntsThenRecordsWhatTheGridReports) {
+  Rig rig(true);
+  writeQlz(rig.at("src.qlz"), spectrumRecord("src.qlz", 0));
+  writeQlz(rig.at("ref.qlz"), spectrumRecord("ref.qlz", 9));
+  rig.session.slotCommands.LoadSourceFile(rig.at("src.qlz"));
+  rig.session.slotCommands.LoadReferenceFile(rig.at("ref.qlz"));
+  ASSERT_TRUE(rig.session.slots.sourceLoaded() && rig.session.slots.referenceLoaded());
+  rig.set("ComboBox19", "QELM 2 MultiBand Compressor");
+  const float target = rig.session.compressorSuggestion.table[1][CLeft];
+  ASSERT_GT(target, 0.5f) << "the pair should ask for compression";
+  const QString song = rig.at("tone.wav");
+  ASSERT_TRUE(test::writeWav(song, test::sine(1000, 0.8, 12)));
+
+  QString out, err;
+  QTextStream o(&out), e(&err);
+  Automation a(rig.session, rig.dialogs, o, e);
+  a.idleTimeoutSeconds = 300;
+  const int rc = a.run("answer open " + song +
+                       "\nclick \"DSP-Compressor Player/Load Audio File\"\nwait idle\n"
+                       "click \"DSP-Compressor Player/Record All\"\nwait idle\nprint-messages\n");
+  o.flush();
+  e.flush();
+  ASSERT_EQ(rc, 0) << err.toStdString() << out.toStdString();
+  ASSERT_TRUE(rig.waitRenders());
+
+  const QString recording = rig.session.renders.compressorRecordingOutput;
+  ASSERT_TRUE(recording.endsWith("tone_C.wav")) << recording.toStdString();
+  test::Frames in, rec;
+  ASSERT_TRUE(test::readWav(song, in));
+  ASSERT_TRUE(test::readWav(recording, rec));
+  ASSERT_EQ(rec.size(), in.size());
+  int peakIn = 0, peakOut = 0;
+  const std::size_t settled = in.size() / 2;  // past the attack
+  for (std::size_t i = settled; i < in.size(); ++i) {
+    peakIn = std::max(peakIn, std::abs(int(in[i])));
+    peakOut = std::max(peakOut, std::abs(int(rec[i])));
+  }
+  EXPECT_LT(peakOut, 32767);
+  // The band filter passes the tone at -0.2 dB; what is left is the band's reduction.
+  const double measured = std::fabs(dbOf(peakIn)) + 0.2 - std::fabs(dbOf(peakOut));
+  const CompressorReadout& results = rig.session.compressor.results();
+  EXPECT_LT(results.bands[1][0].average, -0.2f);
+  EXPECT_NEAR(measured, results.bands[1][0].average, 0.5);
+  const StringGrid& grid = *rig.session.model.findAs<StringGrid>("StringGrid8");
+  bool ok = false;
+  EXPECT_NEAR(parseNumber(grid.cell(11, 1), &ok), results.bands[1][0].average, 0.3) << grid.cell(11, 1).toStdString();
+  EXPECT_TRUE(ok);
+  const QString history = rig.session.status.history().join("\n");
+  for (const char* text : {"DSP-Compressor : ** Hunting Start **", "DSP-Compressor : Hunting Return Finished.",
+                           "DSP-Compressor : ** Recording **", "DSP-Compressor : Record Return Finished."})
+    EXPECT_TRUE(history.contains(text)) << text;
+}

@@ -1,0 +1,298 @@
+// Nothing the user has is lost: full disks, outputs that would replace inputs, runs sharing a program
+// folder, interrupted runs. Each case runs the sonvarra executable as a user would.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QThread>
+
+#include "app/command_fixture.h"
+#include "support/small_disk.h"
+
+namespace qelm::test {
+namespace {
+
+QByteArray contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// Every file under the folder with its contents, hidden files too.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files.insert(QDir(folder).relativeFilePath(path), contents(path));
+  }
+  return files;
+}
+
+// The names under the folder (recursively) that hold ".part" - the checked write path's temporaries.
+QStringList temporaries(const QString& folder) {
+  QStringList found;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (QFileInfo(path).fileName().contains(".part")) found << path;
+  }
+  return found;
+}
+
+double seconds(const QString& path) {
+  const AudioInfo a = audioInfo(path);
+  return a.frames > 0 && a.rate > 0 ? double(a.frames) / a.rate : -1;
+}
+
+class NothingLost : public CommandFolders {
+ protected:
+  // Running working folders hold no file once every run has ended.
+  void expectWorkingFoldersEmpty() {
+    for (const char* work : {"Temp", "Convert"})
+      EXPECT_TRUE(QDir(home + "/" + work).isEmpty())
+          << work << ": "
+          << QDir(home + "/" + work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
+  }
+};
+
+TEST_F(NothingLost, FullDiskKeepsEveryEarlierFile) {
+  SmallDisk disk(dir.path() + "/disk", 16 * 1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+  const QString d = disk.path();
+  tone("song.flac", -20.3, 4);
+  ASSERT_TRUE(writeWav(d + "/song.wav", sine(1000, 0.25, 4)));
+  tone("long.wav", -12, 12);
+
+  // The good files first, while there is room.
+  struct Step {
+    QStringList args;
+  };
+  const QString saveFullData = music + "/fulldata.txt";
+  put(saveFullData, QString("answer save \"%1/state.qfd\"\nclick \"Save Full Data (Source and Reference Loaded)\"\n"
+                            "print-messages\n")
+                        .arg(d)
+                        .toUtf8());
+  const QList<Step> steps = {
+      {{"analyze", d + "/song.wav"}},
+      {{"automate", saveFullData}},
+      {{"convert", "song.flac", "-o", d + "/out.wav"}},
+      {{"convert", "long.wav", "--mp3", "-o", d + "/out.mp3"}},
+      {{"loudness", "song.flac", "--write", "--out", d + "/lufs"}},
+  };
+  QString output;
+  for (const Step& s : steps)
+    ASSERT_EQ(run(s.args, &output), 0) << s.args.join(' ').toStdString() << output.toStdString();
+  const QMap<QString, QByteArray> before = snapshot(d);
+  ASSERT_EQ(before.size(), 9) << QStringList(before.keys()).join(", ").toStdString();
+
+  // Then the same with the disk full: some room, as for a file cut short, and none at all.
+  for (const qint64 leave : {qint64(16 * 1024), qint64(0)}) {
+    SCOPED_TRACE(leave);
+    ASSERT_TRUE(disk.fill(leave));
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.args.join(' ').toStdString());
+      const int rc = run(s.args, &output);
+      if (s.args.front() == "automate") {
+        EXPECT_TRUE(output.contains("could not be written: No space left on device")) << output.toStdString();
+      } else {
+        EXPECT_EQ(rc, 1) << output.toStdString();
+        // The device's own words, or what the check of a converter's output found.
+        bool said = false;
+        for (const char* why : {"No space left on device", " s of the ", "ends inside", "holds no"})
+          said = said || output.contains(why);
+        EXPECT_TRUE(said) << output.toStdString();
+      }
+      EXPECT_FALSE(output.startsWith("written: ") || output.contains("\nwritten: ")) << output.toStdString();
+      QMap<QString, QByteArray> after = snapshot(d);
+      after.remove(".filler");
+      EXPECT_EQ(after.keys(), before.keys());
+      for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_TRUE(after.value(it.key()) == it.value()) << it.key().toStdString() << " changed";
+    }
+    disk.unfill();
+  }
+  expectWorkingFoldersEmpty();
+}
+
+TEST_F(NothingLost, SavedOptionsSurviveAFullDisk) {
+  SmallDisk disk(dir.path() + "/disk", 8 * 1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+  const QString diskHome = disk.path() + "/home";
+  const QString script = music + "/options.txt";
+  auto saveWith = [&](const char* value) {
+    put(script, QString("set AutoLowerGain %1\nclick Button42\nprint-messages\n").arg(value).toUtf8());
+    QString output;
+    runProgram(sonvarraBinary(), {"automate", script, "--home", diskHome}, &output, music);
+    return output;
+  };
+  EXPECT_FALSE(saveWith("0").contains("could not be written"));
+  const QByteArray saved = contents(diskHome + "/qelm.ina");
+  ASSERT_TRUE(saved.contains("\r\nFALSE\r\n"));
+  ASSERT_TRUE(disk.fill(0));
+  const QString output = saveWith("1");
+  EXPECT_TRUE(output.contains("qelm.ina could not be written: No space left on device")) << output.toStdString();
+  EXPECT_EQ(contents(diskHome + "/qelm.ina"), saved);
+  disk.unfill();
+  // The next start finds the saved settings, not the defaults.
+  put(script, QByteArray("print AutoLowerGain\n"));
+  QString printed;
+  ASSERT_EQ(runProgram(sonvarraBinary(), {"automate", script, "--home", diskHome}, &printed, music), 0);
+  EXPECT_TRUE(printed.split('\n').contains("false")) << printed.toStdString();
+  EXPECT_EQ(contents(diskHome + "/qelm.ina"), saved);
+}
+
+TEST_F(NothingLost, OutputsNeverReplaceInputsFoldersOrEachOther) {
+  tone("song.wav");
+  // Audio under an analyzer file's name.
+  ASSERT_TRUE(QFile::copy(music + "/song.wav", music + "/song.qlz"));
+  for (const char* d : {"d1", "d2", "target.wav"}) QDir(music).mkpath(d);
+  ASSERT_TRUE(QFile::copy(music + "/song.wav", music + "/d1/a.wav"));
+  ASSERT_TRUE(QFile::copy(music + "/song.wav", music + "/d2/a.wav"));
+  put(music + "/keep.mp3", "an MP3 the user keeps");
+  put(music + "/junk.wav", "not audio at all");
+  struct Case {
+    QStringList args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"analyze", "song.qlz"}, "song.qlz: its analyzer file"},
+      {{"analyze", "d1/a.wav", "d2/a.wav", "--out", "O"}, "would all be written to"},
+      {{"analyze", "song.wav", "song.wav"}, "would all be written to"},
+      {{"convert", "song.wav", "-o", "target.wav"}, "is a folder, not a file"},
+      {{"convert", "song.wav", "--mp3", "-o", "target.wav"}, "is a folder, not a file"},
+      {{"convert", "song.wav", "-o", home + "/Convert/x.wav"}, "lies in the program's working folder"},
+      {{"convert", "song.wav", "--mp3", "-o", home + "/Temp/x.mp3"}, "lies in the program's working folder"},
+      {{"convert", "junk.wav", "--mp3", "-o", "keep.mp3"}, "could not be converted to MP3"},
+  };
+  const QMap<QString, QByteArray> before = snapshot(music);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString output;
+    EXPECT_EQ(run(c.args, &output), 1);
+    EXPECT_TRUE(output.contains(c.says)) << output.toStdString();
+    EXPECT_EQ(snapshot(music), before);
+    EXPECT_TRUE(QDir(music + "/target.wav").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(music + "/O/a.qlz"));
+  }
+  expectWorkingFoldersEmpty();
+}
+
+// Runs of one program folder at the same time: a long loudness run, and short conversions that
+// start and end while it works. Each ends with its whole output.
+TEST_F(NothingLost, RunsSharingAProgramFolderLeaveEachOtherAlone) {
+  ASSERT_TRUE(writeWav(music + "/long.wav", noise(0.3, 150)));
+  tone("short.flac", -14, 3);
+  // What a run that died left behind goes at the next start; a live run's folder stays.
+  put(home + "/Temp/999999999-1-1/left.wav", "left by a run that is gone");
+
+  QProcess longRun;
+  longRun.setWorkingDirectory(music);
+  longRun.setProcessChannelMode(QProcess::MergedChannels);
+  longRun.start(sonvarraBinary(), {"loudness", "long.wav", "--write", "--out", "lufs", "--home", home});
+  ASSERT_TRUE(longRun.waitForStarted());
+  // Working: its files stand in its working folders.
+  auto working = [&] { return !snapshot(home + "/Temp").isEmpty() || !snapshot(home + "/Convert").isEmpty(); };
+  QElapsedTimer waited;
+  waited.start();
+  while (!working() && waited.elapsed() < 60000) QThread::msleep(20);
+  ASSERT_TRUE(working()) << "the long run never started converting";
+
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QString output;
+    const QString out = QString("short%1.wav").arg(i);
+    ASSERT_EQ(run({"convert", "short.flac", "-o", out}, &output), 0) << output.toStdString();
+    EXPECT_NEAR(seconds(music + "/" + out), 3.0, 0.01);
+  }
+  EXPECT_EQ(longRun.state(), QProcess::Running) << "the short runs did not overlap the long one";
+  EXPECT_FALSE(QFileInfo::exists(home + "/Temp/999999999-1-1"));
+
+  ASSERT_TRUE(longRun.waitForFinished(600000));
+  const QString output = QString::fromLocal8Bit(longRun.readAll());
+  EXPECT_EQ(longRun.exitCode(), 0) << output.toStdString();
+  for (const char* name : {"long_-14LUFS_32b.wav", "long_-14LUFS_24b.wav", "long_-14LUFS_16b.wav"})
+    EXPECT_NEAR(seconds(music + "/lufs/" + name), 150.0, 0.01) << name;
+  EXPECT_GT(QFileInfo(music + "/lufs/long_-14LUFS.mp3").size(), 150 * 300000 / 8);
+  expectWorkingFoldersEmpty();
+}
+
+// The pid of a running child of `parent` whose command line holds `word`, or 0.
+qint64 childRunning(qint64 parent, const QString& word) {
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    const QByteArray stat = contents("/proc/" + entry + "/stat");
+    const int close = stat.lastIndexOf(')');
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (fields.size() < 2 || fields[1].toLongLong() != parent || fields[0] == "Z") continue;
+    if (contents("/proc/" + entry + "/cmdline").contains(word.toUtf8())) return pid;
+  }
+  return 0;
+}
+
+// Interrupted in the middle of a conversion: the converter is stopped, no partial file is left, and
+// the file that was there stays.
+TEST_F(NothingLost, InterruptedConversionLeavesNothingBehind) {
+  ASSERT_TRUE(writeWav(music + "/long.wav", noise(0.3, 240)));
+  struct Case {
+    QStringList args;
+    int signal;
+    bool toGroup;  // Ctrl-C in a terminal reaches the whole process group
+    int exitCode;
+    const char* out;
+  };
+  const Case cases[] = {
+      {{"convert", "long.wav", "--mp3", "-o", "out.mp3"}, SIGINT, true, 130, "out.mp3"},
+      {{"convert", "long.wav", "--bits", "24", "--normalize", "-o", "out.wav"}, SIGTERM, false, 143, "out.wav"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    put(music + "/" + c.out, "the previous file");
+    const QMap<QString, QByteArray> before = snapshot(music);
+    QProcess p;
+    p.setWorkingDirectory(music);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(sonvarraBinary(), c.args + QStringList{"--home", home});
+    ASSERT_TRUE(p.waitForStarted());
+    // Wait until the converter runs and its output has begun.
+    QElapsedTimer waited;
+    waited.start();
+    qint64 converter = 0;
+    while (waited.elapsed() < 120000 && p.state() == QProcess::Running) {
+      converter = childRunning(p.processId(), "sox");
+      if (converter && !(temporaries(music) + temporaries(home)).isEmpty()) break;
+      QThread::msleep(10);
+    }
+    ASSERT_NE(converter, 0) << "no converter was seen running";
+    const QStringList partial = temporaries(music) + temporaries(home);
+    ASSERT_FALSE(partial.isEmpty());
+    ASSERT_EQ(::kill(c.toGroup ? -pid_t(p.processId()) : pid_t(p.processId()), c.signal), 0);
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString output = QString::fromLocal8Bit(p.readAll());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.exitCode) << output.toStdString();
+    EXPECT_TRUE(output.contains("interrupted")) << output.toStdString();
+    EXPECT_EQ(snapshot(music), before) << "partial files: " << partial.join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QString("/proc/%1/cmdline").arg(converter)) &&
+                 contents(QString("/proc/%1/cmdline").arg(converter)).contains("sox"))
+        << "the converter still runs";
+    expectWorkingFoldersEmpty();
+  }
+}
+
+}  // namespace
+}  // namespace qelm::test

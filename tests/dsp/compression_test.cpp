@@ -1,0 +1,180 @@
+#include "dsp/engine/compression.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "support/test_support.h"
+
+using namespace qelm;
+using namespace qelm::test;
+
+namespace {
+
+struct Compressed {
+  Frames out;
+  std::array<CompressionState, 2> state;
+};
+
+Compressed compress(Frames in, float threshold, float ratio, float envelope = 0, CompressionOptions options = {},
+                    bool compressOn = true, bool pass = true) {
+  std::array<CompressionSettings, 2> s;
+  for (auto& c : s) {
+    c.threshold = threshold;
+    c.ratio = ratio;
+    c.compress = compressOn;
+    c.pass = pass;
+  }
+  Compressed r;
+  for (auto& st : r.state) st.envelope = envelope;
+  compressBlock(in.data(), int(in.size() / 2), s, r.state, options);
+  r.out = std::move(in);
+  return r;
+}
+
+Frames constant(Sample v, int frames) { return Frames(std::size_t(frames) * 2, v); }
+
+}  // namespace
+
+// The cases where compression must leave the audio alone, and what the envelope does then.
+TEST(Compression, CasesThatLeaveTheSamplesAlone) {
+  const Frames loud = sine(1000, 0.99, 0.05);
+  struct Case {
+    const char* what;
+    Frames in;
+    float threshold, ratio, envelope;
+    float envelopeAfter;
+  } cases[] = {
+      {"silence moves nothing", silence(0.01), -5000, 9, 0.5f, 0.5f},
+      {"threshold 32768 is never exceeded, release holds at 0", loud, 32768, 9, 0, 0},
+      {"threshold 32768 releases an engaged envelope to 0", loud, 32768, 9, 0.3f, 0},
+      {"ratio 1 never reduces", loud, -20000, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Compressed r = compress(c.in, c.threshold, c.ratio, c.envelope);
+    EXPECT_EQ(r.out, c.in) << c.what;
+    for (const CompressionState& st : r.state) {
+      EXPECT_FLOAT_EQ(st.envelope, c.envelopeAfter) << c.what;
+      EXPECT_LE(st.maxReduction, 0.f) << c.what;
+      EXPECT_GT(st.maxReduction, -1e-4f) << c.what;
+    }
+  }
+  // A full-scale negative sample is 32768 in magnitude: exactly at the threshold, so not over.
+  Compressed r = compress(constant(-32768, 8), 32768, 9, 0.4f);
+  EXPECT_EQ(r.out, constant(-32768, 8));
+  EXPECT_FLOAT_EQ(r.state[0].envelope, 0.4f);
+}
+
+TEST(Compression, SilentSampleLeavesEnvelopeAndOverAsTheyWere) {
+  Frames in = constant(20000, 4);
+  in.resize(in.size() + 8, 0);  // four silent frames after four loud ones
+  Compressed r = compress(in, 10000, 4, 0);
+  const float envelopeAfterLoud = 4 * envelopeStep(10);
+  EXPECT_FLOAT_EQ(r.state[0].envelope, envelopeAfterLoud);
+  EXPECT_FLOAT_EQ(r.state[0].over, 10000);
+  EXPECT_FLOAT_EQ(r.state[0].inputMagnitude, 0);
+  EXPECT_FLOAT_EQ(r.state[0].outputMagnitude, 0);
+  EXPECT_FLOAT_EQ(r.state[0].maxOver, 10000);
+}
+
+TEST(Compression, GainIsMeasuredAgainstFullScale) {
+  // 8192 over the threshold with the envelope engaged and ratio 2: 1 - 8192 × 0.5 / 32768 = 0.875.
+  Frames in = sine(1000, 0.75, 0.02);
+  int peak = 0;
+  for (Sample v : in) peak = std::max(peak, int(v));
+  const float threshold = float(peak - 8192);
+  Compressed r = compress(in, threshold, 2, 1);
+  bool sawPeak = false;
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const float a = std::fabs(float(in[i]));
+    if (a <= threshold) {
+      EXPECT_EQ(r.out[i], in[i]) << i;
+      continue;
+    }
+    EXPECT_LT(std::abs(int(r.out[i])), std::abs(int(in[i]))) << i;
+    // Below the threshold the release lets the envelope sag a little; well above it, it is back at 1.
+    if (a < threshold + 4096) continue;
+    const float over = a - threshold;
+    const float gain = (32768 - std::fabs(over - over / 2)) / 32768;
+    EXPECT_EQ(r.out[i], Sample(std::trunc(in[i] * gain))) << i;
+    if (a == threshold + 8192) {
+      sawPeak = true;
+      EXPECT_EQ(r.out[i], Sample(std::trunc(in[i] * 0.875))) << i;
+    }
+  }
+  EXPECT_TRUE(sawPeak);
+  // The block reduction compares the peaks on the system's dB scale.
+  const double in0 = peak / 32768.0, out0 = std::trunc(peak * 0.875) / 32768.0;
+  const double expected = std::fabs(20 * std::log(in0) / 2.302) - std::fabs(20 * std::log(out0) / 2.302);
+  EXPECT_NEAR(r.state[0].blockReduction, expected, 1e-4);
+  EXPECT_NEAR(r.state[0].maxReduction, expected, 1e-4);
+  EXPECT_LT(expected, -1.0);
+}
+
+TEST(Compression, EnvelopeRisesOverTheAttackAndTheRatioFollowsIt) {
+  // From rest, the first sample over the threshold sees one attack step of the ratio.
+  Compressed r = compress(constant(30000, 1), 10000, 3, 0);
+  const float env = envelopeStep(10);
+  const float eff = 2 * env + 1;
+  const float gain = (32768 - std::fabs(20000 - 20000 / eff)) / 32768;
+  EXPECT_FLOAT_EQ(r.state[0].effectiveRatio, eff);
+  EXPECT_EQ(r.out[0], Sample(std::trunc(30000 * gain)));
+  // 441 frames at 10 ms attack engage it fully, and it stays at 1.
+  r = compress(constant(30000, 600), 10000, 3, 0);
+  EXPECT_FLOAT_EQ(r.state[0].envelope, 1);
+  EXPECT_FLOAT_EQ(r.state[0].effectiveRatio, 3);
+}
+
+TEST(Compression, NegativeThresholdCompressesEveryNonSilentSample) {
+  Frames in = sine(300, 0.01, 0.02);
+  Compressed r = compress(in, -10000, 4, 1);
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == 0) continue;
+    EXPECT_LT(std::abs(int(r.out[i])), std::max(1, std::abs(int(in[i])))) << i;
+  }
+}
+
+TEST(Compression, SwitchesAndBypassKeepTheRecordsButNotTheSamples) {
+  const Frames in = sine(1000, 0.9, 0.05);
+  const Compressed normal = compress(in, 8000, 4, 0);
+  const Compressed bypassed = compress(in, 8000, 4, 0, CompressionOptions{true, -32768});
+  const Compressed noCompress = compress(in, 8000, 4, 0, {}, false);
+  const Compressed bandOff = compress(in, 8000, 4, 0, {}, true, false);
+  EXPECT_NE(normal.out, in);
+  EXPECT_EQ(bypassed.out, in);
+  EXPECT_EQ(noCompress.out, in);
+  EXPECT_EQ(bandOff.out, Frames(in.size(), 0));
+  for (const Compressed* r : {&bypassed, &noCompress, &bandOff}) {
+    EXPECT_FLOAT_EQ(r->state[0].envelope, normal.state[0].envelope);
+    EXPECT_FLOAT_EQ(r->state[0].maxOver, normal.state[0].maxOver);
+    EXPECT_FLOAT_EQ(r->state[0].peakIn, normal.state[0].peakIn);
+  }
+  // The band switch silences after measuring: the output peak is the compressed one.
+  EXPECT_FLOAT_EQ(bandOff.state[1].peakOut, normal.state[1].peakOut);
+  // Without a changed sample the output peak is the input peak: no reduction.
+  EXPECT_FLOAT_EQ(bypassed.state[0].blockReduction, 0);
+  EXPECT_LT(normal.state[0].blockReduction, -0.2);
+}
+
+TEST(Compression, NearSilentBlockLeavesTheBlockReduction) {
+  std::array<CompressionSettings, 2> s;
+  for (auto& c : s) {
+    c.threshold = 1000;
+    c.ratio = 5;
+  }
+  std::array<CompressionState, 2> st;
+  for (auto& c : st) c.envelope = 1;
+  Frames loud = constant(20000, 64);
+  compressBlock(loud.data(), 64, s, st);
+  const float reduction = st[0].blockReduction;
+  ASSERT_LT(reduction, -1);
+  Frames quiet = constant(1, 64);
+  quiet[0] = -1;
+  compressBlock(quiet.data(), 64, s, st);
+  EXPECT_FLOAT_EQ(st[0].blockReduction, reduction);
+  EXPECT_FLOAT_EQ(st[0].maxReduction, reduction);
+  // The loudness stages start their peaks one lower; the records behave alike.
+  Frames again = constant(20000, 64);
+  compressBlock(again.data(), 64, s, st, CompressionOptions{false, -32767});
+  EXPECT_FLOAT_EQ(st[0].peakIn, 20000);
+}

@@ -1,0 +1,119 @@
+#include "dsp/engine/fir_bank.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dsp/chains.h"
+#include "memory_source.h"
+#include "suggest/compressor_layout.h"
+
+using namespace qelm;
+using namespace qelm::test;
+
+namespace {
+
+// Reads every active band of the bank in step, as the mixers do, in blocks of varying size.
+std::vector<Frames> readBands(FirBank& bank, int bands) {
+  std::vector<Frames> out(static_cast<std::size_t>(bands));
+  std::vector<Sample> buf(std::size_t(kBlockFrames) * 2);
+  const int sizes[] = {1024, 700, 1024, 1, 333, 1024};
+  for (int i = 0;; ++i) {
+    const int want = sizes[i % 6];
+    int got = 0;
+    for (int k = 0; k < bands; ++k) {
+      got = bank.band(k).read(buf.data(), want);
+      out[std::size_t(k)].insert(out[std::size_t(k)].end(), buf.begin(), buf.begin() + 2 * got);
+    }
+    if (got < want) break;
+  }
+  return out;
+}
+
+std::array<double, 12> crossovers(int entry) {
+  const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
+  std::array<double, 12> xo{};
+  xo.fill(20000);
+  for (int m = 1; m <= d.bands + 1; ++m) xo[std::size_t(m)] = d.crossovers[std::size_t(m - 1)];
+  return xo;
+}
+
+double levelDb(const Frames& f, int channel, std::size_t from) {
+  return 20 * std::log10(std::max(channelRms(f, channel, from, f.size() / 2), 1e-9) / 32767.0);
+}
+
+}  // namespace
+
+// The shared-transform bank against the direct form of every band filter: within 1 LSB.
+TEST(FirBank, MatchesTheDirectFormWithinOneLsb) {
+  Frames in = noise(0.6, 1.3, 3);
+  const Frames tone = sine(3000, 0.3, 1.3);
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = clipSample(int(in[i]) + tone[i]);
+  for (int entry : {0, 2, 7, 9}) {
+    CompressorChain chain;
+    const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
+    chain.setupBands(d.bands, crossovers(entry));
+    MemorySource src(in);
+    chain.bank.setInput(&src);
+    chain.bank.reset();
+    const std::vector<Frames> banded = readBands(chain.bank, d.bands);
+    for (int k = 0; k < d.bands; ++k) {
+      MemorySource again(in);
+      FirFilter& direct = chain.FIRFilter[std::size_t(k)];
+      direct.setInput(&again);
+      direct.reset();
+      const Frames expected = drain(direct, 1024);
+      ASSERT_EQ(banded[std::size_t(k)].size(), expected.size()) << entry << " band " << k;
+      int worst = 0;
+      for (std::size_t i = 0; i < expected.size(); ++i)
+        worst = std::max(worst, std::abs(int(banded[std::size_t(k)][i]) - int(expected[i])));
+      EXPECT_LE(worst, 1) << d.listText << " band " << k + 1;
+    }
+  }
+}
+
+TEST(FirBank, BandsOutsideTheLayoutHandOutNothingAndEmptyKernelsPassTheInput) {
+  FirBank bank;
+  std::array<std::vector<float>, FirBank::kMaxBands> kernels;
+  kernels[1] = {0.5f};
+  bank.setKernels(kernels, 2);
+  const Frames in = sine(500, 0.5, 0.1);
+  MemorySource src(in);
+  bank.setInput(&src);
+  const std::vector<Frames> out = readBands(bank, 2);
+  EXPECT_EQ(out[0], in);
+  for (std::size_t i = 0; i < in.size(); i += 97) EXPECT_NEAR(out[1][i], in[i] / 2.0, 1) << i;
+  Sample buf[8];
+  EXPECT_EQ(bank.band(2).read(buf, 4), 0);
+  EXPECT_EQ(bank.band(7).read(buf, 4), 0);
+}
+
+// Each band passes its own range at about -0.2 dB and leaves the others far below.
+TEST(FirBank, LayoutsSplitTheSpectrumAtTheirCrossovers) {
+  struct Case {
+    int entry;
+    double hz;
+    int passBand;  // 0-based
+  } cases[] = {
+      {1, 1000, 0}, {1, 9000, 1},                 // "QELM 2 MultiBand Compressor": 0..4000, 4000..20000
+      {2, 1500, 0}, {2, 7000, 1}, {2, 15000, 2},  // "QELM 3 MultiBand Compressor"
+  };
+  for (const Case& c : cases) {
+    CompressorChain chain;
+    const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(c.entry)];
+    chain.setupBands(d.bands, crossovers(c.entry));
+    MemorySource src(sine(c.hz, 0.5, 0.5));
+    chain.bank.setInput(&src);
+    const std::vector<Frames> out = readBands(chain.bank, d.bands);
+    const double input = 20 * std::log10(0.5 / std::sqrt(2.0));
+    for (int k = 0; k < d.bands; ++k) {
+      const double level = levelDb(out[std::size_t(k)], 0, 2000) - input;
+      if (k == c.passBand)
+        EXPECT_NEAR(level, -0.2, 0.3) << d.listText << " " << c.hz << " Hz band " << k + 1;
+      else
+        EXPECT_LT(level, -50) << d.listText << " " << c.hz << " Hz band " << k + 1;
+    }
+    Sample buf[8];
+    for (int k = d.bands; k < FirBank::kMaxBands; ++k) EXPECT_EQ(chain.bank.band(k).read(buf, 4), 0);
+  }
+}
