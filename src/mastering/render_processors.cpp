@@ -49,7 +49,7 @@ void RenderProcessors::endProcessing() {
   renders_.balanceDone = false;
   if (clearLoudnessWorkingValues) clearLoudnessWorkingValues();
   if (resetCompressorSettings) resetCompressorSettings();
-  if (renders_.compressorHuntingOff) renders_.compressorHuntingOff();
+  if (compressorHuntingOff) compressorHuntingOff();
 }
 
 void RenderProcessors::resetFaders() {
@@ -64,13 +64,7 @@ void RenderProcessors::clearTimeDisplays() {
 }
 
 void RenderProcessors::clearWorkingValues() {
-  // The running values only; the settings of each band stay.
-  for (auto& band : compressor_.bands)
-    for (CompressorChannel& c : band) {
-      c.envelope = c.over = c.peakIn = c.peakOut = c.maxOver = 0;
-      c.inputMagnitude = c.outputMagnitude = c.blockReduction = c.maxReduction = 0;
-      c.effectiveRatio = c.gain = 1;
-    }
+  if (clearCompressorWorkingValues) clearCompressorWorkingValues();
   for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
     t->displays.clear();
 }
