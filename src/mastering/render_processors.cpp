@@ -2,8 +2,8 @@
 
 namespace qelm {
 
-RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, CompressorBands& compressor)
-    : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor) {
+RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq)
+    : renders_(renders), transport_(transport), eq_(eq) {
   renders_.sequencerFile = [this] { return workingCopy_; };
 }
 
@@ -64,7 +64,6 @@ void RenderProcessors::clearTimeDisplays() {
 }
 
 void RenderProcessors::clearWorkingValues() {
-  // The running values only; the settings of each band stay.
   if (clearCompressorWorkingValues) clearCompressorWorkingValues();
   for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
     t->displays.clear();

@@ -119,7 +119,7 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   const int first = int(messages.indexOf(MasteringStart::kWizardMessage1));
   ASSERT_GE(first, 0) << messages.join('\n').toStdString();
   EXPECT_EQ(messages.indexOf(MasteringStart::kWizardMessage2), first + 1);
-  EXPECT_EQ(s.sequencer.masterSource, QDir(rig.home).filePath("Temp/song_Source.wav"));
+  EXPECT_EQ(s.sequencer.masterSource, QDir(s.folder().temp()).filePath("song_Source.wav"));
   EXPECT_TRUE(QFileInfo::exists(s.sequencer.masterSource));
   const QString qlz = rig.dir.filePath("music/song.qlz");
   ASSERT_TRUE(QFileInfo::exists(qlz));
@@ -225,7 +225,7 @@ TEST(MasteringSequencer, MissingDeliverablesAreReported) {
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
   // Folders where the 16-bit WAV and the document should be written: neither can be made.
-  const QString temp = rig.home + "/Temp/";
+  const QString temp = s.folder().temp() + "/";
   ASSERT_TRUE(QDir().mkpath(temp + "song_Rock_Master_16b.wav"));
   ASSERT_TRUE(QDir().mkpath(temp + "song_Rock.doc"));
   ASSERT_TRUE(pumpUntil([&] { return s.sequencer.outcome != RunOutcome::Running && rig.idle(); }));
