@@ -32,6 +32,16 @@ std::vector<Sample> noise(double seconds) {
   return f;
 }
 
+// A 3-minute track of noise, the input of the render benchmarks.
+void writeNoiseTrack(const QString& path) {
+  WaveWriter w;
+  w.setFileName(path);
+  w.open();
+  const std::vector<Sample> f = noise(kSeconds);
+  w.write(f.data(), int(f.size() / 2));
+  w.stop();
+}
+
 std::vector<EqFilterItem> hundredBands() {
   std::vector<EqFilterItem> items;
   for (int k = 0; k <= 100; ++k) {
@@ -49,14 +59,7 @@ static void BM_EqRender3Minutes(benchmark::State& state) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const QString in = dir.filePath("track.wav"), out = dir.filePath("track_EQ.wav");
-  {
-    WaveWriter w;
-    w.setFileName(in);
-    w.open();
-    const std::vector<Sample> f = noise(kSeconds);
-    w.write(f.data(), int(f.size() / 2));
-    w.stop();
-  }
+  writeNoiseTrack(in);
   EqChain chain;
   for (FftEqualiser* e : {&chain.EQl, &chain.EQr}) e->setFilters(hundredBands());
   WaveWriter writer;
@@ -145,14 +148,7 @@ BENCHMARK(BM_FirEightBandsDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   test::RenderRig rig;
   const QString in = rig.home.filePath("track.wav"), out = rig.home.filePath("track_C.wav");
-  {
-    WaveWriter w;
-    w.setFileName(in);
-    w.open();
-    const std::vector<Sample> f = noise(kSeconds);
-    w.write(f.data(), int(f.size() / 2));
-    w.stop();
-  }
+  writeNoiseTrack(in);
   CompressorShared shared;
   shared.activeBands = 8;
   for (auto& band : shared.bands)

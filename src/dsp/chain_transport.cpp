@@ -76,19 +76,18 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
       i->addReaction(clear);
   // A click on a level bar or a scope does the same.
   for (int c = 0; c < 2; ++c)
-    for (Control* d : std::initializer_list<Control*>{displays.levels[std::size_t(c)], displays.oscilloscopes[std::size_t(c)],
-                                                     displays.spectra[std::size_t(c)]})
+    for (Control* d : std::initializer_list<Control*>{
+             displays.levels[std::size_t(c)], displays.oscilloscopes[std::size_t(c)], displays.spectra[std::size_t(c)]})
       if (d) d->setReaction(clear);
   model.button({"", "Load Audio File", page, "Player"}).setReaction([this] {
     status_.report(config_.loadCommandText);
     load();
   });
   if (!config_.menuLoadText.isEmpty())
-    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""})
-        .setReaction([this] {
-          status_.report(config_.menuLoadText);
-          load();
-        });
+    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""}).setReaction([this] {
+      status_.report(config_.menuLoadText);
+      load();
+    });
   model.button({"", "Play", page, "Player"}).setReaction([this] { play(); });
   model.button({"", "Pause", page, "Player"}).setReaction([this] { pauseToggle(); });
   model.button({"", "Stop", page, "Player"}).setReaction([this] { userStopCommand(); });
@@ -119,7 +118,6 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   for (WaveReader* r : chain_.allReaders()) {
     if (r != chain_.allReaders().front()) continue;
     r->onClose = [this] {
-      if (readerClosed) postQueued([this] { readerClosed(); });
       // During a render the recorder ends the run when its input ends; the return stops the chains.
       if (renderActive.load() && output_.MMTrigger1.isRunning()) return;
       postQueued([this] { endOfFileReached(); });
@@ -312,7 +310,12 @@ void ChainTransport::prepareRender() {
 
 bool ChainTransport::inputEnded() {
   if (controlCounter.exchange(0) > 0 && controlStep) controlStep();
-  return chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
+  const bool more = chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
+  if (!more && fileEnded)
+    postQueued([this] {
+      if (fileEnded) fileEnded();
+    });
+  return more;
 }
 
 void ChainTransport::ringHook(int bytes) {
@@ -359,6 +362,7 @@ void ChainTransport::connectorTrigger() {
 }
 
 void ChainTransport::endOfFileReached() {
+  if (fileEnded) fileEnded();
   // What the sound server already holds is the end of the file: let it play out.
   if (!renderActive.load() && output_.connected() == &chain_.ring) output_.WaveOut.finish();
   if (endOfFile) endOfFile();

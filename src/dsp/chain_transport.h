@@ -113,8 +113,8 @@ class ChainTransport {
   std::function<void()> clearLevelRecords;
   // Compressor: every block that passes the ring buffer, before the control schedule.
   std::function<void()> eachBlock;
-  // Main thread: the first reader closed (its end reached, while listening or rendering).
-  std::function<void()> readerClosed;
+  // Main thread: the file played or rendered to its end (a render's last step did not rewind it).
+  std::function<void()> fileEnded;
   // Main thread: play started or resumed the chain.
   std::function<void()> playStarted;
   // After Clear Overflow or a click on an indicator: indicators the processor owns go dark too.

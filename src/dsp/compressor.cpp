@@ -58,7 +58,7 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
     huntingModeOn();
   };
   chain_.clearLevelRecords = [this] { clearLevelRecords(); };
-  chain_.readerClosed = [this] {
+  chain_.fileEnded = [this] {
     if (!(chain_.automaticMastering && chain_.automaticMastering())) huntingModeOff();
   };
   chain_.playStarted = [this] { view.showMode(mode()); };
@@ -78,22 +78,23 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   processing.eqChartStep = [this] {
     if (eqChartStep) eqChartStep();
   };
-  mirror(model.sharedCheckBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%",
-                               "DSP-EQ Processor/DSP-EQ Options", "Hunting"},
-                              true),
-         processing.repeatRewind);
-  mirror(model.sharedCheckBox({"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting",
-                               "DSP-EQ Processor/DSP-EQ Options", "Hunting"},
-                              true),
-         processing.autoLowerGain);
-  mirror(model.sharedCheckBox({"Autorewind", "Hunting On Overflow Rewind -20% of Playtime",
-                               "DSP-EQ Processor/DSP-EQ Options", "Hunting"},
-                              true),
-         processing.overflowRewind);
-  mirror(model.sharedCheckBox({"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy",
-                               "Options/QELM Mastering Options", "Mastering"},
-                              true),
-         processing.saveProcessorTime);
+  struct Mirrored {
+    ControlDecl decl;
+    std::atomic<bool>& value;
+  };
+  const char* eqOptions = "DSP-EQ Processor/DSP-EQ Options";
+  for (const Mirrored& m : {
+           Mirrored{{"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eqOptions, "Hunting"},
+                    processing.repeatRewind},
+           Mirrored{{"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", eqOptions, "Hunting"},
+                    processing.autoLowerGain},
+           Mirrored{{"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", eqOptions, "Hunting"},
+                    processing.overflowRewind},
+           Mirrored{{"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy",
+                     "Options/QELM Mastering Options", "Mastering"},
+                    processing.saveProcessorTime},
+       })
+    mirror(model.sharedCheckBox(m.decl, true), m.value);
 
   // On-target time: a click asks for more steps than the stored option that the options file ticks.
   const std::array<RadioButton*, 5> times = agcTimeOptions(model);
@@ -113,7 +114,7 @@ Compressor::~Compressor() {
   chain_.controlStep = nullptr;
   chain_.displayStep = nullptr;
   chain_.eachBlock = nullptr;
-  chain_.readerClosed = nullptr;
+  chain_.fileEnded = nullptr;
 }
 
 void Compressor::onWindowSide(std::function<void()> fn) {

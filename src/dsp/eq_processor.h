@@ -62,9 +62,6 @@ class EqProcessor {
   void refreshRealtimeChart();
   // The realtime EQ chart: the equalisers' band gains, and the suggestion when that option is on.
   void drawRealtimeChart();
-  // The chart refresh of every control step: redrawn when asked for, with a Reference loaded and no
-  // automatic mastering running.
-  void refreshRealtimeChart();
   Chart& realtimeChart;
 
  private:

@@ -2,8 +2,8 @@
 
 namespace qelm {
 
-RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, CompressorBands& compressor)
-    : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor) {
+RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq)
+    : renders_(renders), transport_(transport), eq_(eq) {
   renders_.sequencerFile = [this] { return workingCopy_; };
 }
 

@@ -119,7 +119,7 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   const int first = int(messages.indexOf(MasteringStart::kWizardMessage1));
   ASSERT_GE(first, 0) << messages.join('\n').toStdString();
   EXPECT_EQ(messages.indexOf(MasteringStart::kWizardMessage2), first + 1);
-  EXPECT_EQ(s.sequencer.masterSource, QDir(rig.home).filePath("Temp/song_Source.wav"));
+  EXPECT_EQ(s.sequencer.masterSource, QDir(s.folder().temp()).filePath("song_Source.wav"));
   EXPECT_TRUE(QFileInfo::exists(s.sequencer.masterSource));
   const QString qlz = rig.dir.filePath("music/song.qlz");
   ASSERT_TRUE(QFileInfo::exists(qlz));
@@ -169,7 +169,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   EXPECT_TRUE(s.stages.allIdle());
   EXPECT_EQ(s.renders.eqState().stagePhase, 0);
   EXPECT_TRUE(s.status.history().filter("DSP-EQ Process : ** Recording **").isEmpty());
-  EXPECT_TRUE(QDir(rig.home + "/Temp").entryList({"*_EQ.wav"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(test::filesUnder(rig.home + "/Temp").filter("_EQ.wav").isEmpty());
   EXPECT_EQ(test::filesIn(rig.dir.filePath("music")), QStringList({"song.qlz", "song.wav"}));
   EXPECT_EQ(test::fileHash(rig.song), hash);
 }
@@ -209,8 +209,8 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_16b.wav", 16).isEmpty());
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_24b.wav", 24).isEmpty());
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_32b.wav", 32).isEmpty());
-  EXPECT_TRUE(test::filesIn(rig.home + "/Temp").isEmpty());
-  EXPECT_TRUE(test::filesIn(rig.home + "/Convert").isEmpty());
+  EXPECT_TRUE(test::filesUnder(rig.home + "/Temp").isEmpty());
+  EXPECT_TRUE(test::filesUnder(rig.home + "/Convert").isEmpty());
   EXPECT_EQ(test::fileHash(rig.song), hash);
   EXPECT_FALSE(s.status.history().filter("QELM Status : Mastering Single Track is Done.").isEmpty());
 }
@@ -225,7 +225,7 @@ TEST(MasteringSequencer, MissingDeliverablesAreReported) {
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
   // Folders where the 16-bit WAV and the document should be written: neither can be made.
-  const QString temp = rig.home + "/Temp/";
+  const QString temp = s.folder().temp() + "/";
   ASSERT_TRUE(QDir().mkpath(temp + "song_Rock_Master_16b.wav"));
   ASSERT_TRUE(QDir().mkpath(temp + "song_Rock.doc"));
   ASSERT_TRUE(pumpUntil([&] { return s.sequencer.outcome != RunOutcome::Running && rig.idle(); }));

@@ -26,6 +26,16 @@ std::mutex& planMutex() {
   static std::mutex m;
   return m;
 }
+
+// One plan per kind and size, made on first use and kept for the run.
+template <class Fft, class Make>
+const Fft& cachedPlan(int n, Make make) {
+  std::lock_guard lock(planMutex());
+  static std::map<int, std::unique_ptr<Fft>> plans;
+  auto& p = plans[n];
+  if (!p) p.reset(make(n));
+  return *p;
+}
 }  // namespace
 
 RealFft::RealFft(int n) : n_(n) {
@@ -37,11 +47,7 @@ RealFft::RealFft(int n) : n_(n) {
 }
 
 const RealFft& RealFft::forSize(int n) {
-  std::lock_guard lock(planMutex());
-  static std::map<int, std::unique_ptr<RealFft>> plans;
-  auto& p = plans[n];
-  if (!p) p.reset(new RealFft(n));
-  return *p;
+  return cachedPlan<RealFft>(n, [](int m) { return new RealFft(m); });
 }
 
 void RealFft::forward(float* in, std::complex<float>* out) const {
@@ -61,11 +67,7 @@ ComplexFft::ComplexFft(int n) : n_(n) {
 }
 
 const ComplexFft& ComplexFft::forSize(int n) {
-  std::lock_guard lock(planMutex());
-  static std::map<int, std::unique_ptr<ComplexFft>> plans;
-  auto& p = plans[n];
-  if (!p) p.reset(new ComplexFft(n));
-  return *p;
+  return cachedPlan<ComplexFft>(n, [](int m) { return new ComplexFft(m); });
 }
 
 void ComplexFft::forward(std::complex<float>* in, std::complex<float>* out) const {

@@ -89,7 +89,6 @@ void FirBank::reset() {
   if (time_) std::fill(time_.get(), time_.get() + n_, std::complex<float>());
   for (Band& b : bands_) b.taken = true;
   blockFrames_ = 0;
-  ended_ = false;
 }
 
 int FirBank::Band::read(Sample* out, int frames) { return bank->readBand(index, out, frames); }
@@ -107,8 +106,8 @@ int FirBank::readBand(int index, Sample* out, int frames) {
 
 void FirBank::filterNextBlock(int frames) {
   for (int k = 0; k < count_; ++k) bands_[std::size_t(k)].taken = false;
-  blockFrames_ = ended_ || !input_ ? 0 : input_->read(inputBlock_.data(), frames);
-  if (blockFrames_ < frames) ended_ = true;
+  // An input that ran dry is asked again: a rewind near the end lets a run read on.
+  blockFrames_ = input_ ? input_->read(inputBlock_.data(), frames) : 0;
   const int got = blockFrames_;
   if (got <= 0) return;
   std::complex<float>* x = time_.get();

@@ -66,7 +66,6 @@ class FirBank {
   std::vector<Sample> inputBlock_;
   std::array<std::vector<Sample>, kMaxBands> blocks_;
   int blockFrames_ = 0;
-  bool ended_ = false;
 };
 
 }  // namespace qelm
