@@ -47,14 +47,10 @@ bool AnalyzerFile::WriteAnalyzerFile(const QString& path) {
     } else {
       QString why;
       written = replaceFileContents(path, analyzerFileBytes(r), &why);
-      if (!written) {
-        const QString text = QString(
-                                 "QELM Analyzer : The analyzer file %1 could not be written: %2. Any earlier "
-                                 "file of that name is kept.")
-                                 .arg(QDir::toNativeSeparators(path), why);
-        status_.report(text);
-        messenger_.message(text);
-      }
+      if (!written)
+        status_.reportFailure(QString("QELM Analyzer : The analyzer file %1 could not be written: %2. Any earlier "
+                                      "file of that name is kept.")
+                                  .arg(QDir::toNativeSeparators(path), why));
     }
   }
   status_.setText("QELM Analyzer : QLZ File Write End.");

@@ -87,14 +87,10 @@ bool FullDataFile::SaveFullData(const QString& supplied) {
     lastFolder_ = QFileInfo(path).absolutePath();
     QString why;
     written = replaceFileContents(path, fullDataFileBytes(capture()), &why);
-    if (!written) {
-      const QString text = QString(
-                               "QELM Status : The full data file %1 could not be written: %2. Any earlier file "
-                               "of that name is kept.")
-                               .arg(QDir::toNativeSeparators(path), why);
-      status_.report(text);
-      messenger_.message(text);
-    }
+    if (!written)
+      status_.reportFailure(QString("QELM Status : The full data file %1 could not be written: %2. Any earlier file "
+                                    "of that name is kept.")
+                                .arg(QDir::toNativeSeparators(path), why));
   }
   status_.processingOff();
   status_.repaint();

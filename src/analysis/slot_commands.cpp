@@ -279,11 +279,8 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     if (written && !batchMasteringAudioFile.isEmpty()) {
       const QString beside = analyzerFileFor(batchMasteringAudioFile);
       QString why;
-      if (!samePath(beside, target) && !CopyFileSilently(target, beside, &why)) {
-        const QString text = "QELM Analyzer : " + why + ". Any earlier file of that name is kept.";
-        status_.report(text);
-        messenger_.message(text);
-      }
+      if (!samePath(beside, target) && !CopyFileSilently(target, beside, &why))
+        status_.reportFailure("QELM Analyzer : " + why + ". Any earlier file of that name is kept.");
     }
   } else {
     // A stopped or failed analysis leaves the Source as it was.

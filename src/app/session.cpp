@@ -247,13 +247,14 @@ void Session::wireProcessors() {
   auto mastering = [this] { return status.masteringActive == 1; };
   conversions.convertToWav = [this](const QString& source, const QString& destination, bool normalise, int bits,
                                     const QString& extension) {
-    converter.ConvertToWav(source, destination, normalise, bits, extension);
+    return converter.ConvertToWav(source, destination, normalise, bits, extension);
   };
   conversions.encodeMp3 = [this](const QString& source, const QString& destination, bool normalise,
                                  const QString& extension, bool at320) {
     converter.ForceMp3At320 = at320;
-    converter.EncodeMp3(source, destination, normalise, Mp3RateOrigin::MasteringBoxes, extension);
+    const bool made = converter.EncodeMp3(source, destination, normalise, Mp3RateOrigin::MasteringBoxes, extension);
     converter.ForceMp3At320 = false;
+    return made;
   };
   conversions.lastConverted = [this] { return converter.lastConverted; };
   layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };

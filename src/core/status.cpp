@@ -70,6 +70,11 @@ void Status::addActivity(const QString& name, std::function<bool()> active) {
   activities_.append({name, std::move(active)});
 }
 
+void Status::reportFailure(const QString& text) {
+  report(text);
+  messenger_.message(text);
+}
+
 QStringList Status::runningActivities() const {
   QStringList out;
   if (busy != 0) out << "busy";

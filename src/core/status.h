@@ -29,6 +29,8 @@ class Status {
     setText(text);
     ReportStatus();
   }
+  // A failure the user must see: reported on the status line and in the history, and shown.
+  void reportFailure(const QString& text);
 
   // A command that first reports `text` on the status line, then runs `fn`.
   std::function<void()> reporting(const QString& text, std::function<void()> fn) {

@@ -8,12 +8,13 @@
 namespace qelm {
 
 struct FileConversions {
-  // bits 16 or 32 (float); extension of the source, e.g. ".flac".
-  std::function<void(const QString& source, const QString& destination, bool normalise, int bits,
+  // bits 16 or 32 (float); extension of the source, e.g. ".flac". Both return whether the
+  // destination was written; a failed conversion leaves an existing destination as it was.
+  std::function<bool(const QString& source, const QString& destination, bool normalise, int bits,
                      const QString& extension)>
       convertToWav;
   // Bit rate from the mastering MP3 boxes, or 320 kbit/s when at320.
-  std::function<void(const QString& source, const QString& destination, bool normalise, const QString& extension,
+  std::function<bool(const QString& source, const QString& destination, bool normalise, const QString& extension,
                      bool at320)>
       encodeMp3;
   // The file the latest conversion wrote.

@@ -477,11 +477,8 @@ void Renders::copyToOutputFolder(const QString& file, const QString& folder) {
   const QString target = QDir(folder).filePath(QFileInfo(file).fileName());
   if (samePath(target, file)) return;
   QString why;
-  if (!CopyFileSilently(file, target, &why)) {
-    const QString text = "QELM Status : " + why + ". Any earlier file of that name is kept.";
-    status_.report(text);
-    messenger_.message(text);
-  }
+  if (!CopyFileSilently(file, target, &why))
+    status_.reportFailure("QELM Status : " + why + ". Any earlier file of that name is kept.");
 }
 
 void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderState& s) {
@@ -489,13 +486,11 @@ void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderSta
   const QString ext = extensionOf(file);
   if ((f.mp3->isChecked() || f.forced) && conversions_.encodeMp3) {
     const QString target = dropLastFour(file) + ".mp3";
-    conversions_.encodeMp3(file, target, norm, ext, false);
-    copyToOutputFolder(target, s.outputFolder);
+    if (conversions_.encodeMp3(file, target, norm, ext, false)) copyToOutputFolder(target, s.outputFolder);
   }
   if ((f.wav16->isChecked() || f.forced) && conversions_.convertToWav) {
     const QString target = dropLastFour(file) + "_16b.wav";
-    conversions_.convertToWav(file, target, norm, 16, ext);
-    copyToOutputFolder(target, s.outputFolder);
+    if (conversions_.convertToWav(file, target, norm, 16, ext)) copyToOutputFolder(target, s.outputFolder);
   }
   if (f.setLoudnessFile && conversions_.lastConverted) {
     const QString last = conversions_.lastConverted();
@@ -504,10 +499,9 @@ void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderSta
   }
   if ((f.wav32->isChecked() || f.forced) && conversions_.encodeMp3 && conversions_.convertToWav) {
     const QString mp3 = dropLastFour(file) + ".mp3";
-    conversions_.encodeMp3(file, mp3, false, ext, true);
     const QString target = dropLastFour(mp3) + "_32b.wav";
-    conversions_.convertToWav(mp3, target, norm, 32, ".mp3");
-    copyToOutputFolder(target, s.outputFolder);
+    if (conversions_.encodeMp3(file, mp3, false, ext, true) && conversions_.convertToWav(mp3, target, norm, 32, ".mp3"))
+      copyToOutputFolder(target, s.outputFolder);
   }
 }
 

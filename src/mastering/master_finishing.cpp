@@ -82,9 +82,10 @@ Deliverable MasterFinishing::deliver(const QString& what, const QString& file, c
 
 bool MasterFinishing::encodeMp3(bool at320) {
   converter_.ForceMp3At320 = at320;
-  converter_.EncodeMp3(masterWav, withoutExtension(masterWav) + ".mp3", false, Mp3RateOrigin::MasteringBoxes, ".wav");
+  const bool made = converter_.EncodeMp3(masterWav, withoutExtension(masterWav) + ".mp3", false,
+                                         Mp3RateOrigin::MasteringBoxes, ".wav");
   converter_.ForceMp3At320 = false;
-  return QFileInfo(withoutExtension(masterWav) + ".mp3").isFile();
+  return made && QFileInfo(withoutExtension(masterWav) + ".mp3").isFile();
 }
 
 QString MasterFinishing::withoutExtension(const QString& path) { return MasterNames::withoutExtension(path); }
@@ -97,8 +98,7 @@ void MasterFinishing::convertedWav(const QString& what, int bits, const QString&
 
 void MasterFinishing::streamingLoudness(const Run& run) {
   const QString lufsCopy = withoutExtension(masterWav) + "_LUFS.wav";
-  converter_.ConvertToWav(masterWav, lufsCopy, false, 16, ".wav");
-  if (!QFileInfo::exists(lufsCopy)) {
+  if (!converter_.ConvertToWav(masterWav, lufsCopy, false, 16, ".wav")) {
     deliverables << Deliverable{"Streaming loudness files", QDir(run.outputFolder).filePath("*_LUFS*"), false,
                                 "the 16-bit copy of the master could not be made"};
     return;

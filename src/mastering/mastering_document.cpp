@@ -1,8 +1,8 @@
 #include "mastering/mastering_document.h"
 
+#include "core/atomic_file.h"
 #include "core/numbers.h"
 #include "core/short_date.h"
-#include "mastering/safe_write.h"
 
 namespace qelm {
 
@@ -199,7 +199,9 @@ bool MasteringDocument::WriteMasteringDocument(const QString& path) {
   QString file = text_ + kCrLf;
   for (const QString& l : closingLines(start, endTime)) file += l + kCrLf;
   error_.clear();
-  const bool ok = writeFileReplacing(path, file.toUtf8(), &error_);
+  QString why;
+  const bool ok = replaceFileContents(path, file.toUtf8(), &why);
+  if (!ok) error_ = path + " cannot be written: " + why;
   end();
   return ok;
 }

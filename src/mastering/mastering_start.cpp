@@ -109,8 +109,7 @@ QString MasteringStart::analyse(const QString& audio, const QString& target) {
     converted = QDir(f.temp()).filePath(QFileInfo(audio).completeBaseName() + "_Analysis.wav");
     QDir().mkpath(f.temp());
     QFile::remove(converted);
-    converter_.ConvertToWav(audio, converted, false, 16, "." + QFileInfo(audio).suffix());
-    if (!QFileInfo::exists(converted)) {
+    if (!converter_.ConvertToWav(audio, converted, false, 16, "." + QFileInfo(audio).suffix())) {
       messenger_.message("QELM Mastering - " + audio + " could not be converted for its analysis. " +
                          converter_.lastError());
       return QString();

@@ -199,10 +199,8 @@ bool OptionsFile::writeFile() {
   const QString path = folder_().optionsFile();
   QString why;
   if (replaceFileContents(path, (currentLines().join("\r\n") + "\r\n").toUtf8(), &why)) return true;
-  const QString text =
-      "QELM Options File : " + path + " could not be written: " + why + ". The options file that was there is kept.";
-  status_.report(text);
-  messenger_.message(text);
+  status_.reportFailure("QELM Options File : " + path + " could not be written: " + why +
+                        ". The options file that was there is kept.");
   return false;
 }
 

@@ -56,21 +56,16 @@ MpegFrame mpegFrame(const unsigned char* h) {
   return f;
 }
 
+AudioLength damaged(const QString& why) { return {-1, why}; }
+
 }  // namespace
 
 AudioLength wavLength(const QString& path) {
-  AudioLength out;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    out.damage = "it cannot be read: " + file.errorString();
-    return out;
-  }
+  if (!file.open(QIODevice::ReadOnly)) return damaged("it cannot be read: " + file.errorString());
   const qint64 size = file.size();
   const QByteArray head = file.read(12);
-  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") {
-    out.damage = "it is not a WAV file";
-    return out;
-  }
+  if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return damaged("it is not a WAV file");
   int blockAlign = 0, rate = 0;
   for (;;) {
     const qint64 at = file.pos();
@@ -83,31 +78,20 @@ AudioLength wavLength(const QString& path) {
       rate = int(le32(fmt.constData() + 4));
       blockAlign = le16(fmt.constData() + 12);
     } else if (chunk.startsWith("data")) {
-      if (blockAlign <= 0 || rate <= 0) {
-        out.damage = "its data comes before a valid format";
-        return out;
-      }
+      if (blockAlign <= 0 || rate <= 0) return damaged("its data comes before a valid format");
       const qint64 present = size - (at + 8);
-      if (present < chunkSize) {
-        out.damage = QString("it ends %1 bytes before the end of its audio data").arg(chunkSize - present);
-        return out;
-      }
-      out.seconds = double(chunkSize / blockAlign) / rate;
-      return out;
+      if (present < chunkSize)
+        return damaged(QString("it ends %1 bytes before the end of its audio data").arg(chunkSize - present));
+      return {double(chunkSize / blockAlign) / rate, {}};
     }
     if (!file.seek(at + 8 + chunkSize + (chunkSize & 1))) break;
   }
-  out.damage = "it holds no complete audio data";
-  return out;
+  return damaged("it holds no complete audio data");
 }
 
 AudioLength mpegAudioLength(const QString& path) {
-  AudioLength out;
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    out.damage = "it cannot be read: " + file.errorString();
-    return out;
-  }
+  if (!file.open(QIODevice::ReadOnly)) return damaged("it cannot be read: " + file.errorString());
   const QByteArray bytes = file.readAll();
   const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
   const qint64 size = bytes.size();
@@ -128,20 +112,14 @@ AudioLength mpegAudioLength(const QString& path) {
       ++pos;  // not a frame: look for the next one
       continue;
     }
-    if (pos + f.bytes > size) {
-      out.damage = QString("it ends inside an MP3 frame (%1 of %2 bytes present)").arg(size - pos).arg(f.bytes);
-      return out;
-    }
+    if (pos + f.bytes > size)
+      return damaged(QString("it ends inside an MP3 frame (%1 of %2 bytes present)").arg(size - pos).arg(f.bytes));
     rate = f.rate;
     samples += f.samples;
     pos += f.bytes;
   }
-  if (rate == 0) {
-    out.damage = "it holds no MP3 audio";
-    return out;
-  }
-  out.seconds = double(samples) / rate;
-  return out;
+  if (rate == 0) return damaged("it holds no MP3 audio");
+  return {double(samples) / rate, {}};
 }
 
 double inputSeconds(const QString& path) {

@@ -191,22 +191,9 @@ bool Converter::ConvertToWav(const QString& source, const QString& destination, 
   commands_.clear();
   lastError_.clear();
   status_.report("QELM Status : Processiong Audio 32 Bit Starting.");
-  if (samePath(source, destination)) {
-    // Converting a file onto itself would delete it before it is read.
-    messenger_.message("Convert to WAV : the destination is the source file itself, nothing was converted: " +
-                       destination);
-    --running_;
-    return false;
-  }
-  // The converter writes beside the destination; only a whole output replaces what is there.
   AtomicFile output(destination);
-  if (!output.open()) {
-    lastError_ = QDir::toNativeSeparators(destination) + " cannot be written: " + output.errorString();
-    --running_;
-    return false;
-  }
   QString copy;
-  if (!prepareWorkFolder(source, &copy)) {
+  if (!startConversion(source, "Convert to WAV", output, &copy)) {
     --running_;
     return false;
   }
@@ -253,21 +240,9 @@ bool Converter::EncodeMp3(const QString& source, const QString& destination, boo
   commands_.clear();
   lastError_.clear();
   status_.report("QELM Status : Processing Wav to MP3 Starting.");
-  if (samePath(source, destination)) {
-    messenger_.message("Convert to MP3 : the destination is the source file itself, nothing was converted: " +
-                       destination);
-    --running_;
-    return false;
-  }
-  // An existing MP3 stays until a whole new one replaces it.
   AtomicFile output(destination);
-  if (!output.open()) {
-    lastError_ = QDir::toNativeSeparators(destination) + " cannot be written: " + output.errorString();
-    --running_;
-    return false;
-  }
   QString copy;
-  if (!prepareWorkFolder(source, &copy)) {
+  if (!startConversion(source, "Convert to MP3", output, &copy)) {
     --running_;
     return false;
   }
@@ -282,6 +257,21 @@ bool Converter::EncodeMp3(const QString& source, const QString& destination, boo
   status_.report("QELM Status : Processing Wav to MP3 End.");
   --running_;
   return ok;
+}
+
+bool Converter::startConversion(const QString& source, const QString& kind, AtomicFile& output, QString* copy) {
+  const QString destination = output.target();
+  if (samePath(source, destination)) {
+    // Converting a file onto itself would delete it before it is read.
+    messenger_.message(kind + " : the destination is the source file itself, nothing was converted: " + destination);
+    return false;
+  }
+  // The converter writes beside the destination; only a whole output replaces what is there.
+  if (!output.open()) {
+    lastError_ = QDir::toNativeSeparators(destination) + " cannot be written: " + output.errorString();
+    return false;
+  }
+  return prepareWorkFolder(source, copy);
 }
 
 bool Converter::commitOutput(AtomicFile& output, bool mp3, double inputLength) {

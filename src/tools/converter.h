@@ -74,6 +74,9 @@ class Converter {
 
  private:
   bool prepareWorkFolder(const QString& source, QString* copy);
+  // The first steps of both conversions: the destination is not the source, the output's temporary
+  // is open beside it, the working folder holds the source's copy.
+  bool startConversion(const QString& source, const QString& kind, AtomicFile& output, QString* copy);
   bool commitOutput(AtomicFile& output, bool mp3, double inputLength);
   void cleanWorkFolder(const QString& copy);
   QString openAudioFile(const QString& title, const QString& filter);

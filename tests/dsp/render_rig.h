@@ -32,8 +32,8 @@ struct RenderRig {
                    .arg(bits)
                    .arg(ext);
       Frames f;
-      if (readWav(s, f)) writeWav(d, f);
       last = d;
+      return readWav(s, f) && writeWav(d, f);
     };
     conversions.encodeMp3 = [this](const QString& s, const QString& d, bool norm, const QString& ext, bool at320) {
       calls << QString("mp3 %1 %2 %3 %4 %5")
@@ -42,8 +42,8 @@ struct RenderRig {
                    .arg(ext)
                    .arg(at320);
       QFile::remove(d);
-      QFile::copy(s, d);
       last = d;
+      return QFile::copy(s, d);
     };
     conversions.lastConverted = [this] { return last; };
     grid.create();
