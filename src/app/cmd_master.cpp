@@ -46,6 +46,9 @@ class Progress {
   Progress(Session& s) : session_(s), terminal_(::isatty(STDERR_FILENO)) { clock_.start(); }
   void show() {
     const auto [pass, name] = passOf(session_.stages, session_.status.masteringActive == 1);
+    // The end of a run puts the stages back to idle; the progress does not go back with them.
+    if (pass < lastPass_) return;
+    lastPass_ = pass;
     int within = 0;
     for (ChainTransport* t :
          {session_.transport.eq.get(), session_.transport.compressor.get(), session_.transport.loudness.get()})
@@ -73,6 +76,7 @@ class Progress {
   Session& session_;
   bool terminal_;
   QString last_;
+  int lastPass_ = 0;
   QElapsedTimer clock_;
 };
 

@@ -28,9 +28,9 @@ struct DocumentProcessorValues {
   std::function<int()> huntingRepeats;
   std::function<int()> huntingRepeatLimit;
   std::function<QString()> inputLevel, inputBalance;  // the compressor's input fader texts
-  std::function<QString()> preGainText;  // the gain kept at the balance render's start
-  std::function<double()> balanceGain;   // the pre-gain suggestion of the balance preparation
-  std::function<double()> loudnessGain;  // the current suggested gain
+  std::function<QString()> preGainText;               // the gain kept at the balance render's start
+  std::function<double()> balanceGain;                // the pre-gain suggestion of the balance preparation
+  std::function<double()> loudnessGain;               // the current suggested gain
 };
 
 class MasteringDocument {

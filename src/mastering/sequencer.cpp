@@ -129,6 +129,7 @@ void MasteringSequencer::step() {
 
 void MasteringSequencer::startEqStage() {
   document_.AppendOpeningSection();
+  if (stopRequested_) return;
   status_.report("QELM Status : Master Timer - Mastering DSP-EQ.");
   display_.stage.setText("DSP-EQ");
   stages_.move(EqStage::Hunting);
@@ -143,6 +144,8 @@ void MasteringSequencer::handOver(void (MasteringDocument::*section)(), const QS
                                   const std::function<void()>& moveStages, int pageIndex,
                                   const std::function<bool()>& start, const QString& failure) {
   (document_.*section)();
+  // The document repaints the window; a Stop clicked meanwhile has put the stages back already.
+  if (stopRequested_) return;
   status_.report("QELM Status : Master Timer - Mastering " + name + ".");
   moveStages();
   display_.stageLabels(finishedLabels, finishedLabels + 1, "Finished");
@@ -184,6 +187,7 @@ void MasteringSequencer::finishRun() {
   page(AudioMaster);
   status_.report("QELM Status : Master Timer - Finish Master.");
   status_.SetBusy();
+  if (stopRequested_) return;
   // 2.
   stages_.move(LoudStage::Finishing);
   status_.masteringActive = 0;

@@ -53,8 +53,8 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
 
   EXPECT_EQ(test::fileHash(song), hash);
   EXPECT_EQ(test::filesIn(dir.filePath("in")), QStringList({"take one.qlz", "take one.wav"}));
-  EXPECT_TRUE(test::filesIn(home + "/Temp").isEmpty());
-  EXPECT_TRUE(test::filesIn(home + "/Convert").isEmpty());
+  EXPECT_TRUE(test::filesUnder(home + "/Temp").isEmpty());
+  EXPECT_TRUE(test::filesUnder(home + "/Convert").isEmpty());
 }
 
 // Bad arguments and an unknown preset fail before anything runs.
@@ -99,7 +99,7 @@ TEST(MasterCommand, StopsOnSigterm) {
   EXPECT_EQ(p.exitCode(), 128 + 15) << err.toStdString();
   EXPECT_TRUE(err.contains("stopped by signal 15")) << err.toStdString();
   EXPECT_TRUE(test::filesIn(out).isEmpty());
-  EXPECT_TRUE(test::filesIn(home + "/Temp").isEmpty());
-  EXPECT_TRUE(test::filesIn(home + "/Convert").isEmpty());
+  EXPECT_TRUE(test::filesUnder(home + "/Temp").isEmpty());
+  EXPECT_TRUE(test::filesUnder(home + "/Convert").isEmpty());
   EXPECT_EQ(test::fileHash(song), hash);
 }

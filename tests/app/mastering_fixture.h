@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,14 @@ inline QByteArray fileHash(const QString& path) {
 
 inline QStringList filesIn(const QString& folder) {
   return QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every file below a folder, its subfolders' included (the runs' own working folders).
+inline QStringList filesUnder(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << it.next();
+  return out;
 }
 
 // What is wrong with a delivered WAV: empty when it is `bits` deep at 44100 Hz stereo.

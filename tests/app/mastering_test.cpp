@@ -169,7 +169,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   EXPECT_TRUE(s.stages.allIdle());
   EXPECT_EQ(s.renders.eqState().stagePhase, 0);
   EXPECT_TRUE(s.status.history().filter("DSP-EQ Process : ** Recording **").isEmpty());
-  EXPECT_TRUE(QDir(rig.home + "/Temp").entryList({"*_EQ.wav"}, QDir::Files).isEmpty());
+  EXPECT_TRUE(test::filesUnder(rig.home + "/Temp").filter("_EQ.wav").isEmpty());
   EXPECT_EQ(test::filesIn(rig.dir.filePath("music")), QStringList({"song.qlz", "song.wav"}));
   EXPECT_EQ(test::fileHash(rig.song), hash);
 }
@@ -209,8 +209,8 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_16b.wav", 16).isEmpty());
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_24b.wav", 24).isEmpty());
   EXPECT_TRUE(test::wavProblem(music + "/song_Rock_Master_32b.wav", 32).isEmpty());
-  EXPECT_TRUE(test::filesIn(rig.home + "/Temp").isEmpty());
-  EXPECT_TRUE(test::filesIn(rig.home + "/Convert").isEmpty());
+  EXPECT_TRUE(test::filesUnder(rig.home + "/Temp").isEmpty());
+  EXPECT_TRUE(test::filesUnder(rig.home + "/Convert").isEmpty());
   EXPECT_EQ(test::fileHash(rig.song), hash);
   EXPECT_FALSE(s.status.history().filter("QELM Status : Mastering Single Track is Done.").isEmpty());
 }
