@@ -119,7 +119,8 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   const int first = int(messages.indexOf(MasteringStart::kWizardMessage1));
   ASSERT_GE(first, 0) << messages.join('\n').toStdString();
   EXPECT_EQ(messages.indexOf(MasteringStart::kWizardMessage2), first + 1);
-  EXPECT_EQ(s.sequencer.masterSource, QDir(rig.home).filePath("Temp/song_Source.wav"));
+  EXPECT_EQ(s.sequencer.masterSource, QDir(s.folder().temp()).filePath("song_Source.wav"));
+  EXPECT_TRUE(s.folder().temp().startsWith(QDir(rig.home).filePath("Temp/")));
   EXPECT_TRUE(QFileInfo::exists(s.sequencer.masterSource));
   const QString qlz = rig.dir.filePath("music/song.qlz");
   ASSERT_TRUE(QFileInfo::exists(qlz));
