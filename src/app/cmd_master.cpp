@@ -149,6 +149,8 @@ int runMaster(CommandLine& cl) {
 
   // SIGINT and SIGTERM stop the run as the "Stop" button does.
   ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
+  Progress progress(session);
+  QTimer ticker;
   QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
   Button* stop = nullptr;
   for (Control* c : session.model.findByCaption("Stop"))
@@ -156,6 +158,7 @@ int runMaster(CommandLine& cl) {
   QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
     char c;
     (void)!::read(signalPipe[0], &c, 1);
+    ticker.stop();
     err() << "\nmaster: stopped by signal " << int(caughtSignal) << "\n";
     if (stop)
       stop->click();
@@ -207,8 +210,6 @@ int runMaster(CommandLine& cl) {
   dialogs.queue({K::Open, audio.absoluteFilePath()});
   dialogs.queue({K::Open, refQlz});
   session.masteringStart.outputOverride = outFolder;
-  Progress progress(session);
-  QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&] { progress.show(); });
   ticker.start(50);
   err() << "master: " << audio.fileName() << " against " << QFileInfo(refQlz).fileName() << "\n";
@@ -217,7 +218,10 @@ int runMaster(CommandLine& cl) {
   session.masteringStart.StartMastering();
   if (session.sequencer.outcome == RunOutcome::Running) {
     QEventLoop loop;
-    session.sequencer.runEnded = [&] { loop.quit(); };
+    session.sequencer.runEnded = [&] {
+      ticker.stop();
+      loop.quit();
+    };
     if (session.sequencer.outcome == RunOutcome::Running) loop.exec();
     session.sequencer.runEnded = nullptr;
   }

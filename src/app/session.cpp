@@ -62,7 +62,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       masteringOptions(model),
       masterDisplay(model, analyser.counterLabel()),
       document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion),
-      masteringProcessors(renders, transport, eqProcessor, compressorBands),
+      masteringProcessors(renders, transport, eqProcessor),
       finishing(model, status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors,
                 masteringOptions, masterDisplay),
       sequencer(model, status, messenger, clock, stages, masteringProcessors, document, finishing, masteringOptions,
@@ -140,21 +140,36 @@ void Session::wire() {
 
 void Session::wireMastering() {
   transport.stopSequencer = [this] { sequencer.StopMastering(); };
-  masteringProcessors.clearCompressorWorkingValues = [this] { compressor.clearBandWorkingValues(); };
   analyser.stopMastering = [this] { sequencer.StopMastering(); };
   DocumentProcessorValues& v = document.values;
-  // The compressor's bands keep their thresholds; until its automatic gain control measures a
-  // reduction the bands apply none, so the measured reduction is 0 dB.
-  v.agcMeasured = [](int) { return std::array<double, 2>{0, 0}; };
+  v.agcMeasured = [this](int m) {
+    const auto& b = compressor.results().bands[std::size_t(m)];
+    return std::array<double, 2>{b[0].average, b[1].average};
+  };
   v.agcKept = [this](int m) {
-    const auto& b = compressorBands.bands[std::size_t(m)];
+    const auto& b = compressor.results().bands[std::size_t(m)];
     return std::array<double, 2>{b[0].keptThreshold, b[1].keptThreshold};
   };
-  v.huntingRepeats = [] { return 0; };
+  v.huntingRepeats = [this] { return compressor.results().repeatCount; };
   v.huntingRepeatLimit = [this] { return huntRepeat.limit(); };
-  v.preGainText = [this] { return fmt("%2.1f", peakRms.result().gain); };
-  v.balanceGain = [this] { return peakRms.result().preGain; };
+  v.inputLevel = [this] { return compressor.faders.inputLevelText.text(); };
+  v.inputBalance = [this] { return compressor.faders.inputBalanceText.text(); };
+  v.preGainText = [this] { return loudnessProcessor.keptGainText; };
+  v.balanceGain = [this] { return loudnessProcessor.keptPreGain; };
   v.loudnessGain = [this] { return peakRms.result().gain; };
+  masteringProcessors.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
+  masteringProcessors.clearCompressorWorkingValues = [this] { compressor.clearBandWorkingValues(); };
+  masteringProcessors.clearLoudnessWorkingValues = [this] {
+    loudnessProcessor.balancePending = 0;
+    loudnessProcessor.gainPending = 0;
+  };
+  masteringProcessors.resetCompressorAndLoudnessFaders = [this] {
+    for (TrackBar* f : {&compressor.faders.CslL, &compressor.faders.CslR, &compressor.faders.CsoutL,
+                        &compressor.faders.CsoutR})
+      f->setPosition(0);
+    loudnessProcessor.setGain(0);
+    loudnessProcessor.setBalance(0);
+  };
 }
 
 void Session::wireOptions() {

@@ -160,6 +160,7 @@ void Transport::stopAllChains() {
 }
 
 void Transport::stopAll() {
+  status_.report("QELM Status : Analyzing *** User Stop ***");
   status_.SetBusy();
   status_.stop = true;
   if (stopSequencer) stopSequencer();

@@ -67,7 +67,7 @@ QStringList MasterFinishing::missing() const {
 Deliverable MasterFinishing::deliver(const QString& what, const QString& file, const QString& folder,
                                      const QString& source) {
   Deliverable d{what, QDir(folder).filePath(QFileInfo(file).fileName()), false, QString()};
-  if (!QFileInfo::exists(file)) {
+  if (!QFileInfo(file).isFile()) {
     d.why = converter_.lastError().isEmpty() ? QString("the converter wrote no file") : converter_.lastError();
   } else if (!source.isEmpty() && samePath(d.file, source)) {
     // The chosen audio file is never replaced by a deliverable of the same name.
@@ -85,7 +85,7 @@ bool MasterFinishing::encodeMp3(bool at320) {
   const bool made = converter_.EncodeMp3(masterWav, withoutExtension(masterWav) + ".mp3", false,
                                          Mp3RateOrigin::MasteringBoxes, ".wav");
   converter_.ForceMp3At320 = false;
-  return made;
+  return made && QFileInfo(withoutExtension(masterWav) + ".mp3").isFile();
 }
 
 QString MasterFinishing::withoutExtension(const QString& path) { return MasterNames::withoutExtension(path); }

@@ -161,8 +161,8 @@ void MasteringDocument::AppendCompressorResults() {
   r.repeats = values.huntingRepeats ? values.huntingRepeats() : 0;
   r.repeatLimit = values.huntingRepeatLimit ? values.huntingRepeatLimit() : 0;
   for (int m = 1; m <= compressorLayout_.bands; ++m) r.bands.push_back(compressorBand(m));
-  r.inputLevel = shown("CSLnL");
-  r.inputBalance = shown("CSLnR");
+  r.inputLevel = values.inputLevel ? values.inputLevel() : QString("None");
+  r.inputBalance = values.inputBalance ? values.inputBalance() : QString("None");
   lines(agcResultLines(r));
   end();
 }

@@ -27,6 +27,7 @@ struct DocumentProcessorValues {
   std::function<std::array<double, 2>(int band)> agcKept;      // kept thresholds
   std::function<int()> huntingRepeats;
   std::function<int()> huntingRepeatLimit;
+  std::function<QString()> inputLevel, inputBalance;  // the compressor's input fader texts
   std::function<QString()> preGainText;  // the gain kept at the balance render's start
   std::function<double()> balanceGain;   // the pre-gain suggestion of the balance preparation
   std::function<double()> loudnessGain;  // the current suggested gain

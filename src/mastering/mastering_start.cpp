@@ -64,7 +64,8 @@ MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& m
                   wizardFlag = true;
                   currentFile.clear();
                 }));
-  model.command({"Button160", "Auto Master Audio File", kMasterPage, "Mastering"},
+  // In the page's first group, above the spectrum charts.
+  model.command({"Button160", "Auto Master Audio File", kMasterPage, "Progress"},
                 entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }));
   MenuItem& menu = model.declare<MenuItem>(
       ControlDecl{"AutoMasterSingleAudioFile1", "Auto Master Single Audio File", "QELM Menu/Mastering", ""});

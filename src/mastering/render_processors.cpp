@@ -49,7 +49,7 @@ void RenderProcessors::endProcessing() {
   renders_.balanceDone = false;
   if (clearLoudnessWorkingValues) clearLoudnessWorkingValues();
   if (resetCompressorSettings) resetCompressorSettings();
-  if (renders_.compressorHuntingOff) renders_.compressorHuntingOff();
+  if (compressorHuntingOff) compressorHuntingOff();
 }
 
 void RenderProcessors::resetFaders() {

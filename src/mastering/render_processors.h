@@ -4,7 +4,6 @@
 
 #include <functional>
 
-#include "dsp/compressor_bands.h"
 #include "dsp/eq_processor.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
@@ -14,7 +13,7 @@ namespace qelm {
 
 class RenderProcessors : public MasteringProcessors {
  public:
-  RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, CompressorBands& compressor);
+  RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq);
 
   bool startEq(const QString& workingCopy) override;
   bool startCompressor() override;
@@ -30,15 +29,15 @@ class RenderProcessors : public MasteringProcessors {
 
   // Processor work that belongs to the compressor and loudness processors.
   std::function<void()> resetCompressorSettings;  // the compressor's settings back to their start
-  std::function<void()> clearLoudnessWorkingValues;
+  std::function<void()> compressorHuntingOff;
   std::function<void()> clearCompressorWorkingValues;
+  std::function<void()> clearLoudnessWorkingValues;
   std::function<void()> resetCompressorAndLoudnessFaders;
 
  private:
   Renders& renders_;
   Transport& transport_;
   EqProcessor& eq_;
-  CompressorBands& compressor_;
   QString workingCopy_;
 };
 

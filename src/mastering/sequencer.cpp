@@ -139,34 +139,41 @@ void MasteringSequencer::startEqStage() {
   if (!started) failRun("The DSP-EQ hunting pass could not start on " + masterSource + ".");
 }
 
-void MasteringSequencer::startCompressorStage() {
-  document_.AppendEqResults();
-  status_.report("QELM Status : Master Timer - Mastering DSP-Compressor.");
-  stages_.move(EqStage::Finished);
-  display_.stageLabels(0, 1, "Finished");
+void MasteringSequencer::handOver(void (MasteringDocument::*section)(), const QString& name, int finishedLabels,
+                                  const std::function<void()>& moveStages, int pageIndex,
+                                  const std::function<bool()>& start, const QString& failure) {
+  (document_.*section)();
+  status_.report("QELM Status : Master Timer - Mastering " + name + ".");
+  moveStages();
+  display_.stageLabels(finishedLabels, finishedLabels + 1, "Finished");
   status_.EndProcessing();
-  display_.stage.setText("DSP-Compressor");
-  display_.counter.setText("DSP-Compressor.");
-  stages_.move(CompStage::Started);
-  page(CompressorPage);
-  const bool started = processors_.startCompressor();
+  display_.stage.setText(name);
+  display_.counter.setText(name + ".");
+  page(pageIndex);
+  const bool started = start();
   if (stopRequested_) return processors_.stop();
-  if (!started) failRun("The DSP-Compressor hunting pass could not start.");
+  if (!started) failRun(failure);
+}
+
+void MasteringSequencer::startCompressorStage() {
+  handOver(
+      &MasteringDocument::AppendEqResults, "DSP-Compressor", 0,
+      [this] {
+        stages_.move(EqStage::Finished);
+        stages_.move(CompStage::Started);
+      },
+      CompressorPage, [this] { return processors_.startCompressor(); },
+      "The DSP-Compressor hunting pass could not start.");
 }
 
 void MasteringSequencer::startLoudnessStage() {
-  document_.AppendCompressorResults();
-  status_.report("QELM Status : Master Timer - Mastering DSP-Loudness.");
-  stages_.move(CompStage::Finished);
-  display_.stageLabels(2, 3, "Finished");
-  status_.EndProcessing();
-  display_.stage.setText("DSP-Loudness");
-  display_.counter.setText("DSP-Loudness.");
-  stages_.move(LoudStage::Started);
-  page(LoudnessPage);
-  const bool started = processors_.startLoudness();
-  if (stopRequested_) return processors_.stop();
-  if (!started) failRun("The DSP-Loudness balance pass could not start.");
+  handOver(
+      &MasteringDocument::AppendCompressorResults, "DSP-Loudness", 2,
+      [this] {
+        stages_.move(CompStage::Finished);
+        stages_.move(LoudStage::Started);
+      },
+      LoudnessPage, [this] { return processors_.startLoudness(); }, "The DSP-Loudness balance pass could not start.");
 }
 
 void MasteringSequencer::finishRun() {

@@ -89,6 +89,10 @@ class MasteringSequencer {
   // A stage that stands between its passes with nothing running has failed.
   QString stalledStage() const;
   void startEqStage();
+  // From one stage to the next: the document section, the texts, the stage moves, the next stage's start.
+  void handOver(void (MasteringDocument::*section)(), const QString& name, int finishedLabels,
+                const std::function<void()>& moveStages, int pageIndex, const std::function<bool()>& start,
+                const QString& failure);
   void startCompressorStage();
   void startLoudnessStage();
   void finishRun();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -71,4 +72,34 @@ TEST(MasterCommand, RefusesBadArguments) {
       2);
   EXPECT_TRUE(output.contains("A-Alb, A-Sgl")) << output.toStdString();
   EXPECT_EQ(test::runProgram(test::sonvarraBinary(), {"master", "a.wav", "--home", dir.path()}, &output), 2);
+}
+
+// SIGTERM during a run stops it as the Stop button does: no deliverable, the working folders
+// emptied, a non-zero exit.
+TEST(MasterCommand, StopsOnSigterm) {
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  const QString song = dir.filePath("song.wav"), ref = dir.filePath("ref.wav"), out = dir.filePath("out");
+  ASSERT_TRUE(test::writeTrack(song, 60, 5, 1.0));
+  ASSERT_TRUE(test::writeTrack(ref, 3, 6, 0.3));
+  const QByteArray hash = test::fileHash(song);
+  QProcess p;
+  p.start(test::sonvarraBinary(), {"master", song, "--reference", ref, "--out", out, "--home", home});
+  ASSERT_TRUE(p.waitForStarted());
+  QByteArray err;
+  while (!err.contains("EQ hunting") && p.state() == QProcess::Running) {
+    p.waitForReadyRead(100);
+    err += p.readAllStandardError();
+  }
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(60000));
+  err += p.readAllStandardError();
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 128 + 15) << err.toStdString();
+  EXPECT_TRUE(err.contains("stopped by signal 15")) << err.toStdString();
+  EXPECT_TRUE(test::filesIn(out).isEmpty());
+  EXPECT_TRUE(test::filesIn(home + "/Temp").isEmpty());
+  EXPECT_TRUE(test::filesIn(home + "/Convert").isEmpty());
+  EXPECT_EQ(test::fileHash(song), hash);
 }

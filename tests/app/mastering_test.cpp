@@ -215,3 +215,31 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   EXPECT_EQ(test::fileHash(rig.song), hash);
   EXPECT_FALSE(s.status.history().filter("QELM Status : Mastering Single Track is Done.").isEmpty());
 }
+
+// A conversion that fails and a document that cannot be written do not pass for a normal end: the
+// run names them in the status history, in a message and in the document's list of missing files.
+TEST(MasteringSequencer, MissingDeliverablesAreReported) {
+  MasteringRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  Session& s = *rig.session;
+  rig.answers(rig.song);
+  rig.click("Button160");
+  ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  // Folders where the 16-bit WAV and the document should be written: neither can be made.
+  const QString temp = rig.home + "/Temp/";
+  ASSERT_TRUE(QDir().mkpath(temp + "song_Rock_Master_16b.wav"));
+  ASSERT_TRUE(QDir().mkpath(temp + "song_Rock.doc"));
+  ASSERT_TRUE(pumpUntil([&] { return s.sequencer.outcome != RunOutcome::Running && rig.idle(); }));
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed);
+  const QStringList missing = s.sequencer.missingOutputs;
+  ASSERT_EQ(missing.size(), 2) << missing.join('\n').toStdString();
+  EXPECT_TRUE(missing[0].startsWith("16-bit WAV song_Rock_Master_16b.wav (")) << missing[0].toStdString();
+  EXPECT_TRUE(missing[1].startsWith("Mastering document song_Rock.doc (")) << missing[1].toStdString();
+  EXPECT_EQ(s.status.history().filter("QELM Status : Master Timer - Missing Deliverable : ").size(), 2);
+  EXPECT_FALSE(s.messenger.messages().filter("QELM Mastering - These files could not be made:").isEmpty());
+  EXPECT_TRUE(s.document.text().contains("Not Written : \t16-bit WAV song_Rock_Master_16b.wav"));
+  // The other deliverables are there.
+  EXPECT_EQ(test::filesIn(rig.dir.filePath("music")),
+            QStringList({"song.qlz", "song.wav", "song_Rock_Master.mp3", "song_Rock_Master_24b.wav",
+                         "song_Rock_Master_32b.wav"}));
+}
