@@ -14,29 +14,15 @@
 #include "app/automation.h"
 #include "app/session.h"
 #include "core/numbers.h"
+#include "app/session_rig.h"
 #include "support/test_support.h"
 
 using namespace qelm;
 
 namespace {
 
-struct Rig {
-  QTemporaryDir dir;
-  ScriptedDialogs dialogs;
-  Session session{&dialogs, 0};
-  explicit Rig(bool converters = false) {
-    test::ensureApplication();
-    if (converters) {
-      const QString why = test::makeProgramFolder(home());
-      EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-    }
-    session.start(home(), QString());
-    QDir().mkpath(music());
-  }
-  ~Rig() { session.close(); }
-  QString home() const { return dir.path() + "/home"; }
-  QString music() const { return dir.path() + "/music"; }
-  QString at(const QString& name) const { return music() + "/" + name; }
+struct Rig : test::SessionRig<ScriptedDialogs> {
+  using SessionRig::SessionRig;
   Control& control(const QString& nameOrCaption) {
     QString why;
     Control* c = session.model.resolve(nameOrCaption, &why);

@@ -11,6 +11,7 @@
 #include "analysis/frequency_grid.h"
 #include "app/session.h"
 #include "support/audio_tools.h"
+#include "app/session_rig.h"
 #include "support/test_support.h"
 
 using namespace qelm;
@@ -56,23 +57,8 @@ double meanOf(const Row& row) {
   return s / kPoints;
 }
 
-struct Rig {
-  QTemporaryDir dir;
-  RecordingDialogs dialogs;
-  Session session{&dialogs, 0};
-  explicit Rig(bool converters = false) {
-    test::ensureApplication();
-    if (converters) {
-      const QString why = test::makeProgramFolder(home());
-      EXPECT_TRUE(why.isEmpty()) << why.toStdString();
-    }
-    session.start(home(), QString());
-    QDir().mkpath(music());
-  }
-  ~Rig() { session.close(); }
-  QString home() const { return dir.path() + "/home"; }
-  QString music() const { return dir.path() + "/music"; }
-  QString at(const QString& name) const { return music() + "/" + name; }
+struct Rig : test::SessionRig<RecordingDialogs> {
+  using SessionRig::SessionRig;
   void click(const QString& caption) {
     QString why;
     Control* c = session.model.resolve(caption, &why);
