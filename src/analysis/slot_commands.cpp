@@ -194,8 +194,8 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   return true;
 }
 
-void SlotCommands::LoadSourceFile(const QString& supplied) { loadFile(false, supplied); }
-void SlotCommands::LoadReferenceFile(const QString& supplied) { loadFile(true, supplied); }
+bool SlotCommands::LoadSourceFile(const QString& supplied) { return loadFile(false, supplied); }
+bool SlotCommands::LoadReferenceFile(const QString& supplied) { return loadFile(true, supplied); }
 
 void SlotCommands::loadSelected(bool reference) {
   const QString path = browser_.selectedFile();

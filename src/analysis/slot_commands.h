@@ -31,8 +31,9 @@ class SlotCommands {
                AnalyzerFile& analyzerFile, Analyser& analyser, FileBrowser& browser, const ProgramFolder& folder);
 
   // A supplied path (the mastering sequencer's) skips the dialog.
-  void LoadSourceFile(const QString& supplied = QString());
-  void LoadReferenceFile(const QString& supplied = QString());
+  // True when the file was read into its slot.
+  bool LoadSourceFile(const QString& supplied = QString());
+  bool LoadReferenceFile(const QString& supplied = QString());
   void LoadSelectedAsSource();
   void LoadSelectedAsReference();
   void ImportAndLoadSource(const QString& supplied = QString());

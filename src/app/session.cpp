@@ -68,7 +68,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       sequencer(model, status, messenger, clock, stages, masteringProcessors, document, finishing, masteringOptions,
                 masterDisplay, [this] { return folder(); }),
       masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
-                     masteringOptions, masterDisplay, [this] { return folder(); }) {
+                     masteringOptions, masterDisplay, [this] { return folder(); }),
+      batchList(model, status, messenger, sequencer, [this] { return folder(); }) {
   wire();
 }
 

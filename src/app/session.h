@@ -29,6 +29,7 @@
 #include "dsp/transport.h"
 #include "dsp/engine/preview_player.h"
 #include "dsp/engine/sound_devices.h"
+#include "mastering/batch_list.h"
 #include "mastering/master_display.h"
 #include "mastering/master_finishing.h"
 #include "mastering/mastering_document.h"
@@ -125,6 +126,7 @@ class Session {
   MasterFinishing finishing;
   MasteringSequencer sequencer;
   MasteringStart masteringStart;
+  BatchList batchList;
 
   // What ends or restarts the program; the window replaces them, a headless run reports instead.
   std::function<void()> exitProgram;

@@ -70,7 +70,7 @@ MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& m
   MenuItem& menu = model.declare<MenuItem>(
       ControlDecl{"AutoMasterSingleAudioFile1", "Auto Master Single Audio File", "QELM Menu/Mastering", ""});
   menu.setReaction(entry("QELM Status : Master Single Audio File.", nullptr));
-  sequencer_.startBatchRow = [this](const BatchRow& row) { startBatchRow(row); };
+  sequencer_.startBatchRow = [this](const BatchRow& row) { return startBatchRow(row); };
 }
 
 std::function<void()> MasteringStart::entry(const QString& text, std::function<void()> before) {
@@ -93,11 +93,21 @@ void MasteringStart::wizardMessage(const char* text) {
   if (wizardFlag) messenger_.message(text);
 }
 
-void MasteringStart::startBatchRow(const BatchRow& row) {
+QString MasteringStart::startBatchRow(const BatchRow& row) {
+  if (row.source.isEmpty()) return "the row names no Source";
   batchStartFlag = true;
-  currentFile = row.audio;
+  currentFile = row.source;
   batchReference = row.reference;
+  display_.audioFile.setText(QFileInfo(row.audio).fileName());
   StartMastering();
+  // The flag stays set only when the start was abandoned before its end.
+  batchStartFlag = false;
+  return status_.masteringActive == 1 ? QString() : abortReason;
+}
+
+void MasteringStart::abandon(const QString& why) {
+  if (!abortFlag) abortReason = why;
+  abortFlag = true;
 }
 
 QString MasteringStart::analyse(const QString& audio, const QString& target) {
@@ -147,6 +157,7 @@ void MasteringStart::StartMastering() {
   status_.stop = false;
   // 1.
   abortFlag = false;
+  abortReason.clear();
   // 2.
   if (!batchStartFlag) {
     status_.report("QELM Status : Mastering Audio ** Started **");
@@ -167,8 +178,11 @@ void MasteringStart::StartMastering() {
     if (options_.showFileName.isChecked()) model_.mainTab().setWindowTitle("QELM Sonvarra -" + name);
     // 3.2.
     status_.report("QELM Status : Master Audio Import File.");
-    slotCommands_.LoadReferenceFile(batchStartFlag ? batchReference : QString());
-    if (!slots_.referenceLoaded() || status_.stop) abortFlag = true;
+    const bool referenceRead = slotCommands_.LoadReferenceFile(batchStartFlag ? batchReference : QString());
+    // A batch row is mastered against its own Reference, never against the one loaded before.
+    if (batchStartFlag && !referenceRead) abandon("the Reference " + batchReference + " could not be loaded");
+    if (!slots_.referenceLoaded()) abandon("no Reference is loaded");
+    if (status_.stop) abandon("stopped by the user");
     // 3.4. An analyzer file chosen for mastering stands for the audio file of the same name beside it.
     if (currentFile.endsWith(".qlz", Qt::CaseInsensitive)) {
       analyser_.currentAudioFile = currentFile;
@@ -180,7 +194,7 @@ void MasteringStart::StartMastering() {
       status_.report("QELM Status : Master Audio Import File.");
       if (options_.followTabs.isChecked()) model_.mainTab().setIndex(AnalyzerSuggestion);
       analyzer = analyse(currentFile, analyzer);
-      if (analyzer.isEmpty()) abortFlag = true;
+      if (analyzer.isEmpty()) abandon(currentFile + " could not be analysed");
     }
     // 3.5.
     if (!abortFlag) {
@@ -188,11 +202,13 @@ void MasteringStart::StartMastering() {
       display_.sourceFile.setText(QFileInfo(analyzer).fileName());
       // Loading the Source recalculates the suggestions.
       slotCommands_.LoadSourceFile(analyzer);
-      if (slotCommands_.aborted || !slots_.sourceLoaded()) abortFlag = true;
+      if (slotCommands_.aborted || !slots_.sourceLoaded()) abandon("the Source " + analyzer + " could not be loaded");
     }
     // 3.6.
     outputFolder = outputOverride.isEmpty() ? QFileInfo(currentFile).absolutePath() : outputOverride;
     // 3.7.
+    if (!QFileInfo(currentFile).isFile()) abandon("the audio file " + currentFile + " does not exist");
+    if (currentFile.endsWith(".qlz", Qt::CaseInsensitive)) abandon("no audio file belongs to " + currentFile);
     if (QFileInfo(currentFile).isFile() && !currentFile.endsWith(".qlz", Qt::CaseInsensitive) && !abortFlag) {
       status_.sequenceActive = 1;
       display_.audioFile.setText(name);
@@ -209,11 +225,11 @@ void MasteringStart::StartMastering() {
       sequencer_.masterSource = workingCopy;
       display_.sourceFile.setText(QFileInfo(workingCopy).fileName());
       if (made) wizardMessage(kWizardMessage1);
-      if (status_.stop) abortFlag = true;
+      if (status_.stop) abandon("stopped by the user");
       if (!made) {
         // Without the working copy nothing can be mastered; say so instead of staying silent.
         status_.sequenceActive = 0;
-        abortFlag = true;
+        abandon("the working copy " + workingCopy + " could not be made");
         status_.report("QELM Status : Mastering - no working copy of " + name + ".");
         messenger_.message("QELM Mastering - The working copy " + workingCopy + " could not be made. " +
                            converter_.lastError() + " This function will abort.");

@@ -34,8 +34,9 @@ class MasteringStart {
                  const MasteringOptions& options, MasterDisplay& display, std::function<ProgramFolder()> folder);
 
   void StartMastering();
-  // The batch driver's start of a row: no dialogs, the row's files.
-  void startBatchRow(const BatchRow& row);
+  // The batch driver's start of a row: no dialogs, the row's files. Returns why the start was
+  // abandoned, empty when the run started.
+  QString startBatchRow(const BatchRow& row);
 
   // The working copy of an audio file: "<temp>/<base>_Source.wav".
   static QString workingCopyFor(const QString& tempFolder, const QString& audioFile);
@@ -50,6 +51,7 @@ class MasteringStart {
   // The command line's output folder; empty: the folder of the chosen audio file.
   QString outputOverride;
   bool starting() const { return starting_; }
+  QString abortReason;  // why the last start was abandoned
 
   // Analyses an audio file and writes its analyzer file to `target` (into Temp when that folder
   // cannot take it); returns the analyzer file written, empty when the analysis did not finish.
@@ -59,6 +61,7 @@ class MasteringStart {
   // A button or menu item: indicators, its status text, the start, progress bars back to 0.
   std::function<void()> entry(const QString& text, std::function<void()> before);
   void wizardMessage(const char* text);
+  void abandon(const QString& why);
 
   ControlModel& model_;
   Status& status_;

@@ -29,6 +29,7 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
   QObject::connect(&MasterXTimer, &QTimer::timeout, [this] { MasterXTimerTimer(); });
   finishing_.stopRequested = [this] { return stopRequested_; };
   status_.addActivity("mastering step", [this] { return inStep_; });
+  status_.addActivity("mastering batch", [this] { return batchRunning(); });
 }
 
 void MasteringSequencer::begin() {
@@ -50,7 +51,7 @@ bool MasteringSequencer::busy() const {
   // Besides the busy flag, any conversion, scan or render under way keeps the sequencer waiting:
   // their ends clear the flag while they still run.
   for (const QString& a : status_.runningActivities())
-    if (a != "mastering" && a != "mastering step") return true;
+    if (a != "mastering" && a != "mastering step" && a != "mastering batch") return true;
   return false;
 }
 
@@ -245,20 +246,13 @@ void MasteringSequencer::endRun() {
     ResetWorkFolder(f.convert(), clock_);
   }
   // 6.
+  const int row = BatchIndex;
   if (BatchIndex > 0) {
     display_.output.setText("Done!");
     display_.process.setText("Done!");
     if (batch.setState) batch.setState(BatchIndex, "Finished");
     status_.report("QELM Master Timer : Mastering is Finished.");
-    if (batch.redraw) batch.redraw();
-    MasterXTimer.start(std::max(1, clock_.interval(kMasterXTimerMs)));
-    ++BatchIndex;
-    display_.counter.setText("Master List.");
-    if (BatchIndex > BatchCount) {
-      display_.timerState.setText("Off.");
-      MasterXTimer.stop();
-      if (batch.markAllDone) batch.markAllDone();
-    }
+    nextRow();
   }
   // 7.
   status_.sequenceActive = 0;
@@ -266,6 +260,48 @@ void MasteringSequencer::endRun() {
   status_.SetIdle();
   status_.processingOff();
   ended(RunOutcome::Completed);
+  if (row > 0 && rowEnded) rowEnded(row, QString());
+}
+
+void MasteringSequencer::nextRow() {
+  if (batch.redraw) batch.redraw();
+  MasterXTimer.start(std::max(1, clock_.interval(kMasterXTimerMs)));
+  ++BatchIndex;
+  display_.counter.setText("Master List.");
+  if (BatchIndex > BatchCount) {
+    display_.timerState.setText("Off.");
+    MasterXTimer.stop();
+    if (batch.markAllDone) batch.markAllDone();
+  }
+}
+
+void MasteringSequencer::rowFailed(const QString& why) {
+  const int row = BatchIndex;
+  status_.report("QELM Master Timer : Batch Item " + QString::number(row) + " Error! " + why);
+  if (batch.setError) batch.setError(row);
+  nextRow();
+  if (rowEnded) rowEnded(row, why);
+}
+
+bool MasteringSequencer::StartBatch() {
+  status_.processingOn();
+  status_.SetIdle();
+  const bool start = BatchCount >= 1 && BatchCount <= 500;
+  if (start) {
+    status_.SetBusy();
+    processors_.stop();
+    processors_.closeFiles();
+    processors_.endProcessing();
+    stages_.reset();
+    stopRequested_ = false;
+    BatchIndex = 1;
+    batchTickCounter = 0;
+    MasterXTimer.start(std::max(1, clock_.interval(kMasterXTimerMs)));
+    status_.sequenceActive = 1;
+    status_.SetIdle();
+  }
+  status_.processingOff();
+  return start;
 }
 
 void MasteringSequencer::failRun(const QString& why) {
@@ -282,6 +318,13 @@ void MasteringSequencer::failRun(const QString& why) {
   caption("QELM Sonvarra");
   status_.EndProcessing();
   status_.SetIdle();
+  // An unattended batch does not wait for a message box: the reason goes to the history and the
+  // row is marked.
+  if (BatchIndex > 0) {
+    ended(RunOutcome::Failed);
+    rowFailed(why);
+    return;
+  }
   messenger_.message("QELM Mastering - " + why + " The mastering run has ended; no master files were written.");
   ended(RunOutcome::Failed);
 }
@@ -314,7 +357,11 @@ void MasteringSequencer::MasterXTimerTimer() {
   activityCounter = 0;
   stages_.reset();
   status_.masteringActive = 0;
-  if (startBatchRow && batch.row) startBatchRow(batch.row(BatchIndex));
+  if (!startBatchRow || !batch.row) return;
+  const QString refused = startBatchRow(batch.row(BatchIndex));
+  // A row that cannot be started would otherwise be tried again on every tick.
+  if (status_.masteringActive != 1 && !stopRequested_ && BatchIndex > 0)
+    rowFailed(refused.isEmpty() ? QString("the mastering run did not start") : refused);
 }
 
 void MasteringSequencer::StopMastering() {

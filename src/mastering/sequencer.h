@@ -24,11 +24,14 @@ enum class RunOutcome { None, Running, Completed, Failed, Stopped };
 
 // What the batch list offers the driver; the batch page fills it.
 struct BatchRow {
-  QString audio, source, reference;
+  QString audio;      // shown as the audio file
+  QString source;     // the file mastered: an audio file, or an analyzer file beside its audio file
+  QString reference;  // the Reference analyzer file
 };
 struct MasteringBatch {
   std::function<BatchRow(int row)> row;
   std::function<void(int row, const QString& state)> setState;  // "Processing", "Finished"
+  std::function<void(int row)> setError;                        // both state columns "Error!"
   std::function<void()> markAllDone;                            // both state columns "Done."
   std::function<void()> redraw;
 };
@@ -49,6 +52,11 @@ class MasteringSequencer {
   void MasterXTimerTimer();
   // The user stop ("Stop" button, "Stop Processing").
   void StopMastering();
+  // The start of a batch over rows 1..BatchCount: processors stopped and their files closed, the
+  // stages back to 0, BatchIndex 1, MasterXTimer started. False when the list is empty or too long.
+  bool StartBatch();
+  // A batch runs: a row is mastered or the driver waits to start the next.
+  bool batchRunning() const { return BatchIndex > 0 && (MasterXTimer.isActive() || running()); }
 
   // Set by the start of a run, before it calls begin().
   QString masterSource;  // the working copy
@@ -65,8 +73,11 @@ class MasteringSequencer {
   int BatchIndex = 0;
   int BatchCount = 0;
   MasteringBatch batch;
-  // The batch driver's start of a row (the mastering start with the batch-start flag).
-  std::function<void(const BatchRow& row)> startBatchRow;
+  // The batch driver's start of a row (the mastering start with the batch-start flag); returns
+  // why the start was abandoned, empty when the run started.
+  std::function<QString(const BatchRow& row)> startBatchRow;
+  // Told when a row of a batch ends: its number, and why it failed (empty when mastered).
+  std::function<void(int row, const QString& failure)> rowEnded;
   // The loudness chart's step counter back to 1.
   std::function<void()> resetLoudnessChart;
 
@@ -98,6 +109,10 @@ class MasteringSequencer {
   void finishRun();
   void endRun();
   void failRun(const QString& why);
+  // A batch row that cannot be mastered: "Error!", the reason in the history, on to the next row.
+  void rowFailed(const QString& why);
+  // The batch moves on: MasterXTimer again, the next row, or the end of the batch.
+  void nextRow();
   void ended(RunOutcome outcome);
 
   ControlModel& model_;
