@@ -1,32 +1,22 @@
 // sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME]
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
-#include <csignal>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/session.h"
+#include "app/stop_on_signal.h"
 #include "core/numbers.h"
 #include "tools/r128_report.h"
 
 namespace qelm {
 namespace {
-
-int signalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t caughtSignal = 0;
-
-void onSignal(int sig) {
-  caughtSignal = sig;
-  const char c = 1;
-  if (signalPipe[1] >= 0) (void)!::write(signalPipe[1], &c, 1);
-}
 
 // The pass a run is in, from its stages: 1..7 with its name; 0 before the first stage.
 std::pair<int, QString> passOf(const MasteringStages& s, bool active) {
@@ -152,32 +142,17 @@ int runMaster(CommandLine& cl) {
   const ProgramFolder folder = session.folder();
 
   // SIGINT and SIGTERM stop the run as the "Stop" button does.
-  ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe);
   Progress progress(session);
   QTimer ticker;
-  QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-  Button* stop = nullptr;
-  for (Control* c : session.model.findByCaption("Stop"))
-    if (c->page().isEmpty()) stop = dynamic_cast<Button*>(c);
-  QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
-    char c;
-    (void)!::read(signalPipe[0], &c, 1);
+  std::optional<StopOnSignal> stopper;
+  stopper.emplace([&](int sig) {
     ticker.stop();
-    err() << "\nmaster: stopped by signal " << int(caughtSignal) << "\n";
-    if (stop)
-      stop->click();
-    else
-      session.sequencer.StopMastering();
+    err() << "\nmaster: stopped by signal " << sig << "\n";
+    session.userStop();
   });
-  struct sigaction sa {};
-  sa.sa_handler = onSignal;
-  sigemptyset(&sa.sa_mask);
-  ::sigaction(SIGINT, &sa, nullptr);
-  ::sigaction(SIGTERM, &sa, nullptr);
 
   auto finish = [&](int rc) {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    stopper.reset();
     ResetWorkFolder(folder.temp(), session.clock);
     ResetWorkFolder(folder.convert(), session.clock);
     session.close();
@@ -233,9 +208,9 @@ int runMaster(CommandLine& cl) {
   progress.done();
 
   const MasteringSequencer& seq = session.sequencer;
-  if (caughtSignal) {
+  if (const int sig = stopper->caught()) {
     err() << "master: stopped; no further files were made\n";
-    return finish(128 + int(caughtSignal));
+    return finish(128 + sig);
   }
   if (seq.outcome != RunOutcome::Completed) {
     messages();

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "analysis/analysis_options.h"
+#include "core/numbers.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
-#include "core/numbers.h"
 #include "suggest/iso226.h"
 #include "tools/optional_controls.h"
 
@@ -165,8 +165,8 @@ void Session::wireMastering() {
     loudnessProcessor.gainPending = 0;
   };
   masteringProcessors.resetCompressorAndLoudnessFaders = [this] {
-    for (TrackBar* f : {&compressor.faders.CslL, &compressor.faders.CslR, &compressor.faders.CsoutL,
-                        &compressor.faders.CsoutR})
+    for (TrackBar* f :
+         {&compressor.faders.CslL, &compressor.faders.CslR, &compressor.faders.CsoutL, &compressor.faders.CsoutR})
       f->setPosition(0);
     loudnessProcessor.setGain(0);
     loudnessProcessor.setBalance(0);
@@ -386,6 +386,12 @@ void Session::start(const QString& explicitHome, const QString& executablePath, 
   startup.FormShow();
   if (headless) startup.FormActivate(false);
   alwaysTimer.start();
+}
+
+void Session::userStop() {
+  for (Control* c : model.findByCaption("Stop"))
+    if (auto* b = dynamic_cast<Button*>(c); b && c->page().isEmpty()) return b->click();
+  sequencer.StopMastering();
 }
 
 void Session::close() {

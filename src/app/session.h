@@ -3,13 +3,13 @@
 
 #include "analysis/analyser.h"
 #include "analysis/analyzer_file.h"
+#include "analysis/band_layout.h"
 #include "analysis/batch_analysis.h"
 #include "analysis/file_browser.h"
+#include "analysis/frequency_grid.h"
 #include "analysis/full_data_file.h"
 #include "analysis/slot_commands.h"
 #include "analysis/slot_transfers.h"
-#include "analysis/band_layout.h"
-#include "analysis/frequency_grid.h"
 #include "analysis/slots.h"
 #include "core/always_timer.h"
 #include "core/clock.h"
@@ -21,14 +21,14 @@
 #include "core/system_info.h"
 #include "dsp/compressor.h"
 #include "dsp/compressor_bands.h"
+#include "dsp/engine/preview_player.h"
+#include "dsp/engine/sound_devices.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
 #include "dsp/loudness_processor.h"
 #include "dsp/processor_options.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
-#include "dsp/engine/preview_player.h"
-#include "dsp/engine/sound_devices.h"
 #include "mastering/batch_list.h"
 #include "mastering/master_display.h"
 #include "mastering/master_finishing.h"
@@ -37,8 +37,8 @@
 #include "mastering/mastering_start.h"
 #include "mastering/render_processors.h"
 #include "mastering/sequencer.h"
-#include "settings/options_file.h"
 #include "settings/mastering_presets.h"
+#include "settings/options_file.h"
 #include "settings/options_page.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
@@ -71,6 +71,8 @@ class Session {
   // Writes the ISO 226 weighting spectrum as an analyzer file (the program folder's EQ.qlz).
   bool writeWeightingFile(const QString& path);
   void close();
+  // The main window's "Stop" button, as a user would click it.
+  void userStop();
 
   ControlModel model;
   Messenger messenger;

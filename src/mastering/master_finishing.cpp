@@ -41,6 +41,27 @@ QString MasterNames::document(const QString& workingCopy, const QString& referen
   return withoutSourceMark(withoutExtension(path) + ".doc");
 }
 
+QString MasterNames::workingCopy(const QString& tempFolder, const QString& audioFile) {
+  return QDir(tempFolder).filePath(QFileInfo(audioFile).completeBaseName() + "_Source.wav");
+}
+
+QString MasterNames::bitDepthWav(const QString& masterWav, int bits) {
+  return withoutExtension(masterWav) + QString("_%1b.wav").arg(bits);
+}
+
+QStringList MasterNames::planned(const QString& audioFile, const QString& referenceFile, const QString& outputFolder,
+                                 const MasteringOptions& options) {
+  const QString copy = workingCopy(outputFolder, audioFile);
+  const bool withReference = options.refSave.isChecked();
+  const QString master = masterWav(copy, referenceFile, withReference);
+  QStringList out;
+  if (options.toMp3.isChecked()) out << withoutExtension(master) + ".mp3";
+  for (const auto& [box, bits] : {std::pair{&options.toWav16, 16}, {&options.toWav24, 24}, {&options.toWav32, 32}})
+    if (box->isChecked()) out << bitDepthWav(master, bits);
+  if (options.docSave.isChecked()) out << document(copy, referenceFile, withReference);
+  return out;
+}
+
 MasterFinishing::MasterFinishing(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
                                  Converter& converter, LufsScanner& lufs, PeakRmsScan& peakRms,
                                  MasteringDocument& document, MasteringProcessors& processors,
@@ -91,7 +112,7 @@ bool MasterFinishing::encodeMp3(bool at320) {
 QString MasterFinishing::withoutExtension(const QString& path) { return MasterNames::withoutExtension(path); }
 
 void MasterFinishing::convertedWav(const QString& what, int bits, const QString& from, const Run& run) {
-  const QString target = withoutExtension(masterWav) + QString("_%1b.wav").arg(bits);
+  const QString target = MasterNames::bitDepthWav(masterWav, bits);
   if (!from.isEmpty()) converter_.ConvertToWav(from, target, false, bits, "." + QFileInfo(from).suffix());
   deliverables << deliver(what, target, run.outputFolder, run.sourceAudio);
 }

@@ -30,6 +30,15 @@ struct MasterNames {
   static QString document(const QString& workingCopy, const QString& referenceFile, bool withReference);
   // The path without its extension (".wav").
   static QString withoutExtension(const QString& path);
+  // The working copy of an audio file: "<temp>/<base>_Source.wav".
+  static QString workingCopy(const QString& tempFolder, const QString& audioFile);
+  // "<master>_16b.wav" and its kin.
+  static QString bitDepthWav(const QString& masterWav, int bits);
+  // The deliverables a run of `audioFile` against `referenceFile` writes into `outputFolder` with
+  // the options as they stand. The streaming-loudness files, named after the services, are not
+  // among them.
+  static QStringList planned(const QString& audioFile, const QString& referenceFile, const QString& outputFolder,
+                             const MasteringOptions& options);
 };
 
 struct Deliverable {

@@ -86,7 +86,7 @@ std::function<void()> MasteringStart::entry(const QString& text, std::function<v
 }
 
 QString MasteringStart::workingCopyFor(const QString& tempFolder, const QString& audioFile) {
-  return QDir(tempFolder).filePath(QFileInfo(audioFile).completeBaseName() + "_Source.wav");
+  return MasterNames::workingCopy(tempFolder, audioFile);
 }
 
 void MasteringStart::wizardMessage(const char* text) {
