@@ -94,7 +94,10 @@ void MasteringStart::wizardMessage(const char* text) {
 }
 
 QString MasteringStart::startBatchRow(const BatchRow& row) {
+  // A missing file is known before anything is loaded or analysed.
   if (row.source.isEmpty()) return "the row names no Source";
+  if (!QFileInfo(row.source).isFile()) return "the Source " + row.source + " does not exist";
+  if (!QFileInfo(row.reference).isFile()) return "the Reference " + row.reference + " does not exist";
   batchStartFlag = true;
   currentFile = row.source;
   batchReference = row.reference;
