@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "app/mastering_fixture.h"
+#include "mastering/batch_list_file.h"
+
+using namespace qelm;
+
+namespace {
+
+// A program folder, three short tracks, a Reference analysis, and list files over them.
+struct BatchFolders {
+  QTemporaryDir dir;
+  QString home, reference;
+  BatchFolders() {
+    home = dir.filePath("home");
+    EXPECT_TRUE(test::makeProgramFolder(home).isEmpty());
+    QDir().mkpath(dir.filePath("refs"));
+    const QString refWav = dir.filePath("refs/Rock.wav");
+    EXPECT_TRUE(test::writeTrack(refWav, 2, 9, 0.3));
+    QString out;
+    EXPECT_EQ(run({"analyze", refWav}, &out), 0) << out.toStdString();
+    reference = dir.filePath("refs/Rock.qlz");
+  }
+  int run(QStringList args, QString* output) {
+    args << "--home" << home;
+    return test::runProgram(test::sonvarraBinary(), args, output);
+  }
+  // Rows of tracks in `folder`; a row whose Reference is "missing" names a file that is not there.
+  QString list(const QString& folder, const QStringList& references) {
+    QDir().mkpath(dir.filePath(folder));
+    BatchListData d;
+    for (int r = 1; r <= references.size(); ++r) {
+      const QString song = dir.filePath(folder + QString("/song %1.wav").arg(r));
+      if (!QFileInfo::exists(song)) {
+        EXPECT_TRUE(test::writeTrack(song, 2, unsigned(r), 1.0));
+      }
+      const QString ref = references[r - 1] == "missing" ? dir.filePath("refs/Missing.qlz") : reference;
+      d.rows << BatchRowTexts{QString::number(r),
+                              "Ok",
+                              "Waiting",
+                              QFileInfo(song).fileName(),
+                              QFileInfo(ref).fileName(),
+                              QFileInfo(song).fileName(),
+                              song,
+                              ref,
+                              song};
+    }
+    const QString path = dir.filePath(folder + "/list.lst");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(batchListBytes(d));
+    return path;
+  }
+};
+
+// The summary's result for each row: row number -> result.
+QMap<int, QString> resultsOf(const QString& output) {
+  QMap<int, QString> out;
+  static const QRegularExpression line(
+      "^(\\d+) .*\\s(mastered|done before|Error!|incomplete|stopped|not run|to master)\\s+\\d+/\\d+\\s+[0-9.]+$",
+      QRegularExpression::MultilineOption);
+  for (auto it = line.globalMatch(output); it.hasNext();) {
+    const auto m = it.next();
+    out[m.captured(1).toInt()] = m.captured(2);
+  }
+  return out;
+}
+
+QMap<QString, QByteArray> deliverablesIn(const QString& folder) {
+  QMap<QString, QByteArray> out;
+  for (const QString& f : test::filesIn(folder))
+    if (f.contains("_Master")) out[f] = test::fileHash(folder + "/" + f);
+  return out;
+}
+
+}  // namespace
+
+// Rows 1 and 3 are mastered and row 2, whose Reference is missing, is "Error!" (exit 1); a rerun
+// skips the mastered rows. The same list split in two shards, each run in two worker processes,
+// masters every row exactly once and delivers the same files.
+TEST(BatchCommand, ErrorRowResumeShardsAndJobs) {
+  BatchFolders f;
+  const QString listA = f.list("a", {"Rock", "missing", "Rock"});
+  QString out;
+  EXPECT_EQ(f.run({"batch", listA}, &out), 1) << out.toStdString();
+  EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "mastered"}, {2, "Error!"}, {3, "mastered"}})) << out.toStdString();
+  EXPECT_TRUE(out.contains("row 2 song 2.wav: Error! - the Reference " + f.dir.filePath("refs/Missing.qlz") +
+                           " does not exist"))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains("batch: row 1 (1/3) song 1.wav against Rock.qlz")) << out.toStdString();
+  const QMap<QString, QByteArray> delivered = deliverablesIn(f.dir.filePath("a"));
+  EXPECT_EQ(delivered.size(), 8) << QStringList(delivered.keys()).join(", ").toStdString();
+
+  EXPECT_EQ(f.run({"batch", listA}, &out), 1);
+  EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "done before"}, {2, "Error!"}, {3, "done before"}}))
+      << out.toStdString();
+  EXPECT_EQ(deliverablesIn(f.dir.filePath("a")), delivered);
+
+  // The same tracks in another folder: they are generated from the same seeds.
+  const QString listB = f.list("b", {"Rock", "missing", "Rock"});
+  QMap<int, QString> all;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(f.run({"batch", listB, "--shard", QString("%1/2").arg(i), "--jobs", "2"}, &out), i == 0 ? 1 : 0)
+        << out.toStdString();
+    const QMap<int, QString> shard = resultsOf(out);
+    for (auto it = shard.begin(); it != shard.end(); ++it) {
+      EXPECT_FALSE(all.contains(it.key())) << "row " << it.key() << " in two shards";
+      all.insert(it.key(), it.value());
+    }
+  }
+  EXPECT_EQ(all, (QMap<int, QString>{{1, "mastered"}, {2, "Error!"}, {3, "mastered"}}));
+  EXPECT_EQ(deliverablesIn(f.dir.filePath("b")).keys(), delivered.keys());
+  const QMap<QString, QByteArray> deliveredB = deliverablesIn(f.dir.filePath("b"));
+  for (const QString& name : delivered.keys()) {
+    if (name.endsWith(".wav")) {
+      EXPECT_EQ(deliveredB[name], delivered[name]) << name.toStdString();
+    }
+  }
+  EXPECT_TRUE(test::filesUnder(f.home + "/Temp").isEmpty());
+}
+
+// The shard command lines of docs/cluster.md, run for I = 0..N-1, take every row of the list
+// exactly once.
+TEST(BatchCommand, ShardsCoverTheListOnce) {
+  BatchFolders f;
+  const QString list = f.list("c", QStringList(7, "Rock"));
+  QMap<int, int> seen;
+  for (int i = 0; i < 3; ++i) {
+    QString out;
+    ASSERT_EQ(f.run({"batch", list, "--shard", QString("%1/3").arg(i), "--dry-run"}, &out), 0) << out.toStdString();
+    const QMap<int, QString> rows = resultsOf(out);
+    for (int r : rows.keys()) {
+      EXPECT_EQ(r % 3, i);
+      EXPECT_EQ(rows[r], "to master");
+      ++seen[r];
+    }
+  }
+  EXPECT_EQ(seen, (QMap<int, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+}
+
+// A damaged list or bad options change nothing and say what is wrong.
+TEST(BatchCommand, RefusesDamagedListsAndBadOptions) {
+  BatchFolders f;
+  const QString list = f.list("d", {"Rock"});
+  QFile file(list);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("a line after the end\r\n");
+  file.close();
+  QString out;
+  EXPECT_EQ(f.run({"batch", list}, &out), 1);
+  EXPECT_TRUE(out.contains(list + ", line 22: text after \"END!\"")) << out.toStdString();
+  EXPECT_EQ(f.run({"batch", list, "--shard", "2/2"}, &out), 2);
+  EXPECT_TRUE(out.contains("--shard takes I/N")) << out.toStdString();
+  EXPECT_EQ(f.run({"batch", list, "--jobs", "0"}, &out), 2);
+  EXPECT_EQ(test::filesIn(f.dir.filePath("d")), (QStringList{"list.lst", "song 1.wav"}));
+}
