@@ -142,37 +142,28 @@ QString BatchList::chooseReference(const QString& title, const char* filter) {
   return !chosen.isEmpty() && QFileInfo(chosen).isFile() ? chosen : QString();
 }
 
-void BatchList::AddItem() {
-  status_.report("QELM Status : Master Batch Audio - Add File.");
-  const QString source = chooseSource(kAddFilter);
-  if (source.isEmpty()) {
-    messenger_.message(kNoSourceMessage);
-    return;
-  }
-  sourceItem.setText(source);
-  const QString reference = chooseReference("Select Reference for " + fileName(source), kQlzFilter);
-  referenceItem.setText(reference.isEmpty() ? QString(kNone) : reference);
-  audioItem.setText(source);
-  if (reference.isEmpty()) messenger_.message(kNoReferenceMessage);
-  status_.report("QELM Status : Mastering List - Add Item to List.");
-  addRow();
-}
+void BatchList::AddItem() { addJob("QELM Status : Master Batch Audio - Add File.", kAddFilter, false); }
 
 void BatchList::ImportAudioFile() {
-  status_.report("QELM Status : Master Batch Audio - Import Audio File.");
-  const QString source = chooseSource(kAudioFilter);
+  addJob("QELM Status : Master Batch Audio - Import Audio File.", kAudioFilter, true);
+}
+
+void BatchList::addJob(const char* statusText, const char* filter, bool needsReference) {
+  status_.report(statusText);
+  const QString source = chooseSource(filter);
   if (source.isEmpty()) {
     messenger_.message(kNoSourceMessage);
     return;
   }
   sourceItem.setText(source);
   const QString reference = chooseReference("Select Reference for " + fileName(source), kQlzFilter);
-  if (reference.isEmpty()) {
+  if (reference.isEmpty() && needsReference) {
     messenger_.message("Please choose an Reference file. This funtion will abort.");
     return;
   }
-  referenceItem.setText(reference);
+  referenceItem.setText(reference.isEmpty() ? QString(kNone) : reference);
   audioItem.setText(source);
+  if (reference.isEmpty()) messenger_.message(kNoReferenceMessage);
   status_.report("QELM Status : Mastering List - Add Item to List.");
   addRow();
 }

@@ -70,6 +70,8 @@ class BatchList {
  private:
   // Adds the job of the three item labels when none reads "None" and the list has room.
   void addRow();
+  // "Add Item" and "Import Audio File": a Source and its Reference through two dialogs, then the row.
+  void addJob(const char* statusText, const char* filter, bool needsReference);
   void setCount(int n) { sequencer_.BatchCount = n; }
   // The Source dialog of "Add Item" and "Import Audio File": an existing file or empty.
   QString chooseSource(const char* filter);

@@ -8,6 +8,7 @@
 #include "app/session_rig.h"
 
 using namespace qelm;
+using test::pumpUntil;
 using K = ScriptedDialogs::AnswerKind;
 
 namespace {
@@ -37,15 +38,6 @@ struct BatchRig : test::SessionRig<> {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
   }
 };
-
-bool pumpUntil(const std::function<bool()>& done, int ms = 120000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 }  // namespace
 

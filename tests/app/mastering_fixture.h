@@ -4,12 +4,15 @@
 
 #include <sndfile.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "support/audio_tools.h"
 #include "support/test_support.h"
@@ -21,6 +24,16 @@ inline bool writeTrack(const QString& path, double seconds, unsigned seed, doubl
   Frames a = sine(110, 0.35, seconds), b = sine(2500, 0.1 * bright, seconds), n = noise(0.05 * bright, seconds, seed);
   for (std::size_t i = 0; i < a.size(); ++i) a[i] = std::int16_t(a[i] + b[i] + n[i]);
   return writeWav(path, a);
+}
+
+// Pumps the event loop until `done` holds or the time runs out.
+inline bool pumpUntil(const std::function<bool()>& done, int ms = 120000) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
 }
 
 inline QByteArray fileHash(const QString& path) {

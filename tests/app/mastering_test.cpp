@@ -11,18 +11,9 @@
 #include "app/session.h"
 
 using namespace qelm;
+using test::pumpUntil;
 
 namespace {
-
-// Pumps the event loop until `done` holds or the time runs out.
-bool pumpUntil(const std::function<bool()>& done, int ms = 120000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
 
 // A program folder with its converters, a track to master and an analysed reference.
 struct MasteringRig {
