@@ -97,6 +97,8 @@ GridView::GridView(StringGrid& grid, QWidget* parent)
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setWordWrap(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  // A click runs the grid's reaction, as its click handler would (the batch list redraws and checks).
+  connect(this, &QAbstractItemView::clicked, this, [this] { grid_.react(); });
   new ControlBinding(grid, this, [this] {
     model_->reload();
     const QVector<int> widths = grid_.columnWidths();
