@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/atomic_file.h"
+#include "tools/converter.h"
 #include "tools/progress_bars.h"
 
 namespace qelm {
@@ -13,7 +14,7 @@ namespace {
 
 const char* kPage = "Batch Master";
 const char* kAddFilter = "Add Files|*.qlz;*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;*.qfd";
-const char* kAudioFilter = "Audio Files|*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;";
+const char* kAudioFilter = Converter::kAudioFilter;
 const char* kQlzFilter = "QELM Analyzer File (*.qlz)|*.qlz";
 const char* kNoSourceMessage = "Please choose an Audio file or Analyzer file. This funtion will abort.";
 const char* kNoReferenceMessage = "Please choose a Reference file. This funtion will abort.";
