@@ -162,10 +162,19 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   CompressorProcessing processing(shared, rig.transport.compressorChain, *rig.transport.compressor, repeat);
   CompressorChain& chain = rig.transport.compressorChain;
   chain.setupBands(8, eightBands());
-  for (int k = 0; k < 8; ++k)
-    chain.MMDSPInterface[std::size_t(k)].onBufferFilled = [&processing, k](Sample* d, int bytes) {
-      processing.bandHook(k + 1, d, bytes);
-    };
+  // Argument 0: the band routines one after another on the pulling thread; 1: inside the bank,
+  // shared with its helper thread, as the program runs them.
+  if (state.range(0) == 0) {
+    for (int k = 0; k < 8; ++k)
+      chain.MMDSPInterface[std::size_t(k)].onBufferFilled = [&processing, k](Sample* d, int bytes) {
+        if (k == 0) processing.applyRequests();
+        processing.bandHook(k + 1, d, bytes);
+      };
+  } else {
+    chain.bank.setBandStage(
+        [&processing](int index, Sample* d, int frames) { processing.bandHook(index + 1, d, frames * kFrameBytes); },
+        [&processing] { processing.applyRequests(); });
+  }
   ChainTransport& t = *rig.transport.compressor;
   t.controlStep = [&processing] { processing.controlStep(); };
   t.displayStep = [&processing] { processing.displayStep(); };
@@ -190,9 +199,10 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   }
   const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   for (auto& dsp : chain.MMDSPInterface) dsp.onBufferFilled = nullptr;
+  chain.bank.setBandStage({});
   state.counters["cpu_realtime_x"] = kSeconds * double(state.iterations()) / std::max(cpuSeconds, 1e-9);
   state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CompressorRecord3Minutes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompressorRecord3Minutes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

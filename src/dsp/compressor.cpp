@@ -45,10 +45,11 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
       huntAtStartBox_(model.sharedCheckBox(
           {"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", kOptions, "AGC"}, true)) {
   CompressorChain& chain = transport.compressorChain;
-  for (int k = 0; k < CompressorChain::kBands; ++k)
-    chain.MMDSPInterface[std::size_t(k)].onBufferFilled = [this, k](Sample* data, int bytes) {
-      processing.bandHook(k + 1, data, bytes);
-    };
+  // The band routine runs inside the filter bank, which shares the bands of a block between two
+  // threads; the requests of the window side apply before any band of the block.
+  chain.bank.setBandStage(
+      [this](int index, Sample* data, int frames) { processing.bandHook(index + 1, data, frames * kFrameBytes); },
+      [this] { processing.applyRequests(); });
   chain_.controlStep = [this] { processing.controlStep(); };
   chain_.displayStep = [this] { processing.displayStep(); };
   chain_.eachBlock = [this] { processing.eachBlock(); };

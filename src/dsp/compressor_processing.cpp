@@ -32,8 +32,6 @@ CompressorProcessing::CompressorProcessing(CompressorShared& shared, CompressorC
     : shared_(shared), chain_(chain), transport_(transport), repeat_(repeat) {}
 
 void CompressorProcessing::bandHook(int band, Sample* data, int bytes) {
-  // The first band opens every block: what the window side asked for applies from here.
-  if (band == 1) applyRequests();
   if (shared_.activeBands.load(std::memory_order_relaxed) < band) return;
   if (DspInterface::formatTag != 1 || DspInterface::channels != 2 || DspInterface::bitsPerSample != 16) return;
   std::array<CompressionSettings, 2> settings;

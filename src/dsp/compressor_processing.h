@@ -82,7 +82,8 @@ class CompressorProcessing {
   CompressorProcessing(CompressorShared& shared, CompressorChain& chain, ChainTransport& transport,
                        const HuntRepeatLimit& repeat);
 
-  // Processing side.
+  // Processing side. The band routine of one band on one block; bands of a block may run on two
+  // threads at once, each band on one. applyRequests() runs before the bands of every block.
   void bandHook(int band, Sample* data, int bytes);
   void controlStep();
   void displayStep();

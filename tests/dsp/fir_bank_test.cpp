@@ -117,3 +117,47 @@ TEST(FirBank, LayoutsSplitTheSpectrumAtTheirCrossovers) {
     for (int k = d.bands; k < FirBank::kMaxBands; ++k) EXPECT_EQ(chain.bank.band(k).read(buf, 4), 0);
   }
 }
+
+// A band stage runs on two threads; every band must come out exactly as the stage applied band
+// after band to the plain filtered blocks, block sizes varying, and before-bands once per block.
+TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
+  const Frames in = noise(0.7, 2.1, 11);
+  // A stage with memory across blocks, different per band: a running offset and a gain.
+  auto makeStage = [](std::array<int, FirBank::kMaxBands>& memory) {
+    return [&memory](int index, Sample* data, int frames) {
+      for (int i = 0; i < 2 * frames; ++i) {
+        memory[std::size_t(index)] = (memory[std::size_t(index)] * 7 + data[i]) % 1000;
+        data[i] = clipSample(int(data[i] * (index + 1) / 9) + memory[std::size_t(index)] / 100);
+      }
+    };
+  };
+  for (int entry : {0, 7, 9}) {
+    SCOPED_TRACE(entry);
+    const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
+    CompressorChain plain, staged;
+    plain.setupBands(d.bands, crossovers(entry));
+    staged.setupBands(d.bands, crossovers(entry));
+    std::array<int, FirBank::kMaxBands> expectMemory{}, memory{};
+    int blocks = 0;
+    staged.bank.setBandStage(makeStage(memory), [&blocks] { ++blocks; });
+    MemorySource a(in), b(in);
+    plain.bank.setInput(&a);
+    staged.bank.setInput(&b);
+    plain.bank.reset();
+    staged.bank.reset();
+    std::vector<Frames> expected = readBands(plain.bank, d.bands);
+    // The same stage band after band on the plain output, block by block as the reads took them.
+    auto stage = makeStage(expectMemory);
+    const std::vector<Frames> got = readBands(staged.bank, d.bands);
+    const int sizes[] = {1024, 700, 1024, 1, 333, 1024};
+    std::size_t at = 0;
+    int expectBlocks = 0;
+    for (int i = 0; at < expected[0].size(); ++i, ++expectBlocks) {
+      const int n = int(std::min<std::size_t>(std::size_t(sizes[i % 6]), (expected[0].size() - at) / 2));
+      for (int k = 0; k < d.bands; ++k) stage(k, expected[std::size_t(k)].data() + at, n);
+      at += 2 * std::size_t(n);
+    }
+    for (int k = 0; k < d.bands; ++k) EXPECT_EQ(got[std::size_t(k)], expected[std::size_t(k)]) << "band " << k;
+    EXPECT_EQ(blocks, expectBlocks);
+  }
+}

@@ -57,6 +57,48 @@ FirBank::FirBank() {
   setKernels({}, 0);
 }
 
+FirBank::~FirBank() { stopHelper(); }
+
+void FirBank::stopHelper() {
+  if (!helper_.joinable()) return;
+  quit_.store(true, std::memory_order_release);
+  job_.fetch_add(1, std::memory_order_release);
+  job_.notify_one();
+  helper_.join();
+  quit_.store(false);
+  job_.store(0);
+  next_.store(0);
+}
+
+void FirBank::setBandStage(BandStage stage, std::function<void()> beforeBands) {
+  stage_ = std::move(stage);
+  beforeBands_ = std::move(beforeBands);
+  if (stage_ && !helper_.joinable()) helper_ = std::thread([this] { helperLoop(); });
+  if (!stage_) stopHelper();
+}
+
+void FirBank::helperLoop() {
+  unsigned seen = 0;
+  for (;;) {
+    job_.wait(seen, std::memory_order_acquire);
+    seen = job_.load(std::memory_order_acquire);
+    if (quit_.load(std::memory_order_acquire)) return;
+    takeBands(seen, 1);
+  }
+}
+
+void FirBank::takeBands(unsigned generation, int lane) {
+  std::uint64_t s = next_.load(std::memory_order_acquire);
+  for (;;) {
+    if (unsigned(s >> 32) != generation || int(s & 0xffffffffu) >= count_) return;
+    if (!next_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
+    filterBand(int(s & 0xffffffffu), lane, jobFrames_);
+    finished_.fetch_add(1, std::memory_order_release);
+    finished_.notify_one();
+    s = next_.load(std::memory_order_acquire);
+  }
+}
+
 void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count) {
   count_ = std::clamp(count, 0, kMaxBands);
   int longest = 1;
@@ -66,8 +108,10 @@ void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernel
   fft_ = &ComplexFft::forSize(n_);
   time_ = fftComplexBuffer(n_);
   spectrum_ = fftComplexBuffer(n_);
-  product_ = fftComplexBuffer(n_);
-  result_ = fftComplexBuffer(n_);
+  for (Lane& lane : lanes_) {
+    lane.product = fftComplexBuffer(n_);
+    lane.result = fftComplexBuffer(n_);
+  }
   for (int k = 0; k < kMaxBands; ++k) {
     const std::vector<float>& h = kernels[std::size_t(k)];
     passThrough_[std::size_t(k)] = h.empty();
@@ -113,19 +157,36 @@ void FirBank::filterNextBlock(int frames) {
   std::complex<float>* x = time_.get();
   samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
   fft_->forward(x, spectrum_.get());
-  for (int k = 0; k < count_; ++k) {
-    Sample* dst = blocks_[std::size_t(k)].data();
-    if (passThrough_[std::size_t(k)]) {
-      std::copy(inputBlock_.begin(), inputBlock_.begin() + 2 * got, dst);
-      continue;
-    }
-    multiplySpectra(spectrum_.get(), kernelSpectra_[std::size_t(k)].get(), product_.get(), n_);
-    fft_->inverse(product_.get(), result_.get());
-    // Outputs before the history wrapped around the transform; the block's start after it.
-    floatsToSamples(reinterpret_cast<const float*>(result_.get() + history_), dst, 2 * got);
+  if (beforeBands_) beforeBands_();
+  if (stage_ && helper_.joinable() && count_ > 1) {
+    jobFrames_ = got;
+    finished_.store(0, std::memory_order_relaxed);
+    const unsigned generation = job_.load(std::memory_order_relaxed) + 1;
+    next_.store(std::uint64_t(generation) << 32, std::memory_order_release);
+    job_.store(generation, std::memory_order_release);
+    job_.notify_one();
+    takeBands(generation, 0);
+    for (int f = finished_.load(std::memory_order_acquire); f < count_; f = finished_.load(std::memory_order_acquire))
+      finished_.wait(f, std::memory_order_acquire);
+  } else {
+    for (int k = 0; k < count_; ++k) filterBand(k, 0, got);
   }
   // The newest history_ input frames stay for the next block.
   std::copy(x + got, x + got + history_, x);
+}
+
+void FirBank::filterBand(int k, int lane, int frames) {
+  Lane& l = lanes_[std::size_t(lane)];
+  Sample* dst = blocks_[std::size_t(k)].data();
+  if (passThrough_[std::size_t(k)]) {
+    std::copy(inputBlock_.begin(), inputBlock_.begin() + 2 * frames, dst);
+  } else {
+    multiplySpectra(spectrum_.get(), kernelSpectra_[std::size_t(k)].get(), l.product.get(), n_);
+    fft_->inverse(l.product.get(), l.result.get());
+    // Outputs before the history wrapped around the transform; the block's start after it.
+    floatsToSamples(reinterpret_cast<const float*>(l.result.get() + history_), dst, 2 * frames);
+  }
+  if (stage_) stage_(k, dst, frames);
 }
 
 }  // namespace qelm

@@ -11,10 +11,21 @@
 // a band that asks again after taking the current block makes the bank pull and filter the next
 // input block for every band.
 //
-// Lifecycle: setKernels() prepares (allocates, plans) and must not overlap a read; read() of a
-// band allocates nothing and takes no lock; reset() forgets the history.
+// A band stage (the compressor's band routine) can run inside the bank on each band's filtered
+// block. The bands of a block are then shared between the pulling thread and one helper thread, so a
+// render uses two cores: both take the next untaken band until none is left, so a helper that is not
+// scheduled costs nothing but its help. Each band is touched by one thread only, and the pulling
+// thread waits for the bands in work before it hands anything out, so the output is the same as band
+// after band.
+//
+// Lifecycle: setKernels() and setBandStage() prepare (allocate, plan) and must not overlap a read;
+// read() of a band allocates nothing and takes no lock; reset() forgets the history.
 
 #include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "dsp/engine/audio_source.h"
@@ -27,6 +38,7 @@ class FirBank {
   static constexpr int kMaxBands = 8;
 
   FirBank();
+  ~FirBank();
   FirBank(const FirBank&) = delete;
   FirBank& operator=(const FirBank&) = delete;
 
@@ -38,6 +50,11 @@ class FirBank {
   int fftSize() const { return n_; }
 
   AudioSource& band(int index) { return bands_[std::size_t(index)]; }
+
+  // stage(index, frames, count) runs on every band's filtered block; beforeBands() runs first, once
+  // per block, on the pulling thread. An empty stage hands out the filtered blocks as they are.
+  using BandStage = std::function<void(int index, Sample* data, int frames)>;
+  void setBandStage(BandStage stage, std::function<void()> beforeBands = {});
 
   void reset();
 
@@ -52,6 +69,12 @@ class FirBank {
   int readBand(int index, Sample* out, int frames);
   // Pulls the next input block and filters it into every band's block.
   void filterNextBlock(int frames);
+  // Filters (and stages) one band of the current block with the transform buffers of one lane.
+  void filterBand(int k, int lane, int frames);
+  // Takes untaken bands of block `generation` until none is left.
+  void takeBands(unsigned generation, int lane);
+  void helperLoop();
+  void stopHelper();
 
   AudioSource* input_ = nullptr;
   std::array<Band, kMaxBands> bands_;
@@ -62,7 +85,20 @@ class FirBank {
   std::array<bool, kMaxBands> passThrough_{};
   std::array<FftBuffer<std::complex<float>>, kMaxBands> kernelSpectra_;
   FftBuffer<std::complex<float>> time_;  // (left, right) frames: history, then the new block
-  FftBuffer<std::complex<float>> spectrum_, product_, result_;
+  FftBuffer<std::complex<float>> spectrum_;
+  struct Lane {
+    FftBuffer<std::complex<float>> product, result;
+  };
+  std::array<Lane, 2> lanes_;  // 0: the pulling thread, 1: the helper
+  BandStage stage_;
+  std::function<void()> beforeBands_;
+  std::thread helper_;
+  std::atomic<unsigned> job_{0};  // blocks offered to the helper
+  // The block's generation (high half) and its next untaken band (low half).
+  std::atomic<std::uint64_t> next_{0};
+  std::atomic<int> finished_{0};  // bands of the current block done
+  std::atomic<bool> quit_{false};
+  int jobFrames_ = 0;
   std::vector<Sample> inputBlock_;
   std::array<std::vector<Sample>, kMaxBands> blocks_;
   int blockFrames_ = 0;
