@@ -112,37 +112,23 @@ void CompressorChain::resetComponents() {
 
 void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
   bands_ = std::clamp(n, 1, kBands);
-  for (int b = 0; b < kBands; ++b) {
-    FIRFilter[b].setEnabled(false);
-    FIRFilter[b].clearFilters();
-  }
   auto at = [&](int m) { return double(std::lround(xo[std::size_t(m)])); };
-  for (int k = 1; k <= bands_; ++k) {
+  for (int k = 1; k <= kBands; ++k) {
     FirFilter& f = FIRFilter[k - 1];
-    f.setOrder(127);
-    Cv[k - 1].setVolume(Volume::kUnity);
-    if (bands_ == 1) {
-      f.addBreakpoint(-0.2, 0);
-      f.addBreakpoint(-0.2, 20000);
-      f.addBreakpoint(-96, 22050);
-    } else if (k == 1) {
-      f.addBreakpoint(-0.2, 0);
-      f.addBreakpoint(-0.2, at(2));
-      f.addBreakpoint(-96, at(2));
-      f.addBreakpoint(-96, 22050);
-    } else {
-      f.addBreakpoint(-96, 0);
-      f.addBreakpoint(-96, at(k));
-      f.addBreakpoint(-0.2, at(k));
-      f.addBreakpoint(-0.2, at(k + 1));
-      f.addBreakpoint(-96, at(k + 1));
-      f.addBreakpoint(-96, 22050);
-    }
-    f.setEnabled(true);
-  }
-  for (int k = bands_ + 1; k <= kBands; ++k) {
-    FIRFilter[k - 1].setOrder(127);
-    Cv[k - 1].setVolume(0);
+    f.setEnabled(false);
+    // (gain dB, Hz): band k passes xo[k]..xo[k+1]; bands outside the layout have no response.
+    std::vector<std::pair<double, double>> response;
+    if (k > bands_)
+      response = {};
+    else if (bands_ == 1)
+      response = {{-0.2, 0}, {-0.2, 20000}, {-96, 22050}};
+    else if (k == 1)
+      response = {{-0.2, 0}, {-0.2, at(2)}, {-96, at(2)}, {-96, 22050}};
+    else
+      response = {{-96, 0}, {-96, at(k)}, {-0.2, at(k)}, {-0.2, at(k + 1)}, {-96, at(k + 1)}, {-96, 22050}};
+    f.setResponse(127, response);
+    Cv[k - 1].setVolume(k > bands_ ? 0 : Volume::kUnity);
+    if (k <= bands_) f.setEnabled(true);
   }
   std::array<std::vector<float>, FirBank::kMaxBands> kernels;
   for (int k = 0; k < bands_; ++k)

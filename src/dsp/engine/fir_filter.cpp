@@ -36,6 +36,17 @@ void FirFilter::setOrder(int order) {
   rebuild();
 }
 
+void FirFilter::setResponse(int order, const std::vector<std::pair<double, double>>& gainDbAtHz) {
+  {
+    std::lock_guard lock(mutex_);
+    order_ = std::clamp(order, 1, kMaxOrder);
+    points_.clear();
+    for (const auto& [gainDb, hz] : gainDbAtHz)
+      if (int(points_.size()) < kMaxBreakpoints) points_.push_back({hz, std::pow(10.0, gainDb / 20.0)});
+  }
+  rebuild();
+}
+
 double FirFilter::amplitudeAt(double hz) const {
   std::lock_guard lock(mutex_);
   if (points_.empty()) return 1.0;
@@ -74,12 +85,19 @@ void FirFilter::rebuild() {
       kernel->taps[std::size_t(order / 2)] = kernel->taps[std::size_t(order / 2 - 1)] = 0.5f;
   } else {
     constexpr int grid = 2048;
+    // cos(pi k t / grid) for the tap offsets t, whole or half: cos(2 pi m / (4 grid)) with m = 2 k t.
+    static const std::vector<double> cosines = [] {
+      std::vector<double> c(4 * grid);
+      for (int m = 0; m < 4 * grid; ++m) c[std::size_t(m)] = std::cos(2 * M_PI * m / (4 * grid));
+      return c;
+    }();
     std::vector<double> a(grid + 1);
     for (int k = 0; k <= grid; ++k) a[std::size_t(k)] = amplitudeAt(k * (kSampleRate / 2.0) / grid);
     for (int n = 0; n < order; ++n) {
       const double t = n - centre;
-      double sum = a[0] + a[grid] * std::cos(M_PI * t);
-      for (int k = 1; k < grid; ++k) sum += 2 * a[std::size_t(k)] * std::cos(M_PI * k * t / grid);
+      const long twiceT = std::labs(std::lround(2 * t));
+      double sum = a[0] + a[grid] * cosines[std::size_t((twiceT * grid) % (4 * grid))];
+      for (long k = 1; k < grid; ++k) sum += 2 * a[std::size_t(k)] * cosines[std::size_t((k * twiceT) % (4 * grid))];
       const double w = order > 1 ? 0.54 - 0.46 * std::cos(2 * M_PI * n / (order - 1)) : 1.0;
       kernel->taps[std::size_t(n)] = float(sum / (2 * grid) * w);
     }

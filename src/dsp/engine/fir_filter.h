@@ -22,6 +22,8 @@ class FirFilter : public AudioStage {
   void clearFilters();
   void addBreakpoint(double gainDb, double hz);
   void setOrder(int order);
+  // The order and the whole breakpoint list (gain in dB, frequency in Hz) with one kernel design.
+  void setResponse(int order, const std::vector<std::pair<double, double>>& gainDbAtHz);
   int order() const { return order_; }
   void setEnabled(bool on) { enabled_ = on; }
   bool isEnabled() const { return enabled_.load(); }
