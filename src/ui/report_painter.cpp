@@ -12,6 +12,9 @@ PainterCanvas::PainterCanvas(QPainter& painter, QPagedPaintDevice& device) : pai
 void PainterCanvas::resetFont() {
   QFont font = painter_.font();
   font.setPointSize(10);
+  // The fixed positions were laid out for a narrow sans serif; a condensed face keeps the captions
+  // clear of the values beside them.
+  font.setStretch(QFont::Condensed);
   painter_.setFont(font);
   painter_.setPen(Qt::black);
 }
