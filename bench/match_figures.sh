@@ -15,7 +15,7 @@ profile() {
   for f in 63 125 250 500 1000 2000 4000 8000 16000; do
     lo=$(awk -v f=$f 'BEGIN {print int(f / 1.4142)}'); hi=$(awk -v f=$f 'BEGIN {print int(f * 1.4142)}')
     [ "$hi" -gt 21000 ] && hi=21000
-    echo "$(rms "$1" sinc "$lo-$hi") $total" | awk '{printf "%.1f ", $1 - $2}'
+    echo "$(rms "$1" sinc -n 32767 "$lo-$hi") $total" | awk '{printf "%.1f ", $1 - $2}'
   done
 }
 distance() { paste <(echo "$1" | tr ' ' '\n') <(echo "$2" | tr ' ' '\n') | awk 'NF == 2 {d += ($1 > $2 ? $1 - $2 : $2 - $1); n++} END {printf "%.2f", d / n}'; }

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -32,7 +33,9 @@ void Clock::wait(int ms) const {
   }
 }
 
-void Clock::startTimer(QTimer& timer, int ms) const { timer.start(interval(ms)); }
+void Clock::startTimer(QTimer& timer, int ms) const {
+  timer.start(std::max(interval(ms), std::min(ms, kDisplayFloorMs)));
+}
 
 void processPendingEvents() {
   auto* app = QCoreApplication::instance();

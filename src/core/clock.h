@@ -17,7 +17,11 @@ class Clock {
   int interval(int ms) const;  // scaled timer interval
   // Waits ms (scaled) while the event loop keeps running; at scale 0 it only processes pending events.
   void wait(int ms) const;
+  // Starts a periodic display timer (gauges, seek panels). Scaled like any interval, but never
+  // below kDisplayFloorMs: at scale 0 a zero-interval timer would spin the event loop and take a
+  // core from the renders while refreshing displays nobody can see at that rate.
   void startTimer(QTimer& timer, int ms) const;
+  static constexpr int kDisplayFloorMs = 50;
 
   // Monotonic milliseconds for rate limits (display refreshes); safe from any thread. A test sets
   // the time by hand with setNow, after which only setNow and advance move it.

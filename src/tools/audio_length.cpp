@@ -89,6 +89,19 @@ AudioLength wavLength(const QString& path) {
   return damaged("it holds no complete audio data");
 }
 
+bool isCdFormatWav(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const qint64 size = file.size();
+  const QByteArray h = file.read(44);
+  if (h.size() < 44) return false;
+  const char* p = h.constData();
+  const qint64 data = le32(p + 40);
+  return h.startsWith("RIFF") && le32(p + 4) == size - 8 && h.mid(8, 8) == "WAVEfmt " && le32(p + 16) == 16 &&
+         le16(p + 20) == 1 && le16(p + 22) == 2 && le32(p + 24) == 44100 && le32(p + 28) == 176400 &&
+         le16(p + 32) == 4 && le16(p + 34) == 16 && h.mid(36, 4) == "data" && data == size - 44 && data % 4 == 0;
+}
+
 AudioLength mpegAudioLength(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return damaged("it cannot be read: " + file.errorString());

@@ -14,6 +14,9 @@ struct AudioLength {
 
 // RIFF WAVE: the format chunk and all of the data chunk its header announces must be present.
 AudioLength wavLength(const QString& path);
+// A WAV that is exactly what the converter writes for 16-bit 44100 Hz stereo PCM: the plain 44-byte
+// header (no other chunk) and whole frames filling the rest of the file as the header says.
+bool isCdFormatWav(const QString& path);
 // MPEG audio (MP3, MP2): the frames counted to the end of the file; a last frame cut short or no
 // frame at all is damage.
 AudioLength mpegAudioLength(const QString& path);

@@ -192,10 +192,22 @@ bool Converter::ConvertToWav(const QString& source, const QString& destination, 
   lastError_.clear();
   status_.report("QELM Status : Processiong Audio 32 Bit Starting.");
   AtomicFile output(destination);
+  // The converter would write exactly the bytes it reads: copy them and spare a process per pass.
+  const bool asIs = !normalise && gainTail.isEmpty() && extension.toLower() == ".wav" &&
+                    writesCdFormat(forceBits) && isCdFormatWav(source);
   QString copy;
-  if (!startConversion(source, "Convert to WAV", output, &copy)) {
+  if (!startConversion(source, "Convert to WAV", output, asIs ? nullptr : &copy)) {
     --running_;
     return false;
+  }
+  if (asIs) {
+    const double inputLength = inputSeconds(source);
+    const bool ok = copyInto(source, output) && commitOutput(output, false, inputLength);
+    lastConverted = destination;
+    bars_.set(0);
+    status_.report("QELM Status : Processing 32 Bit Audio to WAV File End.");
+    --running_;
+    return ok;
   }
   const QString work = folder_().convert();
   QString input = source;
@@ -271,7 +283,34 @@ bool Converter::startConversion(const QString& source, const QString& kind, Atom
     lastError_ = QDir::toNativeSeparators(destination) + " cannot be written: " + output.errorString();
     return false;
   }
-  return prepareWorkFolder(source, copy);
+  return copy ? prepareWorkFolder(source, copy) : true;
+}
+
+bool Converter::writesCdFormat(int forceBits) const {
+  return forceBits == 16 || (forceBits == 0 && bits.index() == 1 && rate.index() == 5 && channels.index() == 1);
+}
+
+bool Converter::copyInto(const QString& source, AtomicFile& output) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    lastError_ = QDir::toNativeSeparators(source) + " cannot be read: " + in.errorString();
+    output.discard();
+    return false;
+  }
+  QByteArray chunk(1 << 20, Qt::Uninitialized);
+  for (;;) {
+    const qint64 got = in.read(chunk.data(), chunk.size());
+    if (got < 0) {
+      lastError_ = QDir::toNativeSeparators(source) + " cannot be read: " + in.errorString();
+      output.discard();
+      return false;
+    }
+    if (got == 0) return true;
+    if (!output.write(chunk.constData(), got)) {
+      lastError_ = QDir::toNativeSeparators(output.target()) + " cannot be written: " + output.errorString();
+      return false;
+    }
+  }
 }
 
 bool Converter::commitOutput(AtomicFile& output, bool mp3, double inputLength) {

@@ -75,9 +75,12 @@ class Converter {
  private:
   bool prepareWorkFolder(const QString& source, QString* copy);
   // The first steps of both conversions: the destination is not the source, the output's temporary
-  // is open beside it, the working folder holds the source's copy.
+  // is open beside it, the working folder holds the source's copy (unless copy is null).
   bool startConversion(const QString& source, const QString& kind, AtomicFile& output, QString* copy);
   bool commitOutput(AtomicFile& output, bool mp3, double inputLength);
+  // Whether a WAV conversion with these settings writes 16-bit 44100 Hz stereo PCM.
+  bool writesCdFormat(int forceBits) const;
+  bool copyInto(const QString& source, AtomicFile& output);
   void cleanWorkFolder(const QString& copy);
   QString openAudioFile(const QString& title, const QString& filter);
 

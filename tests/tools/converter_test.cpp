@@ -1,6 +1,9 @@
 // Conversions through the real converters in a program folder laid out by the set-up script.
 #include <sndfile.h>
 
+#include <QtEndian>
+
+#include "core/atomic_file.h"
 #include "tools_fixture.h"
 
 namespace qelm::test {
@@ -160,11 +163,44 @@ TEST_F(ConverterTest, MissingConverterIsNamed) {
   const QString wav = tone("tone.wav");
   ASSERT_TRUE(QFile::remove(rig.folder.bin() + "Sox/QELMsox"));
   const QString out = rig.at("never.wav");
-  rig.converter.ConvertToWav(wav, out, false, 16, ".wav");
+  rig.converter.ConvertToWav(wav, out, false, 24, ".wav");
   EXPECT_FALSE(QFileInfo::exists(out));
   ASSERT_FALSE(rig.messenger.messages().isEmpty());
   EXPECT_TRUE(rig.messenger.messages().back().contains(rig.folder.bin() + "Sox/QELMsox"));
   EXPECT_TRUE(rig.entries(rig.folder.convert()).isEmpty());
+}
+
+// A 16-bit 44100 Hz stereo WAV with the plain header is copied: the converter would write the same
+// bytes. Any other header, normalising or a gain still goes through the converter.
+TEST_F(ConverterTest, CdFormatWavIsCopiedAsTheConverterWouldWriteIt) {
+  const QString wav = tone("plain.wav");
+  auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  QString output;
+  ASSERT_EQ(runProgram(rig.folder.bin() + "Sox/QELMsox", {wav, "-b", "16", rig.at("by-sox.wav")}, &output,
+                       rig.work()),
+            0)
+      << output.toStdString();
+  const QString copied = convert(wav);
+  EXPECT_TRUE(rig.converter.commands().isEmpty());
+  EXPECT_EQ(bytes(copied), bytes(rig.at("by-sox.wav")));
+  EXPECT_EQ(bytes(copied), bytes(wav));
+
+  // The same audio with a chunk before its data: converted, the samples unchanged.
+  QByteArray tagged = bytes(wav);
+  tagged.insert(36, QByteArray("LIST\x04\0\0\0INFO", 12));
+  qToLittleEndian<quint32>(quint32(tagged.size() - 8), tagged.data() + 4);
+  ASSERT_TRUE(replaceFileContents(rig.at("tagged.wav"), tagged));
+  const QString converted = convert(rig.at("tagged.wav"));
+  EXPECT_EQ(rig.converter.commands().size(), 1);
+  EXPECT_EQ(bytes(converted), bytes(wav));
+
+  rig.converter.ConvertToWav(wav, rig.at("norm.wav"), true, 16, ".wav");
+  EXPECT_EQ(rig.converter.commands().size(), 1);
+  rig.converter.ConvertToWav(wav, rig.at("deep.wav"), false, 24, ".wav");
+  EXPECT_EQ(rig.converter.commands().size(), 1);
 }
 
 TEST_F(ConverterTest, ConvertPageCommands) {
