@@ -24,8 +24,9 @@ int runReport(CommandLine& cl) {
     return 2;
   }
   PairArgs args;
-  const QString usage = "report [--kind eq|compressor|calculations|effectiveness|all] SOURCE.qlz REFERENCE.qlz "
-                        "[--layout K] -o OUT.pdf";
+  const QString usage =
+      "report [--kind eq|compressor|calculations|effectiveness|all] SOURCE.qlz REFERENCE.qlz "
+      "[--layout K] -o OUT.pdf";
   if (const int rc = takePairArgs(cl, "report", usage, true, args); rc >= 0) return rc;
   ScriptedDialogs dialogs;
   Session session(&dialogs, cl.timeScale);

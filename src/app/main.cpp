@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Screenshots and PDF reports are drawn offscreen unless the caller chose a platform: no window flashes up and
-  // no display is needed.
+  // Screenshots and PDF reports are drawn offscreen unless the caller chose a platform: no window
+  // flashes up and no display is needed.
   if ((cl.command == "screenshot" || cl.command == "report") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(messageFilter);

@@ -20,8 +20,9 @@ QByteArray firiumPresetText(const BandGainPair& gains) {
   QStringList lines;
   lines << "<!-- Equaliser preset for Firium by Elemental Audio Systems, written by QELM Sonvarra -->"
         << "<firium_settings version=\"Elemental Audio Systems Firium Settings v1.0\">"
-        << tab + "<attributes>both_ch=1,channel=0,coup_type=1,coupling=40,handles=1,in=0,link=1,out=1,rev=0,zoom=0"
-                 "</attributes>"
+        << tab +
+               "<attributes>both_ch=1,channel=0,coup_type=1,coupling=40,handles=1,in=0,link=1,out=1,rev=0,zoom=0"
+               "</attributes>"
         << tab + "<compensation_gain>0</compensation_gain>" << tab + "<sample_rate>44100</sample_rate>"
         << tab + "<use_peak_spectrum>0</use_peak_spectrum>" << tab + "<peak_decay>12</peak_decay>"
         << tab + "<spec_average_factor>0.9</spec_average_factor>" << tab + "<active_state>1</active_state>"
@@ -37,8 +38,8 @@ QByteArray firiumPresetText(const BandGainPair& gains) {
   return out;
 }
 
-FiriumExport::FiriumExport(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
-                           BandLayout& layout, EqSuggestion& eq, SlotCommands& slotCommands)
+FiriumExport::FiriumExport(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
+                           EqSuggestion& eq, SlotCommands& slotCommands)
     : status_(status), messenger_(messenger), slots_(slots), layout_(layout), eq_(eq), slotCommands_(slotCommands) {
   model.menuCommand("Calc", "Calc : Save EQ Preset to Elemental Audio Systems Firium Preset File",
                     [this] { ExportFiriumPreset(); });
@@ -66,10 +67,9 @@ void FiriumExport::ExportFiriumPreset() {
     layout_.SelectBandLayout(layout_.selector());
     status_.ReportStatus();
     status_.setText("QELM Status : Saving Firum File.");
-    const QString path =
-        messenger_.saveFile("Save as Firium Plugin Preset File", "Firium Preset File (*.frm)|*.frm", dialogFolder(),
-                            slots_.sourceLabel().text().chopped(qMin(4, int(slots_.sourceLabel().text().size()))) +
-                                ".frm");
+    const QString path = messenger_.saveFile(
+        "Save as Firium Plugin Preset File", "Firium Preset File (*.frm)|*.frm", dialogFolder(),
+        slots_.sourceLabel().text().chopped(qMin(4, int(slots_.sourceLabel().text().size()))) + ".frm");
     QString why;
     if (!path.isEmpty() && !replaceFileContents(path, firiumPresetText(eq_.gains), &why))
       status_.reportFailure("QELM Status : The Firium preset file " + path + " could not be written: " + why);

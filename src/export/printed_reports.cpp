@@ -16,8 +16,8 @@ class NoPrinter : public PrintDialog {
 
 }  // namespace
 
-PrintedReports::PrintedReports(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
-                               EqSuggestion& eq, CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
+PrintedReports::PrintedReports(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, EqSuggestion& eq,
+                               CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
                                const DeviationTable& deviation, SuggestionGrids& grids, const SlotCharts& charts,
                                Compressor& compressorProcessor, const HuntRepeatLimit& repeatLimit)
     : status_(status),
@@ -68,11 +68,21 @@ void PrintedReports::printSet(const QString& statusText, const QVector<PrintedRe
   status_.report(statusText);
   for (PrintedReport r : reports) {
     switch (r) {
-      case PrintedReport::Eq: PrintEqReport(); break;
-      case PrintedReport::Compressor: PrintCompressorReport(); break;
-      case PrintedReport::Calculations: PrintCalculationsReport(); break;
-      case PrintedReport::Effectiveness: PrintEffectivenessReport(); break;
-      case PrintedReport::Charts: printCharts(); break;
+      case PrintedReport::Eq:
+        PrintEqReport();
+        break;
+      case PrintedReport::Compressor:
+        PrintCompressorReport();
+        break;
+      case PrintedReport::Calculations:
+        PrintCalculationsReport();
+        break;
+      case PrintedReport::Effectiveness:
+        PrintEffectivenessReport();
+        break;
+      case PrintedReport::Charts:
+        printCharts();
+        break;
     }
   }
   status_.setText("QELM is Idle.");
@@ -99,7 +109,8 @@ void PrintedReports::PrintCompressorReport() {
   report([this](PrintDialog& dialog) {
     CompressorReportValues v;
     v.bands = compressorLayout_.bands;
-    for (int m = 1; m <= v.bands + 1 && m < int(v.edges.size()); ++m) v.edges[std::size_t(m)] = compressorLayout_.edge(m);
+    for (int m = 1; m <= v.bands + 1 && m < int(v.edges.size()); ++m)
+      v.edges[std::size_t(m)] = compressorLayout_.edge(m);
     v.repeats = compressorProcessor_.results().repeatCount;
     v.repeatLimit = repeatLimit_.limit();
     v.table = &compressor_.table;
@@ -110,7 +121,9 @@ void PrintedReports::PrintCompressorReport() {
 }
 
 void PrintedReports::PrintCalculationsReport() {
-  report([this](PrintDialog& dialog) { drawCalculationsReport(dialog, names(), compressorLayout_.bands, compressor_.table); });
+  report([this](PrintDialog& dialog) {
+    drawCalculationsReport(dialog, names(), compressorLayout_.bands, compressor_.table);
+  });
 }
 
 void PrintedReports::PrintEffectivenessReport() {

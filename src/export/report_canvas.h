@@ -4,7 +4,6 @@
 
 #include <QSize>
 #include <QString>
-
 #include <memory>
 
 #include "core/control.h"

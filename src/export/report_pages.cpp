@@ -81,12 +81,14 @@ bool drawCompressorReport(PrintDialog& dialog, const ReportNames& names, const C
     const int y1 = 240 * m + 200;
     const int y2 = 240 * m + 260;
     canvas->drawText(kLeft, y1, "Band " + QString::number(m));
-    canvas->drawText(200, y1, "Start Frequency : " + QString::number(reportEdgeHz(values.edges[std::size_t(m)])) + "Hz");
-    canvas->drawText(900, y1, "End Frequency : " + QString::number(reportEdgeHz(values.edges[std::size_t(m + 1)])) + "Hz");
+    canvas->drawText(200, y1,
+                     "Start Frequency : " + QString::number(reportEdgeHz(values.edges[std::size_t(m)])) + "Hz");
+    canvas->drawText(900, y1,
+                     "End Frequency : " + QString::number(reportEdgeHz(values.edges[std::size_t(m + 1)])) + "Hz");
     canvas->drawText(1500, y1, "Attack : 10ms   Release : 100ms   Ratio : 2:1");
     canvas->drawText(200, y2, "Measurements : " + dbText("%2.2f dB", -row[CMono]));
-    canvas->drawText(900, y2,
-                     "Measurements L/R : " + dbText("%2.2f dB", -row[CLeft]) + " / " + dbText("%2.2f dB", -row[CRight]));
+    canvas->drawText(
+        900, y2, "Measurements L/R : " + dbText("%2.2f dB", -row[CLeft]) + " / " + dbText("%2.2f dB", -row[CRight]));
     canvas->drawText(1700, y2, "Diviation % : " + dbText("%2.1f", row[LEff]));
   }
   drawReportFooter(*canvas);
@@ -104,7 +106,7 @@ bool drawCalculationsReport(PrintDialog& dialog, const ReportNames& names, int b
     canvas->drawText(kLeft, 320 * m + 80, "Multiband " + QString::number(m));
     for (int column = 1; column <= 20; ++column) {
       const int line = (column - 1) / 4;
-      const char* format = column == ColX || column == ColY ? "%2.1f"
+      const char* format = column == ColX || column == ColY     ? "%2.1f"
                            : column == Freq1 || column == Freq2 ? "%2.1f Hz"
                                                                 : "%2.1f dB";
       canvas->drawText(columnsX[std::size_t((column - 1) % 4)], 320 * m + 80 + 60 * line,

@@ -4,7 +4,6 @@
 // cancelled dialog draws nothing.
 
 #include <QString>
-
 #include <array>
 
 #include "analysis/band_layouts.h"

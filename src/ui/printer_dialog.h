@@ -3,7 +3,6 @@
 // chooses, kept for the next report so the user's choice stays.
 
 #include <QPrinter>
-
 #include <memory>
 
 #include "export/report_canvas.h"

@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
-
 #include <memory>
 
 #include "export/report_canvas.h"

@@ -45,8 +45,8 @@ TEST_F(ReportCommands, FiriumWritesTheFiftyBandPreset) {
 TEST_F(ReportCommands, ReportAllDrawsEveryReportIntoOnePdf) {
   QString out;
   // The 100-band layout: the EQ report takes two pages, the other three one each.
-  ASSERT_EQ(run({"report", "--kind", "all", at("song.qlz"), at("target.qlz"), "--layout", "0", "-o", at("r.pdf")}, &out),
-            0)
+  ASSERT_EQ(
+      run({"report", "--kind", "all", at("song.qlz"), at("target.qlz"), "--layout", "0", "-o", at("r.pdf")}, &out), 0)
       << out.toStdString();
   ASSERT_TRUE(QFileInfo(at("r.pdf")).isFile());
   QString info;
@@ -55,9 +55,10 @@ TEST_F(ReportCommands, ReportAllDrawsEveryReportIntoOnePdf) {
   QString text;
   ASSERT_EQ(test::runProgram("pdftotext", {at("r.pdf"), "-"}, &text), 0);
   text.replace(QChar(0xFB00), "ff");  // the font's ligature comes back as one character
-  for (const char* title : {"QELM Sonvarra - Graphic Equalizer Settings", "QELM Sonvarra - Graphic Equalizer Suggestions",
-                            "QELM Sonvarra - Compressor Suggestions", "QELM Sonvarra - Compressor Calculations",
-                            "QELM Sonvarra - Effectiveness", "song.qlz", "target.qlz", "Total Diviation"})
+  for (const char* title :
+       {"QELM Sonvarra - Graphic Equalizer Settings", "QELM Sonvarra - Graphic Equalizer Suggestions",
+        "QELM Sonvarra - Compressor Suggestions", "QELM Sonvarra - Compressor Calculations",
+        "QELM Sonvarra - Effectiveness", "song.qlz", "target.qlz", "Total Diviation"})
     EXPECT_TRUE(text.contains(title)) << title;
 
   ASSERT_EQ(run({"report", "--kind", "effectiveness", at("song.qlz"), at("target.qlz"), "-o", at("e.pdf")}, &out), 0);
@@ -82,9 +83,13 @@ TEST_F(ReportCommands, BadInputIsRefusedAndNothingIsWritten) {
       {{"firium", at("song.qlz"), at("target.qlz"), "-o", at("gone/c.frm")}, 1, "does not exist", at("gone")},
       {{"firium", at("song.qlz"), at("target.qlz"), "-o", at("target.qlz")}, 1, "would replace the input", ""},
       {{"firium", at("song.qlz"), at("target.qlz")}, 2, "usage", ""},
-      {{"report", "--kind", "eq", at("song.qlz"), at("damaged.qlz"), "-o", at("d.pdf")}, 1, "could not be loaded",
+      {{"report", "--kind", "eq", at("song.qlz"), at("damaged.qlz"), "-o", at("d.pdf")},
+       1,
+       "could not be loaded",
        at("d.pdf")},
-      {{"report", "--kind", "eq", at("song.qlz"), at("target.qlz"), "-o", at("gone/e.pdf")}, 1, "does not exist",
+      {{"report", "--kind", "eq", at("song.qlz"), at("target.qlz"), "-o", at("gone/e.pdf")},
+       1,
+       "does not exist",
        at("gone")},
       {{"report", "--kind", "bogus", at("song.qlz"), at("target.qlz"), "-o", at("f.pdf")}, 2, "--kind", at("f.pdf")},
   };

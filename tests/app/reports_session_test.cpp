@@ -57,8 +57,8 @@ TEST(FiriumExport, RefusesWithoutSourceOrReference) {
   };
   const QString noSource = "Load a Source file, before Saving a Firum Preset file.";
   const QString noReference = "Load a Reference file, before Saving a Firum Preset file.";
-  for (const Case& c : {Case{false, false, {noSource, noReference}}, Case{true, false, {noReference}},
-                        Case{false, true, {noSource}}}) {
+  for (const Case& c :
+       {Case{false, false, {noSource, noReference}}, Case{true, false, {noReference}}, Case{false, true, {noSource}}}) {
     Rig rig;
     rig.load(c.source, c.reference);
     const int layout = rig.session.layout.currentLayout();
@@ -145,7 +145,10 @@ TEST(PrintCommands, EachRunsItsReportsWithItsStatusText) {
   const QString doc = "QELM Status : Print - Mastering Document.";
   const QList<Case> cases = {
       {"Analyzer Suggestion/Data/Print Graphic EQ Settings", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
-      {"Analyzer Suggestion/Data/Print Compressor Suggestion", "QELM Status : Print Compressor Suggestions.", {comp}, 0},
+      {"Analyzer Suggestion/Data/Print Compressor Suggestion",
+       "QELM Status : Print Compressor Suggestions.",
+       {comp},
+       0},
       {"Print Compressor Calculations", "QELM Status : Print - Compressor Calculations.", {calc}, 0},
       {"Print QELM Effectiveness", doc, {eff}, 0},
       {"Analyzer Suggestion/Data/Print Mastering Document", doc, {eq, comp, calc}, 3},

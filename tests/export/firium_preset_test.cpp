@@ -1,10 +1,11 @@
+#include "export/firium_preset.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QLocale>
 #include <clocale>
 
-#include "export/firium_preset.h"
 #include "support/test_support.h"
 
 using namespace qelm;
@@ -13,8 +14,8 @@ namespace {
 
 TEST(FiriumPreset, MatchesTheHandWrittenFileLineByLine) {
   BandGainPair g;
-  const std::pair<int, std::pair<float, float>> set[] = {{1, {-0.5f, 0.5f}},   {2, {-2.3f, 1.5f}},  {3, {12, -12}},
-                                                         {4, {0.04f, -0.04f}}, {50, {3.14f, -7.86f}}};
+  const std::pair<int, std::pair<float, float>> set[] = {
+      {1, {-0.5f, 0.5f}}, {2, {-2.3f, 1.5f}}, {3, {12, -12}}, {4, {0.04f, -0.04f}}, {50, {3.14f, -7.86f}}};
   for (const auto& [k, lr] : set) {
     g.left[std::size_t(k)] = lr.first;
     g.right[std::size_t(k)] = lr.second;

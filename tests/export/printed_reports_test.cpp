@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "export/report_pages.h"
-#include "support/recording_print_dialog.h"
 #include "suggest/compressor_suggestion.h"
+#include "support/recording_print_dialog.h"
 
 using namespace qelm;
 using test::DrawnText;

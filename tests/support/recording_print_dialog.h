@@ -5,7 +5,6 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
-
 #include <deque>
 
 #include "export/report_canvas.h"
@@ -25,9 +24,9 @@ class RecordingPrintDialog : public PrintDialog {
   std::deque<bool> answers;
   QVector<DrawnText> texts;
   QVector<DrawnLine> lines;
-  QStringList jobNames;   // every job asked for, printed or not
-  QVector<int> pages;     // pages of each printed job
-  QStringList charts;     // captions of the printed charts
+  QStringList jobNames;  // every job asked for, printed or not
+  QVector<int> pages;    // pages of each printed job
+  QStringList charts;    // captions of the printed charts
   int jobsEnded = 0;
 
   std::unique_ptr<ReportCanvas> beginJob(const QString& jobName) override {
