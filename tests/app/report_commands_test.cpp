@@ -98,7 +98,9 @@ TEST_F(ReportCommands, BadInputIsRefusedAndNothingIsWritten) {
     QString out;
     EXPECT_EQ(run(c.args, &out), c.code) << out.toStdString();
     EXPECT_TRUE(out.contains(c.says)) << out.toStdString();
-    if (!c.mustNotExist.isEmpty()) EXPECT_FALSE(QFileInfo::exists(c.mustNotExist));
+    if (!c.mustNotExist.isEmpty()) {
+      EXPECT_FALSE(QFileInfo::exists(c.mustNotExist));
+    }
   }
   QFile target(at("target.qlz"));
   ASSERT_TRUE(target.open(QIODevice::ReadOnly));
