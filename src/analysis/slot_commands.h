@@ -46,6 +46,8 @@ class SlotCommands {
   QString FindAudioFileFor();
 
   QString lastSourceFile, lastReferenceFile;
+  // The folder of the file last chosen in a dialog; empty before the first.
+  QString lastUsedFolder() const { return lastFolder_; }
   bool aborted = false;             // the last load found no file
   QString batchMasteringAudioFile;  // set by a batch-mastering run: the analyzer file is copied beside it
 

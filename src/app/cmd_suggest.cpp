@@ -1,44 +1,19 @@
 // sonvarra suggest SOURCE.qlz REFERENCE.qlz [--layout K]: the suggestion for two analyses.
+#include "app/analysis_pair.h"
 #include "app/commands.h"
 #include "app/session.h"
 #include "core/numbers.h"
-
-#include <QFileInfo>
 
 namespace qelm {
 namespace {
 
 int runSuggest(CommandLine& cl) {
-  bool missing = false;
-  const QString layoutText = takeOption(cl.args, "--layout", &missing);
-  if (missing || cl.args.size() != 2) {
-    err() << "usage: sonvarra suggest SOURCE.qlz REFERENCE.qlz [--layout K] [--home DIR]\n";
-    return 2;
-  }
-  int layout = -1;
-  if (!layoutText.isEmpty()) {
-    bool ok = false;
-    layout = layoutText.toInt(&ok);
-    if (!ok || layout < 0 || layout >= kLayoutCount) {
-      err() << "suggest: --layout takes a band layout number 0.." << kLayoutCount - 1 << "\n";
-      return 2;
-    }
-  }
-  for (const QString& f : cl.args)
-    if (!QFileInfo(f).isFile()) {
-      err() << "suggest: no analyzer file " << f << "\n";
-      return 1;
-    }
+  PairArgs args;
+  if (const int rc = takePairArgs(cl, "suggest", "suggest SOURCE.qlz REFERENCE.qlz [--layout K]", false, args); rc >= 0)
+    return rc;
   ScriptedDialogs dialogs;
   Session session(&dialogs, cl.timeScale);
-  session.start(cl.home, cl.executable);
-  if (layout >= 0) session.layout.selector().setIndex(layout);
-  // Loaded as the load commands load them: balance on load, the transfers, the recalculation.
-  session.slotCommands.LoadSourceFile(QFileInfo(cl.args[0]).absoluteFilePath());
-  session.slotCommands.LoadReferenceFile(QFileInfo(cl.args[1]).absoluteFilePath());
-  if (!session.slots.sourceLoaded() || !session.slots.referenceLoaded()) {
-    for (const QString& m : session.messenger.messages()) err() << "suggest: " << m << "\n";
-    err() << "suggest: the analyzer files could not be loaded\n";
+  if (!startOnPair(session, cl, "suggest", args)) {
     session.close();
     return 1;
   }

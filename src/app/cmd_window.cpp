@@ -3,6 +3,7 @@
 #include "app/session.h"
 #include "core/interruption.h"
 #include "ui/main_window.h"
+#include "ui/printer_dialog.h"
 #include "ui/widget_dialogs.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int runWindow(CommandLine& cl) {
   Session session(&dialogs, cl.timeScale);
   MainWindow window(session.model);
   dialogs.setParent(&window);
+  PrinterPrintDialog printDialog(&window);
+  session.reports.setPrintDialog(&printDialog);
   window.onActivate = [&session] { session.activate(); };
   window.onClose = [&session] {
     // Closed during work: the work is abandoned as an interruption would abandon it (converters

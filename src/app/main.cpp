@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Screenshots are drawn offscreen unless the caller chose a platform: no window flashes up and
-  // no display is needed.
-  if (cl.command == "screenshot" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  // Screenshots and PDF reports are drawn offscreen unless the caller chose a platform: no window
+  // flashes up and no display is needed.
+  if ((cl.command == "screenshot" || cl.command == "report") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(messageFilter);
   std::unique_ptr<QCoreApplication> app;

@@ -69,7 +69,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
                 masterDisplay, [this] { return folder(); }),
       masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
                      masteringOptions, masterDisplay, [this] { return folder(); }),
-      batchList(model, status, messenger, sequencer, [this] { return folder(); }) {
+      batchList(model, status, messenger, sequencer, [this] { return folder(); }),
+      firium(model, status, messenger, slots, layout, eqSuggestion, slotCommands),
+      reports(model, status, slots, layout, eqSuggestion, compressorLayout, compressorSuggestion, recalculation.deviation,
+              grids, slotCharts, compressor, huntRepeat) {
   wire();
 }
 

@@ -29,6 +29,8 @@
 #include "dsp/processor_options.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
+#include "export/firium_preset.h"
+#include "export/printed_reports.h"
 #include "mastering/batch_list.h"
 #include "mastering/master_display.h"
 #include "mastering/master_finishing.h"
@@ -129,6 +131,8 @@ class Session {
   MasteringSequencer sequencer;
   MasteringStart masteringStart;
   BatchList batchList;
+  FiriumExport firium;
+  PrintedReports reports;
 
   // What ends or restarts the program; the window replaces them, a headless run reports instead.
   std::function<void()> exitProgram;

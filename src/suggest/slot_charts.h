@@ -2,6 +2,7 @@
 // "Buffers to Charts and Graphs": the smoothed Source and the Adjusted Reference, the deviation
 // figures between Source and Reference, and every chart of the slots with its selectors.
 
+#include <array>
 #include <functional>
 
 #include "analysis/band_layout.h"
@@ -39,6 +40,9 @@ class SlotCharts {
   DeviationFigures figures;
 
   std::function<void()> recalculate;
+
+  // The spectrum, EQ suggestion and compression charts, in the order a printed set shows them.
+  std::array<const Chart*, 3> printedCharts() const { return {&spectrumChart_, &eqChart_, &perBandChart_}; }
 
  private:
   double determineSpectrumQ();

@@ -26,6 +26,8 @@ class SuggestionGrids {
   std::function<void()> recalculate;
   // The AGC grid, whose target columns these grids fill and whose other columns the AGC writes.
   StringGrid& agcGrid() { return grid8_; }
+  // The compressor chart properties grid, whose start frequencies the compressor report rewrites.
+  StringGrid& compressorChartGrid() { return grid7_; }
 
  private:
   void compressorCalculations();

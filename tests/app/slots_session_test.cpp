@@ -11,6 +11,7 @@
 #include "analysis/frequency_grid.h"
 #include "app/session.h"
 #include "support/audio_tools.h"
+#include "app/session_files.h"
 #include "app/session_rig.h"
 #include "support/test_support.h"
 
@@ -18,38 +19,9 @@ using namespace qelm;
 
 namespace {
 
-// Scripted answers that also keep every file dialog request.
-class RecordingDialogs : public ScriptedDialogs {
- public:
-  QStringList choose(const FileDialogRequest& r) override {
-    requests.push_back(r);
-    return ScriptedDialogs::choose(r);
-  }
-  std::vector<FileDialogRequest> requests;
-};
-
-AnalysisRecord record(float left, float right, const QString& name) {
-  AnalysisRecord r;
-  r.fileName = name;
-  r.artistName = "Artist";
-  r.date = "01.01.2025";
-  for (int k = 1; k <= kPoints; ++k) {
-    r.spectrum.frequency[k] = float(analysisFrequency(k));
-    r.spectrum.left[k] = left + float(std::sin(k * 0.05));
-    r.spectrum.right[k] = right + float(std::cos(k * 0.03));
-    r.signals.leftPeak[k] = left / 4;
-    r.signals.rightPeak[k] = right / 4;
-    r.signals.leftRms[k] = left / 2;
-    r.signals.rightRms[k] = right / 2;
-  }
-  return r;
-}
-
-void writeQlz(const QString& path, const AnalysisRecord& r) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(analyzerFileBytes(r));
-}
+using test::record;
+using test::RecordingDialogs;
+using test::writeQlz;
 
 double meanOf(const Row& row) {
   double s = 0;
