@@ -15,14 +15,14 @@ ControlBinding::ControlBinding(Control& control, QObject* view, std::function<vo
 
 void ControlBinding::schedule() {
   // Changes queued behind this one are covered by the refresh, which reads the latest value.
-  if (pending_) return;
-  pending_ = true;
+  if (pending_.exchange(true)) return;
   QMetaObject::invokeMethod(
       this, [this] { refreshNow(); }, Qt::QueuedConnection);
 }
 
 void ControlBinding::refreshNow() {
-  pending_ = false;
+  // Cleared before the control is read: a change from now on schedules another refresh.
+  pending_.store(false);
   updating_ = true;
   const bool enabled = control_.isEnabled();
   const QString hint = control_.hint();

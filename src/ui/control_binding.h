@@ -4,6 +4,7 @@
 // per burst of changes, so a worker that sets a chart a thousand times costs one repaint.
 
 #include <QObject>
+#include <atomic>
 #include <functional>
 
 #include "core/control.h"
@@ -30,7 +31,8 @@ class ControlBinding : public QObject {
   Control& control_;
   QObject* view_;
   std::function<void()> refresh_;
-  bool pending_ = false;
+  // Set by the emitting thread (any), cleared by ours before it reads the control.
+  std::atomic<bool> pending_{false};
   bool updating_ = false;
 };
 

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableView>
+#include <QCoreApplication>
+#include <atomic>
 #include <thread>
 
 #include "sample_window.h"
@@ -176,6 +178,25 @@ TEST(BindingTest, WorkerThreadChangesArriveThroughTheEventLoop) {
   settle();
   EXPECT_EQ(label->text(), "step 100");
   EXPECT_EQ(progress->value(), 100);
+}
+
+// The worker keeps changing while the event loop refreshes: no refresh may be lost, so the last
+// value always reaches the widget.
+TEST(BindingTest, RapidWorkerChangesDuringRefreshesEndAtTheLastValue) {
+  SampleWindow s;
+  auto& c = s.controls;
+  auto* progress = s.widget<QProgressBar>("SlotProgress");
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      for (int i = 0; i <= 2000; ++i) c.progress.setPosition((i + round) % 101);
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents();
+    worker.join();
+    settle();
+    ASSERT_EQ(progress->value(), (2000 + round) % 101) << "round " << round;
+  }
 }
 
 }  // namespace
