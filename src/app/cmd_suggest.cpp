@@ -1,9 +1,9 @@
 // sonvarra suggest SOURCE.qlz REFERENCE.qlz [--layout K]: the suggestion for two analyses.
+#include <QFileInfo>
+
 #include "app/commands.h"
 #include "app/session.h"
 #include "core/numbers.h"
-
-#include <QFileInfo>
 
 namespace qelm {
 namespace {
@@ -36,8 +36,9 @@ int runSuggest(CommandLine& cl) {
   // Loaded as the load commands load them: balance on load, the transfers, the recalculation.
   session.slotCommands.LoadSourceFile(QFileInfo(cl.args[0]).absoluteFilePath());
   session.slotCommands.LoadReferenceFile(QFileInfo(cl.args[1]).absoluteFilePath());
+  // What the reader said about the files (a missing "END!", shifted signals) is said here too.
+  for (const QString& m : session.messenger.messages()) err() << "suggest: " << m << "\n";
   if (!session.slots.sourceLoaded() || !session.slots.referenceLoaded()) {
-    for (const QString& m : session.messenger.messages()) err() << "suggest: " << m << "\n";
     err() << "suggest: the analyzer files could not be loaded\n";
     session.close();
     return 1;
@@ -51,8 +52,8 @@ int runSuggest(CommandLine& cl) {
     out() << l.labels[k].trimmed() << "\t" << fmt("%2.2f", eq.gains.left[k]) << "\t" << fmt("%2.2f", eq.gains.right[k])
           << "\n";
   out() << "Level offset: " << fmt("%2.1f", session.levels.levelOffset) << " dB\n";
-  out() << "Deviation\t" << QStringList(DeviationTable::measureCaptions().begin(), DeviationTable::measureCaptions().end())
-                                .join('\t')
+  out() << "Deviation\t"
+        << QStringList(DeviationTable::measureCaptions().begin(), DeviationTable::measureCaptions().end()).join('\t')
         << "\n";
   for (int r = 0; r < 6; ++r) {
     out() << DeviationTable::rowCaptions()[r];
