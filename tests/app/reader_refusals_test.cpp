@@ -4,28 +4,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <cmath>
 
 #include "analysis/analyzer_file_format.h"
-#include "analysis/frequency_grid.h"
+#include "level_record.h"
 #include "session_rig.h"
 
 using namespace qelm;
 
 namespace {
-
-AnalysisRecord levelRecord(const QString& name, float level) {
-  AnalysisRecord r;
-  r.fileName = name;
-  for (int k = 1; k <= kPoints; ++k) {
-    r.spectrum.frequency[k] = float(analysisFrequency(k));
-    r.spectrum.left[k] = r.spectrum.right[k] = level + float(std::sin(k * 0.05));
-    r.signals.leftPeak[k] = r.signals.rightPeak[k] = level / 4;
-    r.signals.leftRms[k] = r.signals.rightRms[k] = level / 2;
-  }
-  return r;
-}
 
 QByteArray readAll(const QString& path) {
   QFile f(path);
@@ -52,18 +38,11 @@ int lineOf(const QByteArray& file, const QByteArray& text) {
   return -1;
 }
 
-int run(const QStringList& args, QString* output) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(test::sonvarraBinary(), args);
-  p.waitForFinished(120000);
-  *output = QString::fromUtf8(p.readAll());
-  return p.exitCode();
-}
+int run(const QStringList& args, QString* output) { return test::runProgram(test::sonvarraBinary(), args, output); }
 
 struct ReaderRig : test::SessionRig<> {
   ReaderRig() {
-    good = analyzerFileBytes(levelRecord("good.qlz", -40));
+    good = analyzerFileBytes(test::levelRecord("good.qlz", -40));
     writeAll(at("reference.qlz"), good);
     session.slotCommands.LoadReferenceFile(at("reference.qlz"));
     session.messenger.clearMessages();
@@ -189,7 +168,7 @@ TEST(ReaderRefusals, OptionValuesOutOfReachTakeTheirDefaultsAndAreNamed) {
 TEST(ReaderRefusals, ALineBreakInANameStaysOnItsLine) {
   ReaderRig rig;
   Session& s = rig.session;
-  s.slots.buffer = levelRecord("two\nlines\r.wav", -30);
+  s.slots.buffer = test::levelRecord("two\nlines\r.wav", -30);
   s.slots.buffer.note = "a note\r\nof two lines";
   ASSERT_TRUE(s.analyzerFile.WriteAnalyzerFile(rig.at("named.qlz")));
   s.slots.buffer.clear();
@@ -201,7 +180,7 @@ TEST(ReaderRefusals, ALineBreakInANameStaysOnItsLine) {
 TEST(ReaderRefusals, ShiftedSignalsGetTheSameWordFromEveryCommand) {
   QTemporaryDir dir;
   const QString home = dir.filePath("home");
-  QByteArray good = analyzerFileBytes(levelRecord("a.qlz", -40));
+  QByteArray good = analyzerFileBytes(test::levelRecord("a.qlz", -40));
   writeAll(dir.filePath("good.qlz"), good);
   // "SIGNALS!" gone: the reader reads on where it stands, and says so.
   writeAll(dir.filePath("shifted.qlz"), withLine(good, 3019, "0"));
