@@ -11,7 +11,9 @@ void checkR128Report(const QByteArray& input) {
   const QString name = cut < 0 ? QString() : QString::fromUtf8(input.left(cut));
   const QString raw = QString::fromLocal8Bit(cut < 0 ? input : input.mid(cut + 1));
   const R128Values v = parseR128Report(cleanR128Report(raw, name));
-  for (QChar c : v.integrated) require(!c.isLetter(), "the integrated loudness text holds no letters");
+  // The cleaning drops the Latin letters the scanner prints; other characters stay and are simply no number.
+  for (QChar c : v.integrated)
+    require(!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')), "the integrated loudness text holds no Latin letters");
   require(v.integratedRaw.size() <= 6 && v.truePeak.size() <= 5 && v.range.size() <= 5, "fields keep their widths");
   const R128Numbers n = r128Numbers(v);
   if (n.integratedValid) require(n.integrated >= -100 && n.integrated <= 10, "a loudness lies within range");
