@@ -31,12 +31,12 @@ for t in "${targets[@]}"; do
   # One job in one worker process; libFuzzer writes the job's output to fuzz-0.log in the folder it runs in.
   run=$build/run/$t
   rm -rf "$run" && mkdir -p "$run"
-  crashes_before=$(ls "$build/crashes/$t-"* 2>/dev/null | wc -l)
+  crashes_before=$( (ls "$build/crashes/$t-"* 2>/dev/null || true) | wc -l)
   (cd "$run" && "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -workers=1 -jobs=1 -max_len=2100000 \
     -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus" "$build/seeds/$t" \
     "${regressions[@]}" >/dev/null 2>&1) || true
   cp "$run/fuzz-0.log" "$build/fuzz-$t.log" 2>/dev/null || true
-  if [ "$(ls "$build/crashes/$t-"* 2>/dev/null | wc -l)" != "$crashes_before" ] || grep -q 'ERROR: libFuzzer\|SUMMARY: \(Address\|UndefinedBehavior\)' \
+  if [ "$( (ls "$build/crashes/$t-"* 2>/dev/null || true) | wc -l)" != "$crashes_before" ] || grep -q 'ERROR: libFuzzer\|SUMMARY: \(Address\|UndefinedBehavior\)' \
     "$build/fuzz-$t.log" 2>/dev/null; then
     echo "fuzz: $t found a fault; see $build/fuzz-$t.log and $build/crashes/" >&2
     status=1
