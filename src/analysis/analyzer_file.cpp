@@ -46,8 +46,18 @@ bool AnalyzerFile::WriteAnalyzerFile(const QString& path) {
                              .arg(QFileInfo(path).fileName()));
     } else {
       QString why;
-      written = replaceFileContents(path, analyzerFileBytes(r), &why);
-      if (!written)
+      const QByteArray bytes = analyzerFileBytes(r);
+      // A record the reader would refuse (a level far outside what audio gives) is not written.
+      const AnalyzerFileParse check = parseAnalyzerFile(bytes);
+      if (check.outcome != AnalyzerFileParse::Outcome::Complete)
+        messenger_.message(QString("QELM Analyzer : %1 is not written: the analysis holds a value no analyzer file "
+                                   "may hold (line %2: %3).")
+                               .arg(QFileInfo(path).fileName())
+                               .arg(check.errorLine)
+                               .arg(check.errorText));
+      else
+        written = replaceFileContents(path, bytes, &why);
+      if (!written && check.outcome == AnalyzerFileParse::Outcome::Complete)
         status_.reportFailure(QString("QELM Analyzer : The analyzer file %1 could not be written: %2. Any earlier "
                                       "file of that name is kept.")
                                   .arg(QDir::toNativeSeparators(path), why));
@@ -73,12 +83,15 @@ AnalyzerFile::ReadResult AnalyzerFile::ReadAnalyzerFile(const QString& path, con
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return refuse(QString("QELM Analyzer : The analyzer file %1 cannot be opened: %2.").arg(shown, file.errorString()));
-  AnalyzerFileParse p = parseAnalyzerFile(file.readAll());
+  AnalyzerFileParse p = parseAnalyzerFile(file);
   file.close();
 
   switch (p.outcome) {
     case AnalyzerFileParse::Outcome::UnknownFormat:
       return refuse(QString("QELM Analyzer : %1 is not a QELM Analyzer File: %2. The file is not loaded.")
+                        .arg(shown, p.errorText));
+    case AnalyzerFileParse::Outcome::TooLarge:
+      return refuse(QString("QELM Analyzer : The analyzer file %1 is refused: %2. The file is not loaded.")
                         .arg(shown, p.errorText));
     case AnalyzerFileParse::Outcome::Damaged:
       return refuse(QString("QELM Analyzer : The analyzer file %1 is damaged at line %2: %3. The file is not loaded.")
@@ -97,6 +110,14 @@ AnalyzerFile::ReadResult AnalyzerFile::ReadAnalyzerFile(const QString& path, con
     status_.report("QELM Status : Analyzer File Loading Done.");
   } else {
     messenger_.message(endMissingMessage());
+    result = ReadResult::LoadedNoEnd;
+  }
+  if (p.signalsMissingLine) {
+    // The values were read all the same, one line off: every caller hears of it alike.
+    messenger_.message(QString("QELM Analyzer : The analyzer file %1 has no \"SIGNALS!\" at line %2; its signals "
+                               "may be shifted.")
+                           .arg(shown)
+                           .arg(p.signalsMissingLine));
     result = ReadResult::LoadedNoEnd;
   }
 

@@ -16,7 +16,7 @@ class AnalyzerFile {
  public:
   enum class ReadResult {
     Loaded,       // the whole file, "END!" in place
-    LoadedNoEnd,  // all values read but "END!" missing: in the Buffer, with the warning shown
+    LoadedNoEnd,  // all values read but "END!" or "SIGNALS!" missing: in the Buffer, with the warning shown
     Refused,      // unknown, damaged or unreadable: the Buffer is unchanged
   };
 

@@ -1,8 +1,11 @@
 #include "analysis/analyzer_file_format.h"
 
+#include <QBuffer>
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/value_limits.h"
+#include "core/line_reader.h"
 #include "core/numbers.h"
 
 namespace qelm {
@@ -24,7 +27,7 @@ class ValueReader {
   explicit ValueReader(const QString& version) : version_(version) {}
 
   // false when the line is not a number in this version.
-  bool read(const QString& line, bool spectrumLine, float& value, QString* why) const {
+  bool read(const QString& line, bool spectrumLine, double& value, QString* why) const {
     if (version_ == "3.0" || version_ == "1.5") {
       bool ok = false;
       const long long v = line.trimmed().toLongLong(&ok);
@@ -32,7 +35,7 @@ class ValueReader {
         *why = "is not a whole number";
         return false;
       }
-      value = float(double(v) / 255.0);
+      value = double(v) / 255.0;
       return true;
     }
     if (version_ == "1.4") {
@@ -42,7 +45,7 @@ class ValueReader {
         *why = "is not a number";
         return false;
       }
-      value = float(v / 255.0);
+      value = v / 255.0;
       return true;
     }
     // 1.3 and 1.2: quoted numbers; a spectrum line loses its first and last character, a signal
@@ -63,7 +66,7 @@ class ValueReader {
         return false;
       }
     }
-    value = float(version_ == "1.3" ? v / 255.0 : v);
+    value = version_ == "1.3" ? v / 255.0 : v;
     return true;
   }
 
@@ -93,8 +96,9 @@ QString analyzerVersionOf(const QString& firstLine) {
 QStringList analyzerFileLines(const AnalysisRecord& r) {
   QStringList out;
   out.reserve(7030);
-  out << analyzerMagicLine("3.0") << r.fileName << r.artistName << r.albumName << r.songName << r.styleName << r.date
-      << "TEXT!" << r.note << "BUFFER!"
+  auto text = [](const QString& t) { return oneLine(t).left(kMaxAnalyzerLine); };
+  out << analyzerMagicLine("3.0") << text(r.fileName) << text(r.artistName) << text(r.albumName) << text(r.songName)
+      << text(r.styleName) << text(r.date) << "TEXT!" << text(r.note) << "BUFFER!"
       << "0"
       << "0";
   auto num = [](float v) { return QString::number(encodeAnalyzerValue(v)); };
@@ -122,96 +126,100 @@ QByteArray analyzerFileBytes(const AnalysisRecord& record) {
   return bytes;
 }
 
-AnalyzerFileParse parseAnalyzerFile(const QByteArray& bytes) {
+AnalyzerFileParse parseAnalyzerFile(QIODevice& device) {
   AnalyzerFileParse p;
-  QList<QByteArray> raw = bytes.split('\n');
-  // A final line end leaves an empty piece that is no line.
-  if (!raw.isEmpty() && raw.back().isEmpty()) raw.removeLast();
-  QStringList lines;
-  lines.reserve(raw.size());
-  for (QByteArray& l : raw) {
-    if (l.endsWith('\r')) l.chop(1);
-    lines << QString::fromLatin1(l);
-  }
-  int at = 0;  // index of the next line
-  auto ended = [&](const char* expecting) {
+  LineReader lines(device, kMaxAnalyzerFileBytes, kMaxAnalyzerLine);
+  QString line;
+  auto damaged = [&](int at, const QString& why) {
     p.outcome = AnalyzerFileParse::Outcome::Damaged;
-    p.errorLine = at + 1;
-    p.errorText = QString("the file ends where %1 should be").arg(expecting);
+    p.errorLine = at;
+    p.errorText = why;
+    return false;
+  };
+  // The next line, or false with the reason: a refused line or the end where `expecting` is due.
+  auto take = [&](const char* expecting) {
+    if (lines.nextLatin1(&line)) return true;
+    if (lines.failed()) return damaged(lines.lineNumber(), lines.why());
+    return damaged(lines.lineNumber() + 1, QString("the file ends where %1 should be").arg(expecting));
   };
 
-  if (lines.isEmpty()) {
+  // Line 1 first: a file of another kind is refused before anything more of it is read.
+  if (!lines.nextLatin1(&line)) {
     p.outcome = AnalyzerFileParse::Outcome::UnknownFormat;
     p.errorLine = 1;
-    p.errorText = "the file is empty";
+    p.errorText = lines.failed() ? "line 1 is no analyzer file version" : "the file is empty";
     return p;
   }
-  p.version = analyzerVersionOf(lines[0]);
+  p.version = analyzerVersionOf(line);
   if (p.version.isEmpty()) {
     p.outcome = AnalyzerFileParse::Outcome::UnknownFormat;
     p.errorLine = 1;
-    p.errorText = QString("line 1 reads \"%1\", which is no analyzer file version").arg(lines[0].left(80));
+    p.errorText = QString("line 1 reads \"%1\", which is no analyzer file version").arg(line.left(80));
     return p;
   }
-  at = 1;
+  const QString tooLarge = sizeRefusal(device, kMaxAnalyzerFileBytes, "an analyzer file");
+  if (!tooLarge.isEmpty()) {
+    p.outcome = AnalyzerFileParse::Outcome::TooLarge;
+    p.errorText = tooLarge;
+    return p;
+  }
   AnalysisRecord& r = p.record;
   r.version = p.version;
-  if (lines.size() < 12) {
-    at = int(lines.size());
-    ended("the texts");
-    return p;
+  QString* texts[] = {&r.fileName, &r.artistName, &r.albumName, &r.songName, &r.styleName, &r.date, nullptr, &r.note};
+  for (QString* t : texts) {
+    if (!take("the texts")) return p;
+    if (t) *t = line;
   }
-  r.fileName = lines[1];
-  r.artistName = lines[2];
-  r.albumName = lines[3];
-  r.songName = lines[4];
-  r.styleName = lines[5];
-  r.date = lines[6];
-  r.note = lines[8];
-  p.bufferLine = lines[11] == "BUFFER!";
-  at = 12;
+  for (int i = 0; i < 3; ++i)
+    if (!take("the texts")) return p;
+  p.bufferLine = line == "BUFFER!";
 
   const ValueReader reader(p.version);
-  auto value = [&](bool spectrumLine, float& out) {
-    if (at >= lines.size()) {
-      ended(spectrumLine ? "a spectrum value" : "a signal value");
-      return false;
-    }
+  auto value = [&](bool spectrumLine, const ValueRange& range, const char* what, float& out) {
+    if (!take(spectrumLine ? "a spectrum value" : "a signal value")) return false;
     QString why;
-    if (!reader.read(lines[at], spectrumLine, out, &why)) {
-      p.outcome = AnalyzerFileParse::Outcome::Damaged;
-      p.errorLine = at + 1;
-      p.errorText = QString("\"%1\" %2").arg(lines[at].left(80), why);
-      return false;
-    }
-    ++at;
+    double v = 0;
+    if (!reader.read(line, spectrumLine, v, &why))
+      return damaged(lines.lineNumber(), QString("\"%1\" %2").arg(line.left(80), why));
+    if (!range.contains(v))
+      return damaged(lines.lineNumber(), QString("\"%1\" is %2 %3, outside %4..%5")
+                                             .arg(line.left(80), what, QString::number(v), QString::number(range.low),
+                                                  QString::number(range.high)));
+    out = float(v);
     return true;
   };
 
   for (int i = 0; i < kSpectrumEntries; ++i) {
     const auto q = std::size_t(i);
-    if (!value(true, r.spectrum.frequency[q]) || !value(true, r.spectrum.left[q]) || !value(true, r.spectrum.right[q]))
+    if (!value(true, kFrequencyRange, "a frequency of", r.spectrum.frequency[q]) ||
+        !value(true, kLevelRange, "a level of", r.spectrum.left[q]) ||
+        !value(true, kLevelRange, "a level of", r.spectrum.right[q]))
       return p;
   }
-  if (at >= lines.size()) {
-    ended("\"SIGNALS!\"");
-    return p;
-  }
-  // Without "SIGNALS!" the reader goes on where it stands, as older readers did.
-  p.signalsLine = lines[at++] == "SIGNALS!";
+  if (!take("\"SIGNALS!\"")) return p;
+  // Without "SIGNALS!" the reader goes on where it stands, as older readers did; the caller warns.
+  p.signalsLine = line == "SIGNALS!";
+  if (!p.signalsLine) p.signalsMissingLine = lines.lineNumber();
   for (int i = 0; i < kSignalEntries; ++i) {
     const auto q = std::size_t(i);
-    if (!value(false, r.signals.leftPeak[q]) || !value(false, r.signals.rightPeak[q]) ||
-        !value(false, r.signals.leftRms[q]) || !value(false, r.signals.rightRms[q]))
+    if (!value(false, kLevelRange, "a level of", r.signals.leftPeak[q]) ||
+        !value(false, kLevelRange, "a level of", r.signals.rightPeak[q]) ||
+        !value(false, kLevelRange, "a level of", r.signals.leftRms[q]) ||
+        !value(false, kLevelRange, "a level of", r.signals.rightRms[q]))
       return p;
   }
-  if (at >= lines.size()) {
-    ended("\"END!\"");
-    return p;
-  }
-  p.outcome = lines[at] == "END!" ? AnalyzerFileParse::Outcome::Complete : AnalyzerFileParse::Outcome::EndMissing;
-  if (p.outcome == AnalyzerFileParse::Outcome::EndMissing) p.errorLine = at + 1;
+  if (!take("\"END!\"")) return p;
+  // Whatever follows "END!" is never read.
+  p.outcome = line == "END!" ? AnalyzerFileParse::Outcome::Complete : AnalyzerFileParse::Outcome::EndMissing;
+  if (p.outcome == AnalyzerFileParse::Outcome::EndMissing) p.errorLine = lines.lineNumber();
   return p;
+}
+
+AnalyzerFileParse parseAnalyzerFile(const QByteArray& bytes) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  return parseAnalyzerFile(buffer);
 }
 
 }  // namespace qelm

@@ -3,6 +3,7 @@
 // 1.4, 1.3 and 1.2 are read. Every value is stored as Trunc(value × 255).
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +13,9 @@ namespace qelm {
 
 constexpr int kSpectrumEntries = 1002;  // points 0..1001
 constexpr int kSignalEntries = 1001;    // points 0..1000
+// A written file is about 60 kB; texts of more than this many characters are cut when written.
+constexpr qint64 kMaxAnalyzerFileBytes = 2 << 20;
+constexpr int kMaxAnalyzerLine = 16384;
 
 // Trunc(value × 255), toward zero.
 long long encodeAnalyzerValue(float value);
@@ -27,21 +31,25 @@ struct AnalyzerFileParse {
     Complete,       // every line read, "END!" in place
     EndMissing,     // every value read, but the line after the signals is not "END!"
     UnknownFormat,  // line 1 is none of the five versions
-    Damaged,        // a value line that is not a number, or the file ends before "END!"
+    Damaged,        // a line that is no number or outside its range, or the file ends before "END!"
+    TooLarge,       // far larger than an analyzer file can be (line 1 is checked first)
   };
   Outcome outcome = Outcome::Damaged;
-  QString version;           // "3.0", "1.5", "1.4", "1.3", "1.2"
-  bool bufferLine = false;   // line 12 reads "BUFFER!"
-  bool signalsLine = false;  // the line after the spectrum reads "SIGNALS!"
-  int errorLine = 0;         // 1-based line of the fault
-  QString errorText;         // what is wrong there
-  AnalysisRecord record;     // filled for Complete and EndMissing
+  QString version;             // "3.0", "1.5", "1.4", "1.3", "1.2"
+  bool bufferLine = false;     // line 12 reads "BUFFER!"
+  bool signalsLine = false;    // the line after the spectrum reads "SIGNALS!"
+  int signalsMissingLine = 0;  // where "SIGNALS!" was due when it is not there
+  int errorLine = 0;           // 1-based line of the fault
+  QString errorText;           // what is wrong there
+  AnalysisRecord record;       // filled for Complete and EndMissing
 };
 
 // The five first lines and their versions.
 QString analyzerMagicLine(const QString& version);
 QString analyzerVersionOf(const QString& firstLine);  // empty when unknown
 
+// Reads line by line from an open device: line 1 first, then the size, then the rest up to "END!".
+AnalyzerFileParse parseAnalyzerFile(QIODevice& device);
 AnalyzerFileParse parseAnalyzerFile(const QByteArray& bytes);
 
 }  // namespace qelm

@@ -86,7 +86,20 @@ bool FullDataFile::SaveFullData(const QString& supplied) {
   if (!path.isEmpty()) {
     lastFolder_ = QFileInfo(path).absolutePath();
     QString why;
-    written = replaceFileContents(path, fullDataFileBytes(capture()), &why);
+    const QByteArray bytes = fullDataFileBytes(capture());
+    // A state the reader would refuse (a level that is no number ...) is not written: it could not be loaded.
+    const FullDataParse check = parseFullDataFile(bytes);
+    if (check.outcome != FullDataParse::Outcome::Complete) {
+      status_.reportFailure(QString("QELM Status : The full data file %1 is not written: the state holds a value no "
+                                    "full data file may hold (line %2: %3). Any earlier file of that name is kept.")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(check.errorLine)
+                                .arg(check.errorText));
+      status_.processingOff();
+      status_.repaint();
+      return false;
+    }
+    written = replaceFileContents(path, bytes, &why);
     if (!written)
       status_.reportFailure(QString("QELM Status : The full data file %1 could not be written: %2. Any earlier file "
                                     "of that name is kept.")
@@ -112,8 +125,8 @@ bool FullDataFile::LoadFullData(const QString& supplied) {
         QString("QELM Status : The full data file %1 cannot be opened: %2.").arg(shown, file.errorString()));
     return false;
   }
-  // Read whole into a copy first: a damaged file leaves the working state as it was.
-  const FullDataParse p = parseFullDataFile(file.readAll());
+  // Read into a copy first: a damaged file leaves the working state as it was.
+  const FullDataParse p = parseFullDataFile(file);
   file.close();
   if (p.outcome == FullDataParse::Outcome::Damaged) {
     const QString text = QString("QELM Status : The full data file %1 is damaged at line %2: %3. Nothing is loaded.")

@@ -3,6 +3,7 @@
 // file holds the data and its encoding; `FullDataFile` gathers and applies the state.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <array>
 
@@ -14,6 +15,9 @@ constexpr int kFullDataSpectra =
     8;  // Buffer, Source, Reference, EQ Spectrum, two EQ curves, compressor curve, level sums
 constexpr int kFullDataSignals = 4;  // Buffer, Source, Reference, EQ Spectrum
 constexpr int kFullDataMaxCompressorBands = 8;
+// A written file is about 1 MB; texts of more than this many characters are cut when written.
+constexpr qint64 kMaxFullDataFileBytes = 16 << 20;
+constexpr int kMaxFullDataLine = 16384;
 
 struct FullData {
   QString version = "1.2";       // read from line 1; written as 1.2
@@ -39,7 +43,7 @@ struct FullDataParse {
   enum class Outcome {
     Complete,  // "END!" in place
     NoEnd,     // everything read, the last line is not "END!"
-    Damaged,   // ends early or a number is not one: nothing may be used
+    Damaged,   // ends early, a number is not one or lies outside its range: nothing may be used
   };
   Outcome outcome = Outcome::Damaged;
   FullData data;
@@ -47,6 +51,8 @@ struct FullDataParse {
   QString errorText;
 };
 
+// Reads line by line from an open device and stops after "END!".
+FullDataParse parseFullDataFile(QIODevice& device);
 FullDataParse parseFullDataFile(const QByteArray& bytes);
 
 }  // namespace qelm

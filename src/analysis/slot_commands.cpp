@@ -174,9 +174,9 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
     labels(QFileInfo(path).fileName(), "Busy");
   }
   status_.ReportStatus();
-  (reference ? lastReferenceFile : lastSourceFile) = path;
-  // A refused file leaves the Buffer as it was: nothing is loaded.
+  // A refused file leaves the Buffer as it was: nothing is loaded, and it is not the last file either.
   if (analyzerFile_.ReadAnalyzerFile(path, what) == AnalyzerFile::ReadResult::Refused) return false;
+  (reference ? lastReferenceFile : lastSourceFile) = path;
   const QString name = QFileInfo(path).fileName();
   (reference ? slots_.referenceLabel() : slots_.sourceLabel()).setText(name);
   CheckBox& balance = reference ? transfers_.balanceReference() : analyser_.balanceSource();

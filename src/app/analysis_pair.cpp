@@ -64,8 +64,9 @@ bool startOnPair(Session& session, CommandLine& cl, const QString& command, cons
   if (args.layout >= 0) session.layout.selector().setIndex(args.layout);
   session.slotCommands.LoadSourceFile(args.source);
   session.slotCommands.LoadReferenceFile(args.reference);
-  if (session.slots.sourceLoaded() && session.slots.referenceLoaded()) return true;
+  // What the reader said about the files (a missing "END!", shifted signals) is said here too.
   for (const QString& m : session.messenger.messages()) err() << command << ": " << m << "\n";
+  if (session.slots.sourceLoaded() && session.slots.referenceLoaded()) return true;
   err() << command << ": the analyzer files could not be loaded\n";
   return false;
 }

@@ -46,8 +46,8 @@ int runLoudness(CommandLine& cl) {
     err() << "loudness: --target must be a number of LUFS or one of user, spotify, youtube, apple, tidal, soundcloud\n";
     return 2;
   }
-  if (numeric && fixed >= 0) {
-    err() << "loudness: --target " << target << " must be below 0 LUFS\n";
+  if (numeric && (!isLoudnessTarget(fixed) || fixed >= 0)) {
+    err() << "loudness: --target " << target << " is outside the loudness targets of -70 to below 0 LUFS\n";
     return 2;
   }
   const QFileInfo info(file);
@@ -103,8 +103,7 @@ int runLoudness(CommandLine& cl) {
       if (lufs.shortfall > 0.005)
         out() << "target not reached: " << fmt("%2.1f", lufs.measured + lufs.gain) << " LUFS, "
               << fmt("%2.2f", lufs.shortfall) << " dB short of " << QString::number(lufs.target)
-              << " LUFS, so that the true peak stays at " << fmt("%2.1f", LufsScanner::kTruePeakCeiling)
-              << " dBTP\n";
+              << " LUFS, so that the true peak stays at " << fmt("%2.1f", LufsScanner::kTruePeakCeiling) << " dBTP\n";
       if (write) {
         lufs.force = true;
         const QStringList written = lufs.WriteLoudnessFiles();

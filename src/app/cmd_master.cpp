@@ -79,9 +79,8 @@ Loudness measure(Session& s, const QString& file) {
   const QString report = s.lufs.RunCaptured("r128gain", {"--progress=off", file});
   const R128Values v = parseR128Report(cleanR128Report(report, QFileInfo(file).fileName()));
   Loudness l;
-  bool ok = false;
-  const double lufs = parseNumber(v.integrated, &ok);
-  if (ok) l.integrated = fmt("%2.1f", lufs) + " LUFS";
+  const R128Numbers n = r128Numbers(v);
+  if (n.integratedValid) l.integrated = fmt("%2.1f", n.integrated) + " LUFS";
   QString peak = v.truePeak;
   peak.remove('*');
   if (!peak.trimmed().isEmpty()) l.truePeak = peak.trimmed() + " TPFS";

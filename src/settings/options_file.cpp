@@ -1,13 +1,15 @@
 #include "settings/options_file.h"
 
-#include "core/atomic_file.h"
-#include "core/numbers.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-
+#include <algorithm>
 #include <cmath>
+
+#include "analysis/value_limits.h"
+#include "core/atomic_file.h"
+#include "core/line_reader.h"
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -16,6 +18,12 @@ namespace {
 bool isSpecial(const OptionLine& o) { return o.name[0] == '#'; }
 
 int crossoverIndex(const OptionLine& o) { return QString(o.name).mid(10).toInt(); }  // "#crossoverN"
+
+// A number of a field without a range of its own: within what an int holds.
+constexpr ValueRange kPlainNumberRange{-1e9, 1e9};
+constexpr double kMaxDevice = 1000;
+constexpr qint64 kMaxOptionsFileBytes = 1 << 20;
+constexpr int kMaxOptionsLine = 16384;
 
 }  // namespace
 
@@ -26,9 +34,9 @@ OptionsFile::OptionsFile(ControlModel& model, Status& status, Messenger& messeng
       messenger_(messenger),
       clock_(clock),
       folder_(std::move(folder)),
-      audioFolderText_(model.label({"UserAudioDirText", "User Audio Directory", "Options/QELM Program Options",
-                                    "User Audio Directory"},
-                                   "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {}
+      audioFolderText_(model.label(
+          {"UserAudioDirText", "User Audio Directory", "Options/QELM Program Options", "User Audio Directory"},
+          "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {}
 
 QString OptionsFile::dialogFolder() const {
   if (audioFolder != "None." && QFileInfo(audioFolder).isDir()) return audioFolder;
@@ -82,24 +90,40 @@ QString OptionsFile::valueOf(const OptionLine& o) const {
   bool ok = false;
   const double v = parseNumber(text, &ok);
   switch (o.kind) {
-    case OptionKind::Integer: return QString::number(ok ? std::llround(v) : 0);
-    case OptionKind::Real: return formatReal23(ok ? v : 0.0);
-    default: return text;
+    case OptionKind::Integer:
+      return QString::number(ok ? std::llround(v) : 0);
+    case OptionKind::Real:
+      return formatReal23(ok ? v : 0.0);
+    default:
+      return text;
   }
 }
 
 QStringList OptionsFile::currentLines() const {
   QStringList out;
-  for (const OptionLine& o : optionLines()) out << valueOf(o);
+  for (const OptionLine& o : optionLines()) out << oneLine(valueOf(o));
   return out;
 }
 
-bool OptionsFile::apply(const OptionLine& o, const QString& text) {
+QString OptionsFile::apply(const OptionLine& o, const QString& text) {
   const QString key = o.name;
   bool ok = true;
+  auto number = [&](const ValueRange& range, bool whole, double* v) -> QString {
+    *v = parseNumber(text, &ok);
+    if (!ok) return "is not a number where one is due";
+    if (whole && *v != std::trunc(*v)) return "is not a whole number where one is due";
+    if (!range.contains(*v))
+      return QString("holds %1, outside %2..%3")
+          .arg(text.trimmed(), QString::number(range.low), QString::number(range.high));
+    return {};
+  };
+  double v = 0;
   if (isSpecial(o)) {
-    if (key == "#reserved2") reserved2_ = text;
-    else if (key == "#reserved3") reserved3_ = text;
+    QString why;
+    if (key == "#reserved2")
+      reserved2_ = text;
+    else if (key == "#reserved3")
+      reserved3_ = text;
     else if (key == "#audioFolder") {
       if (QFileInfo(text).isDir()) {
         audioFolder = text;
@@ -107,16 +131,17 @@ bool OptionsFile::apply(const OptionLine& o, const QString& text) {
       } else {
         audioFolder = "None.";
       }
-    } else if (key == "#skin") skin_ = text;
-    else if (key == "#loudnessMode") loudnessMode = text;
-    else if (key == "#reserved174") text.trimmed().toInt(&ok);
-    else if (key == "#compressorName" || key == "#compressorBands") {
-      // Read together once the band count is known (the name comes first).
-      if (key == "#compressorName") compressorNameRead_ = text;
-      else {
-        const int bands = text.trimmed().toInt(&ok);
-        if (ok && bindings.setCompressorLayout) bindings.setCompressorLayout(compressorNameRead_, bands);
-      }
+    } else if (key == "#skin")
+      skin_ = text;
+    else if (key == "#loudnessMode")
+      loudnessMode = text;
+    else if (key == "#reserved174")
+      why = number(kPlainNumberRange, true, &v);
+    else if (key == "#compressorName")
+      compressorNameRead_ = text;  // applied with the band count that follows
+    else if (key == "#compressorBands") {
+      why = number({1, 8}, true, &v);
+      if (why.isEmpty() && bindings.setCompressorLayout) bindings.setCompressorLayout(compressorNameRead_, int(v));
     } else if (key == "#tabPosition") {
       tabPosition = text;
       model_.mainTab().setTabPosition(text);
@@ -124,40 +149,48 @@ bool OptionsFile::apply(const OptionLine& o, const QString& text) {
       tabStyle = text;
       model_.mainTab().setTabStyle(text);
     } else if (key.startsWith("#crossover")) {
-      const double v = parseNumber(text, &ok);
-      if (ok && bindings.setCrossover) bindings.setCrossover(crossoverIndex(o), v);
+      why = number(kFrequencyRange, false, &v);
+      if (why.isEmpty() && bindings.setCrossover) bindings.setCrossover(crossoverIndex(o), v);
     } else if (key == "#device") {
-      const int d = text.trimmed().toInt(&ok);
-      if (ok) storedDevice = d;
+      why = number({-1, kMaxDevice}, true, &v);
+      if (why.isEmpty()) storedDevice = int(v);
     }
-    return ok;
+    return why;
   }
   Control* c = model_.find(key);
-  if (!c) return true;
+  if (!c) return {};
   if (auto* box = dynamic_cast<CheckBox*>(c)) {
     box->setChecked(text == "TRUE", Notify::React);
-    return true;
+    return {};
   }
-  if (o.kind == OptionKind::Boolean) return true;
+  if (o.kind == OptionKind::Boolean) return {};
   if (o.kind == OptionKind::Text) {
     QString value = text;
     if (key == "LoudnessAmoutofPeaks") {
-      const double peaks = parseNumber(text, &ok);
-      if (!ok) return false;
-      value = QString::number(std::clamp<long long>(std::llround(peaks), 1, 100));
+      const QString why = number(kPlainNumberRange, false, &v);
+      if (!why.isEmpty()) return why;
+      value = QString::number(std::llround(std::clamp(v, 1.0, 100.0)));
     }
     if (auto* edit = dynamic_cast<Edit*>(c)) edit->setText(value, Notify::React);
-    return true;
+    return {};
   }
-  const double v = parseNumber(text, &ok);
-  if (!ok || (o.kind == OptionKind::Integer && v != std::trunc(v))) return false;
-  if (auto* combo = dynamic_cast<ComboBox*>(c)) combo->setIndex(int(v), Notify::Silent);
-  else if (auto* bar = dynamic_cast<TrackBar*>(c)) bar->setPosition(int(v), Notify::React);
+  // A list index names one of the list's items (or none, -1); a position lies on its bar.
+  ValueRange range = kPlainNumberRange;
+  auto* combo = dynamic_cast<ComboBox*>(c);
+  auto* bar = dynamic_cast<TrackBar*>(c);
+  if (combo) range = {-1, double(combo->count() - 1)};
+  if (bar) range = {double(bar->minimum()), double(bar->maximum())};
+  const QString why = number(range, o.kind == OptionKind::Integer, &v);
+  if (!why.isEmpty()) return why;
+  if (combo)
+    combo->setIndex(int(v), Notify::Silent);
+  else if (bar)
+    bar->setPosition(int(v), Notify::React);
   else if (auto* edit = dynamic_cast<Edit*>(c))
     edit->setText(o.kind == OptionKind::Real ? QString::number(v, 'g', QLocale::FloatingPointShortest)
                                              : QString::number(qint64(v)),
                   Notify::React);
-  return true;
+  return {};
 }
 
 void OptionsFile::applyDefault(const OptionLine& o) {
@@ -172,10 +205,14 @@ void OptionsFile::applyDefault(const OptionLine& o) {
   if (key == "#tabStyle") tabStyle.clear();
   if (isSpecial(o)) return;
   Control* c = model_.find(key);
-  if (auto* box = dynamic_cast<CheckBox*>(c)) box->setChecked(QString(o.value) == "TRUE", Notify::React);
-  else if (auto* combo = dynamic_cast<ComboBox*>(c)) combo->setIndex(QString(o.value).toInt(), Notify::Silent);
-  else if (auto* edit = dynamic_cast<Edit*>(c)) edit->setText(o.value, Notify::React);
-  else if (auto* bar = dynamic_cast<TrackBar*>(c)) bar->setPosition(QString(o.value).toInt(), Notify::React);
+  if (auto* box = dynamic_cast<CheckBox*>(c))
+    box->setChecked(QString(o.value) == "TRUE", Notify::React);
+  else if (auto* combo = dynamic_cast<ComboBox*>(c))
+    combo->setIndex(QString(o.value).toInt(), Notify::Silent);
+  else if (auto* edit = dynamic_cast<Edit*>(c))
+    edit->setText(o.value, Notify::React);
+  else if (auto* bar = dynamic_cast<TrackBar*>(c))
+    bar->setPosition(QString(o.value).toInt(), Notify::React);
 }
 
 void OptionsFile::RestoreDefaults() {
@@ -210,17 +247,26 @@ void OptionsFile::LoadOptions() {
   const QString path = folder_().optionsFile();
   QFile file(path);
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
-    damagedFile(path, {});
+    damagedFile(path, {}, {});
     status_.processingOff();
     return;
   }
-  QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+  // 202 short lines: a file far larger, or a line far longer, is no options file and is not read on.
+  QStringList lines;
+  QStringList problems;  // the lines present but refused, for the messages
+  const QString tooLarge = sizeRefusal(file, kMaxOptionsFileBytes, "an options file");
+  LineReader reader(file, kMaxOptionsFileBytes, kMaxOptionsLine);
+  QByteArray line;
+  while (tooLarge.isEmpty() && lines.size() < 202 && reader.next(&line)) lines << QString::fromUtf8(line);
   file.close();
-  for (QString& l : lines)
-    if (l.endsWith('\r')) l.chop(1);
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  if (!tooLarge.isEmpty() || reader.failed()) {
+    lines.clear();
+    problems << QString("QELM Options : %1 is not read: %2.")
+                    .arg(path, tooLarge.isEmpty() ? QString("line %1: %2").arg(reader.lineNumber()).arg(reader.why())
+                                                  : tooLarge);
+  }
 
-  QVector<int> unread;  // lines missing or holding no number where one is due
+  QVector<int> unread;  // lines missing or holding no fitting value
   for (const OptionLine& o : optionLines()) {
     if (o.line > lines.size()) {
       unread << o.line;
@@ -238,8 +284,10 @@ void OptionsFile::LoadOptions() {
       continue;
     }
     if (o.line == 202) continue;
-    if (!apply(o, text)) {
-      status_.report(QString("QELM Options : Line %1 of %2 is not a number where one is due.").arg(o.line).arg(path));
+    const QString why = apply(o, text);
+    if (!why.isEmpty()) {
+      problems << QString("QELM Options : Line %1 of %2 %3.").arg(o.line).arg(path, why);
+      status_.report(problems.last());
       unread << o.line;
     }
   }
@@ -248,16 +296,17 @@ void OptionsFile::LoadOptions() {
     status_.setText("QELM Options : Options Loaded.");
   } else {
     if (!ended) status_.setText("QELM Options : Options Not Loaded.");
-    damagedFile(folder_().root, unread);
+    damagedFile(folder_().root, unread, problems);
   }
   status_.processingOff();
 }
 
-void OptionsFile::damagedFile(const QString& path, const QVector<int>& unread) {
+void OptionsFile::damagedFile(const QString& path, const QVector<int>& unread, const QStringList& problems) {
   messenger_.message("Could not Load the * " + path +
                      " * file, the QELM options are not loaded correct. QELM will stop and replace the original file. "
                      "Then you can restart QELM.");
   messenger_.message("When this problem re-occurs, maybe it is better to reinstall QELM.");
+  for (const QString& p : problems) messenger_.message(p);
   status_.report("QELM Options : The QELM Options file is corrupted, the QELM options are not loaded correct.");
   status_.report("QELM Options : Load Defaults and Terminating QELM.");
   const bool missing = !QFileInfo::exists(folder_().optionsFile());

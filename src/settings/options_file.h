@@ -2,28 +2,28 @@
 // The options file qelm.ina: 202 lines written from the controls and settings, read back into
 // them, and the defaults of a new installation.
 
+#include <array>
+#include <functional>
+
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "settings/options_table.h"
 
-#include <array>
-#include <functional>
-
 namespace qelm {
 
 // Settings the options file holds besides controls; the composition root connects them.
 struct OptionsBindings {
-  std::function<QString()> loudnessMode;       // line 7
-  std::function<QString()> compressorName;     // line 176
-  std::function<int()> compressorBands;        // line 177
-  std::function<double(int)> crossover;        // lines 180..200, edge 1..21
+  std::function<QString()> loudnessMode;    // line 7
+  std::function<QString()> compressorName;  // line 176
+  std::function<int()> compressorBands;     // line 177
+  std::function<double(int)> crossover;     // lines 180..200, edge 1..21
   std::function<void(int, double)> setCrossover;
   std::function<void(const QString&, int)> setCompressorLayout;  // name and band count read back
-  std::function<int()> device;                 // line 201
-  std::function<void()> restoreProcessors;     // limiter defaults, both equalisers on
-  std::function<void()> restart;               // start the program anew after a damaged file
+  std::function<int()> device;                                   // line 201
+  std::function<void()> restoreProcessors;                       // limiter defaults, both equalisers on
+  std::function<void()> restart;                                 // start the program anew after a damaged file
 };
 
 class OptionsFile {
@@ -55,10 +55,10 @@ class OptionsFile {
 
  private:
   QString valueOf(const OptionLine& o) const;
-  // Applies line o's text; false when a number was due and the text is none.
-  bool apply(const OptionLine& o, const QString& text);
+  // Applies line o's text; what is wrong with it when it does not fit the line (nothing is applied then).
+  QString apply(const OptionLine& o, const QString& text);
   void applyDefault(const OptionLine& o);
-  void damagedFile(const QString& path, const QVector<int>& unread);
+  void damagedFile(const QString& path, const QVector<int>& unread, const QStringList& problems);
   ControlModel& model_;
   Status& status_;
   Messenger& messenger_;

@@ -4,6 +4,12 @@ namespace qelm {
 
 namespace {
 const char* kNorm = "--norm=-0.1";
+}  // namespace
+
+QString pathArgument(const QString& path) {
+  if (path.isEmpty() || path.startsWith('/')) return path;
+  const bool special = path.startsWith('-') || path.startsWith('|') || path.contains(':');
+  return special ? "./" + path : path;
 }
 
 QString ConverterCommand::text() const {
@@ -63,10 +69,11 @@ QStringList mp3BitRateOption(int item) {
 QStringList gainTailArgs(const QString& gainTail) { return gainTail.split(' ', Qt::SkipEmptyParts); }
 
 std::optional<ConverterCommand> decoderCommand(const QString& ext, const QString& name, const QString& base) {
-  const QString out = base + ".wav";
-  if (ext == ".aac" || ext == ".m4a") return ConverterCommand{"Faad", "QELMfaad", {name, out}};
-  if (ext == ".ape") return ConverterCommand{"Mac", "QELMmac", {name, out, "-d"}};
-  if (ext == ".wma") return ConverterCommand{"WMA", "QELMwma2wav", {"-i", name, "-o", out}};
+  const QString in = pathArgument(name);
+  const QString out = pathArgument(base + ".wav");
+  if (ext == ".aac" || ext == ".m4a") return ConverterCommand{"Faad", "QELMfaad", {in, out}};
+  if (ext == ".ape") return ConverterCommand{"Mac", "QELMmac", {in, out, "-d"}};
+  if (ext == ".wma") return ConverterCommand{"WMA", "QELMwma2wav", {"-i", in, "-o", out}};
   return std::nullopt;
 }
 
@@ -77,7 +84,7 @@ ConverterCommand soxWavCommand(const QString& input, const QString& destination,
                                const QString& gainTail) {
   ConverterCommand c{"Sox", "QELMsox", {}};
   if (normalise) c.args << kNorm;
-  c.args << input << bits << destination << channels << rate << gainTailArgs(gainTail);
+  c.args << pathArgument(input) << bits << pathArgument(destination) << channels << rate << gainTailArgs(gainTail);
   return c;
 }
 
@@ -85,7 +92,7 @@ ConverterCommand soxMp3Command(const QString& source, const QString& destination
                                const QStringList& bitRate, const QString& gainTail) {
   ConverterCommand c{"Sox", "QELMsox", {}};
   if (normalise) c.args << kNorm;
-  c.args << source << bitRate << destination << gainTailArgs(gainTail);
+  c.args << pathArgument(source) << bitRate << pathArgument(destination) << gainTailArgs(gainTail);
   return c;
 }
 

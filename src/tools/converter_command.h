@@ -18,6 +18,11 @@ struct ConverterCommand {
   bool operator==(const ConverterCommand&) const = default;
 };
 
+// A path as a converter argument that names that file and nothing else: sox takes "-x" for an
+// option, "|cmd" for a command to run and "http:..." for an address, so such a relative path is
+// given from "./".
+QString pathArgument(const QString& path);
+
 // Options of the convert page, in the order of the lists' items.
 QStringList soxBitsOption(int bitsItem);  // "8 Bit PCM" -> {"-b","8"} ... "64 Bit Float" -> {"-b","64","-e","float"}
 QStringList soxRateEffect(int rateItem);  // {"rate","44100"}

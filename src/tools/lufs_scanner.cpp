@@ -68,8 +68,9 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
       reference_(model.label({"LUFSscanReference", "Target", kScanPage, "QELM LUFS Target"})),
       scanGain_(model.label({"LUFSscanGain", "Gain", kScanPage, "QELM LUFS Target"})) {
   // Peaks averaged by the internal loudness scan (1..100).
-  model.edit({"LoudnessAmoutofPeaks", "Amount of Peaks", "DSP-Loudness Processor/DSP-Loudness Options", "Loudness Scan"},
-             "10");
+  model.edit(
+      {"LoudnessAmoutofPeaks", "Amount of Peaks", "DSP-Loudness Processor/DSP-Loudness Options", "Loudness Scan"},
+      "10");
   const char* outNames[] = {"QELMlufsWAV32", "QELMlufsWAV24", "QELMlufsWAV16", "QELMlufsMP3"};
   const char* outCaptions[] = {"Output as Wav 32 Bit 44.1 kHz Stereo", "Output as Wav 24 Bit 44.1 kHz Stereo",
                                "Output as Wav 16 Bit 44.1 kHz Stereo", "Output as Mp3 320kbps Stereo"};
@@ -200,14 +201,11 @@ bool LufsScanner::ScanLufs() {
   truePeakText = values.truePeak;
   rangeText = values.range;
   showValues();
-  bool ok = false;
-  const double m = parseNumber(integratedText, &ok);
-  measuredValid = ok && std::isfinite(m);
-  if (measuredValid) measured = m;
-  bool peakOk = false;
-  const double tp = parseNumber(QString(truePeakText).remove('*').trimmed(), &peakOk);
-  truePeakValid = peakOk && std::isfinite(tp);
-  truePeak = truePeakValid ? tp : 0;
+  const R128Numbers numbers = r128Numbers(values);
+  measuredValid = numbers.integratedValid;
+  if (measuredValid) measured = numbers.integrated;
+  truePeakValid = numbers.truePeakValid;
+  truePeak = numbers.truePeak;
   status_.report("QELM Status : QELM LUFS User File Converting End.");
   if (!measuredValid) {
     status_.report("QELM Status : QELM LUFS Scan : the measured loudness is not a number (\"" + integratedText +
@@ -250,13 +248,10 @@ void LufsScanner::setGain(double newTarget) {
 bool LufsScanner::measureFile(const QString& path, double* integrated, double* peak) {
   Running guard(running_);
   const QString report = RunCaptured("r128gain", {"--progress=off", path});
-  const R128Values v = parseR128Report(cleanR128Report(report, QFileInfo(path).fileName()));
-  bool okL = false, okP = false;
-  const double l = parseNumber(v.integrated, &okL);
-  const double p = parseNumber(QString(v.truePeak).remove('*').trimmed(), &okP);
-  if (!okL || !okP || !std::isfinite(l) || !std::isfinite(p)) return false;
-  *integrated = l;
-  *peak = p;
+  const R128Numbers n = r128Numbers(parseR128Report(cleanR128Report(report, QFileInfo(path).fileName())));
+  if (!n.integratedValid || !n.truePeakValid) return false;
+  *integrated = n.integrated;
+  *peak = n.truePeak;
   return true;
 }
 
@@ -341,7 +336,7 @@ bool LufsScanner::applyServiceTarget(int service, const QString& word) {
   const TargetChoice c = targets.choose(service, word);
   if (!c.valid) {
     messenger_.message("QELM LUFS : the manual target \"" + targets.row(service).field->text() + "\" of " +
-                       streamingServices()[service].label + " is not a number.");
+                       streamingServices()[service].label + " is not a number of -70 to 0 LUFS.");
     return false;
   }
   if (c.changed) {

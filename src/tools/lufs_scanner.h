@@ -64,9 +64,9 @@ class LufsScanner {
   bool measuredValid = false;
   double target = -14;
   double gain = 0;
-  double wantedGain = 0;       // the gain to the target before the true-peak limit
-  double shortfall = 0;        // wantedGain - gain: how far the written files fall short
-  double truePeak = 0;         // of the last scan, dBTP
+  double wantedGain = 0;  // the gain to the target before the true-peak limit
+  double shortfall = 0;   // wantedGain - gain: how far the written files fall short
+  double truePeak = 0;    // of the last scan, dBTP
   bool truePeakValid = false;
   QString fileSuffix;
   bool force = false;

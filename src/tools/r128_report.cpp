@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/numbers.h"
+
 namespace qelm {
 
 namespace {
@@ -54,6 +56,18 @@ R128Values parseR128Report(const QString& cleaned) {
   v.truePeak = columns(l2, "[PEAK]:", 7, 5);
   v.range = columns(l2, "[RANGE]:", 8, 5);
   return v;
+}
+
+R128Numbers r128Numbers(const R128Values& v) {
+  R128Numbers n;
+  bool ok = false;
+  const double l = parseNumber(v.integrated, &ok);
+  n.integratedValid = ok && l >= -100 && l <= 10;
+  n.integrated = n.integratedValid ? l : 0;
+  const double p = parseNumber(QString(v.truePeak).remove('*'), &ok);
+  n.truePeakValid = ok && p >= -200 && p <= 30;
+  n.truePeak = n.truePeakValid ? p : 0;
+  return n;
 }
 
 }  // namespace qelm

@@ -19,4 +19,12 @@ struct R128Values {
 
 R128Values parseR128Report(const QString& cleaned);
 
+// The integrated loudness and true peak as numbers, each valid only when it is one a measurement
+// can give: -100..+10 LUFS (the scanner gates at -70) and -200..+30 dBTP.
+struct R128Numbers {
+  double integrated = 0, truePeak = 0;
+  bool integratedValid = false, truePeakValid = false;
+};
+R128Numbers r128Numbers(const R128Values& values);
+
 }  // namespace qelm

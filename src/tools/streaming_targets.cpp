@@ -22,13 +22,15 @@ const StreamingService* findStreamingService(const QString& key) {
   return nullptr;
 }
 
+bool isLoudnessTarget(double lufs) { return lufs >= kLowestTargetLufs && lufs <= kHighestTargetLufs; }
+
 TargetChoice chooseTarget(const StreamingService& service, bool manual, const QString& field, bool useDefault,
                           const QString& word) {
   TargetChoice c;
   if (manual) {
     bool ok = false;
     c.target = parseNumber(field, &ok);
-    c.valid = ok;
+    c.valid = ok && isLoudnessTarget(c.target);
     c.suffix = "_" + field + word;
     c.changed = true;
   }

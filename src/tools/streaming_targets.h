@@ -22,11 +22,16 @@ struct StreamingService {
 const QVector<StreamingService>& streamingServices();
 const StreamingService* findStreamingService(const QString& key);
 
+// Loudness targets the system writes files for, in LUFS: below -70 is silence, above 0 only clipping.
+constexpr double kLowestTargetLufs = -70;
+constexpr double kHighestTargetLufs = 0;
+bool isLoudnessTarget(double lufs);
+
 struct TargetChoice {
   double target = 0;
   QString suffix;
   bool changed = false;  // false: neither box ticked, the previous target stays
-  bool valid = true;     // false: the manual field holds no number
+  bool valid = true;     // false: the manual field holds no number of -70..0 LUFS
 };
 
 // The target rule: Manual gives the field's number and "_" + field text + word; Default gives the

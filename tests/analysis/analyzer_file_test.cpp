@@ -151,20 +151,23 @@ TEST_F(AnalyzerFileFixture, ReadsEveryOlderVersionByItsValueRules) {
     const char* version;
     std::function<QString(double stored, bool spectrum)> line;  // stored = value × 255
     double divisor;
+    double levelScale;  // 1.2 stores levels as they are, so its levels are written small enough to be levels
   };
   const Case cases[] = {
-      {"1.5", [](double v, bool) { return QString::number(qint64(v)); }, 255},
-      {"1.4", [](double v, bool) { return QString::number(v, 'f', 3); }, 255},
-      {"1.3", [](double v, bool s) { return s ? "\"" + QString::number(v) + "\"" : "\"" + QString::number(v); }, 255},
-      {"1.2", [](double v, bool s) { return s ? "\"" + QString::number(v) + "\"" : "\"" + QString::number(v); }, 1},
+      {"1.5", [](double v, bool) { return QString::number(qint64(v)); }, 255, 1},
+      {"1.4", [](double v, bool) { return QString::number(v, 'f', 3); }, 255, 1},
+      {"1.3", [](double v, bool s) { return s ? "\"" + QString::number(v) + "\"" : "\"" + QString::number(v); }, 255,
+       1},
+      {"1.2", [](double v, bool s) { return s ? "\"" + QString::number(v) + "\"" : "\"" + QString::number(v); }, 1,
+       0.01},
   };
   for (const Case& c : cases) {
     QStringList lines{
         analyzerMagicLine(c.version), "f", "a", "al", "s", "st", "d", "TEXT!", "note", "BUFFER!", "0", "0"};
     for (int i = 0; i < kSpectrumEntries; ++i)
-      lines << c.line(1000.5, true) << c.line(-2040.25, true) << c.line(12.5, true);
+      lines << c.line(1000.5, true) << c.line(-2040.25 * c.levelScale, true) << c.line(12.5 * c.levelScale, true);
     lines << "SIGNALS!";
-    for (int i = 0; i < kSignalEntries * 4; ++i) lines << c.line(-510, false);
+    for (int i = 0; i < kSignalEntries * 4; ++i) lines << c.line(-510 * c.levelScale, false);
     lines << "END!";
     writeBytes("old.qlz", join(lines));
     slots.buffer.clear();
@@ -174,12 +177,12 @@ TEST_F(AnalyzerFileFixture, ReadsEveryOlderVersionByItsValueRules) {
     EXPECT_EQ(r.note, "note");
     const bool integers = c.version == QString("1.5");
     const double frequency = integers ? 1000.0 : 1000.5;
-    const double left = integers ? -2040.0 : -2040.25;
-    const double right = integers ? 12.0 : 12.5;
+    const double left = integers ? -2040.0 : -2040.25 * c.levelScale;
+    const double right = integers ? 12.0 : 12.5 * c.levelScale;
     EXPECT_FLOAT_EQ(r.spectrum.frequency[3], float(frequency / c.divisor)) << c.version;
     EXPECT_FLOAT_EQ(r.spectrum.left[3], float(left / c.divisor)) << c.version;
     EXPECT_FLOAT_EQ(r.spectrum.right[1001], float(right / c.divisor)) << c.version;
-    EXPECT_FLOAT_EQ(r.signals.rightRms[1000], float(-510 / c.divisor)) << c.version;
+    EXPECT_FLOAT_EQ(r.signals.rightRms[1000], float(-510 * c.levelScale / c.divisor)) << c.version;
   }
 }
 

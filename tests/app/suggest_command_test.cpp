@@ -1,5 +1,3 @@
-#include "support/test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +8,8 @@
 #include "analysis/analyzer_file_format.h"
 #include "analysis/frequency_grid.h"
 #include "app/session.h"
+#include "level_record.h"
+#include "support/test_support.h"
 
 using namespace qelm;
 
@@ -34,9 +34,10 @@ TEST(SuggestCommand, PrintsGainsScoresAndTextsForTwoAnalyses) {
   ASSERT_TRUE(test::writeWav(dir.filePath("bright.wav"), bright));
   ASSERT_TRUE(test::writeWav(dir.filePath("dark.wav"), dark));
   QString out;
-  ASSERT_EQ(run({"analyze", dir.filePath("bright.wav"), dir.filePath("dark.wav"), "--home", home}, &out), 0) << out.toStdString();
-  ASSERT_EQ(run({"suggest", dir.filePath("bright.qlz"), dir.filePath("dark.qlz"), "--layout", "6", "--home", home}, &out),
-            0)
+  ASSERT_EQ(run({"analyze", dir.filePath("bright.wav"), dir.filePath("dark.wav"), "--home", home}, &out), 0)
+      << out.toStdString();
+  ASSERT_EQ(
+      run({"suggest", dir.filePath("bright.qlz"), dir.filePath("dark.qlz"), "--layout", "6", "--home", home}, &out), 0)
       << out.toStdString();
   EXPECT_TRUE(out.contains("Layout: Standard 31 Band Graphic Equalizer"));
   const QStringList lines = out.split('\n');
@@ -79,17 +80,9 @@ TEST(Recalculation, KeepsTheLevelOffsetOfTheLoadedFiles) {
   test::ensureApplication();
   QTemporaryDir dir;
   auto write = [&](const QString& name, float level) {
-    AnalysisRecord r;
-    r.fileName = name;
-    for (int k = 1; k <= kPoints; ++k) {
-      r.spectrum.frequency[k] = float(analysisFrequency(k));
-      r.spectrum.left[k] = r.spectrum.right[k] = level + float(std::sin(k * 0.05));
-      r.signals.leftPeak[k] = r.signals.rightPeak[k] = level / 4;
-      r.signals.leftRms[k] = r.signals.rightRms[k] = level / 2;
-    }
     QFile f(dir.filePath(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(analyzerFileBytes(r));
+    f.write(analyzerFileBytes(test::levelRecord(name, level)));
   };
   write("source.qlz", -48);
   write("reference.qlz", -40);

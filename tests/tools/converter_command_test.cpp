@@ -146,10 +146,11 @@ TEST(ConverterCommand, Decoders) {
     QStringList args;
   };
   const Case cases[] = {
-      {".aac", "QELMfaad", {"-x.aac", "-x.wav"}},
-      {".m4a", "QELMfaad", {"-x.m4a", "-x.wav"}},
-      {".ape", "QELMmac", {"-x.ape", "-x.wav", "-d"}},
-      {".wma", "QELMwma2wav", {"-i", "-x.wma", "-o", "-x.wav"}},
+      // A name that begins with "-" is given from "./", so no decoder reads it as an option.
+      {".aac", "QELMfaad", {"./-x.aac", "./-x.wav"}},
+      {".m4a", "QELMfaad", {"./-x.m4a", "./-x.wav"}},
+      {".ape", "QELMmac", {"./-x.ape", "./-x.wav", "-d"}},
+      {".wma", "QELMwma2wav", {"-i", "./-x.wma", "-o", "./-x.wav"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ext);
