@@ -13,3 +13,5 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 1800 -LE no-sanitize)
 # Each reader's fuzz target for 30 seconds (clang build of the fuzz targets and their libraries only).
 bash "$root/scripts/fuzz.sh" all 30
+# The Debian package: its file list and its dependencies.
+bash "$root/scripts/check-package.sh"

@@ -11,13 +11,17 @@
 
 namespace qelm {
 
+namespace {
+const char* const kUserKind = "(User)";
+}  // namespace
+
 QString withSlash(const QString& path) { return path.endsWith('/') ? path : path + '/'; }
 
 QVector<FolderCandidate> programFolderCandidates(const QString& qelmHomeEnv, const QString& userHome,
                                                  const QString& executableDir) {
   QVector<FolderCandidate> out;
   if (!qelmHomeEnv.isEmpty()) out.append({withSlash(qelmHomeEnv), "(QELM_HOME)"});
-  if (!userHome.isEmpty()) out.append({withSlash(userHome) + ".local/share/QELM/", "(User)"});
+  if (!userHome.isEmpty()) out.append({withSlash(userHome) + ".local/share/QELM/", kUserKind});
   out.append(FolderCandidate{"/opt/QELM/", "(Opt)"});
   out.append(FolderCandidate{"/usr/local/share/QELM/", "(Local)"});
   out.append({withSlash(executableDir), "(ApplicationName)"});
@@ -45,6 +49,18 @@ ProgramFolder FindProgramFolder(const QString& explicitHome, const QVector<Folde
     f.kind = candidates.back().kind;
   }
   return f;
+}
+
+ProgramFolder userProgramFolder(const QVector<FolderCandidate>& candidates, const ProgramFolder& otherwise) {
+  for (const FolderCandidate& c : candidates) {
+    if (c.kind != kUserKind) continue;
+    ProgramFolder f;
+    f.root = withSlash(QDir(c.path).absolutePath());
+    f.kind = c.kind;
+    f.found = true;
+    return f;
+  }
+  return otherwise;
 }
 
 void ensureProgramFolderLayout(const ProgramFolder& folder) {

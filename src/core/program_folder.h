@@ -41,6 +41,10 @@ QVector<FolderCandidate> programFolderCandidates(const QString& qelmHomeEnv, con
 // otherwise the first candidate holding "qelm.ina" wins, else the last candidate with found = false.
 ProgramFolder FindProgramFolder(const QString& explicitHome, const QVector<FolderCandidate>& candidates);
 
+// The user's own candidate (~/.local/share/QELM/) as the program folder, found; `otherwise` when
+// there is none.
+ProgramFolder userProgramFolder(const QVector<FolderCandidate>& candidates, const ProgramFolder& otherwise);
+
 // Creates the folders the program works in when they are missing.
 void ensureProgramFolderLayout(const ProgramFolder& folder);
 

@@ -4,6 +4,7 @@
 #include "core/interruption.h"
 #include "core/launchers.h"
 #include "core/numbers.h"
+#include "core/program_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -109,12 +110,20 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   // Audio output.
   chooseDefaultDevice();
 
+  const ProgramFiles files = findProgramFiles(QFileInfo(executablePath).absolutePath());
   folder_ = FindProgramFolder(explicitHome, candidates);
+  // An installed executable's folder (<prefix>/bin) is no program folder: its first run lays out
+  // the user's own folder instead.
+  if (!folder_.found && files.installed) folder_ = userProgramFolder(candidates, folder_);
   folder_.run = runFolderName();
   dir_.setText(folder_.root);
   dirKind_.setText(folder_.kind);
   if (!folder_.found) messenger_.message("Error - Did not find QELM Directory! Reinstall QELM on the C: Drive.");
   ensureProgramFolderLayout(folder_);
+  // A folder made by --home or $QELM_HOME, or one that lost a converter, gets the program's files.
+  if (files.found())
+    for (const QString& problem : installProgramFiles(files, folder_, Refresh::MissingOnly))
+      messenger_.message("The program folder could not be completed: " + problem);
 
   if (auto* l = model_.findAs<Label>("QELMcDecimals")) l->setText(decimalsText());
   internet_.setText(networkEnabled() ? "Enabled." : "Disabled.");

@@ -144,7 +144,8 @@ bool Converter::RunConverter(const ConverterCommand& command) {
   const QFileInfo info(program);
   if (!info.isFile() || !info.isExecutable()) {
     lastError_ = "The converter " + program + " is missing from the program folder.";
-    messenger_.message(lastError_ + " Lay out the program folder again (scripts/setup-home.sh) to install it.");
+    messenger_.message(lastError_ + " Lay out the program folder again (sonvarra setup --home " + folder_().root +
+                       ") to install it.");
   } else {
     QProcess process;
     process.setProgram(program);

@@ -107,8 +107,8 @@ QString LufsScanner::RunCaptured(const QString& program, const QStringList& args
   const QFileInfo info(path);
   if (!info.isFile() || !info.isExecutable()) {
     messenger_.message("The loudness scanner " + path +
-                       " is missing from the program folder. Lay out the program folder again "
-                       "(scripts/setup-home.sh) to install it.");
+                       " is missing from the program folder. Lay out the program folder again (sonvarra setup --home " +
+                       folder_().root + ") to install it.");
   } else {
     QProcess process;
     process.setProgram(path);
