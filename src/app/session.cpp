@@ -237,9 +237,11 @@ void Session::wireOptions() {
 }
 
 void Session::loadOptionsAtStart() {
-  // A program folder named on the command line may be new: it gets the defaults, without the
+  // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
+  // folder an installed program lays out at its first start: they get the defaults, without the
   // damaged-file procedure a lost options file of an installed program goes through.
-  if (!QFileInfo::exists(folder().optionsFile()) && (folder().kind == "(Home)" || folder().kind == "(QELM_HOME)")) {
+  const QString kind = folder().kind;
+  if (!QFileInfo::exists(folder().optionsFile()) && (kind == "(Home)" || kind == "(QELM_HOME)" || kind == "(User)")) {
     options.RestoreDefaults();
     options.writeFile();
     return;

@@ -13,6 +13,7 @@ namespace qelm {
 
 namespace {
 const char* const kUserKind = "(User)";
+const char* const kEnvironmentKind = "(QELM_HOME)";
 }  // namespace
 
 QString withSlash(const QString& path) { return path.endsWith('/') ? path : path + '/'; }
@@ -20,7 +21,7 @@ QString withSlash(const QString& path) { return path.endsWith('/') ? path : path
 QVector<FolderCandidate> programFolderCandidates(const QString& qelmHomeEnv, const QString& userHome,
                                                  const QString& executableDir) {
   QVector<FolderCandidate> out;
-  if (!qelmHomeEnv.isEmpty()) out.append({withSlash(qelmHomeEnv), "(QELM_HOME)"});
+  if (!qelmHomeEnv.isEmpty()) out.append({withSlash(qelmHomeEnv), kEnvironmentKind});
   if (!userHome.isEmpty()) out.append({withSlash(userHome) + ".local/share/QELM/", kUserKind});
   out.append(FolderCandidate{"/opt/QELM/", "(Opt)"});
   out.append(FolderCandidate{"/usr/local/share/QELM/", "(Local)"});
@@ -37,7 +38,8 @@ ProgramFolder FindProgramFolder(const QString& explicitHome, const QVector<Folde
     return f;
   }
   for (const FolderCandidate& c : candidates) {
-    if (QFileInfo::exists(c.path + "qelm.ina")) {
+    // $QELM_HOME names the folder to use, as --home does, new or not.
+    if (c.kind == kEnvironmentKind || QFileInfo::exists(c.path + "qelm.ina")) {
       f.root = withSlash(QDir(c.path).absolutePath());
       f.kind = c.kind;
       f.found = true;

@@ -37,8 +37,9 @@ struct FolderCandidate {
 QVector<FolderCandidate> programFolderCandidates(const QString& qelmHomeEnv, const QString& userHome,
                                                  const QString& executableDir);
 
-// An explicit home (--home or $QELM_HOME) always wins and need not hold the options file yet;
-// otherwise the first candidate holding "qelm.ina" wins, else the last candidate with found = false.
+// An explicit home (--home, or the $QELM_HOME candidate) always wins and need not hold the options
+// file yet; otherwise the first candidate holding "qelm.ina" wins, else the last candidate with
+// found = false.
 ProgramFolder FindProgramFolder(const QString& explicitHome, const QVector<FolderCandidate>& candidates);
 
 // The user's own candidate (~/.local/share/QELM/) as the program folder, found; `otherwise` when

@@ -54,6 +54,23 @@ TEST(ProgramFolder, ExplicitHomeWinsEvenWhenEmpty) {
   EXPECT_TRUE(f.sources().endsWith("QELM Files/Sources/"));
 }
 
+TEST(ProgramFolder, QelmHomeWinsLikeAnExplicitHomeEvenWhenNew) {
+  QTemporaryDir tmp;
+  touch(tmp.filePath("user/.local/share/QELM/qelm.ina"));
+  const auto candidates = programFolderCandidates(tmp.filePath("new-home"), tmp.filePath("user"), tmp.filePath("exe"));
+  const ProgramFolder f = FindProgramFolder(QString(), candidates);
+  EXPECT_TRUE(f.found);
+  EXPECT_EQ(f.root, tmp.filePath("new-home/"));
+  EXPECT_EQ(f.kind, "(QELM_HOME)");
+  // Without it the user's folder, which holds the options file, wins.
+  EXPECT_EQ(FindProgramFolder(QString(), candidates.mid(1)).kind, "(User)");
+  // An installed program with no folder anywhere lays out the user's.
+  const auto none = programFolderCandidates(QString(), tmp.filePath("nobody"), tmp.filePath("exe"));
+  const ProgramFolder first = userProgramFolder(none, FindProgramFolder(QString(), none));
+  EXPECT_TRUE(first.found);
+  EXPECT_EQ(first.root, tmp.filePath("nobody/.local/share/QELM/"));
+}
+
 TEST(ProgramFolder, CandidatesComeInTheirOrder) {
   const auto c = programFolderCandidates("/env/home", "/home/u", "/usr/bin");
   ASSERT_EQ(c.size(), 5);
