@@ -28,6 +28,17 @@ void makeFiles(const QString& root) {
   for (const QString& f : programFolderFiles()) write(root + f, "new " + f.toUtf8());
 }
 
+// An installation's files in share/ and an empty program folder in home/.
+struct Rig {
+  QTemporaryDir tmp;
+  ProgramFiles files{tmp.filePath("share/"), true};
+  ProgramFolder folder;
+  Rig() {
+    makeFiles(files.root);
+    folder.root = tmp.filePath("home/");
+  }
+};
+
 TEST(ProgramFiles, FoundBesideAnInstalledOrBuiltExecutableOnly) {
   QTemporaryDir tmp;
   const QString t = tmp.path() + "/";
@@ -56,11 +67,9 @@ TEST(ProgramFiles, FoundBesideAnInstalledOrBuiltExecutableOnly) {
 }
 
 TEST(ProgramFiles, SetUpAddsWhatIsMissingAndRefreshesOnlyTheConverters) {
-  QTemporaryDir tmp;
-  const ProgramFiles files{tmp.filePath("share/"), true};
-  makeFiles(files.root);
-  ProgramFolder folder;
-  folder.root = tmp.filePath("home/");
+  Rig rig;
+  const ProgramFiles& files = rig.files;
+  const ProgramFolder& folder = rig.folder;
   // The user's own weighting spectrum and an old converter are there already.
   write(folder.root + "EQ.qlz", "mine");
   write(folder.root + "Bin/Sox/QELMsox", "old");
@@ -82,11 +91,9 @@ TEST(ProgramFiles, SetUpAddsWhatIsMissingAndRefreshesOnlyTheConverters) {
 }
 
 TEST(ProgramFiles, ConverterThatLostItsExecuteBitCountsAsMissing) {
-  QTemporaryDir tmp;
-  const ProgramFiles files{tmp.filePath("share/"), false};
-  makeFiles(files.root);
-  ProgramFolder folder;
-  folder.root = tmp.filePath("home/");
+  Rig rig;
+  const ProgramFiles& files = rig.files;
+  const ProgramFolder& folder = rig.folder;
   ASSERT_EQ(installProgramFiles(files, folder, Refresh::MissingOnly), QStringList());
   QFile::setPermissions(folder.root + "Bin/Faad/QELMfaad", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   EXPECT_EQ(missingProgramFiles(folder), QStringList{folder.root + "Bin/Faad/QELMfaad"});
@@ -95,15 +102,12 @@ TEST(ProgramFiles, ConverterThatLostItsExecuteBitCountsAsMissing) {
 }
 
 TEST(ProgramFiles, ProblemsNameTheFile) {
-  QTemporaryDir tmp;
-  ProgramFolder folder;
-  folder.root = tmp.filePath("home/");
-  EXPECT_EQ(installProgramFiles(ProgramFiles{}, folder, Refresh::All).size(), 1);
+  Rig rig;
+  const ProgramFiles& files = rig.files;
+  EXPECT_EQ(installProgramFiles(ProgramFiles{}, rig.folder, Refresh::All).size(), 1);
   // A converter missing from the installation itself.
-  const ProgramFiles files{tmp.filePath("share/"), true};
-  makeFiles(files.root);
   ASSERT_TRUE(QFile::remove(files.root + "Bin/Mac/QELMmac"));
-  const QStringList problems = installProgramFiles(files, folder, Refresh::All);
+  const QStringList problems = installProgramFiles(files, rig.folder, Refresh::All);
   ASSERT_EQ(problems.size(), 1);
   EXPECT_TRUE(problems[0].startsWith(files.root + "Bin/Mac/QELMmac")) << problems[0].toStdString();
 }
