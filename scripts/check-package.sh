@@ -8,6 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 fail() { echo "check-package: $*" >&2; exit 1; }
 
+# A fresh tree is configured first; only what the package holds is built.
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+fi
 ninja -C "$build" sonvarra weighting_spectrum >/dev/null
 rm -f "$build"/sonvarra_*.deb
 (cd "$build" && cpack -G DEB >/dev/null) || fail "cpack could not build the package"
