@@ -36,13 +36,20 @@ TEST(AnalyzeCommand, AnalysesGoodFilesAndNamesTheOthers) {
   ASSERT_TRUE(test::writeWav(good, test::sine(1000, 0.5, 1.0)));
   ASSERT_TRUE(test::writeWav(mono, test::Frames(44100, 0), 44100, 1));
   ASSERT_TRUE(test::writeWav(shortFile, test::silence(0.1)));
+  // A new program folder gets the converters; this one's general converter fails instead.
+  QDir().mkpath(home + "/Bin/Sox");
+  QFile failing(home + "/Bin/Sox/QELMsox");
+  ASSERT_TRUE(failing.open(QIODevice::WriteOnly));
+  failing.write("#!/bin/sh\nexit 1\n");
+  failing.close();
+  failing.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
   const CommandRun r =
       sonvarra({"analyze", mono, good, shortFile, dir.filePath("none.wav"), "--out", outDir, "--home", home});
   EXPECT_EQ(r.rc, 1);
   EXPECT_TRUE(r.out.contains("good one.wav: 5 blocks, 1.0 s, mean level left ")) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("-> " + QDir(outDir).filePath("good one.qlz"))) << r.out.toStdString();
-  // This program folder has no converters, so the mono file cannot be made analysable.
+  // The converter fails, so the mono file cannot be made analysable.
   EXPECT_TRUE(r.err.contains("mono.wav: cannot be converted to a 16-bit stereo 44100 Hz WAV (it has 1 channel(s), not 2)"))
       << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("short.wav: QELM Analyzer : short.wav is too short to analyse")) << r.err.toStdString();
