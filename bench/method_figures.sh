@@ -43,7 +43,7 @@ python3 - "${!filters[@]}" <<'PY'
 import cmath, math, struct, sys
 
 def levels(path):
-    lines = open(path, encoding="latin-1").read().split("\r\n")
+    lines = open(path, encoding="latin-1", newline="").read().split("\r\n")
     out = {}
     for k in range(1, 1001):
         i = 12 + 3 * k
