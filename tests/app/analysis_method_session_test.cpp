@@ -127,3 +127,19 @@ TEST(AnalysisMethods, TheChoiceIsKeptBesideTheOptionsFile) {
     session.close();
   }
 }
+
+TEST(AnalysisMethods, AnalyzePreciseWritesVersion31ForThisRunOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(test::writeWav(dir.filePath("song.wav"), test::noise(0.3, 1.0)));
+  for (const bool precise : {true, false}) {
+    QStringList args{"analyze", dir.filePath("song.wav"), "--out", dir.filePath("out"), "--home", dir.filePath("home")};
+    if (precise) args << "--precise";
+    QString output;
+    ASSERT_EQ(test::runProgram(test::sonvarraBinary(), args, &output), 0) << output.toStdString();
+    QFile f(dir.filePath("out/song.qlz"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith(precise ? "QELM ANALYZER FILE 3.1\r\n" : "QELM ANALYZER FILE 3.0\r\n"));
+  }
+  // The flag does not change the stored choice.
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("home/sonvarra.ini")));
+}
