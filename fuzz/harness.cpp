@@ -12,6 +12,7 @@ const std::vector<Target>& targets() {
       {"options_file", checkOptionsFile, optionsFileSeeds},
       {"wav_header", checkWavHeader, wavHeaderSeeds},
       {"r128_report", checkR128Report, r128ReportSeeds},
+      {"batch_list", checkBatchList, batchListSeeds},
       {"converter_args", checkConverterArgs, converterArgsSeeds},
   };
   return all;

@@ -34,5 +34,7 @@ void checkR128Report(const QByteArray& input);
 QList<QByteArray> r128ReportSeeds();
 void checkConverterArgs(const QByteArray& input);
 QList<QByteArray> converterArgsSeeds();
+void checkBatchList(const QByteArray& input);
+QList<QByteArray> batchListSeeds();
 
 }  // namespace qelm::fuzz

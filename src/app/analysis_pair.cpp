@@ -36,7 +36,7 @@ int takePairArgs(CommandLine& cl, const QString& command, const QString& usage, 
   }
   for (const QString& f : cl.args)
     if (!QFileInfo(f).isFile()) {
-      err() << command << ": no analyzer file " << f << "\n";
+      err() << command << ": no analyzer file " << f << " (" << inputFileProblem(f) << ")\n";
       return 1;
     }
   args.source = QFileInfo(cl.args[0]).absoluteFilePath();

@@ -46,7 +46,13 @@ bool refuseOutputs(const QStringList& args, const std::function<QString(const QS
 }
 
 int runAnalyze(CommandLine& cl) {
+  // "--" ends the options, so that a file name may start with "-".
   QStringList args = cl.args;
+  QStringList files;
+  if (const int end = int(args.indexOf("--")); end >= 0) {
+    files = args.mid(end + 1);
+    args = args.first(end);
+  }
   bool missing = false;
   const QString outDir = takeOption(args, "--out", &missing);
   if (missing) {
@@ -59,6 +65,7 @@ int runAnalyze(CommandLine& cl) {
       err() << "analyze: unknown option " << a << " (sonvarra analyze --help)\n";
       return 2;
     }
+  args << files;
   if (args.isEmpty()) {
     err() << "usage: sonvarra analyze AUDIO... [--out DIR] [--precise] [--home DIR]\n";
     return 2;
@@ -90,7 +97,7 @@ int runAnalyze(CommandLine& cl) {
     const QString path = in.absoluteFilePath();
     QString why;
     if (!in.isFile()) {
-      err() << "analyze: " << arg << ": no such file\n";
+      err() << "analyze: " << arg << ": " << inputFileProblem(arg) << "\n";
       ++failures;
       continue;
     }
@@ -151,10 +158,11 @@ int runAnalyze(CommandLine& cl) {
 }
 
 const bool registered = registerCommand(
-    {"analyze", "analyze AUDIO... [--out DIR] [--precise]",
+    {"analyze", "analyze [--out DIR] [--precise] [--] AUDIO...",
      "Analyses each audio file into an analyzer file (.qlz): the spectrum of 1000 points and the level\n"
      "envelope of 1000 time slices. The analyzer file is written next to the audio file, or into DIR with\n"
-     "--out, under the audio file's name with the extension \".qlz\", and records that name and today's date.\n"
+     "--out (made when missing), under the audio file's name with the extension \".qlz\", and records that\n"
+     "name and today's date. \"--\" ends the options, so that a file name may start with \"-\".\n"
      "Progress goes to stderr, one summary line per file to stdout. Files that cannot be analysed are named\n"
      "on stderr and the exit status is 1; the other files are still analysed.\n"
      "Input: audio files of at least 8001 frames. Anything but 16-bit stereo 44100 Hz WAV (MP3, FLAC, OGG,\n"

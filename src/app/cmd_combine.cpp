@@ -30,7 +30,7 @@ int runCombine(CommandLine& cl) {
   for (const QString& a : args) {
     const QFileInfo fi(a);
     if (!fi.isFile()) {
-      err() << "combine: " << a << ": no such file\n";
+      err() << "combine: " << a << ": " << inputFileProblem(a) << "\n";
       return 1;
     }
     if (fi.suffix().compare("qlz", Qt::CaseInsensitive) != 0) {
@@ -40,6 +40,11 @@ int runCombine(CommandLine& cl) {
     files << fi.absoluteFilePath();
   }
   const QString target = QFileInfo(outPath).absoluteFilePath();
+  // A missing output folder is made, as analyze --out makes its folder.
+  if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+    err() << "combine: cannot create the output folder " << QFileInfo(target).absolutePath() << "\n";
+    return 1;
+  }
   for (const QString& f : files)
     if (QFileInfo(f).canonicalFilePath() == QFileInfo(target).canonicalFilePath()) {
       err() << "combine: the output " << outPath << " is one of the inputs; choose another name\n";

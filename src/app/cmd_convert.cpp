@@ -94,7 +94,7 @@ int runConvert(CommandLine& cl) {
   }
   const QFileInfo info(a.file);
   if (!info.isFile()) {
-    err() << "convert: " << a.file << ": no such file\n";
+    err() << "convert: " << a.file << ": " << inputFileProblem(a.file) << "\n";
     return 1;
   }
   const QString file = info.absoluteFilePath();

@@ -52,7 +52,7 @@ int runLoudness(CommandLine& cl) {
   }
   const QFileInfo info(file);
   if (!info.isFile()) {
-    err() << "loudness: " << file << ": no such file\n";
+    err() << "loudness: " << file << ": " << inputFileProblem(file) << "\n";
     return 1;
   }
   const QString folder = outDir.isEmpty() ? info.absolutePath() : QDir(outDir).absolutePath();

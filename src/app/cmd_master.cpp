@@ -123,11 +123,11 @@ int runMaster(CommandLine& cl) {
   }
   const QFileInfo audio(args.front()), ref(reference);
   if (!audio.isFile()) {
-    err() << "master: " << args.front() << ": no such file\n";
+    err() << "master: " << args.front() << ": " << inputFileProblem(args.front()) << "\n";
     return 1;
   }
   if (!ref.isFile()) {
-    err() << "master: " << reference << ": no such file\n";
+    err() << "master: " << reference << ": " << inputFileProblem(reference) << "\n";
     return 1;
   }
   const QString outFolder = outDir.isEmpty() ? QString() : QDir(outDir).absolutePath();

@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include <QFileInfo>
+
 #include <QMap>
 
 namespace qelm {
@@ -31,6 +33,13 @@ QTextStream& out() {
 QTextStream& err() {
   static QTextStream s(stderr);
   return s;
+}
+
+QString inputFileProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (info.isDir()) return "is a folder, not a file";
+  if (!info.isFile()) return "no such file";
+  return {};
 }
 
 QString takeOption(QStringList& args, const QString& name, bool* missing) {

@@ -35,6 +35,8 @@ QTextStream& err();  // stderr
 // Takes "--name VALUE" out of args; returns the value or empty when absent. Sets *missing when the
 // option is present without a value.
 QString takeOption(QStringList& args, const QString& name, bool* missing = nullptr);
+// Why `path` cannot be read as an input file ("no such file", "is a folder, not a file"), or empty.
+QString inputFileProblem(const QString& path);
 bool takeFlag(QStringList& args, const QString& name);
 
 }  // namespace qelm

@@ -132,3 +132,31 @@ TEST(AnalyzeCommand, AutomateRunsTheQuickStartAnalysis) {
 }
 
 }  // namespace
+
+// "--" ends analyze's options; a folder is named as one; combine makes a missing output folder as
+// analyze --out does.
+TEST(AnalyzeCommand, EndOfOptionsFoldersAndMissingOutputFolders) {
+  test::ensureApplication();
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("music/a folder.wav")));
+  const QString dash = dir.filePath("music/-dash.wav"), plain = dir.filePath("music/plain.wav");
+  ASSERT_TRUE(test::writeWav(dash, test::sine(1000, 0.5, 1.0)));
+  ASSERT_TRUE(test::writeWav(plain, test::sine(500, 0.5, 1.0)));
+
+  QProcess p;
+  p.setWorkingDirectory(dir.filePath("music"));
+  p.start(test::sonvarraBinary(), {"analyze", "--out", dir.filePath("deep/new/out"), "--home", home, "--",
+                                   "-dash.wav", "plain.wav", "a folder.wav"});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+  EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("deep/new/out/-dash.qlz"))) << err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("deep/new/out/plain.qlz")));
+  EXPECT_TRUE(err.contains("a folder.wav: is a folder, not a file")) << err.toStdString();
+
+  const CommandRun c = sonvarra({"combine", dir.filePath("deep/new/out/-dash.qlz"), dir.filePath("deep/new/out/plain.qlz"),
+                                 "-o", dir.filePath("other/made/both.qlz"), "--home", home});
+  EXPECT_EQ(c.rc, 0) << c.err.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("other/made/both.qlz")));
+}
