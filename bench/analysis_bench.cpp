@@ -1,5 +1,6 @@
 // Analysis of a generated 3-minute stereo track: the block correlation alone (plain loops and fast
-// path) and the whole AnalyseAudioFile run, with the peak memory of the process.
+// path), the precise method's windowed FFT alone, and the whole AnalyseAudioFile run of each, with
+// the peak memory of the process.
 //
 // Peak memory is the process's high-water mark, so run one method per process for clean figures:
 //   bench_analysis --benchmark_filter=Fast
@@ -21,6 +22,7 @@
 
 #include "analysis/analyser.h"
 #include "analysis/analysis_spectrum.h"
+#include "analysis/precise_spectrum.h"
 #include "core/status.h"
 
 using namespace qelm;
@@ -102,7 +104,23 @@ void blockAnalysis(benchmark::State& state, SpectrumAnalysis::Method method) {
   peakMemory(state);
 }
 
-void wholeAnalysis(benchmark::State& state, SpectrumAnalysis::Method method) {
+void BM_PreciseSpectrum(benchmark::State& state) {
+  const std::vector<std::int16_t> frames = track();
+  FrequencyGrid grid;
+  for (auto _ : state) {
+    PreciseSpectrum p(grid, 44100);
+    // In reads of 1024 frames, as the analyser feeds it.
+    for (std::size_t f = 0; f < frames.size() / 2; f += 1024)
+      p.add(frames.data() + 2 * f, int(std::min<std::size_t>(1024, frames.size() / 2 - f)));
+    p.finish();
+    double sum = 0;
+    for (int k = 1; k <= kPoints; ++k) sum += p.leftLevel(k) + p.rightLevel(k);
+    benchmark::DoNotOptimize(sum);
+  }
+  peakMemory(state);
+}
+
+void wholeAnalysis(benchmark::State& state, SpectrumAnalysis::Method method, bool precise = false) {
   const QString file = trackFile();
   ControlModel model;
   ScriptedDialogs dialogs;
@@ -116,6 +134,7 @@ void wholeAnalysis(benchmark::State& state, SpectrumAnalysis::Method method) {
   Analyser analyser(model, status, messenger, slots, grid, analyzerFile, folder);
   analyser.batchAnalysis = true;
   analyser.method = method;
+  analyser.preciseAnalysis().setChecked(precise, Notify::Silent);
   analyser.currentAudioFile = file;
   for (auto _ : state) {
     analyser.AnalyseAudioFile();
@@ -129,8 +148,11 @@ void BM_BlockAnalysis_Fast(benchmark::State& s) { blockAnalysis(s, SpectrumAnaly
 void BM_BlockAnalysis_Plain(benchmark::State& s) { blockAnalysis(s, SpectrumAnalysis::Method::Plain); }
 void BM_AnalyseAudioFile_Fast(benchmark::State& s) { wholeAnalysis(s, SpectrumAnalysis::Method::Fast); }
 void BM_AnalyseAudioFile_Plain(benchmark::State& s) { wholeAnalysis(s, SpectrumAnalysis::Method::Plain); }
+void BM_AnalyseAudioFile_Precise(benchmark::State& s) { wholeAnalysis(s, SpectrumAnalysis::Method::Fast, true); }
 
 BENCHMARK(BM_AnalyseAudioFile_Fast)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_AnalyseAudioFile_Precise)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PreciseSpectrum)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BlockAnalysis_Fast)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_BlockAnalysis_Plain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_AnalyseAudioFile_Plain)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

@@ -26,6 +26,11 @@ for i in 1 2 3; do
   /usr/bin/time -f "sonvarra analyze (3 min track): %e s wall, %U s user, %S s sys, peak %M KB" \
     "$build/sonvarra" analyze "$work/track.wav" --out "$work/out" --home "$work/home" 2>&1 >/dev/null | tail -1
 done
+for i in 1 2 3; do
+  /usr/bin/time -f "sonvarra analyze --precise (3 min track): %e s wall, %U s user, %S s sys, peak %M KB" \
+    "$build/sonvarra" analyze --precise "$work/track.wav" --out "$work/out" --home "$work/home" 2>&1 >/dev/null | tail -1
+done
 "$build/bench/bench_analysis" --benchmark_filter=Fast
+"$build/bench/bench_analysis" --benchmark_filter=Precise
 "$build/bench/bench_analysis" --benchmark_filter=BM_BlockAnalysis_Plain
 "$build/bench/bench_analysis" --benchmark_filter=BM_AnalyseAudioFile_Plain

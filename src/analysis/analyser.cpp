@@ -1,9 +1,5 @@
 #include "analysis/analyser.h"
 
-#include "analysis/audio_tags.h"
-
-#include "core/short_date.h"
-
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,9 +12,11 @@
 #include <vector>
 
 #include "analysis/analysis_progress.h"
-#include "core/output_paths.h"
+#include "analysis/audio_tags.h"
 #include "core/clock.h"
 #include "core/numbers.h"
+#include "core/output_paths.h"
+#include "core/short_date.h"
 
 namespace qelm {
 
@@ -32,7 +30,6 @@ constexpr int kAnalysisPage = 3;   // "Analyzer Files"
 
 }  // namespace
 
-
 QString analyzerFileFor(const QString& audioPath) {
   const QFileInfo fi(audioPath);
   const QString suffix = fi.suffix();
@@ -42,7 +39,10 @@ QString analyzerFileFor(const QString& audioPath) {
 
 // State of one run.
 struct Analyser::Run {
+  // One of the two: the correlation detector or the windowed FFT.
   std::unique_ptr<SpectrumAnalysis> spectrum;
+  std::unique_ptr<PreciseSpectrum> precise;
+  long long blocksDone = 0;
   std::vector<AudioBlock> blocks = std::vector<AudioBlock>(SpectrumAnalysis::kBatch);
   long long totalBlocks = 0;
   long long expectedBlocks = 0;
@@ -68,6 +68,9 @@ Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Sl
           model.checkBox({"BalanceSource1", "Balance Source", "Analyzer Suggestion/Options", "Balance"}, true)),
       showSpectrumBuffer_(model.checkBox({"ShowSpectrumBuffer", "Show Realtime Buffer while Analyzing (Slower)",
                                           "Options/QELM Program Options", "Analyzer"})),
+      precise_(model.checkBox(
+          {"PreciseAnalysis", "Precise Analysis (windowed FFT)", "Analyzer Suggestion/Options", "Analyzer"})),
+      methodSetting_(precise_, status, folder),
       processing_(model.label({"AnalyzerProcessing", "", kPage, "Analyzer"}, "Idle.")),
       fileNameLabel_(model.label({"AnalyzerFilename", "Audio File", kPage, "Analyzer"})),
       counter_(model.label({"EQanaCounter", "", kMasterPage, "Progress"})),
@@ -227,7 +230,10 @@ void Analyser::AnalyseAudioFile() {
   // 4. Frequencies, sign table, sums.
   grid_.create();
   grid_.copyTo(slots_.buffer.spectrum);
-  run.spectrum = std::make_unique<SpectrumAnalysis>(grid_, 44100, method);
+  if (precise_.isChecked())
+    run.precise = std::make_unique<PreciseSpectrum>(grid_, 44100);
+  else
+    run.spectrum = std::make_unique<SpectrumAnalysis>(grid_, 44100, method);
   processing_.setText("Analyze Spectrum Peak RMS : Buffer Counter 0");
   status_.report("QELM Analyzer : Spectrum Peak RMS Buffer Counter 0");
   processing_.setText("Analyzer : Frequency Ranges.");
@@ -278,10 +284,12 @@ void Analyser::AnalyseAudioFile() {
         break;
       }
     }
+    if (run.precise) run.precise->add(chunk.data(), n);
     envelope.add(chunk.data(), n);
   }
   if (filled > 0) analyseBatch(run, filled);
-  blocksAnalysed = run.spectrum->blockCount();
+  if (run.precise) run.precise->finish();
+  blocksAnalysed = run.blocksDone;
 
   // 8. Averages.
   setProgressBars(0);
@@ -293,17 +301,21 @@ void Analyser::AnalyseAudioFile() {
   processing_.setText("Analyze Spectrum Peak RMS : Ending Frequency Spectrum.");
   status_.report("QELM Analyzer : Spectrum Peak RMS Ending Frequency Spectrum.");
   Spectrum& s = slots_.buffer.spectrum;
-  const double blocks = double(run.spectrum->blockCount());
+  const double blocks = double(run.blocksDone);
   for (int k = 1; k <= kPoints; ++k) {
     const auto p = std::size_t(k);
-    s.left[p] = float(run.spectrum->leftSum(k) / blocks);
-    s.right[p] = float(run.spectrum->rightSum(k) / blocks);
+    // The precise levels are averaged as power; their sums are kept as level × blocks.
+    const double leftSum = run.precise ? run.precise->leftLevel(k) * blocks : run.spectrum->leftSum(k);
+    const double rightSum = run.precise ? run.precise->rightLevel(k) * blocks : run.spectrum->rightSum(k);
+    s.left[p] = float(leftSum / blocks);
+    s.right[p] = float(rightSum / blocks);
     s.frequency[p] = float(grid_[k]);
-    slots_.levelSums.left[p] = float(run.spectrum->leftSum(k));
-    slots_.levelSums.right[p] = float(run.spectrum->rightSum(k));
+    slots_.levelSums.left[p] = float(leftSum);
+    slots_.levelSums.right[p] = float(rightSum);
     slots_.levelSums.frequency[p] = float(grid_[k]);
   }
   fillMetadata(taggedFile);
+  slots_.buffer.method = run.precise ? AnalysisMethod::Precise : AnalysisMethod::Correlation;
   if (balanceSource_.isChecked()) {
     double d = 0;
     for (int k = 1; k <= kPoints; ++k) d += double(s.left[std::size_t(k)]) - double(s.right[std::size_t(k)]);
@@ -312,6 +324,7 @@ void Analyser::AnalyseAudioFile() {
   }
   drawFinal();
   run.spectrum.reset();
+  run.precise.reset();
   status_.setText("QELM is Idle.");
   processing_.setText("Idle.");
   status_.report("Analyzer : Spectrum Peak RMS Frequency Spectrum End.");
@@ -366,19 +379,20 @@ bool Analyser::useWorkingCopy(const QString& original, const QString& destinatio
 void Analyser::analyseBatch(Run& run, int count) {
   const AudioBlock* ptrs[SpectrumAnalysis::kBatch];
   for (int b = 0; b < count; ++b) ptrs[b] = &run.blocks[std::size_t(b)];
-  run.spectrum->analyse(ptrs, count);
+  if (run.spectrum) run.spectrum->analyse(ptrs, count);
+  run.blocksDone += count;
   showProgress(run);
   // Live charts: every block with ShowSpectrumBuffer, otherwise at most ten times a second.
   const qint64 now = run.elapsed.elapsed();
   if (showSpectrumBuffer_.isChecked() || now - run.lastLiveDraw >= 100) {
     run.lastLiveDraw = now;
-    drawLive(*run.spectrum);
+    drawLive(run);
   }
   processPendingEvents();
 }
 
 void Analyser::showProgress(Run& run) {
-  const long long index = run.spectrum->blockCount() - 1;
+  const long long index = run.blocksDone - 1;
   const int second = QTime::currentTime().second();
   if (second != run.lastSecond) {
     run.lastSecond = second;
@@ -400,11 +414,13 @@ void Analyser::showProgress(Run& run) {
   if (progress) progress(percent, text);
 }
 
-void Analyser::drawLive(const SpectrumAnalysis& spectrum) {
+void Analyser::drawLive(const Run& run) {
   QVector<ChartPoint> left(kPoints), right(kPoints);
   for (int k = 1; k <= kPoints; ++k) {
-    left[k - 1] = {double(k), spectrum.leftAverage(k), pointLabels_[k]};
-    right[k - 1] = {double(k), spectrum.rightAverage(k), pointLabels_[k]};
+    const double l = run.precise ? run.precise->leftLevel(k) : run.spectrum->leftAverage(k);
+    const double r = run.precise ? run.precise->rightLevel(k) : run.spectrum->rightAverage(k);
+    left[k - 1] = {double(k), l, pointLabels_[k]};
+    right[k - 1] = {double(k), r, pointLabels_[k]};
   }
   liveLeft_.setPoints(0, left);
   pageLeft_.setPoints(0, std::move(left));

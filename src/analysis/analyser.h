@@ -6,11 +6,13 @@
 #include <QString>
 #include <functional>
 
+#include "analysis/analysis_spectrum.h"
 #include "analysis/analyzer_file.h"
 #include "analysis/chunk_envelope.h"
 #include "analysis/frequency_grid.h"
+#include "analysis/method_setting.h"
+#include "analysis/precise_spectrum.h"
 #include "analysis/slots.h"
-#include "analysis/analysis_spectrum.h"
 #include "analysis/wav_input.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
@@ -72,6 +74,9 @@ class Analyser {
   // `EQanaCounter`, which the mastering run shares.
   Label& counterLabel() { return counter_; }
   CheckBox& showSpectrumBuffer() { return showSpectrumBuffer_; }
+  // "Precise Analysis (windowed FFT)": the method of the next analysis.
+  CheckBox& preciseAnalysis() { return precise_; }
+  MethodSetting& methodSetting() { return methodSetting_; }
 
  private:
   struct Run;
@@ -80,7 +85,7 @@ class Analyser {
   long long showHeader();  // returns the expected block count
   void analyseBatch(Run& run, int count);
   void showProgress(Run& run);
-  void drawLive(const SpectrumAnalysis& spectrum);
+  void drawLive(const Run& run);
   void drawFinal();
   // Empty metadata texts in the Buffer, then the tags of `taggedFile`.
   void fillMetadata(const QString& taggedFile);
@@ -100,6 +105,8 @@ class Analyser {
 
   CheckBox& balanceSource_;
   CheckBox& showSpectrumBuffer_;
+  CheckBox& precise_;
+  MethodSetting methodSetting_;
   Label& processing_;
   Label& fileNameLabel_;
   Label& counter_;

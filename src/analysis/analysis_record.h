@@ -3,15 +3,14 @@
 // levels on the LevelDb scale.
 
 #include <QString>
-
 #include <array>
 #include <cmath>
 
 namespace qelm {
 
-constexpr int kPoints = 1000;     // analysis points 1..1000
-constexpr int kRowSize = 1003;    // rows hold indices 0..1002
-constexpr int kMaxBands = 100;    // band entries 0..100
+constexpr int kPoints = 1000;   // analysis points 1..1000
+constexpr int kRowSize = 1003;  // rows hold indices 0..1002
+constexpr int kMaxBands = 100;  // band entries 0..100
 
 using Row = std::array<float, kRowSize>;
 
@@ -31,9 +30,18 @@ struct Signals {
   Row rightRms{};
 };
 
+// How a spectrum was measured: the square-wave correlation (files of version 3.0 and older) or the
+// windowed FFT (version 3.1). Their high-frequency levels are not comparable.
+enum class AnalysisMethod { Correlation, Precise };
+
+inline QString analysisMethodName(AnalysisMethod m) {
+  return m == AnalysisMethod::Precise ? "precise (windowed FFT)" : "standard";
+}
+
 struct AnalysisRecord {
   QString fileName, artistName, albumName, songName, styleName, date, version;
   QString note;
+  AnalysisMethod method = AnalysisMethod::Correlation;
   Spectrum spectrum;
   Signals signals;
 

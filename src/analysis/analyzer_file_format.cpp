@@ -12,7 +12,7 @@ namespace qelm {
 
 namespace {
 
-const char* kVersions[] = {"3.0", "1.5", "1.4", "1.3", "1.2"};
+const char* kVersions[] = {"3.1", "3.0", "1.5", "1.4", "1.3", "1.2"};
 
 QStringList trailerLines() {
   return {"QELM Sonvarra analyzer file: the spectrum and level envelope of one audio file.",
@@ -28,7 +28,7 @@ class ValueReader {
 
   // false when the line is not a number in this version.
   bool read(const QString& line, bool spectrumLine, double& value, QString* why) const {
-    if (version_ == "3.0" || version_ == "1.5") {
+    if (version_ == "3.1" || version_ == "3.0" || version_ == "1.5") {
       bool ok = false;
       const long long v = line.trimmed().toLongLong(&ok);
       if (!ok) {
@@ -87,6 +87,10 @@ QString analyzerMagicLine(const QString& version) {
   return (version == "1.3" || version == "1.2") ? "\"" + text + "\"" : text;
 }
 
+QString analyzerFileVersion(const AnalysisRecord& record) {
+  return record.method == AnalysisMethod::Precise ? "3.1" : "3.0";
+}
+
 QString analyzerVersionOf(const QString& firstLine) {
   for (const char* v : kVersions)
     if (firstLine == analyzerMagicLine(v)) return v;
@@ -97,8 +101,8 @@ QStringList analyzerFileLines(const AnalysisRecord& r) {
   QStringList out;
   out.reserve(7030);
   auto text = [](const QString& t) { return oneLine(t).left(kMaxAnalyzerLine); };
-  out << analyzerMagicLine("3.0") << text(r.fileName) << text(r.artistName) << text(r.albumName) << text(r.songName)
-      << text(r.styleName) << text(r.date) << "TEXT!" << text(r.note) << "BUFFER!"
+  out << analyzerMagicLine(analyzerFileVersion(r)) << text(r.fileName) << text(r.artistName) << text(r.albumName)
+      << text(r.songName) << text(r.styleName) << text(r.date) << "TEXT!" << text(r.note) << "BUFFER!"
       << "0"
       << "0";
   auto num = [](float v) { return QString::number(encodeAnalyzerValue(v)); };
@@ -165,6 +169,7 @@ AnalyzerFileParse parseAnalyzerFile(QIODevice& device) {
   }
   AnalysisRecord& r = p.record;
   r.version = p.version;
+  r.method = p.version == "3.1" ? AnalysisMethod::Precise : AnalysisMethod::Correlation;
   QString* texts[] = {&r.fileName, &r.artistName, &r.albumName, &r.songName, &r.styleName, &r.date, nullptr, &r.note};
   for (QString* t : texts) {
     if (!take("the texts")) return p;

@@ -119,6 +119,15 @@ void BatchAnalysis::BatchAnalyseAudio(const QStringList& list) {
   running_ = false;
 }
 
+QString mixedMethodsMessage(const QString& first, AnalysisMethod firstMethod, const QString& other,
+                            AnalysisMethod otherMethod) {
+  return QString(
+             "QELM Analyzer : %1 holds a %2 analysis and %3 a %4 analysis; analyses of different methods "
+             "cannot be averaged. Nothing is written.")
+      .arg(QDir::toNativeSeparators(first), analysisMethodName(firstMethod), QDir::toNativeSeparators(other),
+           analysisMethodName(otherMethod));
+}
+
 namespace {
 // A combination is no one song: it keeps none of its members' tags.
 void combinedMetadata(AnalysisRecord& r, const QString& title) {
@@ -211,7 +220,7 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
   Spectrum sum;
   Signals signalSum;
   AnalysisRecord last;
-  QString lastRead;
+  QString lastRead, firstRead;
   const int n = int(list.size());
   for (int i = 1; i <= n; ++i) {
     const QString& path = list[i - 1];
@@ -227,6 +236,15 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
     processing_.setText(QString("Batch Data : %1").arg(i));
     const AnalysisRecord& r = slots_.buffer;
     const bool first = acceptedCount == 0;
+    if (!first && r.method != last.method) {
+      // The two methods read high frequencies differently: their average would be neither.
+      running_ = false;
+      progressBarsToZero();
+      processing_.setText("Idle.");
+      messenger_.message(mixedMethodsMessage(firstRead, last.method, path, r.method));
+      return false;
+    }
+    if (first) firstRead = path;
     for (int p = 0; p <= kPoints + 1; ++p) {
       sum.frequency[p] = r.spectrum.frequency[p];
       sum.left[p] = first ? r.spectrum.left[p] : sum.left[p] + r.spectrum.left[p];
@@ -295,7 +313,12 @@ void BatchAnalysis::CombineSourceAndReference(const QString& suppliedOut) {
   AnalysisRecord& b = slots_.buffer;
   const AnalysisRecord& s = slots_.source;
   const AnalysisRecord& r = slots_.reference;
+  if (s.method != r.method) {
+    messenger_.message(mixedMethodsMessage("The Source", s.method, "the Reference", r.method));
+    return;
+  }
   combinedMetadata(b, "Average of Source and Reference");
+  b.method = s.method;
   for (int p = 0; p <= kPoints + 1; ++p) {
     b.spectrum.left[p] = (s.spectrum.left[p] + r.spectrum.left[p]) / 2;
     b.spectrum.right[p] = (s.spectrum.right[p] + r.spectrum.right[p]) / 2;

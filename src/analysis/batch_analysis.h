@@ -23,6 +23,10 @@ namespace qelm {
 // in place of the 50th and later ones, and the total.
 QString batchListMessage(const QString& heading, const QStringList& paths, bool audioBatch);
 
+// Why two analyses cannot be averaged: they were measured with different methods.
+QString mixedMethodsMessage(const QString& first, AnalysisMethod firstMethod, const QString& other,
+                            AnalysisMethod otherMethod);
+
 class BatchAnalysis {
  public:
   enum class Side { Source, Reference };

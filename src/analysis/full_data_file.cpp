@@ -167,6 +167,9 @@ void FullDataFile::apply(const FullData& d, const QString& path) {
   copySignals(d.signals[1], slots_.source.signals);
   copySignals(d.signals[2], slots_.reference.signals);
   copySignals(d.signals[3], slots_.eqSpectrum.signals);
+  // The full data file does not say how its spectra were measured: they count as the standard method.
+  for (AnalysisRecord* r : {&slots_.buffer, &slots_.source, &slots_.reference, &slots_.eqSpectrum})
+    r->method = AnalysisMethod::Correlation;
 
   // The band table as the file has it; the guard entries stay. A count that is not the layout's
   // leaves no layout selected until the user picks one.

@@ -190,8 +190,15 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   }
   run();
   status_.report("QELM Status : Load " + what + " - " + name);
+  warnMixedMethods();
   if (!supplied.isEmpty() && labels) labels(name, "Ok");
   return true;
+}
+
+void SlotCommands::warnMixedMethods() {
+  // Last in the status line, so the loaded file's own texts do not hide it.
+  const QString warning = slots_.methodMismatch();
+  if (!warning.isEmpty()) status_.report("QELM Analyzer : " + warning);
 }
 
 bool SlotCommands::LoadSourceFile(const QString& supplied) { return loadFile(false, supplied); }
@@ -214,6 +221,7 @@ void SlotCommands::loadSelected(bool reference) {
     status_.setText(reference ? "QELM Status : Load Reference : " + name : "QELM Status : Load Source " + name);
   }
   status_.ReportStatus();
+  warnMixedMethods();
 }
 
 void SlotCommands::LoadSelectedAsSource() { loadSelected(false); }
@@ -288,6 +296,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
   }
   status_.processingOff();
   status_.report("QELM Analyzer : Import Audio Source End.");
+  warnMixedMethods();
   status_.stop = false;
 }
 

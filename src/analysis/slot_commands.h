@@ -57,6 +57,7 @@ class SlotCommands {
   std::function<void()> stopSound;
 
  private:
+  void warnMixedMethods();
   bool loadFile(bool reference, const QString& supplied);
   void loadSelected(bool reference);
   void drawPreview(Chart& chart);

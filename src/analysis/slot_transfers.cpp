@@ -96,11 +96,13 @@ void SlotTransfers::bufferInto(AnalysisRecord& slot, const MetadataEdits& edits)
   edits.toRecord(slot);
   slot.fileName = slots_.buffer.fileName;
   slot.note = slots_.buffer.note;
+  slot.method = slots_.buffer.method;
 }
 
 void SlotTransfers::intoBuffer(const AnalysisRecord& slot, const MetadataEdits& edits, bool spectrumOnlyFromSlot) {
   copyRows(slot, slots_.buffer, !spectrumOnlyFromSlot);
   edits.toRecord(slots_.buffer);
+  slots_.buffer.method = slot.method;
 }
 
 void SlotTransfers::BufferToSource() {
@@ -124,6 +126,9 @@ void SlotTransfers::ReferenceToReferenceParametric() {
 void SlotTransfers::EqSpectrumToBuffer() {
   begin("QELM Status : EQ Spectrum to Buffer.");
   intoBuffer(slots_.eqSpectrum, sourceEdits, false);
+  // A difference of two analyses of one method is of that method.
+  slots_.buffer.method =
+      slots_.source.method == slots_.reference.method ? slots_.source.method : AnalysisMethod::Correlation;
   end();
 }
 
@@ -142,6 +147,7 @@ void SlotTransfers::ReferenceToBuffer() {
 void SlotTransfers::AdjustedReferenceToBuffer() {
   begin("QELM Status : Reference to Buffer.");
   intoBuffer(slots_.adjustedReference, referenceEdits, true);
+  slots_.buffer.method = slots_.reference.method;
   for (int i = 1; i <= kPoints; ++i) {
     slots_.buffer.signals.leftPeak[i] = slots_.reference.signals.leftPeak[i];
     slots_.buffer.signals.rightPeak[i] = slots_.reference.signals.rightPeak[i];

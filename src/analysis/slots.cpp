@@ -8,4 +8,12 @@ Slots::Slots(ControlModel& model)
       referenceLoaded_(model.label(
           {"ReferenceLoaded", "Reference", "Analyzer Suggestion/Source and Reference", "Loaded"}, noReferenceText())) {}
 
+QString Slots::methodMismatch() const {
+  if (!sourceLoaded() || !referenceLoaded() || source.method == reference.method) return {};
+  return QString(
+             "Warning: the Source is a %1 analysis and the Reference a %2 analysis; their high-frequency levels "
+             "are not comparable. Analyse both with the same method.")
+      .arg(analysisMethodName(source.method), analysisMethodName(reference.method));
+}
+
 }  // namespace qelm

@@ -30,6 +30,8 @@ class Slots {
   static QString noReferenceText() { return "No Reference Loaded."; }
   bool sourceLoaded() const { return sourceLoaded_.text() != noSourceText(); }
   bool referenceLoaded() const { return referenceLoaded_.text() != noReferenceText(); }
+  // With both loaded and measured by different methods, the warning that says so; else empty.
+  QString methodMismatch() const;
   Label& sourceLabel() { return sourceLoaded_; }
   Label& referenceLabel() { return referenceLoaded_; }
 

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "app/commands.h"
-#include "core/short_date.h"
 #include "app/session.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
+#include "core/short_date.h"
 
 namespace qelm {
 namespace {
@@ -59,6 +59,7 @@ int runAnalyze(CommandLine& cl) {
     err() << "analyze: --out needs a folder\n";
     return 2;
   }
+  const bool precise = takeFlag(args, "--precise");
   for (const QString& a : args)
     if (a.startsWith("--")) {
       err() << "analyze: unknown option " << a << " (sonvarra analyze --help)\n";
@@ -66,7 +67,7 @@ int runAnalyze(CommandLine& cl) {
     }
   args << files;
   if (args.isEmpty()) {
-    err() << "usage: sonvarra analyze AUDIO... [--out DIR] [--home DIR]\n";
+    err() << "usage: sonvarra analyze AUDIO... [--out DIR] [--precise] [--home DIR]\n";
     return 2;
   }
   if (!outDir.isEmpty() && !QDir().mkpath(outDir)) {
@@ -87,6 +88,8 @@ int runAnalyze(CommandLine& cl) {
   }
   Analyser& analyser = session.analyser;
   analyser.batchAnalysis = true;  // the command writes the analyzer file itself, without a dialog
+  // For this run only: the stored choice is not changed.
+  if (precise) analyser.preciseAnalysis().setChecked(true, Notify::Silent);
 
   int failures = 0;
   for (const QString& arg : args) {
@@ -155,7 +158,7 @@ int runAnalyze(CommandLine& cl) {
 }
 
 const bool registered = registerCommand(
-    {"analyze", "analyze [--out DIR] [--] AUDIO...",
+    {"analyze", "analyze [--out DIR] [--precise] [--] AUDIO...",
      "Analyses each audio file into an analyzer file (.qlz): the spectrum of 1000 points and the level\n"
      "envelope of 1000 time slices. The analyzer file is written next to the audio file, or into DIR with\n"
      "--out (made when missing), under the audio file's name with the extension \".qlz\", and records that\n"
@@ -165,7 +168,10 @@ const bool registered = registerCommand(
      "Input: audio files of at least 8001 frames. Anything but 16-bit stereo 44100 Hz WAV (MP3, FLAC, OGG,\n"
      "other rates, depths or channel counts) is converted into the program folder's Temp folder first;\n"
      "the working copy is removed afterwards. The audio file's tags (artist, album, title, genre, date)\n"
-     "go into the analysis.\n",
+     "go into the analysis.\n"
+     "--precise measures the spectrum with the precise method (Hann-windowed FFT, power averaged over the\n"
+     "file) and writes analyzer files of version 3.1; without it the program's stored choice (\"Precise\n"
+     "Analysis (windowed FFT)\", off by default) holds. Compare only analyses of the same method.\n",
      false, runAnalyze});
 
 }  // namespace

@@ -100,6 +100,7 @@ int runMaster(CommandLine& cl) {
     err() << "master: --out needs a folder\n";
     return 2;
   }
+  const bool precise = takeFlag(args, "--precise");
   const QString presetName = takeOption(args, "--preset", &missing);
   if (missing) {
     err() << "master: --preset needs one of " << MasteringPresets::shortNames().join(", ") << "\n";
@@ -111,7 +112,7 @@ int runMaster(CommandLine& cl) {
       return 2;
     }
   if (args.size() != 1 || reference.isEmpty()) {
-    err() << "usage: sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME] [--home DIR]\n";
+    err() << "usage: sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME] [--precise] [--home DIR]\n";
     return 2;
   }
   MasteringPreset preset{};
@@ -164,6 +165,8 @@ int runMaster(CommandLine& cl) {
   };
 
   if (!presetName.isEmpty()) session.presets.run(preset);
+  // For this run only: the stored choice is not changed.
+  if (precise) session.analyser.preciseAnalysis().setChecked(true, Notify::Silent);
 
   // The Reference: an analyzer file as it is, an audio file through its analyzer file (made when missing).
   QString refQlz = ref.absoluteFilePath();
@@ -194,6 +197,8 @@ int runMaster(CommandLine& cl) {
   err().flush();
   session.status.report("QELM Status : Master Audio File.");
   session.masteringStart.StartMastering();
+  const QString mismatch = session.slots.methodMismatch();
+  if (!mismatch.isEmpty()) err() << "master: " << mismatch << "\n";
   if (session.sequencer.outcome == RunOutcome::Running) {
     QEventLoop loop;
     session.sequencer.runEnded = [&] {
@@ -241,7 +246,7 @@ int runMaster(CommandLine& cl) {
 }
 
 const bool registered = registerCommand(
-    {"master", "master AUDIO --reference REF [--out DIR] [--preset NAME]",
+    {"master", "master AUDIO --reference REF [--out DIR] [--preset NAME] [--precise]",
      "Masters one audio file automatically against a Reference, as \"Auto Master Audio File\" does in the window:\n"
      "the analysis of AUDIO (an analyzer file beside it is reused, else one is written there), the suggestions, the\n"
      "EQ, compressor and loudness stages, and the deliverables the mastering options ask for (MP3, 16-, 24- and\n"
@@ -249,6 +254,9 @@ const bool registered = registerCommand(
      "REF is an analyzer file (.qlz) or an audio file, which is analysed first (its analyzer file beside it is\n"
      "reused). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl, L-Alb, L-Sgl\n"
      "(or the caption of its button). The audio file itself is never changed.\n"
+     "--precise analyses with the precise method (windowed FFT, analyzer files of version 3.1) for this run; an\n"
+     "analyzer file already beside an audio file is reused whatever its method. A Source and Reference of\n"
+     "different methods are warned about on stderr.\n"
      "Progress goes to stderr; the summary lists each deliverable with its integrated loudness and true peak and\n"
      "the document. Exit 0 when every deliverable was made, 1 with the missing ones named otherwise; SIGINT or\n"
      "SIGTERM stops the run as the Stop button does, empties Temp and Convert and exits non-zero.\n",

@@ -71,8 +71,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
                      masteringOptions, masterDisplay, [this] { return folder(); }),
       batchList(model, status, messenger, sequencer, [this] { return folder(); }),
       firium(model, status, messenger, slots, layout, eqSuggestion, slotCommands),
-      reports(model, status, slots, layout, eqSuggestion, compressorLayout, compressorSuggestion, recalculation.deviation,
-              grids, slotCharts, compressor, huntRepeat) {
+      reports(model, status, slots, layout, eqSuggestion, compressorLayout, compressorSuggestion,
+              recalculation.deviation, grids, slotCharts, compressor, huntRepeat) {
   wire();
 }
 
@@ -237,6 +237,7 @@ void Session::wireOptions() {
 }
 
 void Session::loadOptionsAtStart() {
+  analyser.methodSetting().load();
   // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
   // folder an installed program lays out at its first start: they get the defaults, without the
   // damaged-file procedure a lost options file of an installed program goes through.

@@ -1,9 +1,9 @@
 #include "suggest/suggestion_texts.h"
 
-#include "core/numbers.h"
-
 #include <cmath>
 #include <limits>
+
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -86,8 +86,7 @@ QString mixVerdict(double s) {
       {1, 3, " Good Enough Mix, the inputted track mix can use some Little Boost here and there."},
       {3, 6, " Mix can be better, the inputted track mix can use some good Solid Boosts!"},
       {6, 9, " Mix Consideration, Big Boosts needed! The inputted track mix can use some Thoughts to Fix Things!."},
-      {9, inf,
-       " Bad Audio! Big Mix Boost needed! The inputted track mix can use quite some Thoughts to Fix Things!."},
+      {9, inf, " Bad Audio! Big Mix Boost needed! The inputted track mix can use quite some Thoughts to Fix Things!."},
       {-3, -1, " Good Enough Mix, the inputted track mix can use some Little Cuts here and there."},
       {-6, -3, " Mix Can be better, the inputted track mix can use some good Solid Cuts!"},
       {-9, -6, " Mix Consideration, Big Cuts needed! The inputted track mix can use some Thoughts to Fix Things!."},
@@ -170,6 +169,8 @@ void SuggestionTexts::drawChart() {
 QString SuggestionTexts::buildEqText() const {
   const double offset = levels_.levelOffset;
   QString t = "Mixing EQ Suggestion for : " + slots_.sourceLabel().text() + " " + kCrLf;
+  const QString mismatch = slots_.methodMismatch();
+  if (!mismatch.isEmpty()) t += mismatch + kCrLf;
   t += "Overall Volume Adjustment : " + truncText(offset) + " dB." + levelVerdict(offset) + " " + kCrLf;
   t += kCrLf + "These EQ Suggestions show how to use EQ for Audio Mastering or Mix Track changes (whole playtime)." +
        kCrLf + kCrLf;
@@ -189,9 +190,9 @@ QString SuggestionTexts::buildEqText() const {
     score += m;
     const double from = layout_.table[std::min(a, kMaxBands + 1)];
     const double to = layout_.table[std::min(b, kMaxBands + 1)];
-    t += "EQ Band : " + truncText(from) + " Hz" + " to " + truncText(to) + " Hz." + "   " + " Adjust Mono : " +
-         fmt("%3.1f", m) + " dB.  " + " Adjust Left : " + fmt("%3.1f", left) + " dB. " + " Adjust Right : " +
-         fmt("%3.1f", right) + " dB. ";
+    t += "EQ Band : " + truncText(from) + " Hz" + " to " + truncText(to) + " Hz." + "   " +
+         " Adjust Mono : " + fmt("%3.1f", m) + " dB.  " + " Adjust Left : " + fmt("%3.1f", left) + " dB. " +
+         " Adjust Right : " + fmt("%3.1f", right) + " dB. ";
     const QString verdict = bandVerdict(m);
     if (!verdict.isEmpty()) t += "   " + verdict + kCrLf;
   }
@@ -223,9 +224,9 @@ QString SuggestionTexts::buildCompressionText() const {
   auto cell = [grid](int c, int r) { return grid ? grid->cell(c, r) : QString(); };
   for (int g = 1; g <= compressorLayout_.bands; ++g) {
     const auto& row = compressor_.table[g];
-    t += "Multiband : " + QString::number(g) + " from " + cell(g, 1) + " to " + cell(g, 2) + " " + "  Mono : " +
-         fmt("%3.2f", row[CMono]) + " dB.  " + "  Left : " + fmt("%3.2f", row[CLeft]) + " dB. " + "  Right : " +
-         fmt("%3.2f", row[CRight]) + " dB. " + "   Attack : " + cell(g, 3) + "   Decay : " + cell(g, 4) +
+    t += "Multiband : " + QString::number(g) + " from " + cell(g, 1) + " to " + cell(g, 2) + " " +
+         "  Mono : " + fmt("%3.2f", row[CMono]) + " dB.  " + "  Left : " + fmt("%3.2f", row[CLeft]) + " dB. " +
+         "  Right : " + fmt("%3.2f", row[CRight]) + " dB. " + "   Attack : " + cell(g, 3) + "   Decay : " + cell(g, 4) +
          "   Ratio : " + cell(g, 5) + kCrLf;
   }
   t += " " + kCrLf + " " + kCrLf;
@@ -246,8 +247,8 @@ QString SuggestionTexts::buildCompressionText() const {
 QString SuggestionTexts::buildLoudnessText() const {
   const double offset = levels_.levelOffset;
   QString t = "Balance and Loudness Suggestion for : " + slots_.sourceLabel().text() + " " + kCrLf;
-  t += "Overall Spectral Volume Adjustment : " + truncText(offset) + " dB." + levelVerdict(offset) + " " + kCrLf +
-       " " + kCrLf;
+  t += "Overall Spectral Volume Adjustment : " + truncText(offset) + " dB." + levelVerdict(offset) + " " + kCrLf + " " +
+       kCrLf;
   t += "Source Spectrum Level : " + label("Sourcelevel1") + kCrLf;
   t += "Reference Spectrum Level : " + label("Referencelevel1") + kCrLf;
   t += "Source Spectrum -L/+R Balance : " + label("Sourcesigbal") + kCrLf;

@@ -1,7 +1,6 @@
 // AnalyseAudioFile on generated WAV files: where a sine lands, silence levels, the envelope, block
 // counts, balance, the save step, Stop, and the files it refuses.
 #include "analysis/analyser.h"
-#include "core/short_date.h"
 
 #include <gtest/gtest.h>
 
@@ -10,39 +9,16 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "analyser_rig.h"
 #include "analysis/analysis_progress.h"
+#include "core/short_date.h"
 #include "support/test_support.h"
 
 using namespace qelm;
 
 namespace {
 
-struct AnalyserFixture : ::testing::Test {
-  AnalyserFixture() {
-    test::ensureApplication();
-    folder.root = dir.path() + "/";
-    QDir(dir.path()).mkpath("Temp");
-  }
-  QTemporaryDir dir;
-  ProgramFolder folder;
-  ControlModel model;
-  ScriptedDialogs dialogs;
-  Messenger messenger{&dialogs};
-  Clock clock{0};
-  Status status{model, messenger, clock};
-  Slots slots{model};
-  FrequencyGrid grid;
-  AnalyzerFile file{model, status, messenger, slots};
-  Analyser analyser{model, status, messenger, slots, grid, file, folder};
-
-  QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
-
-  QString wav(const QString& name, const test::Frames& frames) {
-    const QString p = path(name);
-    EXPECT_TRUE(test::writeWav(p, frames));
-    return p;
-  }
-
+struct AnalyserFixture : ::testing::Test, test::AnalyserRig {
   // Analyses without the save step.
   void analyse(const QString& p) {
     analyser.batchAnalysis = true;

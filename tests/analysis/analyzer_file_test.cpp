@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,9 @@
 using namespace qelm;
 
 namespace {
+
+// SHA-1 of the sample record's version 3.0 file as the writer made it before the precise method.
+const QByteArray kStandardSampleSha1 = "58351f61dec3cf751b630c7b4cbd700fb758ad92";
 
 struct AnalyzerFileFixture : ::testing::Test {
   AnalyzerFileFixture() { test::ensureApplication(); }
@@ -205,6 +209,44 @@ TEST_F(AnalyzerFileFixture, Version12QuotingRules) {
   EXPECT_EQ(slots.buffer.signals.rightPeak[0], 0.0f);
 }
 
+TEST_F(AnalyzerFileFixture, PreciseAnalysesAreVersion31InTheSameLayout) {
+  slots.buffer = sample();
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("standard.qlz")));
+  slots.buffer.method = AnalysisMethod::Precise;
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("precise.qlz")));
+  QFile a(path("standard.qlz")), b(path("precise.qlz"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  const QByteArray standard = a.readAll(), precise = b.readAll();
+  // The standard method's file is the one written before the precise method existed, to the byte.
+  EXPECT_EQ(QCryptographicHash::hash(standard, QCryptographicHash::Sha1).toHex(), kStandardSampleSha1);
+  ASSERT_TRUE(precise.startsWith("QELM ANALYZER FILE 3.1\r\n"));
+  EXPECT_EQ(precise.mid(22), standard.mid(22));  // only the version line differs
+
+  struct Case {
+    const char* name;
+    const char* version;
+    AnalysisMethod method;
+  };
+  for (const Case& c : {Case{"standard.qlz", "3.0", AnalysisMethod::Correlation},
+                        Case{"precise.qlz", "3.1", AnalysisMethod::Precise}}) {
+    slots.buffer.clear();
+    slots.buffer.method = c.method == AnalysisMethod::Precise ? AnalysisMethod::Correlation : AnalysisMethod::Precise;
+    EXPECT_EQ(file.ReadAnalyzerFile(path(c.name)), AnalyzerFile::ReadResult::Loaded) << c.name;
+    EXPECT_EQ(slots.buffer.version, c.version);
+    EXPECT_EQ(slots.buffer.method, c.method) << c.name;
+    EXPECT_FLOAT_EQ(slots.buffer.spectrum.left[1], float(-10330 / 255.0));
+  }
+
+  // A 3.1 file gets the checks every version gets: a level far outside any level is refused.
+  QList<QByteArray> lines = precise.split('\n');
+  lines[16] = QByteArray::number(qint64(600 * 255)) + "\r";  // left level of point 1
+  writeBytes("loud.qlz", lines.join('\n'));
+  slots.buffer.artistName = "kept";
+  EXPECT_EQ(file.ReadAnalyzerFile(path("loud.qlz")), AnalyzerFile::ReadResult::Refused);
+  EXPECT_EQ(slots.buffer.artistName, "kept");
+  EXPECT_TRUE(messenger.messages().back().contains("outside -500..500")) << messenger.messages().back().toStdString();
+}
+
 TEST_F(AnalyzerFileFixture, DamagedAndForeignFilesAreRefusedAndTheBufferStays) {
   slots.buffer = sample();
   ASSERT_TRUE(file.WriteAnalyzerFile(path("good.qlz")));
@@ -225,7 +267,7 @@ TEST_F(AnalyzerFileFixture, DamagedAndForeignFilesAreRefusedAndTheBufferStays) {
   const Case cases[] = {
       {"foreign.qlz", "RIFF....WAVEfmt \r\n", "is not a QELM Analyzer File"},
       {"empty.qlz", "", "is not a QELM Analyzer File"},
-      {"v31.qlz", withLines(0, 1, {"QELM ANALYZER FILE 3.1\r"}), "line 1 reads \"QELM ANALYZER FILE 3.1\""},
+      {"v32.qlz", withLines(0, 1, {"QELM ANALYZER FILE 3.2\r"}), "line 1 reads \"QELM ANALYZER FILE 3.2\""},
       {"letters.qlz", withLines(499, 500, {"12a\r"}), "damaged at line 500: \"12a\" is not a whole number"},
       {"truncated.qlz", good.mid(0, 2000).join('\n'), "damaged at line 2001: the file ends where a spectrum value"},
       {"noend.qlz", good.mid(0, 7023).join('\n') + "\n", "damaged at line 7024: the file ends where \"END!\""},
