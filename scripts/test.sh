@@ -7,9 +7,9 @@ bash "$root/scripts/install-deps.sh"
 export QT_QPA_PLATFORM=offscreen
 BUILD_DIR=$root/build bash "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j2 --timeout 900)
-BUILD_DIR=$root/build-asan BUILD_TYPE=Debug bash "$root/scripts/build.sh" -DSONVARRA_SANITIZE=ON -DSONVARRA_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+BUILD_DIR=$root/build-asan BUILD_TYPE=Debug bash "$root/scripts/build.sh" -DSONVARRA_SANITIZE=ON -DSONVARRA_BENCH=OFF
 (cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 1800 -LE no-sanitize)
 # Each reader's fuzz target for 30 seconds (clang build of the fuzz targets and their libraries only).
 bash "$root/scripts/fuzz.sh" all 30
