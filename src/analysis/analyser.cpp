@@ -14,15 +14,15 @@
 #include "analysis/analysis_progress.h"
 #include "analysis/audio_tags.h"
 #include "core/clock.h"
+#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
+#include "core/page_paths.h"
 #include "core/short_date.h"
 
 namespace qelm {
 
 namespace {
-const char* kPage = "Analyzer Files/QELM Analyzer";
-const char* kMasterPage = "Audio Master/Audio Master Single Track";
 const char* kAudioFilter = "Audio Files|*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;";
 const char* kQlzFilter = "QLZ file format (*.qlz)|*.qlz";
 constexpr int kReadFrames = 1024;  // 4096 bytes of 16-bit stereo
@@ -64,36 +64,35 @@ Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Sl
       grid_(grid),
       analyzerFile_(analyzerFile),
       folder_(folder),
-      balanceSource_(
-          model.checkBox({"BalanceSource1", "Balance Source", "Analyzer Suggestion/Options", "Balance"}, true)),
-      showSpectrumBuffer_(model.checkBox({"ShowSpectrumBuffer", "Show Realtime Buffer while Analyzing (Slower)",
-                                          "Options/QELM Program Options", "Analyzer"})),
+      balanceSource_(model.checkBox({"BalanceSource1", "Balance Source", pages::kSuggestionOptions, "Balance"}, true)),
+      showSpectrumBuffer_(model.checkBox(
+          {"ShowSpectrumBuffer", "Show Realtime Buffer while Analyzing (Slower)", pages::kProgramOptions, "Analyzer"})),
       precise_(model.checkBox(
-          {"PreciseAnalysis", "Precise Analysis (windowed FFT)", "Analyzer Suggestion/Options", "Analyzer"})),
+          {"PreciseAnalysis", "Precise Analysis (windowed FFT)", pages::kSuggestionOptions, "Analyzer"})),
       methodSetting_(precise_, status, folder),
-      processing_(model.label({"AnalyzerProcessing", "", kPage, "Analyzer"}, "Idle.")),
-      fileNameLabel_(model.label({"AnalyzerFilename", "Audio File", kPage, "Analyzer"})),
-      counter_(model.label({"EQanaCounter", "", kMasterPage, "Progress"})),
-      channels_(model.edit({"importchannels", "Channels", kPage, "Audio File"})),
-      bits_(model.edit({"importbits", "Bits", kPage, "Audio File"})),
-      sampleRate_(model.edit({"importfilesr", "Sample Rate", kPage, "Audio File"})),
-      format_(model.edit({"importfileformat", "Format", kPage, "Audio File"})),
-      fileSize_(model.edit({"importfilesize", "File Size", kPage, "Audio File"})),
-      maxData_(model.edit({"importmaxdata", "Data Size", kPage, "Audio File"})),
-      maxDataChunks_(model.edit({"importmaxdatachunks", "Buffers", kPage, "Audio File"})),
-      fileSizeMb_(model.label({"importfilesizemb", "", kPage, "Audio File"})),
-      maxDataMb_(model.label({"importmaxdatamb", "", kPage, "Audio File"})),
-      startTime_(model.label({"analyzingestimate", "Start Time", kPage, "Progress"})),
-      timeToGo_(model.label({"analyzingttm", "Time Remaining", kPage, "Progress"})),
-      chunks_(model.label({"Analyzingchunk", "Chunks", kPage, "Progress"})),
-      bufferIndex_(model.label({"Analyzingbuffer", "Buffer", kPage, "Progress"})),
-      bufferSize_(model.label({"Loudnessbuffer", "Buffer Size", kPage, "Progress"})),
-      frameCounter_(model.label({"importcounter", "Samples", kPage, "Progress"})),
-      liveLeft_(model.chart({"MasterSpectrumLeft", "Left", kMasterPage, "Spectrum"}, 1)),
-      liveRight_(model.chart({"MasterSpectrumRight", "Right", kMasterPage, "Spectrum"}, 1)),
-      pageLeft_(model.chart({"AnalyzerSpectrumLeft", "Left", kPage, "Spectrum"}, 1)),
-      pageRight_(model.chart({"AnalyzerSpectrumRight", "Right", kPage, "Spectrum"}, 1)),
-      stop_(model.button({"Button211", "Stop", kPage, "Analyzer"})),
+      processing_(model.label({"AnalyzerProcessing", "", pages::kAnalyzer, "Analyzer"}, "Idle.")),
+      fileNameLabel_(model.label({"AnalyzerFilename", "Audio File", pages::kAnalyzer, "Analyzer"})),
+      counter_(model.label({"EQanaCounter", "", pages::kMasterSingle, "Progress"})),
+      channels_(model.edit({"importchannels", "Channels", pages::kAnalyzer, "Audio File"})),
+      bits_(model.edit({"importbits", "Bits", pages::kAnalyzer, "Audio File"})),
+      sampleRate_(model.edit({"importfilesr", "Sample Rate", pages::kAnalyzer, "Audio File"})),
+      format_(model.edit({"importfileformat", "Format", pages::kAnalyzer, "Audio File"})),
+      fileSize_(model.edit({"importfilesize", "File Size", pages::kAnalyzer, "Audio File"})),
+      maxData_(model.edit({"importmaxdata", "Data Size", pages::kAnalyzer, "Audio File"})),
+      maxDataChunks_(model.edit({"importmaxdatachunks", "Buffers", pages::kAnalyzer, "Audio File"})),
+      fileSizeMb_(model.label({"importfilesizemb", "", pages::kAnalyzer, "Audio File"})),
+      maxDataMb_(model.label({"importmaxdatamb", "", pages::kAnalyzer, "Audio File"})),
+      startTime_(model.label({"analyzingestimate", "Start Time", pages::kAnalyzer, "Progress"})),
+      timeToGo_(model.label({"analyzingttm", "Time Remaining", pages::kAnalyzer, "Progress"})),
+      chunks_(model.label({"Analyzingchunk", "Chunks", pages::kAnalyzer, "Progress"})),
+      bufferIndex_(model.label({"Analyzingbuffer", "Buffer", pages::kAnalyzer, "Progress"})),
+      bufferSize_(model.label({"Loudnessbuffer", "Buffer Size", pages::kAnalyzer, "Progress"})),
+      frameCounter_(model.label({"importcounter", "Samples", pages::kAnalyzer, "Progress"})),
+      liveLeft_(model.chart({"MasterSpectrumLeft", "Left", pages::kMasterSingle, "Spectrum"}, 1)),
+      liveRight_(model.chart({"MasterSpectrumRight", "Right", pages::kMasterSingle, "Spectrum"}, 1)),
+      pageLeft_(model.chart({"AnalyzerSpectrumLeft", "Left", pages::kAnalyzer, "Spectrum"}, 1)),
+      pageRight_(model.chart({"AnalyzerSpectrumRight", "Right", pages::kAnalyzer, "Spectrum"}, 1)),
+      stop_(model.button({"Button211", "Stop", pages::kAnalyzer, "Analyzer"})),
       quickStart_(model.button({"", "Analyze Single Audio File", "Quick Start", ""})) {
   for (Chart* c : {&liveLeft_, &pageLeft_}) c->setSeriesStyle(0, "Left", true, colours::red());
   for (Chart* c : {&liveRight_, &pageRight_}) c->setSeriesStyle(0, "Right", true, colours::blue());
@@ -173,7 +172,7 @@ long long Analyser::showHeader() {
   maxData_.setText(QString::number(dataEstimate), Notify::Silent);
   const long long expected = expectedAnalysisBlocks(h.fileSize, h.bitsPerSample);
   maxDataChunks_.setText(QString::number(expected), Notify::Silent);
-  auto* memscan = model_.findAs<CheckBox>("memscan");
+  auto* memscan = model_.findAs<CheckBox>(names::kMemscan);
   const bool mb = memscan && memscan->isChecked();
   auto inMb = [](long long bytes) { return QString::number(roundHalfEven(bytes / 1024.0 / 1024.0)) + " MB"; };
   fileSizeMb_.setText(mb ? inMb(riffFileSize) : QString());
@@ -195,7 +194,7 @@ void Analyser::AnalyseAudioFile() {
   tagSource.clear();
 
   // 1. Start.
-  auto* followTabs = model_.findAs<CheckBox>("QELMfollowTabs");
+  auto* followTabs = model_.findAs<CheckBox>(names::kQELMfollowTabs);
   if (followTabs && followTabs->isChecked() && mastering) model_.mainTab().setIndex(kAnalysisPage);
   status_.processingOn();
   status_.SetBusy();
@@ -203,7 +202,7 @@ void Analyser::AnalyseAudioFile() {
   status_.report(start);
   processing_.setText(start);
   counter_.setText(mastering ? "Master Hunting." : "Hunting.");
-  if (mastering) setNamed("processmaster", start);
+  if (mastering) setNamed(names::kProcessmaster, start);
 
   // Only 16-bit stereo 44100 Hz WAV of at least one block is measured; anything else leaves the
   // Buffer as it was.
@@ -216,9 +215,9 @@ void Analyser::AnalyseAudioFile() {
   // Shown while the analysis runs only.
   const QString sourceLabelBefore = slots_.sourceLabel().text();
   slots_.sourceLabel().setText(fileName + " (Analyzing)");
-  setNamed("Masterbatchsourcefile", fileName + " (Analyzing)");
-  setNamed("MasterAudioFilex", fileName + " (Analyzing)");
-  setNamed("Masteringsuggestionsstatusx", "Analyzing.");
+  setNamed(names::kMasterbatchsourcefile, fileName + " (Analyzing)");
+  setNamed(names::kMasterAudioFilex, fileName + " (Analyzing)");
+  setNamed(names::kMasteringsuggestionsstatusx, "Analyzing.");
   for (Chart* c : {&liveLeft_, &liveRight_}) c->clearAll();
   status_.ReportStatus();
 
@@ -403,8 +402,8 @@ void Analyser::showProgress(Run& run) {
                            .arg(run.expectedBlocks - 1)
                            .arg(run.remaining, run.fileName);
   status_.setText(text);
-  setNamed("processmaster", text);
-  setNamed("ProcessMainStatus", text);
+  setNamed(names::kProcessmaster, text);
+  setNamed(names::kProcessMainStatus, text);
   timeToGo_.setText(run.remaining);
   const int percent = analysisProgressPercent(index, run.expectedBlocks);
   setProgressBars(percent);
@@ -480,7 +479,7 @@ void Analyser::ImportAudio(const QString& suppliedPath) {
   lastImportFile = path;
   status_.report("QELM Status : Import Audio Open File.");
   fileNameLabel_.setText(QFileInfo(path).fileName());
-  auto* normalise = model_.findAs<CheckBox>("DSPEQnormalizePlay");
+  auto* normalise = model_.findAs<CheckBox>(names::kDSPEQnormalizePlay);
   useWorkingCopy(path, QDir(folder_.temp()).filePath(QFileInfo(path).completeBaseName() + ".wav"),
                  normalise && normalise->isChecked());
   AnalyseAudioFile();

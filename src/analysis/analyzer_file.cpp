@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/atomic_file.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
@@ -14,11 +15,9 @@ AnalyzerFile::AnalyzerFile(ControlModel& model, Status& status, Messenger& messe
       messenger_(messenger),
       slots_(slots),
       showPreview_(model.checkBox(
-          {"Showfile1", "Source / Reference - Show Preview Graphs", "Options/QELM Program Options", "Analyzer"}, true)),
-      sourcePreview_(
-          model.chart({"SourcePreviewChart", "Source Preview", "Analyzer Files/QELM Sources", "Preview"}, 2)),
-      referencePreview_(model.chart(
-          {"ReferencePreviewChart", "Reference Preview", "Analyzer Files/QELM Reference Database", "Preview"}, 2)) {
+          {"Showfile1", "Source / Reference - Show Preview Graphs", pages::kProgramOptions, "Analyzer"}, true)),
+      sourcePreview_(model.chart({"SourcePreviewChart", "Source Preview", pages::kSources, "Preview"}, 2)),
+      referencePreview_(model.chart({"ReferencePreviewChart", "Reference Preview", pages::kReferences, "Preview"}, 2)) {
   for (Chart* c : {&sourcePreview_, &referencePreview_}) {
     c->setSeriesStyle(0, "Left", true, colours::red());
     c->setSeriesStyle(1, "Right", true, colours::blue());

@@ -2,21 +2,26 @@
 
 #include <cmath>
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
-namespace {
-const char* kEqOptions = "DSP-EQ Processor/DSP-EQ Options";
-}
+namespace {}
 
 QStringList fftLengthItems() { return {"8192", "16384", "32768"}; }
 
-QStringList fftWindowItems() { return {"Blackman", "Gaussian", "Hamming", "Hanning", "Parzen", "Rectangular", "Welch"}; }
+QStringList fftWindowItems() {
+  return {"Blackman", "Gaussian", "Hamming", "Hanning", "Parzen", "Rectangular", "Welch"};
+}
 
 int fftLengthForItem(int item) {
   switch (item) {
-    case 0: return 1024;
-    case 1: return 2048;
-    default: return 4096;
+    case 0:
+      return 1024;
+    case 1:
+      return 2048;
+    default:
+      return 4096;
   }
 }
 
@@ -48,16 +53,17 @@ BandLayout::BandLayout(ControlModel& model, Status& status, const FrequencyGrid&
       status_(status),
       grid_(grid),
       gains_(gains),
-      selector1_(model.comboBox({"ComboBox1", "EQ Band Layout", kEqOptions, "Band Layout"},
+      selector1_(model.comboBox({"ComboBox1", "EQ Band Layout", pages::kEqOptions, "Band Layout"},
                                 bandLayoutSelectorItems(true), 1)),
-      selector16_(model.comboBox({"ComboBox16", "EQ Band Layout", "Audio Master/Audio Master Single Track",
-                                  "Band Layout"},
+      selector16_(model.comboBox({"ComboBox16", "EQ Band Layout", pages::kMasterSingle, "Band Layout"},
                                  bandLayoutSelectorItems(false), 0)),
-      fftLength_(model.comboBox({"ComboBoxFFTlength", "FFT Length", kEqOptions, "FFT Equalizer"}, fftLengthItems(), 2)),
-      fftWindow_(model.comboBox({"ComboBoxFFTwindow", "FFT Window", kEqOptions, "FFT Equalizer"}, fftWindowItems(), 2)),
-      fftResolution_(model.label({"FFTHZshow", "Resolution", kEqOptions, "FFT Equalizer"})),
-      layoutName_(model.label({"BandLayoutName", "Layout", kEqOptions, "Band Layout"})),
-      layoutBands_(model.memo({"BandLayoutBands", "Bands", kEqOptions, "Band Layout"})) {
+      fftLength_(
+          model.comboBox({"ComboBoxFFTlength", "FFT Length", pages::kEqOptions, "FFT Equalizer"}, fftLengthItems(), 2)),
+      fftWindow_(
+          model.comboBox({"ComboBoxFFTwindow", "FFT Window", pages::kEqOptions, "FFT Equalizer"}, fftWindowItems(), 2)),
+      fftResolution_(model.label({"FFTHZshow", "Resolution", pages::kEqOptions, "FFT Equalizer"})),
+      layoutName_(model.label({"BandLayoutName", "Layout", pages::kEqOptions, "Band Layout"})),
+      layoutBands_(model.memo({"BandLayoutBands", "Bands", pages::kEqOptions, "Band Layout"})) {
   selector1_.setReaction([this] { SelectBandLayout(selector1_); });
   selector16_.setReaction([this] { SelectBandLayout(selector16_); });
   auto rebuild = [this] {

@@ -5,16 +5,15 @@
 #include <cmath>
 
 #include "core/clock.h"
+#include "core/control_names.h"
 #include "core/output_paths.h"
+#include "core/page_paths.h"
 #include "core/short_date.h"
 
 namespace qelm {
 
 namespace {
 const char* kQlzFilter = "QLZ file format (*.qlz)|*.qlz";
-const char* kAnalyzerPage = "Analyzer Files/QELM Analyzer";
-const char* kSourcesPage = "Analyzer Files/QELM Sources";
-const char* kReferencesPage = "Analyzer Files/QELM Reference Database";
 
 bool isAnalyzerFile(const QString& path) { return path.endsWith(".qlz", Qt::CaseInsensitive); }
 }  // namespace
@@ -46,7 +45,7 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, Messenger& mes
       folder_(folder),
       model_(model),
       audioFilesLabel_(model.label({"AudioFilesLabel", "", "Analyzer Files", "Files"}, "File List")),
-      processing_(*model.findAs<Label>("AnalyzerProcessing")) {
+      processing_(model.require<Label>(names::kAnalyzerProcessing)) {
   auto audioBatch = [this](const char* text) {
     return [this, text] {
       status_.report(text);
@@ -54,9 +53,9 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, Messenger& mes
       progressBarsToZero();
     };
   };
-  model.command({"", "Analyze Batch Audio File Selection from Files List", kAnalyzerPage, "Batch"},
+  model.command({"", "Analyze Batch Audio File Selection from Files List", pages::kAnalyzer, "Batch"},
                 audioBatch("QELM Analyzer : Analyze Audio File Batch."));
-  model.command({"", "Analyze Single Audio File Selected from Files List", kAnalyzerPage, "Batch"},
+  model.command({"", "Analyze Single Audio File Selected from Files List", pages::kAnalyzer, "Batch"},
                 audioBatch("QELM Analyzer : Processing Single Audio File."));
   model.command({"", "Batch Analyze Selected Audio", "Analyzer Files", "Files"},
                 audioBatch("QELM Status : Batch Selection Reference."));
@@ -69,22 +68,23 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, Messenger& mes
       CombineAnalyzerFiles(side);
     };
   };
-  model.command({"", "Compile Source Selection", kSourcesPage, "Batch"},
+  model.command({"", "Compile Source Selection", pages::kSources, "Batch"},
                 combine(Side::Source, "QELM Status : Batch Source Selection."));
   model.menuCommand("Source", "Source : Compile Source Selection",
                     combine(Side::Source, "QELM Status : Source Batch."));
-  model.command({"", "Compile Reference Selection", kReferencesPage, "Batch"},
+  model.command({"", "Compile Reference Selection", pages::kReferences, "Batch"},
                 combine(Side::Reference, "QELM Status : Batch Selection Reference."));
   model.menuCommand("Reference", "Reference : Compile Reference Selection",
                     combine(Side::Reference, "QELM Status : Reference Batch."));
   model.command(
-      {"", "Combine Source and Reference", kSourcesPage, "Batch"},
+      {"", "Combine Source and Reference", pages::kSources, "Batch"},
       status_.reporting("QELM Status : Combine Source and Reference.", [this] { CombineSourceAndReference(); }));
-  model.command({"", "Save ISO226-187 of Source and Reference", kSourcesPage, "Batch"},
+  model.command({"", "Save ISO226-187 of Source and Reference", pages::kSources, "Batch"},
                 status_.reporting("QELM Status : Batch Source Selection.", [this] { SaveEqSpectrum(); }));
-  model.command({"", "Refresh", kSourcesPage, "Batch"}, status_.reporting("QELM Status : Suggestions Refresh.", [this] {
-    if (recalculate) recalculate();
-  }));
+  model.command({"", "Refresh", pages::kSources, "Batch"},
+                status_.reporting("QELM Status : Suggestions Refresh.", [this] {
+                  if (recalculate) recalculate();
+                }));
   status_.addActivity("batch analysis", [this] { return running_; });
 }
 
@@ -115,7 +115,7 @@ void BatchAnalysis::BatchAnalyseAudio(const QStringList& list) {
                            .arg(skipped.size())
                            .arg(list.size())
                            .arg(skipped.join("\r\n")));
-  if (auto* b = model_.findAs<Label>("AnalyzerFilename")) b->setText(QString());
+  if (auto* b = model_.findAs<Label>(names::kAnalyzerFilename)) b->setText(QString());
   running_ = false;
 }
 
@@ -156,7 +156,8 @@ void BatchAnalysis::analyseOne(int i, const QString& path) {
     return;
   }
   status_.ReportStatus();
-  if (auto* l = model_.findAs<Label>("AnalyzerFilename")) l->setText(QFileInfo(analyser_.currentAudioFile).fileName());
+  if (auto* l = model_.findAs<Label>(names::kAnalyzerFilename))
+    l->setText(QFileInfo(analyser_.currentAudioFile).fileName());
   status_.setText("QELM Status : Batching " + path);
 
   if (status_.stop) return;
@@ -179,7 +180,7 @@ void BatchAnalysis::AnalyseSelectedAudio() {
   if (path.isEmpty()) return;
   analyser_.currentAudioFile = path;
   status_.setText("QELM Status : Analyzing Batch " + QFileInfo(path).fileName());
-  if (auto* l = model_.findAs<Label>("AnalyzerFilename")) l->setText(QFileInfo(path).fileName());
+  if (auto* l = model_.findAs<Label>(names::kAnalyzerFilename)) l->setText(QFileInfo(path).fileName());
   running_ = true;
   analyser_.AnalyseAudioFile();
   if (!status_.stop && analyser_.lastResult == Analyser::Result::Done) {
@@ -216,7 +217,7 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
     return false;
   }
   running_ = true;
-  auto* progress = model_.findAs<ProgressBar>("Progressbar2");
+  auto* progress = model_.findAs<ProgressBar>(names::kProgressbar2);
   Spectrum sum;
   Signals signalSum;
   AnalysisRecord last;

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStorageInfo>
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
@@ -48,8 +50,8 @@ FileBrowser::FileBrowser(ControlModel& model, Status& status, SystemInfo& system
       select_(model.edit({"FileListSelect", "Select (wildcards, \";\" between)", kPage, kGroup})),
       title_(model.label({"FileListTitle", "", kPage, kGroup}, "Audio Files Directory")),
       maskLabel_(model.label({"FileListMask", "Mask", kPage, kGroup}, audioMask())),
-      playSound_(model.checkBox({"Databasesound", "Source / Reference - Play Preview Audio Files",
-                                 "Options/QELM Program Options", "Analyzer"})),
+      playSound_(model.checkBox(
+          {"Databasesound", "Source / Reference - Play Preview Audio Files", pages::kProgramOptions, "Analyzer"})),
       tabs_(model.pageControl("AnalyzerFilesTab")) {
   list_.setFixed(0, 1);
   list_.setCell(0, 0, "Selected");

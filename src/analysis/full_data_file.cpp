@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "core/atomic_file.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
 namespace {
-const char* kPage = "Analyzer Suggestion/Source and Reference";
 
 void copySpectrum(const Spectrum& from, Spectrum& to) {
   for (int i = 1; i <= kPoints + 1; ++i) {
@@ -33,7 +33,7 @@ void copySignals(const Signals& from, Signals& to) {
 FullDataFile::FullDataFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
                            const ProgramFolder& folder)
     : status_(status), messenger_(messenger), slots_(slots), layout_(layout), folder_(folder) {
-  model.command({"", "Save Full Data (Source and Reference Loaded)", kPage, "Full Data"},
+  model.command({"", "Save Full Data (Source and Reference Loaded)", pages::kSlots, "Full Data"},
                 status_.reporting("QELM Status : Full Data Save.", [this] { SaveFullData(); }));
   model.menuCommand("Files", "Save Full Data",
                     status_.reporting("QELM Status : Save Full Data.", [this] { SaveFullData(); }));
@@ -41,7 +41,7 @@ FullDataFile::FullDataFile(ControlModel& model, Status& status, Messenger& messe
     status_.report("QELM Status : Load Full Data.");
     LoadFullData();
   };
-  model.button({"", "Load Full Data", kPage, "Full Data"}).setReaction(load);
+  model.button({"", "Load Full Data", pages::kSlots, "Full Data"}).setReaction(load);
   model.menuItem({"", "Load Full Data", "QELM Menu/Files", ""}).setReaction(load);
 }
 

@@ -5,16 +5,15 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "core/control_names.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 #include "core/short_date.h"
 #include "tools/reporting_copy.h"
 
 namespace qelm {
 
 namespace {
-const char* kSlotsPage = "Analyzer Suggestion/Source and Reference";
-const char* kSourcesPage = "Analyzer Files/QELM Sources";
-const char* kReferencesPage = "Analyzer Files/QELM Reference Database";
 const char* kQlzOpenFilter = "QELM Analyzer File (*.qlz)|*.qlz";
 const char* kQlzFilter = "QLZ file format (*.qlz)|*.qlz";
 const char* kAudioFilter = "Audio Files|*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;";
@@ -67,27 +66,27 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messe
       analyser_(analyser),
       browser_(browser),
       folder_(folder),
-      fileNameLabel_(*model.findAs<Label>("AnalyzerFilename")) {
+      fileNameLabel_(model.require<Label>(names::kAnalyzerFilename)) {
   auto loadSource = status_.reporting("QELM Status : Load Source.", [this] { LoadSourceFile(); });
   auto loadReference = status_.reporting("QELM Status : Load Reference.", [this] { LoadReferenceFile(); });
-  model.command({"", "Load Source", kSlotsPage, "Loaded"}, loadSource);
-  model.command({"", "Load Reference", kSlotsPage, "Loaded"}, loadReference);
+  model.command({"", "Load Source", pages::kSlots, "Loaded"}, loadSource);
+  model.command({"", "Load Reference", pages::kSlots, "Loaded"}, loadReference);
   model.menuCommand("Spectrum", "Spectrum : Load Source File", loadSource);
   model.menuCommand("Spectrum", "Spectrum : Load Reference File", loadReference);
   slots_.sourceLabel().setReaction([this] { LoadSourceFile(); });
   slots_.referenceLabel().setReaction([this] { LoadReferenceFile(); });
 
-  model.command({"", "Load as Source", kSourcesPage, "Source"},
+  model.command({"", "Load as Source", pages::kSources, "Source"},
                 status_.reporting("Source : Load as Source.", [this] { LoadSelectedAsSource(); }));
   model.menuCommand("Source", "Source : Load Selected Source",
                     status_.reporting("QELM Status : Load as Source.", [this] { LoadSelectedAsSource(); }));
-  model.command({"", "Load as Reference", kReferencesPage, "Reference"},
+  model.command({"", "Load as Reference", pages::kReferences, "Reference"},
                 status_.reporting("Reference : Load as Reference.", [this] { LoadSelectedAsReference(); }));
   model.menuCommand("Reference", "Source : Load as Reference",
                     status_.reporting("QELM Status : Load as Reference.", [this] { LoadSelectedAsReference(); }));
-  model.command({"Button18", "Load Selected File as Reference", kSourcesPage, "Source"},
+  model.command({"Button18", "Load Selected File as Reference", pages::kSources, "Source"},
                 status_.reporting("QELM Status : Load Source as Reference.", [this] { LoadSelectedAsReference(); }));
-  model.command({"Button19", "Load Selected File as Source", kReferencesPage, "Reference"},
+  model.command({"Button19", "Load Selected File as Source", pages::kReferences, "Reference"},
                 status_.reporting("QELM Status : Load Reference as Source.", [this] { LoadSelectedAsSource(); }));
 
   auto importSource = [this](const char* text) {
@@ -97,30 +96,30 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messe
       status_.report("QELM Status : Analyze Audio and Load as Source Ended.");
     };
   };
-  model.command({"", "Analyze Audio and Load as Source", kSlotsPage, "Loaded"},
+  model.command({"", "Analyze Audio and Load as Source", pages::kSlots, "Loaded"},
                 importSource("QELM Status : Analyze Audio and Load as Source."));
   model.menuCommand("Analyze", "Analyze Audio and Load as Source",
                     importSource("QELM Status : Analyze Audio File as Source."));
 
-  model.command({"", "Save Source", kSlotsPage, "Save"},
+  model.command({"", "Save Source", pages::kSlots, "Save"},
                 status_.reporting("QELM Status :  Reference EQ Save Source.", [this] { SaveSource(); }));
-  model.command({"", "Save Reference", kSlotsPage, "Save"},
+  model.command({"", "Save Reference", pages::kSlots, "Save"},
                 status_.reporting("QELM Status : Reference EQ Save Reference.", [this] { SaveReference(); }));
-  model.command({"", "Save Adjusted Reference", kSlotsPage, "Save"}, [this] { SaveAdjustedReference(); });
-  model.command({"", "Save Source as Analyzer File", kSourcesPage, "Properties"},
+  model.command({"", "Save Adjusted Reference", pages::kSlots, "Save"}, [this] { SaveAdjustedReference(); });
+  model.command({"", "Save Source as Analyzer File", pages::kSources, "Properties"},
                 status_.reporting("QELM Status : Analyzer Source Save.", [this] { SavePreviewed(false); }));
-  model.command({"", "Save Reference as Analyzer File", kReferencesPage, "Properties"},
+  model.command({"", "Save Reference as Analyzer File", pages::kReferences, "Properties"},
                 status_.reporting("QELM Status : Analyzer Reference Save.", [this] { SavePreviewed(true); }));
   model.menuCommand("Source", "Source : Save Source as Analyzer File",
                     status_.reporting("QELM Analyzer : Save Source.", [this] { SavePreviewed(false); }));
   model.menuCommand("Reference", "Reference : Save Reference as Analyzer File",
                     status_.reporting("QELM Analyzer : Reference Save.", [this] { SavePreviewed(true); }));
-  model.command({"", "Spectrum - Do Flatline Reference", kSlotsPage, "Loaded"},
+  model.command({"", "Spectrum - Do Flatline Reference", pages::kSlots, "Loaded"},
                 status_.reporting("QELM Analyzer : Spectrum - Do Flatline Reference.", [this] { run(); }));
-  model.command({"", "Now", kSourcesPage, "Properties"},
+  model.command({"", "Now", pages::kSources, "Properties"},
                 status_.reporting("QELM Status : Source - Set Date Now.",
                                   [this] { transfers_.sourcePreview.edits[5]->setText(shortDateToday()); }));
-  model.command({"", "Now", kReferencesPage, "Properties"},
+  model.command({"", "Now", pages::kReferences, "Properties"},
                 status_.reporting("QELM Status : Reference - Set Date Now.",
                                   [this] { transfers_.referencePreview.edits[5]->setText(shortDateToday()); }));
   model.command({"", "Stop All Processing", "Analyzer Files", "Files"}, [this] {

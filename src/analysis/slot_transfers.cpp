@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
@@ -46,24 +48,24 @@ void MetadataEdits::toRecord(AnalysisRecord& r) const {
 SlotTransfers::SlotTransfers(ControlModel& model, Status& status, Slots& slots)
     : status_(status),
       slots_(slots),
-      balanceReference_(model.checkBox(
-          {"BalanceReference1", "Loading - Balance Reference", "Analyzer Suggestion/Options", "Balance"})) {
+      balanceReference_(
+          model.checkBox({"BalanceReference1", "Loading - Balance Reference", pages::kSuggestionOptions, "Balance"})) {
   sourceEdits = declareEdits(model,
                              {"Lnewfilename", "Lnewartistname", "Lnewalbumname", "Lnewsongname", "Lnewstylename",
                               "Lnewdatename", "lnewversionname"},
-                             "Analyzer Suggestion/Source File", "Source File");
+                             pages::kSourceFile, "Source File");
   referenceEdits = declareEdits(model,
                                 {"Lnewfilename1", "Lnewartistname1", "Lnewalbumname1", "Lnewsongname1",
                                  "lnewstylename1", "lnewdatename1", "Lnewversionname1"},
-                                "Analyzer Suggestion/Reference File", "Reference File");
+                                pages::kReferenceFile, "Reference File");
   sourcePreview = declareEdits(model,
                                {"LnewfilenameS", "LnewartistnameS", "Lnewalbumnames", "lnewsongnames", "lnewstylenames",
                                 "lnewdatenames", "LnewversionnameS"},
-                               "Analyzer Files/QELM Sources", "Properties");
+                               pages::kSources, "Properties");
   referencePreview = declareEdits(model,
                                   {"LnewfilenameR", "LnewartistnameR", "LnewalbumnameR", "lnewsongnameR",
                                    "lnewstylenameR", "lnewdatenameR", "lnewversionnameR"},
-                                  "Analyzer Files/QELM Reference Database", "Properties");
+                                  pages::kReferences, "Properties");
 }
 
 void SlotTransfers::balanceBuffer(AnalysisRecord& buffer) {

@@ -1,12 +1,12 @@
 #include "analysis/slots.h"
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 Slots::Slots(ControlModel& model)
-    : sourceLoaded_(model.label({"SourceLoaded", "Source", "Analyzer Suggestion/Source and Reference", "Loaded"},
-                                noSourceText())),
-      referenceLoaded_(model.label(
-          {"ReferenceLoaded", "Reference", "Analyzer Suggestion/Source and Reference", "Loaded"}, noReferenceText())) {}
+    : sourceLoaded_(model.label({"SourceLoaded", "Source", pages::kSlots, "Loaded"}, noSourceText())),
+      referenceLoaded_(model.label({"ReferenceLoaded", "Reference", pages::kSlots, "Loaded"}, noReferenceText())) {}
 
 void Slots::setSourceName(const QString& name) {
   sourceLoadedFlag_ = !name.isEmpty() && name != noSourceText();

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "analysis/analysis_options.h"
+#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
@@ -299,8 +300,8 @@ void Session::wireProcessors() {
 void Session::wireLoudness() {
   LoudnessProcessor& l = loudnessProcessor;
   l.scan = [this](const QString& file, bool forBalanceRender) {
-    if (checkedOr(model, "L1searchonlufsS", false) || lufs.lufsOn.isChecked()) lufs.ScanFileLufs(file);
-    if (checkedOr(model, "L1searchon", true)) peakRms.ScanPeakRms(file, forBalanceRender);
+    if (checkedOr(model, names::kL1searchonlufsS, false) || lufs.lufsOn.isChecked()) lufs.ScanFileLufs(file);
+    if (checkedOr(model, names::kL1searchon, true)) peakRms.ScanPeakRms(file, forBalanceRender);
   };
   l.suggestion = [this] {
     const PeakRmsResult& r = peakRms.result();

@@ -1,5 +1,7 @@
 #include "core/always_timer.h"
 
+#include "core/control_names.h"
+
 namespace qelm {
 
 QString decimalsText() { return "Current Program Country Decimals is (.)"; }
@@ -33,22 +35,21 @@ int AlwaysTimer::gaugeValue(bool masteringActive, bool analysisReading, bool rep
 }
 
 void AlwaysTimer::QELMallwaystimerTimer() {
-  auto* report = model_.findAs<ProgressBar>("AdvCircularProgress2");
-  auto* activity = model_.findAs<ProgressBar>("AdvCircularProgress1");
+  auto* report = model_.findAs<ProgressBar>(names::kAdvCircularProgress2);
+  auto* activity = model_.findAs<ProgressBar>(names::kAdvCircularProgress1);
   const bool reading = status_.analysisReading;
   const int v = gaugeValue(status_.masteringActive == 1, reading, report && report->isEnabled(),
-                           activity && activity->isEnabled(), [this](int lo, int hi) {
-                             return std::uniform_int_distribution<int>(lo, hi)(rng_);
-                           });
+                           activity && activity->isEnabled(),
+                           [this](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); });
   if (reading)
-    if (auto* l = model_.findAs<Label>("EQanaCounter")) l->setText("QELM Mastering.");
-  if (auto* g = model_.findAs<ProgressBar>("AdvSmoothGauge1")) g->setPosition(v);
-  if (auto* g = model_.findAs<ProgressBar>("AdvSmoothGauge2")) g->setPosition(v);
+    if (auto* l = model_.findAs<Label>(names::kEQanaCounter)) l->setText("QELM Mastering.");
+  if (auto* g = model_.findAs<ProgressBar>(names::kAdvSmoothGauge1)) g->setPosition(v);
+  if (auto* g = model_.findAs<ProgressBar>(names::kAdvSmoothGauge2)) g->setPosition(v);
 
   if (report) report->setEnabled(checked("Processingbit") || checked("CalcSuggestion") || checked("ChartsUpdate"));
   if (activity) activity->setEnabled(checked("ProcessingbitA"));
 
-  if (auto* l = model_.findAs<Label>("QELMcDecimals")) l->setText(decimalsText());
+  if (auto* l = model_.findAs<Label>(names::kQELMcDecimals)) l->setText(decimalsText());
   if (checked("memscan")) info_.ShowMemoryStatus();
 }
 

@@ -52,12 +52,15 @@ RadioButton& ControlModel::radio(ControlDecl decl, bool checked, const QString& 
 void ControlModel::add(std::unique_ptr<Control> control) {
   Control* c = control.get();
   if (!c->name().isEmpty()) {
-    if (byName_.contains(c->name()))
-      throw std::logic_error("control declared twice: " + c->name().toStdString());
+    if (byName_.contains(c->name())) throw std::logic_error("control declared twice: " + c->name().toStdString());
     byName_.insert(c->name(), c);
   }
   order_.append(c);
   owned_.push_back(std::move(control));
+}
+
+void ControlModel::missingControl(const QString& name) {
+  qFatal("The control %s is not declared (yet)", qPrintable(name));
 }
 
 Control* ControlModel::find(const QString& name) const { return byName_.value(name, nullptr); }

@@ -2,16 +2,15 @@
 // Every control of the main window, declared once by the module that owns it and found by
 // component name or caption. The window is a view over this model.
 
-#include "core/control.h"
-#include "core/page_tree.h"
-
 #include <QHash>
 #include <QString>
 #include <QVector>
-
 #include <memory>
-#include <vector>
 #include <stdexcept>
+#include <vector>
+
+#include "core/control.h"
+#include "core/page_tree.h"
 
 namespace qelm {
 
@@ -54,7 +53,9 @@ class ControlModel {
   }
   ProgressBar& progressBar(ControlDecl decl, int max = 100) { return declare<ProgressBar>(std::move(decl), max); }
   Memo& memo(ControlDecl decl, QStringList lines = {}) { return declare<Memo>(std::move(decl), std::move(lines)); }
-  StringGrid& grid(ControlDecl decl, int columns, int rows) { return declare<StringGrid>(std::move(decl), columns, rows); }
+  StringGrid& grid(ControlDecl decl, int columns, int rows) {
+    return declare<StringGrid>(std::move(decl), columns, rows);
+  }
   Chart& chart(ControlDecl decl, int series) { return declare<Chart>(std::move(decl), series); }
   Envelope& envelope(ControlDecl decl) { return declare<Envelope>(std::move(decl)); }
   Spectrogram& spectrogram(ControlDecl decl, int bands) { return declare<Spectrogram>(std::move(decl), bands); }
@@ -78,6 +79,14 @@ class ControlModel {
   T* findAs(const QString& name) const {
     return dynamic_cast<T*>(find(name));
   }
+  // A control another module must have declared already: its absence is a programming error
+  // that stops the program with the name (a module built out of order, a mistyped name).
+  template <class T>
+  T& require(const QString& name) const {
+    T* t = findAs<T>(name);
+    if (!t) missingControl(name);
+    return *t;
+  }
   // By caption; "Page/Caption" narrows to controls whose page path holds those page captions.
   QVector<Control*> findByCaption(const QString& qualifiedCaption) const;
   // Component name first, then a unique caption. On failure returns nullptr and says why.
@@ -89,6 +98,7 @@ class ControlModel {
   PageControl* pageControl(const QString& name) const { return findAs<PageControl>(name); }
 
  private:
+  [[noreturn]] static void missingControl(const QString& name);
   void add(std::unique_ptr<Control> control);
   std::vector<std::unique_ptr<Control>> owned_;
   QVector<Control*> order_;

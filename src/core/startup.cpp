@@ -1,19 +1,19 @@
 #include "core/startup.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "core/always_timer.h"
+#include "core/control_names.h"
 #include "core/interruption.h"
 #include "core/launchers.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 #include "core/program_files.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace qelm {
 
 namespace {
-
-const char* kProgramPage = "Options/QELM Program Options";
 
 void run(const std::function<void()>& step) {
   if (step) step();
@@ -48,29 +48,28 @@ Startup::Startup(ControlModel& model, Status& status, Messenger& messenger, Syst
       info_(info),
       clock_(clock),
       devices_(devices),
-      dir_(model.label({"windowsdirx", "Program Folder", kProgramPage, "Folders"})),
-      dirKind_(model.label({"windowsdiry", "", kProgramPage, "Folders"})),
-      sourcesDir_(model.label({"ASourcesdirx", "Sources", kProgramPage, "Folders"})),
-      referencesDir_(model.label({"AReferencesdirx", "References", kProgramPage, "Folders"})),
-      exeDir_(model.label({"AExedirx", "Executable", kProgramPage, "Folders"})),
-      programDir_(model.label({"AProgramdirx", "Program", kProgramPage, "Folders"})),
-      systemDir_(model.label({"AProgramFilesdirx", "System Programs", kProgramPage, "Folders"})),
-      internet_(model.label({"Internetlabel", "Network", kProgramPage, "System"})),
-      deviceLabel_(model.label({"MMLEDLABEL2", "",
-                                kProgramPage,
+      dir_(model.label({"windowsdirx", "Program Folder", pages::kProgramOptions, "Folders"})),
+      dirKind_(model.label({"windowsdiry", "", pages::kProgramOptions, "Folders"})),
+      sourcesDir_(model.label({"ASourcesdirx", "Sources", pages::kProgramOptions, "Folders"})),
+      referencesDir_(model.label({"AReferencesdirx", "References", pages::kProgramOptions, "Folders"})),
+      exeDir_(model.label({"AExedirx", "Executable", pages::kProgramOptions, "Folders"})),
+      programDir_(model.label({"AProgramdirx", "Program", pages::kProgramOptions, "Folders"})),
+      systemDir_(model.label({"AProgramFilesdirx", "System Programs", pages::kProgramOptions, "Folders"})),
+      internet_(model.label({"Internetlabel", "Network", pages::kProgramOptions, "System"})),
+      deviceLabel_(model.label({"MMLEDLABEL2", "", pages::kProgramOptions,
                                 "System Soundcard  (The Soundcard is only used for Playback, not for internal "
                                 "processing)"})),
-      skin_(model.label({"Skintekst", "Skin", kProgramPage, "System"})),
-      deviceSpin_(model.trackBar({"SpinDeviceId", "Device",
-                                  kProgramPage,
+      skin_(model.label({"Skintekst", "Skin", pages::kProgramOptions, "System"})),
+      deviceSpin_(model.trackBar({"SpinDeviceId", "Device", pages::kProgramOptions,
                                   "System Soundcard  (The Soundcard is only used for Playback, not for internal "
                                   "processing)"},
                                  0, 0, 0)),
-      desktopIcon_(model.checkBox({"CrDesktopIcon", "Create Desktop Icon", kProgramPage, "Program"}, true)),
-      startupIcon_(model.checkBox({"CrStartupIcon", "Create Startup Icon", kProgramPage, "Program"}, true)) {
+      desktopIcon_(model.checkBox({"CrDesktopIcon", "Create Desktop Icon", pages::kProgramOptions, "Program"}, true)),
+      startupIcon_(model.checkBox({"CrStartupIcon", "Create Startup Icon", pages::kProgramOptions, "Program"}, true)) {
   freeBytes = [](const QString& path) { return readDiskFigures(path).freeBytes; };
   // Stored for the options file; there are no administrator rights to check on this platform.
-  model.checkBox({"CheckAdminStart", "Check QELM running under Windows Admin Rights", kProgramPage, "Program"}, true);
+  model.checkBox(
+      {"CheckAdminStart", "Check QELM running under Windows Admin Rights", pages::kProgramOptions, "Program"}, true);
   deviceSpin_.setReaction([this] {
     if (devices_ && !status_.settingsLoading) {
       devices_->select(deviceSpin_.position());
@@ -125,7 +124,7 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
     for (const QString& problem : installProgramFiles(files, folder_, Refresh::MissingOnly))
       messenger_.message("The program folder could not be completed: " + problem);
 
-  if (auto* l = model_.findAs<Label>("QELMcDecimals")) l->setText(decimalsText());
+  if (auto* l = model_.findAs<Label>(names::kQELMcDecimals)) l->setText(decimalsText());
   internet_.setText(networkEnabled() ? "Enabled." : "Disabled.");
 
   // What runs that are gone left behind goes; runs still working keep their folders.
@@ -162,8 +161,8 @@ void Startup::FormShow() {
   status_.settingsLoading = true;
   if (folder_.found) status_.report("QELM Status: Startup Directory " + folder_.root);
   status_.resetMessageCounter();
-  if (auto* l = model_.findAs<Label>("LedlabelDSPcompressorstatus")) l->setText(Status::compressorIdleText());
-  if (auto* l = model_.findAs<Label>("LedlabelDSPloudnessstatus")) l->setText(Status::loudnessIdleText());
+  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus)) l->setText(Status::compressorIdleText());
+  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPloudnessstatus)) l->setText(Status::loudnessIdleText());
   for (const char* name : {"eqqfactor", "SpectrumQfactorx"})
     if (auto* e = model_.findAs<Edit>(name)) e->setText("35", Notify::Silent);
   run(hooks.showSetup);

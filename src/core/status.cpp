@@ -2,11 +2,12 @@
 
 #include <QTime>
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
 const char* kBar = "";  // the status bar area below the pages
-const char* kStatusPage = "Options/QELM Status";
 }  // namespace
 
 Status::Status(ControlModel& model, Messenger& messenger, const Clock& clock)
@@ -15,25 +16,26 @@ Status::Status(ControlModel& model, Messenger& messenger, const Clock& clock)
       clock_(clock),
       process_(model.label({"process", "", kBar, ""}, "")),
       mainStatus_(model.label({"ProcessMainStatus", "", "Quick Start", "Status"}, "")),
-      counter_(model.label({"MessageCounter", "Messages", kStatusPage, "Status History"}, "0")),
-      history_(model.memo({"Processlist", "", kStatusPage, "Status History"}, {"Startup."})),
+      counter_(model.label({"MessageCounter", "Messages", pages::kStatus, "Status History"}, "0")),
+      history_(model.memo({"Processlist", "", pages::kStatus, "Status History"}, {"Startup."})),
       processingBit_(model.radio({"Processingbit", "Processing", kBar, ""})),
       processingLed_(model.led({"MMLEDproc1", "", kBar, ""})),
       activityBit_(model.radio({"ProcessingbitA", "Activity", kBar, ""})),
       activityLed_(model.led({"ProcessingbitA1", "", kBar, ""})),
       stateButton_(model.button({"AdvSmoothButtonStatus", "QELM Idle.", kBar, ""})),
-      quiet_(model.checkBox({"OptionTurnOffStatusBusyMessage", "Turn Off Status Busy Message ",
-                             "Options/QELM Program Options", "Status"})),
+      quiet_(model.checkBox(
+          {"OptionTurnOffStatusBusyMessage", "Turn Off Status Busy Message ", pages::kProgramOptions, "Status"})),
       progress2_(model.progressBar({"Progressbar2", "", "Analyzer Files/QELM Analyzer", "Progress"})),
-      masterProgress_(model.progressBar({"Masterprogressbar", "", "Audio Master/Audio Master Single Track", "Progress"})),
+      masterProgress_(
+          model.progressBar({"Masterprogressbar", "", "Audio Master/Audio Master Single Track", "Progress"})),
       masterProgress2_(
           model.progressBar({"MasterProgressBar2", "", "Audio Master/Audio Master Single Track", "Progress"})),
-      compressorLed_(model.label({"LedlabelDSPcompressorstatus", "", "DSP-Compressor Processor/DSP-Compressor Status",
-                                  "Status"},
-                                 compressorIdleText())),
-      loudnessLed_(model.label({"LedlabelDSPloudnessstatus", "", "DSP-Loudness Processor/DSP-Loudness Player",
-                                "Status"},
-                               loudnessIdleText())),
+      compressorLed_(
+          model.label({"LedlabelDSPcompressorstatus", "", "DSP-Compressor Processor/DSP-Compressor Status", "Status"},
+                      compressorIdleText())),
+      loudnessLed_(
+          model.label({"LedlabelDSPloudnessstatus", "", "DSP-Loudness Processor/DSP-Loudness Player", "Status"},
+                      loudnessIdleText())),
       reportSpinner_(model.progressBar({"AdvCircularProgress2", "", kBar, ""})),
       activitySpinner_(model.progressBar({"AdvCircularProgress1", "", kBar, ""})),
       menuRoot_(model.menuItem({"QELM1", "QELM Menu", "", ""})) {

@@ -1,19 +1,17 @@
 #include "core/system_info.h"
 
-#include "core/numbers.h"
+#include <sys/statvfs.h>
 
 #include <QFile>
 #include <QRegularExpression>
-
-#include <sys/statvfs.h>
-
 #include <cmath>
+
+#include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
 namespace {
-
-const char* kPage = "Options/QELM Status";
 
 std::uint64_t meminfoKb(const QString& text, const char* key) {
   const QRegularExpression re(QString("^%1:\\s+(\\d+)").arg(key), QRegularExpression::MultilineOption);
@@ -74,14 +72,14 @@ QString diskSpaceText(const DiskFigures& disk) {
 
 SystemInfo::SystemInfo(ControlModel& model, Messenger& messenger)
     : messenger_(messenger),
-      percent_(model.label({"mempercent", "", kPage, "Memory"})),
-      total_(model.label({"memtotal", "", kPage, "Memory"})),
-      available_(model.label({"memavailable", "", kPage, "Memory"})),
-      pageTotal_(model.label({"mempagetotal", "", kPage, "Memory"})),
-      pageAvailable_(model.label({"mempageavailable", "", kPage, "Memory"})),
-      address_(model.label({"memadres", "", kPage, "Memory"})),
+      percent_(model.label({"mempercent", "", pages::kStatus, "Memory"})),
+      total_(model.label({"memtotal", "", pages::kStatus, "Memory"})),
+      available_(model.label({"memavailable", "", pages::kStatus, "Memory"})),
+      pageTotal_(model.label({"mempagetotal", "", pages::kStatus, "Memory"})),
+      pageAvailable_(model.label({"mempageavailable", "", pages::kStatus, "Memory"})),
+      address_(model.label({"memadres", "", pages::kStatus, "Memory"})),
       disk_(model.label({"Label41", "", "Options/QELM Program Options", "Disk"})) {
-  model.checkBox({"memscan", " Only for Debugging", kPage, "Memory"});
+  model.checkBox({"memscan", " Only for Debugging", pages::kStatus, "Memory"});
 }
 
 void SystemInfo::ShowMemoryStatus() {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "analysis/analysis_record.h"
+#include "core/control_names.h"
 #include "core/numbers.h"
 
 namespace qelm {
@@ -149,7 +150,7 @@ bool ChainTransport::load() {
 bool ChainTransport::loadFile(const QString& path, const QString& loadingText, const QString& processingText) {
   chosenFile = path;
   lastFolder_ = QFileInfo(path).absolutePath();
-  if (auto* show = model_.findAs<CheckBox>("ShowAudioFilename1"); show && show->isChecked())
+  if (auto* show = model_.findAs<CheckBox>(names::kShowAudioFilename1); show && show->isChecked())
     model_.mainTab().setWindowTitle("QELM Sonvarra -" + path);
   fileLabel.setText(QFileInfo(path).fileName());
   output_.WaveOut.close();
@@ -230,8 +231,8 @@ void ChainTransport::pauseToggle() {
 
 void ChainTransport::stop() {
   status_.SetBusy();
-  if (auto* l = model_.findAs<Label>("LedlabelDSPcompressorstatus")) l->setText(Status::compressorIdleText());
-  if (auto* l = model_.findAs<Label>("LedlabelDSPloudnessstatus")) l->setText(Status::loudnessIdleText());
+  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus)) l->setText(Status::compressorIdleText());
+  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPloudnessstatus)) l->setText(Status::loudnessIdleText());
   seekTimer_.stop();
   seekDirection = 0;
   output_.WaveOut.close();

@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/control_model.h"
+#include "core/control_names.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
@@ -27,7 +28,7 @@ struct ChainConfig {
   QString optionsPage;
   QString prefix;  // "DSP-EQ : "
   QString loadCommandText, loadingText, processingText;
-  QString menuLoadText;  // the processor menu's "Load Audio File", if it has one
+  QString menuLoadText;                                        // the processor menu's "Load Audio File", if it has one
   QString playFirstText, playLoadingText, playProcessingText;  // play with nothing loaded
   QString clearText;
   QStringList sliders;
@@ -82,7 +83,7 @@ class ChainTransport {
   bool inputEnded();
   // Refreshes the meters from the latest block (listening: the output hook; rendering: the recorder).
   void triggerConnector();
-  ProgressBar* progressBar() const { return model_.findAs<ProgressBar>("Progressbar2"); }
+  ProgressBar* progressBar() const { return model_.findAs<ProgressBar>(names::kProgressbar2); }
   // The chain's progress bar and the mastering ones to 0.
   void resetProgressBars();
   QVector<ProgressBar*> masterProgressBars() const {

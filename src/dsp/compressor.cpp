@@ -4,15 +4,13 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "core/page_paths.h"
 #include "dsp/renders.h"
 
 namespace qelm {
 
 namespace {
 const char* kMenu = "DSP-Compressor";
-const char* kCommands = "DSP-Compressor Processor/DSP-Compressor Commands";
-const char* kPlayer = "DSP-Compressor Processor/DSP-Compressor Player";
-const char* kOptions = "DSP-Compressor Processor/DSP-Compressor Options";
 QString bandPage(int k) { return QString("DSP-Compressor Processor/DSP-Compressor Controls/Multiband %1").arg(k); }
 const char* kSide[2] = {"L", "R"};
 const char* kGroup[2] = {"Left", "Right"};
@@ -39,11 +37,13 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
       transport_(transport),
       chain_(*transport.compressor),
       startThresholdBox_(model.sharedCheckBox(
-          {"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", kOptions, "AGC"}, true)),
+          {"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", pages::kCompressorOptions, "AGC"}, true)),
       faderResetBox_(model.sharedCheckBox(
-          {"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting", kOptions, ""}, true)),
+          {"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting", pages::kCompressorOptions, ""},
+          true)),
       huntAtStartBox_(model.sharedCheckBox(
-          {"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", kOptions, "AGC"}, true)) {
+          {"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", pages::kCompressorOptions, "AGC"},
+          true)) {
   CompressorChain& chain = transport.compressorChain;
   // The band routine runs inside the filter bank, which shares the bands of a block between two
   // threads; the requests of the window side apply before any band of the block.
@@ -83,7 +83,7 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
     ControlDecl decl;
     std::atomic<bool>& value;
   };
-  const char* eqOptions = "DSP-EQ Processor/DSP-EQ Options";
+  const char* eqOptions = pages::kEqOptions;
   for (const Mirrored& m : {
            Mirrored{{"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eqOptions, "Hunting"},
                     processing.repeatRewind},
@@ -91,8 +91,8 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
                     processing.autoLowerGain},
            Mirrored{{"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", eqOptions, "Hunting"},
                     processing.overflowRewind},
-           Mirrored{{"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy",
-                     "Options/QELM Mastering Options", "Mastering"},
+           Mirrored{{"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", pages::kMasteringOptions,
+                     "Mastering"},
                     processing.saveProcessorTime},
        })
     mirror(model.sharedCheckBox(m.decl, true), m.value);
@@ -311,16 +311,16 @@ void Compressor::declareCommands(ControlModel& model) {
   model.menuCommand(kMenu, "Reset Multiband Threshold", bandOneThresholdsTo0Db);
   model.menuCommand(kMenu, "Set All Target Threshold", report("DSP-Compressor : Set All Targets.", keptThresholds));
 
-  model.command({"", "Reset All AGC", kCommands, "AGC"},
+  model.command({"", "Reset All AGC", pages::kCompressorCommands, "AGC"},
                 report("DSP-Compressor : AGC Automatic Gain Controls Reset.", resetAllAgc));
-  model.command({"", "Reset Compression", kCommands, "AGC"},
+  model.command({"", "Reset Compression", pages::kCompressorCommands, "AGC"},
                 report("DSP-Compressor : All AGC Automatic Gain Controls Reset.", resetCompression));
-  model.command({"", "Reset All Targets", kCommands, "AGC"},
+  model.command({"", "Reset All Targets", pages::kCompressorCommands, "AGC"},
                 report("DSP-Compressor : Reset All Target Thresholds.", resetAllTargets));
-  model.command({"", "Reset All Threshold", kCommands, "AGC"},
+  model.command({"", "Reset All Threshold", pages::kCompressorCommands, "AGC"},
                 report("DSP-Compressor : Reset Multiband Thresholds.", resetAllThresholds));
-  model.command({"", "Set All Th  0 dB", kCommands, "AGC"}, keptThresholds);
-  model.command({"", "Offline Hunting", kPlayer, "Render"},
+  model.command({"", "Set All Th  0 dB", pages::kCompressorCommands, "AGC"}, keptThresholds);
+  model.command({"", "Offline Hunting", pages::kCompressorPlayer, "Render"},
                 report("DSP-Compressor : Hunting for AGC Automatic Gain Settings.", [this] {
                   takeStartValues();
                   if (startHunting) startHunting();

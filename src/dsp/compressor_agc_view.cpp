@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
 namespace {
-const char* kStatusPage = "DSP-Compressor Processor/DSP-Compressor Status";
-const char* kAgcPage = "DSP-Compressor Processor/AGC Data";
-const char* kOptions = "DSP-Compressor Processor/DSP-Compressor Options";
 QString bandPage(int k) { return QString("DSP-Compressor Processor/DSP-Compressor Controls/Multiband %1").arg(k); }
 const char* kSide[2] = {"L", "R"};
 const char* kGroup[2] = {"Left", "Right"};
@@ -20,28 +18,30 @@ QString dbCell(float v) { return fmt("%2.2f", v); }
 }  // namespace
 
 CompressorAgcView::CompressorAgcView(ControlModel& model, CompressorBands& bands, StringGrid& grid, Label& statusLabel)
-    : agcDone(model.led({"C1HAGC", "AGC Done", kStatusPage, "AGC"}, true, colours::black())),
-      doneStep(model.led({"C1HAGCstep", "AGC Step", kStatusPage, "AGC"}, true, colours::black())),
-      chart(model.chart({"AGCChart", "AGC Automatic Gain Control", kAgcPage, "AGC Chart"}, 6)),
+    : agcDone(model.led({"C1HAGC", "AGC Done", pages::kCompressorStatus, "AGC"}, true, colours::black())),
+      doneStep(model.led({"C1HAGCstep", "AGC Step", pages::kCompressorStatus, "AGC"}, true, colours::black())),
+      chart(model.chart({"AGCChart", "AGC Automatic Gain Control", pages::kAgcData, "AGC Chart"}, 6)),
       bands_(bands),
       grid_(grid),
       statusLabel_(statusLabel),
-      okTolerance_(model.label({"AGCoktolerance", "OK", kStatusPage, "AGC"}, "0.30 dB")),
-      notOkTolerance_(model.label({"AGCnotoktolerance", "Not OK", kStatusPage, "AGC"}, "0.50 dB")),
-      onTargetSeconds_(model.label({"AGCsecondsOn", "On Target", kStatusPage, "AGC"}, "0 Sec")),
-      requiredSeconds_(model.label({"AGCsecondsRequired", "Required", kStatusPage, "AGC"}, "5 Sec")),
-      repeatCount_(model.label({"CRepeatCount", "Repeats", kStatusPage, "AGC"}, "0x")),
-      repeatLimit_(model.label({"CRepeatLimit", "Repeat Limit", kStatusPage, "AGC"}, "3x")),
-      showCompression_(
-          model.sharedCheckBox({"THtxt", "Auto Compress Chart - Show Audio Compression", kOptions, "AGC Chart"}, true)),
+      okTolerance_(model.label({"AGCoktolerance", "OK", pages::kCompressorStatus, "AGC"}, "0.30 dB")),
+      notOkTolerance_(model.label({"AGCnotoktolerance", "Not OK", pages::kCompressorStatus, "AGC"}, "0.50 dB")),
+      onTargetSeconds_(model.label({"AGCsecondsOn", "On Target", pages::kCompressorStatus, "AGC"}, "0 Sec")),
+      requiredSeconds_(model.label({"AGCsecondsRequired", "Required", pages::kCompressorStatus, "AGC"}, "5 Sec")),
+      repeatCount_(model.label({"CRepeatCount", "Repeats", pages::kCompressorStatus, "AGC"}, "0x")),
+      repeatLimit_(model.label({"CRepeatLimit", "Repeat Limit", pages::kCompressorStatus, "AGC"}, "3x")),
+      showCompression_(model.sharedCheckBox(
+          {"THtxt", "Auto Compress Chart - Show Audio Compression", pages::kCompressorOptions, "AGC Chart"}, true)),
       showAverage_(model.sharedCheckBox(
-          {"THgraphing", "Auto Compress Chart - Show AnalyzerThreshold", kOptions, "AGC Chart"}, true)),
+          {"THgraphing", "Auto Compress Chart - Show AnalyzerThreshold", pages::kCompressorOptions, "AGC Chart"},
+          true)),
       showTarget_(model.sharedCheckBox(
-          {"AGCgraphing", "Auto Compress Chart - Show Analyzer Correct", kOptions, "AGC Chart"}, true)) {
+          {"AGCgraphing", "Auto Compress Chart - Show Analyzer Correct", pages::kCompressorOptions, "AGC Chart"},
+          true)) {
   for (int c = 0; c < 2; ++c)
-    allOk[std::size_t(c)] =
-        &model.led({QString("CAllOk%1").arg(kSide[c]), QString("All Bands OK ") + kGroup[c], kStatusPage, "AGC"}, true,
-                   c == 0 ? colours::maroon() : colours::navy());
+    allOk[std::size_t(c)] = &model.led(
+        {QString("CAllOk%1").arg(kSide[c]), QString("All Bands OK ") + kGroup[c], pages::kCompressorStatus, "AGC"},
+        true, c == 0 ? colours::maroon() : colours::navy());
   for (int k = 1; k <= 8; ++k) {
     BandView& v = bandViews_[std::size_t(k)];
     for (int c = 0; c < 2; ++c) {

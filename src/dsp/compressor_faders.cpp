@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
 namespace {
-const char* kPlayer = "DSP-Compressor Processor/DSP-Compressor Player";
 const char* kMenu = "DSP-Compressor";
 }  // namespace
 
@@ -22,14 +22,14 @@ QString CompressorFaders::balanceText(int position) {
 }
 
 CompressorFaders::CompressorFaders(ControlModel& model, CompressorChain& chain, CompressorShared& shared)
-    : CslL(model.trackBar({"CslL", "Input Level", kPlayer, "Input"}, -16383, 16383, 0)),
-      CslR(model.trackBar({"CslR", "Input Balance", kPlayer, "Input"}, -16383, 16383, 0)),
-      CsoutL(model.trackBar({"CsoutL", "Output Level", kPlayer, "Output"}, -16383, 16383, 0)),
-      CsoutR(model.trackBar({"CsoutR", "Output Balance", kPlayer, "Output"}, -16383, 16383, 0)),
-      inputLevelText(model.label({"CslLText", "", kPlayer, "Input"}, levelText(0))),
-      inputBalanceText(model.label({"CslRText", "", kPlayer, "Input"}, balanceText(0))),
-      outputLevelText(model.label({"CsoutLText", "", kPlayer, "Output"}, "0.00")),
-      outputBalanceText(model.label({"CsoutRText", "", kPlayer, "Output"}, balanceText(0))),
+    : CslL(model.trackBar({"CslL", "Input Level", pages::kCompressorPlayer, "Input"}, -16383, 16383, 0)),
+      CslR(model.trackBar({"CslR", "Input Balance", pages::kCompressorPlayer, "Input"}, -16383, 16383, 0)),
+      CsoutL(model.trackBar({"CsoutL", "Output Level", pages::kCompressorPlayer, "Output"}, -16383, 16383, 0)),
+      CsoutR(model.trackBar({"CsoutR", "Output Balance", pages::kCompressorPlayer, "Output"}, -16383, 16383, 0)),
+      inputLevelText(model.label({"CslLText", "", pages::kCompressorPlayer, "Input"}, levelText(0))),
+      inputBalanceText(model.label({"CslRText", "", pages::kCompressorPlayer, "Input"}, balanceText(0))),
+      outputLevelText(model.label({"CsoutLText", "", pages::kCompressorPlayer, "Output"}, "0.00")),
+      outputBalanceText(model.label({"CsoutRText", "", pages::kCompressorPlayer, "Output"}, balanceText(0))),
       chain_(chain),
       shared_(shared) {
   CslL.setReaction([this] {

@@ -4,13 +4,12 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "core/page_paths.h"
 #include "dsp/file_conversions.h"
 
 namespace qelm {
 
 namespace {
-const char* kPlayer = "DSP-EQ Processor/DSP-EQ Player";
-const char* kOptions = "DSP-EQ Processor/DSP-EQ Options";
 const char* kMenu = "QELM Menu/DSP-EQ";
 
 std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
@@ -23,23 +22,25 @@ std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
 
 EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout, BandGains& gains, EqChain& chain,
                          ChainTransport& transport)
-    : SVl1(model.trackBar({"SVl1", "Left", kPlayer, "Input Gain"}, -16383, 16383, 0)),
-      SVr1(model.trackBar({"SVr1", "Right", kPlayer, "Input Gain"}, -16383, 16383, 0)),
-      SLn1(model.edit({"SLn1", "Left dB", kPlayer, "Input Gain"}, faderText(0))),
-      SRn1(model.edit({"SRn1", "Right dB", kPlayer, "Input Gain"}, faderText(0))),
-      DSPEQstatus(model.label({"DSPEQstatus", "Status", kPlayer, "Player"}, "Idle.    ")),
+    : SVl1(model.trackBar({"SVl1", "Left", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
+      SVr1(model.trackBar({"SVr1", "Right", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
+      SLn1(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
+      SRn1(model.edit({"SRn1", "Right dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
+      DSPEQstatus(model.label({"DSPEQstatus", "Status", pages::kEqPlayer, "Player"}, "Idle.    ")),
       autoLowerGain(model.sharedCheckBox(
-          {"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", kOptions, "Hunting"}, true)),
+          {"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", pages::kEqOptions, "Hunting"}, true)),
       autoLowerGainPlay(model.sharedCheckBox(
-          {"AutoLowerGainPlay", "Auto Lower Gain on Overflow when Playing", kOptions, "Hunting"}, true)),
+          {"AutoLowerGainPlay", "Auto Lower Gain on Overflow when Playing", pages::kEqOptions, "Hunting"}, true)),
       autoRewind(model.sharedCheckBox(
-          {"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", kOptions, "Hunting"}, true)),
-      faderReset(
-          model.sharedCheckBox({"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", kOptions, ""}, true)),
-      realtime(model.sharedCheckBox({"EQanalyzerON", "DSP-EQ Analyzer Realtime Processing", kOptions, "Realtime"})),
-      realtimeSuggestion(model.sharedCheckBox(
-          {"EQanalyzershowEQsuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion", kOptions, "Realtime"})),
-      realtimeChart(model.chart({"DSPEQChart", "DSP-EQ Realtime", kPlayer, "Realtime EQ"}, 5)),
+          {"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", pages::kEqOptions, "Hunting"}, true)),
+      faderReset(model.sharedCheckBox(
+          {"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", pages::kEqOptions, ""}, true)),
+      realtime(
+          model.sharedCheckBox({"EQanalyzerON", "DSP-EQ Analyzer Realtime Processing", pages::kEqOptions, "Realtime"})),
+      realtimeSuggestion(
+          model.sharedCheckBox({"EQanalyzershowEQsuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion",
+                                pages::kEqOptions, "Realtime"})),
+      realtimeChart(model.chart({"DSPEQChart", "DSP-EQ Realtime", pages::kEqPlayer, "Realtime EQ"}, 5)),
       status_(status),
       layout_(layout),
       gains_(gains),
@@ -55,7 +56,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
                           Switch{"EQanalyzerShowSpectrum", "DSP-EQ Analyzer Realtime Show Spectrum"},
                           Switch{"EQanalyzerShowSugg", "DSP-EQ Analyzer Realtime Show Suggestion"},
                           Switch{"EQanalyzerCorrectsuggest", "DSP-EQ Analyzer Realtime Bias Suggestion"}})
-    model.sharedCheckBox({w.name, w.caption, kOptions, "Realtime"}, false);
+    model.sharedCheckBox({w.name, w.caption, pages::kEqOptions, "Realtime"}, false);
   realtimeChart.setSeriesStyle(0, "Left EQ", true, colours::blue());
   realtimeChart.setSeriesStyle(1, "Right EQ", true, colours::red());
   realtimeChart.setSeriesStyle(2, "Left Suggestion", false, colours::navy());
@@ -65,16 +66,16 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
   realtimeChart.setAxisY({true, 0, 1, false, "dB"});
   SVl1.setReaction([this] { fadersMoved(); });
   SVr1.setReaction([this] { fadersMoved(); });
-  for (const char* page : {kPlayer, kOptions}) {
+  for (const char* page : {pages::kEqPlayer, pages::kEqOptions}) {
     Button& b = model.button({"", "EQ On", page, "Equalizer"});
     b.setReaction([this] { toggleEnabled(); });
     onOff_ << &b;
   }
-  model.command({"", "Reset All", kPlayer, "Band Gains"},
+  model.command({"", "Reset All", pages::kEqPlayer, "Band Gains"},
                 status_.reporting("DSP-EQ : Zero All EQ Faders.", [this] { resetGains(true, true); }));
-  model.command({"", "Reset L", kPlayer, "Band Gains"},
+  model.command({"", "Reset L", pages::kEqPlayer, "Band Gains"},
                 status_.reporting("DSP-EQ : Zero Left EQ Faders.", [this] { resetGains(true, false); }));
-  model.command({"", "Reset R", kPlayer, "Band Gains"},
+  model.command({"", "Reset R", pages::kEqPlayer, "Band Gains"},
                 status_.reporting("DSP-EQ : Zero Right EQ Faders.", [this] { resetGains(false, true); }));
   model.menuItem({"", "Reset  All Faders", kMenu, ""}).setReaction([this] {
     status_.report("QELM Status : Zero All Faders.");
@@ -85,10 +86,10 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
   auto minus3 = [this] { setFaders(-4780); };
   auto up = [this] { faderStep(kFaderStep); };
   auto down = [this] { faderStep(-kFaderStep); };
-  model.button({"", "Volume 0 dB", kPlayer, "Input Gain"}).setReaction(zero);
-  model.button({"", "Volume -3 dB", kPlayer, "Input Gain"}).setReaction(minus3);
-  model.button({"", "+", kPlayer, "Input Gain"}).setReaction(up);
-  model.button({"", "-", kPlayer, "Input Gain"}).setReaction(down);
+  model.button({"", "Volume 0 dB", pages::kEqPlayer, "Input Gain"}).setReaction(zero);
+  model.button({"", "Volume -3 dB", pages::kEqPlayer, "Input Gain"}).setReaction(minus3);
+  model.button({"", "+", pages::kEqPlayer, "Input Gain"}).setReaction(up);
+  model.button({"", "-", pages::kEqPlayer, "Input Gain"}).setReaction(down);
   model.menuItem({"", "Master Volume 0 dB", kMenu, ""}).setReaction(zero);
   model.menuItem({"", "Master Volume -3  dB", kMenu, ""}).setReaction(minus3);
   model.menuItem({"", "Master Volume +0.1 dB", kMenu, ""}).setReaction(up);

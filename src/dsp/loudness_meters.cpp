@@ -5,11 +5,11 @@
 
 #include "analysis/analysis_record.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
 namespace {
-const char* kPage = "DSP-Loudness Processor/Vintage Tube Limiters";
 const char* kSide[2] = {"L", "R"};
 const char* kStageKey[2] = {"Rms", "Peak"};
 const char* kStageGroup[2] = {"Tube RMS", "Tube Peak"};
@@ -34,13 +34,13 @@ enum Series { ClipL, ClipR, RmsL, RmsR, PeakL, PeakR, TubeL, TubeR, MeanL, MeanR
 }  // namespace
 
 LoudnessMeters::LoudnessMeters(ControlModel& model, LoudnessStages& stages, ChainTransport& transport)
-    : chart(model.chart({"LoudnessLimiterChart", "Vintage Tube Limiters", kPage, "Chart"}, kSeries)),
+    : chart(model.chart({"LoudnessLimiterChart", "Vintage Tube Limiters", pages::kTubes, "Chart"}, kSeries)),
       model_(model),
       stages_(stages),
       transport_(transport),
-      saveProcessorTime_(model.sharedCheckBox({"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy",
-                                               "Options/QELM Mastering Options", "Mastering"},
-                                              true)) {
+      saveProcessorTime_(model.sharedCheckBox(
+          {"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", pages::kMasteringOptions, "Mastering"},
+          true)) {
   for (int s = 0; s < 2; ++s) {
     StageReadouts& r = readouts_[s];
     const QString key = QString("L") + kStageKey[s];
@@ -48,30 +48,31 @@ LoudnessMeters::LoudnessMeters(ControlModel& model, LoudnessStages& stages, Chai
     for (int c = 0; c < 2; ++c) {
       const QString side = kSide[c];
       const QString where = c == 0 ? " Left" : " Right";
-      r.in[c] = &model.label({key + "In" + side, "Input" + where, kPage, group}, "None");
-      r.out[c] = &model.label({key + "Out" + side, "Output" + where, kPage, group}, "None");
-      r.over[c] = &model.label({key + "Over" + side, "Max Over" + where, kPage, group}, "None");
-      r.envelope[c] = &model.label({key + "Env" + side, "Envelope" + where, kPage, group}, "None");
-      r.reduction[c] = &model.label({key + "Red" + side, "Reduction" + where, kPage, group}, "None");
-      r.maxReduction[c] = &model.label({key + "MaxRed" + side, "Max Reduction" + where, kPage, group}, "None");
-      r.gauge[c] = &model.progressBar({key + "Gauge" + side, "Gauge" + where, kPage, group}, 100);
-      r.led[c] = &model.led({key + "Led" + side, where.trimmed(), kPage, group});
+      r.in[c] = &model.label({key + "In" + side, "Input" + where, pages::kTubes, group}, "None");
+      r.out[c] = &model.label({key + "Out" + side, "Output" + where, pages::kTubes, group}, "None");
+      r.over[c] = &model.label({key + "Over" + side, "Max Over" + where, pages::kTubes, group}, "None");
+      r.envelope[c] = &model.label({key + "Env" + side, "Envelope" + where, pages::kTubes, group}, "None");
+      r.reduction[c] = &model.label({key + "Red" + side, "Reduction" + where, pages::kTubes, group}, "None");
+      r.maxReduction[c] = &model.label({key + "MaxRed" + side, "Max Reduction" + where, pages::kTubes, group}, "None");
+      r.gauge[c] = &model.progressBar({key + "Gauge" + side, "Gauge" + where, pages::kTubes, group}, 100);
+      r.led[c] = &model.led({key + "Led" + side, where.trimmed(), pages::kTubes, group});
     }
-    attackText[s] = &model.label({key + "AttackText", "Attack", kPage, group});
-    ratioText[s] = &model.label({key + "RatioText", "Ratio", kPage, group});
+    attackText[s] = &model.label({key + "AttackText", "Attack", pages::kTubes, group});
+    ratioText[s] = &model.label({key + "RatioText", "Ratio", pages::kTubes, group});
   }
   for (int c = 0; c < 2; ++c) {
     const QString side = kSide[c];
     const QString where = c == 0 ? " Left" : " Right";
-    tubeGauge_[c] = &model.progressBar({"LTubeGauge" + side, "Tube" + where, kPage, "Discrete Tube Compressor"}, 100);
-    bwIn_[c] = &model.label({"LBwIn" + side, "Input" + where, kPage, "Brickwall"}, "None");
-    bwOut_[c] = &model.label({"LBwOut" + side, "Output" + where, kPage, "Brickwall"}, "None");
-    bwExcess_[c] = &model.label({"LBwExcess" + side, "Excess" + where, kPage, "Brickwall"}, "None");
-    bwGauge_[c] = &model.progressBar({"LBwGauge" + side, "Gauge" + where, kPage, "Brickwall"}, 100);
-    bwLed_[c] = &model.led({"LBwLed" + side, "Clip" + where, kPage, "Brickwall"});
-    bwHold_[c] = &model.led({"LBwHold" + side, "Hold" + where, kPage, "Brickwall"});
-    clipLed_[c] = &model.led({c == 0 ? "L1brickwallA" : "L1brickwallB", "Brickwall" + where,
-                              "DSP-Loudness Processor/DSP-Loudness Player", "Brickwall"});
+    tubeGauge_[c] =
+        &model.progressBar({"LTubeGauge" + side, "Tube" + where, pages::kTubes, "Discrete Tube Compressor"}, 100);
+    bwIn_[c] = &model.label({"LBwIn" + side, "Input" + where, pages::kTubes, "Brickwall"}, "None");
+    bwOut_[c] = &model.label({"LBwOut" + side, "Output" + where, pages::kTubes, "Brickwall"}, "None");
+    bwExcess_[c] = &model.label({"LBwExcess" + side, "Excess" + where, pages::kTubes, "Brickwall"}, "None");
+    bwGauge_[c] = &model.progressBar({"LBwGauge" + side, "Gauge" + where, pages::kTubes, "Brickwall"}, 100);
+    bwLed_[c] = &model.led({"LBwLed" + side, "Clip" + where, pages::kTubes, "Brickwall"});
+    bwHold_[c] = &model.led({"LBwHold" + side, "Hold" + where, pages::kTubes, "Brickwall"});
+    clipLed_[c] = &model.led(
+        {c == 0 ? "L1brickwallA" : "L1brickwallB", "Brickwall" + where, pages::kLoudnessPlayer, "Brickwall"});
   }
   const struct {
     const char* title;

@@ -5,18 +5,13 @@
 
 #include "analysis/analysis_record.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 #include "dsp/loudness_faders.h"
 
 namespace qelm {
 
 namespace {
-const char* kControls = "DSP-Loudness Processor/DSP-Loudness Controls";
-const char* kTubes = "DSP-Loudness Processor/Vintage Tube Limiters";
-const char* kPlayer = "DSP-Loudness Processor/DSP-Loudness Player";
-const char* kMixing = "DSP-Loudness Processor/Mixing Loudness Suggestion";
-const char* kOptions = "DSP-Loudness Processor/DSP-Loudness Options";
 const char* kMenu = "DSP-Loudness";
-const char* kMastering = "Options/QELM Mastering Options";
 
 QString thresholdText(int position) { return fmt("%2.2f", -std::fabs(LevelDb(position / 32768.0))); }
 QString withDb(int position, const QString& text) { return position == 0 ? QString("0.00 dB") : text + " dB"; }
@@ -25,48 +20,55 @@ QString withDb(int position, const QString& text) { return position == 0 ? QStri
 LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messenger& messenger, LoudnessChain& chain,
                                      ChainTransport& transport, LoudnessPresets& presets)
     : meters(model, stages, transport),
-      LLslL(model.trackBar({"LLslL", "Gain", kControls, "Gain"}, loudness::kGainMin, loudness::kGainMax, 0)),
-      L1LoudGain(model.trackBar({"L1LoudGain", "Gain", kMixing, "Gain and Balance"}, loudness::kGainMin,
+      LLslL(model.trackBar({"LLslL", "Gain", pages::kLoudnessControls, "Gain"}, loudness::kGainMin, loudness::kGainMax,
+                           0)),
+      L1LoudGain(model.trackBar({"L1LoudGain", "Gain", pages::kMixingLoudness, "Gain and Balance"}, loudness::kGainMin,
                                 loudness::kGainMax, 0)),
-      LLslR(
-          model.trackBar({"LLslR", "Balance", kControls, "Balance"}, loudness::kBalanceMin, loudness::kBalanceMax, 0)),
-      LslR1(model.trackBar({"LslR1", "Balance", kPlayer, "Balance"}, loudness::kBalanceMin, loudness::kBalanceMax, 0)),
-      Llbal1(model.trackBar({"Llbal1", "Balance", kMixing, "Gain and Balance"}, loudness::kBalanceMin,
+      LLslR(model.trackBar({"LLslR", "Balance", pages::kLoudnessControls, "Balance"}, loudness::kBalanceMin,
+                           loudness::kBalanceMax, 0)),
+      LslR1(model.trackBar({"LslR1", "Balance", pages::kLoudnessPlayer, "Balance"}, loudness::kBalanceMin,
+                           loudness::kBalanceMax, 0)),
+      Llbal1(model.trackBar({"Llbal1", "Balance", pages::kMixingLoudness, "Gain and Balance"}, loudness::kBalanceMin,
                             loudness::kBalanceMax, 0)),
-      LsoutL(model.trackBar({"LsoutL", "Output Level", kControls, "Output"}, -16383, 16383, 0)),
-      LsoutR(model.trackBar({"LsoutR", "Output Balance", kControls, "Output"}, -16383, 16383, 0)),
-      LSLth1L(model.trackBar({"LSLth1L", "Rms Limiter", kTubes, "Tube RMS"}, 29200, 32767, 32767)),
-      LSLth2L(model.trackBar({"LSLth2L", "Peak Limiter", kTubes, "Tube Peak"}, 29200, 32767, 32767)),
-      LSLmargin1M(model.trackBar({"LSLmargin1M", "Brickwall Limiter", kTubes, "Brickwall"}, 29200, 32767, 32767)),
-      endAtMinus03(model.sharedCheckBox(
-          {"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)", kMastering, "Mastering"}, false)),
-      faderReset(model.sharedCheckBox({"DSPloudnessfaderreset", "Reset Faders before processing", kOptions, ""}, true)),
+      LsoutL(model.trackBar({"LsoutL", "Output Level", pages::kLoudnessControls, "Output"}, -16383, 16383, 0)),
+      LsoutR(model.trackBar({"LsoutR", "Output Balance", pages::kLoudnessControls, "Output"}, -16383, 16383, 0)),
+      LSLth1L(model.trackBar({"LSLth1L", "Rms Limiter", pages::kTubes, "Tube RMS"}, 29200, 32767, 32767)),
+      LSLth2L(model.trackBar({"LSLth2L", "Peak Limiter", pages::kTubes, "Tube Peak"}, 29200, 32767, 32767)),
+      LSLmargin1M(
+          model.trackBar({"LSLmargin1M", "Brickwall Limiter", pages::kTubes, "Brickwall"}, 29200, 32767, 32767)),
+      endAtMinus03(model.sharedCheckBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)",
+                                         pages::kMasteringOptions, "Mastering"},
+                                        false)),
+      faderReset(model.sharedCheckBox(
+          {"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""}, true)),
       status_(status),
       messenger_(messenger),
       chain_(chain),
       transport_(transport),
       presets_(presets),
-      gainText_(model.label({"LLnL", "Gain", kControls, "Gain"}, loudness::gainText(0))),
-      gainLabel_(model.label({"L1LoudGainText", "Gain", kMixing, "Gain and Balance"}, "0.0 dB")),
-      balanceText_(model.label({"LLnR", "Balance", kControls, "Balance"}, "0.0")),
-      balanceLabel1_(model.label({"LslR1Text", "Balance", kPlayer, "Balance"}, "0.00 dB")),
-      balanceLabel2_(model.label({"Llbal1Text", "Balance", kMixing, "Gain and Balance"}, "0.00 dB")),
-      outLevelText_(model.label({"LsoutLText", "Output Level", kControls, "Output"}, "0.0")),
-      outBalanceText_(model.label({"LsoutRText", "Output Balance", kControls, "Output"}, "0.0")),
-      balanceSet_(model.sharedCheckBox(
-          {"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance", kOptions, "Auto Record"}, true)),
+      gainText_(model.label({"LLnL", "Gain", pages::kLoudnessControls, "Gain"}, loudness::gainText(0))),
+      gainLabel_(model.label({"L1LoudGainText", "Gain", pages::kMixingLoudness, "Gain and Balance"}, "0.0 dB")),
+      balanceText_(model.label({"LLnR", "Balance", pages::kLoudnessControls, "Balance"}, "0.0")),
+      balanceLabel1_(model.label({"LslR1Text", "Balance", pages::kLoudnessPlayer, "Balance"}, "0.00 dB")),
+      balanceLabel2_(model.label({"Llbal1Text", "Balance", pages::kMixingLoudness, "Gain and Balance"}, "0.00 dB")),
+      outLevelText_(model.label({"LsoutLText", "Output Level", pages::kLoudnessControls, "Output"}, "0.0")),
+      outBalanceText_(model.label({"LsoutRText", "Output Balance", pages::kLoudnessControls, "Output"}, "0.0")),
+      balanceSet_(model.sharedCheckBox({"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance",
+                                        pages::kLoudnessOptions, "Auto Record"},
+                                       true)),
       gainSet_(model.sharedCheckBox(
-          {"AutoRecGainSet", "Auto Record Gain - Set Suggested Gain", kOptions, "Auto Record"}, true)),
-      preGainSet_(model.sharedCheckBox(
-          {"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion", kOptions, "Auto Record"}, true)) {
+          {"AutoRecGainSet", "Auto Record Gain - Set Suggested Gain", pages::kLoudnessOptions, "Auto Record"}, true)),
+      preGainSet_(model.sharedCheckBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion",
+                                        pages::kLoudnessOptions, "Auto Record"},
+                                       true)) {
   // Faders.
   for (TrackBar* f : {&LLslL, &L1LoudGain}) f->setReaction([this, f] { setGain(f->position()); });
   for (TrackBar* f : {&LLslR, &LslR1, &Llbal1}) f->setReaction([this, f] { setBalance(f->position()); });
   for (TrackBar* f : {&LsoutL, &LsoutR}) f->setReaction([this] { outputChanged(); });
   // Limiter sliders, wheels and switches.
-  thresholdText_ = {&model.label({"LSLth1LText", "Rms Limiter", kTubes, "Tube RMS"}),
-                    &model.label({"LSLth2LText", "Peak Limiter", kTubes, "Tube Peak"}),
-                    &model.label({"LSLmargin1MText", "Brickwall Limiter", kTubes, "Brickwall"})};
+  thresholdText_ = {&model.label({"LSLth1LText", "Rms Limiter", pages::kTubes, "Tube RMS"}),
+                    &model.label({"LSLth2LText", "Peak Limiter", pages::kTubes, "Tube Peak"}),
+                    &model.label({"LSLmargin1MText", "Brickwall Limiter", pages::kTubes, "Brickwall"})};
   const std::array<TrackBar*, 3> sliders = {&LSLth1L, &LSLth2L, &LSLmargin1M};
   for (int i = 0; i < 3; ++i) {
     sliders[i]->setReaction([this] { thresholdsChanged(); });
@@ -79,9 +81,9 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
     const LimiterStage stage = LimiterStage(s);
     const auto& d = LoudnessStages::kDefaults[s];
     attackWheel[s] =
-        &model.trackBar({QString("L%1Attack").arg(keys[s]), "Attack", kTubes, groups[s]}, 1, 25, int(d.attack));
+        &model.trackBar({QString("L%1Attack").arg(keys[s]), "Attack", pages::kTubes, groups[s]}, 1, 25, int(d.attack));
     ratioWheel[s] =
-        &model.trackBar({QString("L%1Ratio").arg(keys[s]), "Ratio", kTubes, groups[s]}, 1, 100, int(d.ratio));
+        &model.trackBar({QString("L%1Ratio").arg(keys[s]), "Ratio", pages::kTubes, groups[s]}, 1, 100, int(d.ratio));
     TrackBar* attack = attackWheel[s];
     TrackBar* ratio = ratioWheel[s];
     attack->setReaction([this, stage, attack, s] {
@@ -98,7 +100,7 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
                                 {"LTubeOn", "Discrete Tube Compressor", "Discrete Tube Compressor"},
                                 {"LBrickwallOn", "Brickwall", "Brickwall"}};
   for (int i = 0; i < 4; ++i) {
-    CheckBox* box = &model.checkBox({switches[i][0], switches[i][1], kTubes, switches[i][2]});
+    CheckBox* box = &model.checkBox({switches[i][0], switches[i][1], pages::kTubes, switches[i][2]});
     box->setReaction([this, box, i] { stages.setEnabled(LimiterStage(i), box->isChecked()); });
     enabled[i] = box;
   }
@@ -130,20 +132,20 @@ LoudnessProcessor::~LoudnessProcessor() {
 
 void LoudnessProcessor::declareCommands(ControlModel& model) {
   auto reporting = [this](const char* text, std::function<void()> then) { return status_.reporting(text, then); };
-  model.command({"", "Loudness Reset", kControls, "Loudness"},
+  model.command({"", "Loudness Reset", pages::kLoudnessControls, "Loudness"},
                 reporting("DSP-Loudness : Default Reset.", [this] { reset(); }));
   model.menuCommand(kMenu, "DSP-Loudness Reset", reporting("DSP-Loudness : Reset.", [this] { reset(); }));
   auto preset = [this] {
     presets_.SelectLimiterPreset();
     if (presets_.rescanLoaded) presets_.rescanLoaded();
   };
-  model.command({"", "Loudness Preset", kControls, "Loudness"},
+  model.command({"", "Loudness Preset", pages::kLoudnessControls, "Loudness"},
                 reporting("DSP-Loudness : Setup Suggestion Preset.", preset));
   model.menuCommand(kMenu, "DSP-Loudness Preset", preset);
-  model.command({"", "Copy Gain", kControls, "Loudness"},
+  model.command({"", "Copy Gain", pages::kLoudnessControls, "Loudness"},
                 [this] { copyGain("QELM Status : Gain Suggestion Copyed."); });
   model.menuCommand(kMenu, "Copy Gain Suggestion", [this] { copyGain("DSP-Loudness : Gain Suggestion Copyed."); });
-  model.command({"", "Copy Balance", kControls, "Loudness"},
+  model.command({"", "Copy Balance", pages::kLoudnessControls, "Loudness"},
                 [this] { copyBalance("QELM Status : Balance Suggestion Copyed."); });
   model.menuCommand(kMenu, "Copy Balance Suggestion",
                     [this] { copyBalance("DSP-Loudness : Balance Suggestion Copyed."); });
@@ -155,18 +157,21 @@ void LoudnessProcessor::declareCommands(ControlModel& model) {
   model.menuCommand(kMenu, "RMS Limiter Threshold 0 dB", [this] { LSLth1L.setPosition(32768); });
   model.menuCommand(kMenu, "Peak Limiter 0 dB", [this] { LSLth2L.setPosition(32768); });
   // Clicks on the texts and captions of the faders.
-  for (Label* l : {&gainText_, &gainLabel_, &model.label({"LGainCaption", "", kControls, "Gain"}, "Gain")})
+  for (Label* l :
+       {&gainText_, &gainLabel_, &model.label({"LGainCaption", "", pages::kLoudnessControls, "Gain"}, "Gain")})
     l->setReaction(gainZero);
   for (Label* l : {&balanceText_, &balanceLabel1_, &balanceLabel2_,
-                   &model.label({"LBalanceCaption", "", kControls, "Balance"}, "Balance"),
-                   &model.label({"LRCaption", "", kControls, "Balance"}, "R")})
+                   &model.label({"LBalanceCaption", "", pages::kLoudnessControls, "Balance"}, "Balance"),
+                   &model.label({"LRCaption", "", pages::kLoudnessControls, "Balance"}, "R")})
     l->setReaction(balanceZero);
   outLevelText_.setReaction([this] { LsoutL.setPosition(-800); });
   outBalanceText_.setReaction([this] { LsoutR.setPosition(-800); });
   // The brickwall's hold indicators go dark with its Reset buttons or a click on an indicator.
   for (int c = 0; c < 2; ++c) {
     const QString side = c == 0 ? "L" : "R";
-    model.button({"LBwReset" + side, "Reset", kTubes, "Brickwall"}).setReaction([this, c] { meters.resetHold(c); });
+    model.button({"LBwReset" + side, "Reset", pages::kTubes, "Brickwall"}).setReaction([this, c] {
+      meters.resetHold(c);
+    });
     for (const QString& name : {"LBwLed" + side, "LBwHold" + side})
       if (auto* led = model.findAs<Led>(name)) led->setReaction([this, c] { meters.resetHold(c); });
   }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/control_names.h"
+#include "core/page_paths.h"
+
 namespace qelm {
 
 std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model) {
@@ -19,27 +22,26 @@ std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model) {
   for (int i = 0; i < 5; ++i) {
     const Time& t = times[i];
     auto* r = model.findAs<RadioButton>(t.name);
-    out[std::size_t(i)] =
-        r ? r
-          : &model.radio({t.name, t.caption, "DSP-Compressor Processor/DSP-Compressor Options", "AGC On Target Time"},
-                         t.on, "AGC On Target Time");
+    out[std::size_t(i)] = r ? r
+                            : &model.radio({t.name, t.caption, pages::kCompressorOptions, "AGC On Target Time"}, t.on,
+                                           "AGC On Target Time");
   }
   return out;
 }
 
 void declareProcessorOptions(ControlModel& model) {
-  const char* agc = "DSP-Compressor Processor/DSP-Compressor Options";
+  const char* agc = pages::kCompressorOptions;
   model.sharedCheckBox({"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", agc, "AGC"}, true);
   model.sharedCheckBox({"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", agc, "AGC"}, true);
   model.sharedCheckBox({"AGCgraphing", "Auto Compress Chart - Show Analyzer Correct", agc, "AGC Chart"}, true);
   model.sharedCheckBox({"THgraphing", "Auto Compress Chart - Show AnalyzerThreshold", agc, "AGC Chart"}, true);
   model.sharedCheckBox({"THtxt", "Auto Compress Chart - Show Audio Compression", agc, "AGC Chart"}, true);
   agcTimeOptions(model);
-  const char* eq = "DSP-EQ Processor/DSP-EQ Options";
+  const char* eq = pages::kEqOptions;
   model.sharedCheckBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eq, "Hunting"},
                        true);
 
-  const char* loud = "DSP-Loudness Processor/DSP-Loudness Options";
+  const char* loud = pages::kLoudnessOptions;
   model.sharedCheckBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
   model.sharedCheckBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines", loud, "Loudness"},
                        false);
@@ -52,8 +54,8 @@ void declareProcessorOptions(ControlModel& model) {
 
 namespace {
 Edit& repeatField(ControlModel& model) {
-  if (auto* e = model.findAs<Edit>("HuntRepeatSetup")) return *e;
-  return model.edit({"HuntRepeatSetup", "Hunting Repeats", "DSP-EQ Processor/DSP-EQ Options", "Hunting"}, "3");
+  if (auto* e = model.findAs<Edit>(names::kHuntRepeatSetup)) return *e;
+  return model.edit({"HuntRepeatSetup", "Hunting Repeats", pages::kEqOptions, "Hunting"}, "3");
 }
 }  // namespace
 

@@ -4,17 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/control_names.h"
+#include "core/page_paths.h"
 #include "tools/reporting_copy.h"
 
 namespace qelm {
 
 namespace {
-const char* kEqPlayer = "DSP-EQ Processor/DSP-EQ Player";
-const char* kEqOptions = "DSP-EQ Processor/DSP-EQ Options";
-const char* kCPlayer = "DSP-Compressor Processor/DSP-Compressor Player";
-const char* kCOptions = "DSP-Compressor Processor/DSP-Compressor Options";
-const char* kLPlayer = "DSP-Loudness Processor/DSP-Loudness Player";
-const char* kLOptions = "DSP-Loudness Processor/DSP-Loudness Options";
 const char* kFinishing = "Finishing";
 
 struct KindInfo {
@@ -81,8 +77,8 @@ QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix()
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
                  FileConversions& conversions, MasteringStages& stages, std::function<ProgramFolder()> folder)
     : stages(stages),
-      compressorStatus(*model.findAs<Label>("LedlabelDSPcompressorstatus")),
-      loudnessStatus(*model.findAs<Label>("LedlabelDSPloudnessstatus")),
+      compressorStatus(model.require<Label>(names::kLedlabelDSPcompressorstatus)),
+      loudnessStatus(model.require<Label>(names::kLedlabelDSPloudnessstatus)),
       model_(model),
       status_(status),
       messenger_(messenger),
@@ -90,32 +86,40 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       eq_(eq),
       conversions_(conversions),
       folder_(std::move(folder)),
-      eqMp3_(model.sharedCheckBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", kEqOptions, kFinishing})),
-      eq16_(model.sharedCheckBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", kEqOptions, kFinishing})),
-      eq32_(model.sharedCheckBox({"DSPEQtoWAV32", "Convert DSP-EQ to 32 Bit WAV", kEqOptions, kFinishing})),
+      eqMp3_(model.sharedCheckBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", pages::kEqOptions, kFinishing})),
+      eq16_(model.sharedCheckBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", pages::kEqOptions, kFinishing})),
+      eq32_(model.sharedCheckBox({"DSPEQtoWAV32", "Convert DSP-EQ to 32 Bit WAV", pages::kEqOptions, kFinishing})),
       eqNormAfter_(
-          model.sharedCheckBox({"DSPEQnormalizeAfther", "Normalize After Processing.", kEqOptions, kFinishing})),
-      eqNormBefore_(
-          model.sharedCheckBox({"DSPEQnormalizeBefore", "Normalize Before Processing.", kEqOptions, kFinishing})),
-      cMp3_(model.sharedCheckBox({"DSPcompressorToMP3", "Convert DSP-Compressor to MP3", kCOptions, kFinishing})),
+          model.sharedCheckBox({"DSPEQnormalizeAfther", "Normalize After Processing.", pages::kEqOptions, kFinishing})),
+      eqNormBefore_(model.sharedCheckBox(
+          {"DSPEQnormalizeBefore", "Normalize Before Processing.", pages::kEqOptions, kFinishing})),
+      cMp3_(model.sharedCheckBox(
+          {"DSPcompressorToMP3", "Convert DSP-Compressor to MP3", pages::kCompressorOptions, kFinishing})),
       c16_(model.sharedCheckBox(
-          {"DSPCompressortoWAV16", "Convert DSP-Compressor to 16 Bit WAV", kCOptions, kFinishing})),
+          {"DSPCompressortoWAV16", "Convert DSP-Compressor to 16 Bit WAV", pages::kCompressorOptions, kFinishing})),
       c32_(model.sharedCheckBox(
-          {"DSPCompressortoWAV32", "Convert DSP-Compressor to 32 Bit WAV", kCOptions, kFinishing})),
-      cNormAfter_(
-          model.sharedCheckBox({"DSPcompressorNormalizeAfther", "Normalize After Processing", kCOptions, kFinishing})),
-      cNormBefore_(
-          model.sharedCheckBox({"DSPcompressorNormalizeBefore", "Normalize Before Processing", kCOptions, kFinishing})),
-      bMp3_(model.sharedCheckBox({"DSPbalanceToMP3", "Convert DSP-Balance to MP3", kLOptions, kFinishing})),
-      b16_(model.sharedCheckBox({"DSPBalancetoWAV16", "Convert DSP-Balance to 16 Bit WAV", kLOptions, kFinishing})),
-      b32_(model.sharedCheckBox({"DSPBalancetoWAV32", "Convert DSP-Balance to 32 Bit WAV", kLOptions, kFinishing})),
-      bNorm_(model.sharedCheckBox({"DSPloudnessbalanceNormalize", "Normalize After Balance", kLOptions, kFinishing})),
-      gMp3_(model.sharedCheckBox({"DSPgainToMP3", "Convert DSP-Gain to MP3", kLOptions, kFinishing})),
-      g16_(model.sharedCheckBox({"DSPGaintoWAV16", "Convert DSP-Gain to 16 Bit WAV", kLOptions, kFinishing})),
-      g32_(model.sharedCheckBox({"DSPGaintoWAV32", "Convert DSP-Gain to 32 Bit WAV", kLOptions, kFinishing})),
-      gNorm_(model.sharedCheckBox({"dsploudnessrecordnormalize", "Normalize After Gain", kLOptions, kFinishing})),
-      showFileName_(model.sharedCheckBox(
-          {"ShowAudioFilename1", "Show Audio Filename on Top Row", "Options/QELM Program Options", ""})) {
+          {"DSPCompressortoWAV32", "Convert DSP-Compressor to 32 Bit WAV", pages::kCompressorOptions, kFinishing})),
+      cNormAfter_(model.sharedCheckBox(
+          {"DSPcompressorNormalizeAfther", "Normalize After Processing", pages::kCompressorOptions, kFinishing})),
+      cNormBefore_(model.sharedCheckBox(
+          {"DSPcompressorNormalizeBefore", "Normalize Before Processing", pages::kCompressorOptions, kFinishing})),
+      bMp3_(
+          model.sharedCheckBox({"DSPbalanceToMP3", "Convert DSP-Balance to MP3", pages::kLoudnessOptions, kFinishing})),
+      b16_(model.sharedCheckBox(
+          {"DSPBalancetoWAV16", "Convert DSP-Balance to 16 Bit WAV", pages::kLoudnessOptions, kFinishing})),
+      b32_(model.sharedCheckBox(
+          {"DSPBalancetoWAV32", "Convert DSP-Balance to 32 Bit WAV", pages::kLoudnessOptions, kFinishing})),
+      bNorm_(model.sharedCheckBox(
+          {"DSPloudnessbalanceNormalize", "Normalize After Balance", pages::kLoudnessOptions, kFinishing})),
+      gMp3_(model.sharedCheckBox({"DSPgainToMP3", "Convert DSP-Gain to MP3", pages::kLoudnessOptions, kFinishing})),
+      g16_(model.sharedCheckBox(
+          {"DSPGaintoWAV16", "Convert DSP-Gain to 16 Bit WAV", pages::kLoudnessOptions, kFinishing})),
+      g32_(model.sharedCheckBox(
+          {"DSPGaintoWAV32", "Convert DSP-Gain to 32 Bit WAV", pages::kLoudnessOptions, kFinishing})),
+      gNorm_(model.sharedCheckBox(
+          {"dsploudnessrecordnormalize", "Normalize After Gain", pages::kLoudnessOptions, kFinishing})),
+      showFileName_(
+          model.sharedCheckBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""})) {
   auto cmd = [this](const char* text, std::function<void()> then) {
     return [this, text, then] {
       if (text && *text) status_.report(text);
@@ -123,62 +127,65 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
     };
   };
   // EQ.
-  model.button({"", "Record", kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+  model.button({"", "Record", pages::kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
     eqState().force = true;
     start(RenderKind::EqRecording);
   }));
-  model.button({"", "Process Audio File", kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+  model.button({"", "Process Audio File", pages::kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
     start(RenderKind::EqRecording);
   }));
   model.menuItem({"", "Record to File", "QELM Menu/DSP-EQ", ""}).setReaction(cmd("DSP-EQ : Recording.", [this] {
     start(RenderKind::EqRecording);
   }));
-  model.button({"", " Offline Hunting", kEqPlayer, "Render"})
+  model.button({"", " Offline Hunting", pages::kEqPlayer, "Render"})
       .setReaction(cmd("DSP-EQ : Hunting for Peak and RMS Levels.", [this] { start(RenderKind::EqHunting); }));
   model.menuItem({"", "Offline Hunting", "QELM Menu/DSP-EQ", ""})
       .setReaction(cmd("DSP-EQ : Hunting EQ Peak and RMS Levels.", [this] { start(RenderKind::EqHunting); }));
-  model.button({"", "Auto Record EQ", kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Auto Recording.", [this] {
+  model.button({"", "Auto Record EQ", pages::kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Auto Recording.", [this] {
     eqState().force = true;
     autoEq();
   }));
   model.menuItem({"", "Auto Record DSP-EQ", "QELM Menu/DSP-EQ", ""})
       .setReaction(cmd("DSP-EQ : Auto Processing.", [this] { autoEq(); }));
   // Compressor.
-  model.button({"", "Record", kCPlayer, "Render"}).setReaction(cmd("DSP-Compressor : Recording.", [this] {
-    compressorState().force = true;
-    start(RenderKind::CompressorRecording);
-  }));
-  model.button({"", "Process Audio File", kCPlayer, "Render"}).setReaction(cmd("DSP-Compressor : Recording.", [this] {
-    start(RenderKind::CompressorRecording);
-  }));
+  model.button({"", "Record", pages::kCompressorPlayer, "Render"})
+      .setReaction(cmd("DSP-Compressor : Recording.", [this] {
+        compressorState().force = true;
+        start(RenderKind::CompressorRecording);
+      }));
+  model.button({"", "Process Audio File", pages::kCompressorPlayer, "Render"})
+      .setReaction(cmd("DSP-Compressor : Recording.", [this] { start(RenderKind::CompressorRecording); }));
   model.menuItem({"", "Record to File", "QELM Menu/DSP-Compressor", ""})
       .setReaction(cmd("DSP-Compressor : Recording.", [this] { start(RenderKind::CompressorRecording); }));
   model.menuItem({"", "Offline AGC Hunting", "QELM Menu/DSP-Compressor", ""})
       .setReaction(cmd("DSP-Compressor : AGC Hunting for Peak and RMS Levels.",
                        [this] { start(RenderKind::CompressorHunting); }));
-  model.button({"", "Record All", kCPlayer, "Render"}).setReaction(cmd("DSP-Compressor : Auto Recording.", [this] {
-    compressorState().force = true;
-    autoCompressor();
-  }));
+  model.button({"", "Record All", pages::kCompressorPlayer, "Render"})
+      .setReaction(cmd("DSP-Compressor : Auto Recording.", [this] {
+        compressorState().force = true;
+        autoCompressor();
+      }));
   model.menuItem({"", "Auto Record DSP-Compression", "QELM Menu/DSP-Compressor", ""})
       .setReaction(cmd("DSP-Compressor : Auto Processing.", [this] { autoCompressor(); }));
   // Loudness.
-  model.button({"", "Record", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Processing and Recording.", [this] {
-    loudnessState().force = true;
-    autoLoudness();
-  }));
-  model.button({"", "Record Balance", kLPlayer, "Render"})
+  model.button({"", "Record", pages::kLoudnessPlayer, "Render"})
+      .setReaction(cmd("DSP-Loudness : Processing and Recording.", [this] {
+        loudnessState().force = true;
+        autoLoudness();
+      }));
+  model.button({"", "Record Balance", pages::kLoudnessPlayer, "Render"})
       .setReaction(cmd("DSP-Loudness : Auto Record Balance.", [this] {
         balanceForce = true;
         status_.report("DSP-Loudness : Balance Processing.");
         start(RenderKind::LoudnessBalance);
       }));
-  model.button({"", "Record Gain", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Auto Record Gain.", [this] {
-    gainForce = true;
-    status_.report("DSP-Loudness : Gain Processing.");
-    start(RenderKind::LoudnessGain);
-  }));
-  model.button({"", "Auto Record All", kLPlayer, "Render"})
+  model.button({"", "Record Gain", pages::kLoudnessPlayer, "Render"})
+      .setReaction(cmd("DSP-Loudness : Auto Record Gain.", [this] {
+        gainForce = true;
+        status_.report("DSP-Loudness : Gain Processing.");
+        start(RenderKind::LoudnessGain);
+      }));
+  model.button({"", "Auto Record All", pages::kLoudnessPlayer, "Render"})
       .setReaction(cmd("DSP-Loudness : Automatic Recording.", [this] {
         loudnessState().force = true;
         autoLoudness();
@@ -187,9 +194,8 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       .setReaction(cmd("DSP-Loudness : Balance Processing.", [this] { start(RenderKind::LoudnessBalance); }));
   model.menuItem({"", "Auto Record Gain", "QELM Menu/DSP-Loudness", ""})
       .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
-  model.button({"", "Process Audio File", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Recording.", [this] {
-    start(RenderKind::LoudnessGain);
-  }));
+  model.button({"", "Process Audio File", pages::kLoudnessPlayer, "Render"})
+      .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
   model.menuItem({"", "Record to File", "QELM Menu/DSP-Loudness", ""})
       .setReaction(cmd("DSP-Loudness : Recording.", [this] { start(RenderKind::LoudnessGain); }));
   model.menuItem({"", "Auto Record DSP-Loudness", "QELM Menu/DSP-Loudness", ""})
@@ -369,7 +375,7 @@ bool Renders::start(RenderKind kind) {
   s.pass = passOf(kind);
   moveStage(kind, true);
   if (mastering())
-    if (auto* l = model_.findAs<Label>("processmaster")) l->setText(k.masterText);
+    if (auto* l = model_.findAs<Label>(names::kProcessmaster)) l->setText(k.masterText);
   // 12.
   for (int i = 3; i < k.startTexts.size(); ++i) status_.report(k.startTexts[i]);
   AudioSource* source = kind == RenderKind::CompressorRecording ? static_cast<AudioSource*>(&t.chain().ring)
@@ -644,7 +650,7 @@ void Renders::continueAutomatically() {
   if (e.sequence == AutoSequence::FirstPass && !e.running()) {
     releaseWriter();
     e.sequence = AutoSequence::SecondPassStarting;
-    if (auto* l = model_.findAs<Label>("mastereqofflinestatusx")) l->setText("Ok");
+    if (auto* l = model_.findAs<Label>(names::kMastereqofflinestatusx)) l->setText("Ok");
     if (!start(RenderKind::EqRecording)) e.sequence = AutoSequence::Off;
   } else if (e.sequence == AutoSequence::SecondPass && !e.running()) {
     releaseWriter();
@@ -657,7 +663,7 @@ void Renders::continueAutomatically() {
     c.sequence = AutoSequence::SecondPassStarting;
     if (compressorHuntingOff) compressorHuntingOff();
     transport_.compressor->stop();
-    if (auto* l = model_.findAs<Label>("mastercompressorofflinestatusx")) l->setText("Ok");
+    if (auto* l = model_.findAs<Label>(names::kMastercompressorofflinestatusx)) l->setText("Ok");
     if (!start(RenderKind::CompressorRecording)) c.sequence = AutoSequence::Off;
   } else if (c.sequence == AutoSequence::SecondPass && !c.running() && !mastering()) {
     releaseWriter();
@@ -668,7 +674,7 @@ void Renders::continueAutomatically() {
   if (l.sequence == AutoSequence::FirstPass && !l.running()) {
     releaseWriter();
     l.sequence = AutoSequence::SecondPassStarting;
-    if (auto* label = model_.findAs<Label>("masterloudnessbalancestatusx")) label->setText("Ok");
+    if (auto* label = model_.findAs<Label>(names::kMasterloudnessbalancestatusx)) label->setText("Ok");
     if (!start(RenderKind::LoudnessGain)) l.sequence = AutoSequence::Off;
   } else if (l.sequence == AutoSequence::SecondPass && !l.running() && !mastering()) {
     releaseWriter();

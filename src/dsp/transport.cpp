@@ -1,5 +1,7 @@
 #include "dsp/transport.h"
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
@@ -7,8 +9,8 @@ namespace {
 ChainConfig eqConfig() {
   ChainConfig c;
   c.key = "EQ";
-  c.page = "DSP-EQ Processor/DSP-EQ Player";
-  c.optionsPage = "DSP-EQ Processor/DSP-EQ Options";
+  c.page = pages::kEqPlayer;
+  c.optionsPage = pages::kEqOptions;
   c.prefix = "DSP-EQ : ";
   c.loadCommandText = "DSP-EQ : Load Audio File.";
   c.menuLoadText = "DSP-EQ : Load File.";
@@ -26,7 +28,7 @@ ChainConfig eqConfig() {
   c.run = {QStringList{"VLled6"}, QStringList{"VRled6"}};
   c.maxPeakLabels = {"EqMaxpeak", "EQMAxPeak1"};
   c.displays.page = c.page;
-  c.displays.spectrogramPage = "DSP-EQ Processor/Spectrogram";
+  c.displays.spectrogramPage = pages::kSpectrogram;
   c.displays.levels = {"Ll1", "Lr1"};
   c.displays.meters = {"MMMeter1", "MMMeter2"};
   c.displays.oscilloscopes = {"MMOscope1", "MMOscope2"};
@@ -41,8 +43,8 @@ ChainConfig eqConfig() {
 ChainConfig compressorConfig() {
   ChainConfig c;
   c.key = "C";
-  c.page = "DSP-Compressor Processor/DSP-Compressor Player";
-  c.optionsPage = "DSP-Compressor Processor/DSP-Compressor Options";
+  c.page = pages::kCompressorPlayer;
+  c.optionsPage = pages::kCompressorOptions;
   c.prefix = "DSP-Compressor : ";
   c.loadCommandText = "DSP-Compressor : Load Audio File.";
   c.loadingText = "DSP-Compressor : Load Open File.";
@@ -72,8 +74,8 @@ ChainConfig compressorConfig() {
 ChainConfig loudnessConfig() {
   ChainConfig c;
   c.key = "L";
-  c.page = "DSP-Loudness Processor/DSP-Loudness Player";
-  c.optionsPage = "DSP-Loudness Processor/DSP-Loudness Options";
+  c.page = pages::kLoudnessPlayer;
+  c.optionsPage = pages::kLoudnessOptions;
   c.prefix = "DSP-Loudness : ";
   c.loadCommandText = "DSP-Loudness : Load Audio File.";
   c.loadingText = "DSP-Loudness : Load Open File.";

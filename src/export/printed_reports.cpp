@@ -1,10 +1,11 @@
 #include "export/printed_reports.h"
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
 
-const char* kDataPage = "Analyzer Suggestion/Data";
 const char* kPrintGroup = "Print Documents";
 
 // A session with no printer: every dialog is cancelled.
@@ -43,16 +44,16 @@ void PrintedReports::declareCommands(ControlModel& model) {
   auto set = [this](QString text, std::initializer_list<R> reports) {
     return [this, text, list = QVector<R>(reports)] { printSet(text, list); };
   };
-  model.command({"", "Print Graphic EQ Settings", kDataPage, kPrintGroup}, set(eqText, {R::Eq}));
-  model.command({"", "Print Compressor Suggestion", kDataPage, kPrintGroup},
+  model.command({"", "Print Graphic EQ Settings", pages::kSignals, kPrintGroup}, set(eqText, {R::Eq}));
+  model.command({"", "Print Compressor Suggestion", pages::kSignals, kPrintGroup},
                 set("QELM Status : Print Compressor Suggestions.", {R::Compressor}));
-  model.command({"", "Print Compressor Calculations", kDataPage, kPrintGroup},
+  model.command({"", "Print Compressor Calculations", pages::kSignals, kPrintGroup},
                 set(calculationsText, {R::Calculations}));
-  model.command({"", "Print QELM Effectiveness", kDataPage, kPrintGroup}, set(documentText, {R::Effectiveness}));
+  model.command({"", "Print QELM Effectiveness", pages::kSignals, kPrintGroup}, set(documentText, {R::Effectiveness}));
   const auto document = set(documentText, {R::Eq, R::Compressor, R::Calculations, R::Charts});
-  model.command({"", "Print Mastering Document", kDataPage, kPrintGroup}, document);
-  model.command({"", "Print Mastering Document", "Audio Master/Audio Mastering Document", ""}, document);
-  model.command({"", "Print Set", "Analyzer Suggestion/EQ Data", "Parametric EQ Properties"},
+  model.command({"", "Print Mastering Document", pages::kSignals, kPrintGroup}, document);
+  model.command({"", "Print Mastering Document", pages::kMasterDocument, ""}, document);
+  model.command({"", "Print Set", pages::kEqData, "Parametric EQ Properties"},
                 set("QELM Status : Print - Graphic EQ Suggestions ", {R::Eq}));
   model.menuCommand("Spectrum", "Spectrum : Print Graphic EQ Settings", set(eqText, {R::Eq}));
   model.menuCommand("Calc", "Calc : Print Graphic Equalizer Suggestion", set(eqText, {R::Eq}));

@@ -1,9 +1,10 @@
 #include "mastering/master_display.h"
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
-const char* kPage = "Audio Master/Audio Master Single Track";
 const char* kStages = "Stages";
 const char* kStatusNames[6] = {"mastereqofflinestatusx",         "mastereqrecordstatusx",
                                "mastercompressorofflinestatusx", "mastercompressorrecordstatusx",
@@ -16,20 +17,20 @@ const char* kCaptions[6] = {"DSP-EQ Hunting",           "DSP-EQ Recording",     
 }  // namespace
 
 MasterDisplay::MasterDisplay(ControlModel& model, Label& counterLabel)
-    : activity(model.label({"Mastertimerxtime", "Master Timer", kPage, "Progress"}, "Stopped")),
-      timerState(model.label({"Matertimerxstatus", "Timer", kPage, "Progress"}, "Off")),
-      batchTimer(model.label({"Masterxtimerxtime", "Batch Timer", kPage, "Progress"}, "0")),
+    : activity(model.label({"Mastertimerxtime", "Master Timer", pages::kMasterSingle, "Progress"}, "Stopped")),
+      timerState(model.label({"Matertimerxstatus", "Timer", pages::kMasterSingle, "Progress"}, "Off")),
+      batchTimer(model.label({"Masterxtimerxtime", "Batch Timer", pages::kMasterSingle, "Progress"}, "0")),
       counter(counterLabel),
-      stage(model.label({"masteringx", "Stage", kPage, "Progress"}, "Idle.")),
-      output(model.label({"masteringxmp3", "Output", kPage, "Progress"}, "None")),
-      process(model.label({"processmaster", "Process", kPage, "Progress"}, "QELM is Idle.")),
-      endFile(model.label({"MasterEndFilex", "Master File", kPage, "Files"}, "None")),
-      endFileMp3(model.label({"MasterEndFilexmp3", "Output File", kPage, "Files"}, "None")),
-      sourceFile(model.label({"MasterSourceFilex", "Source Analysis", kPage, "Files"}, "None")),
-      audioFile(model.label({"MasterAudioFilex", "Audio File", kPage, "Files"}, "None")) {
+      stage(model.label({"masteringx", "Stage", pages::kMasterSingle, "Progress"}, "Idle.")),
+      output(model.label({"masteringxmp3", "Output", pages::kMasterSingle, "Progress"}, "None")),
+      process(model.label({"processmaster", "Process", pages::kMasterSingle, "Progress"}, "QELM is Idle.")),
+      endFile(model.label({"MasterEndFilex", "Master File", pages::kMasterSingle, "Files"}, "None")),
+      endFileMp3(model.label({"MasterEndFilexmp3", "Output File", pages::kMasterSingle, "Files"}, "None")),
+      sourceFile(model.label({"MasterSourceFilex", "Source Analysis", pages::kMasterSingle, "Files"}, "None")),
+      audioFile(model.label({"MasterAudioFilex", "Audio File", pages::kMasterSingle, "Files"}, "None")) {
   for (int k = 0; k < 6; ++k) {
-    stageStatus[std::size_t(k)] = &model.label({kStatusNames[k], kCaptions[k], kPage, kStages}, "None");
-    stageName[std::size_t(k)] = &model.label({kNameNames[k], "", kPage, kStages}, "None");
+    stageStatus[std::size_t(k)] = &model.label({kStatusNames[k], kCaptions[k], pages::kMasterSingle, kStages}, "None");
+    stageName[std::size_t(k)] = &model.label({kNameNames[k], "", pages::kMasterSingle, kStages}, "None");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "analysis/wav_input.h"
+#include "core/page_paths.h"
 #include "core/short_date.h"
 #include "tools/progress_bars.h"
 
@@ -12,7 +13,6 @@ namespace qelm {
 
 namespace {
 const char* kQuickStart = "Quick Start";
-const char* kMasterPage = "Audio Master/Audio Master Single Track";
 enum Page { AudioMaster = 1, AnalyzerSuggestion = 4 };
 }  // namespace
 
@@ -65,7 +65,7 @@ MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& m
                   currentFile.clear();
                 }));
   // In the page's first group, above the spectrum charts.
-  model.command({"Button160", "Auto Master Audio File", kMasterPage, "Progress"},
+  model.command({"Button160", "Auto Master Audio File", pages::kMasterSingle, "Progress"},
                 entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }));
   MenuItem& menu = model.declare<MenuItem>(
       ControlDecl{"AutoMasterSingleAudioFile1", "Auto Master Single Audio File", "QELM Menu/Mastering", ""});

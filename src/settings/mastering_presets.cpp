@@ -1,10 +1,12 @@
 #include "settings/mastering_presets.h"
 
+#include "core/control_names.h"
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
 
-const char* kMasteringPage = "Options/QELM Mastering Options";
 const char* kPurposeGroup = "QELM Mastering Purpose Setup";
 constexpr int K = MasteringPresets::Keep;
 
@@ -49,22 +51,82 @@ const PresetSetting kStreaming[] = {
 };
 
 const char* const kTicked[] = {
-    "OptionTurnOffDOSminimized", "OptionTurnOffDOS", "Masterto320", "MastertoWAV16", "MastertoWAV24",
-    "MastertoWAV32", "EQpresethide2", "THtxt", "QELMLUFS", "QELMlufsLU", "QELMspotifyLU", "QELMyoutubeLU",
-    "QELMappleLU", "QELMtidalLU", "QELMsoundcloudLU", "QELMlufsWAV16", "QELMlufsWAV24", "QELMlufsWAV32",
-    "QELMlufsMP3", "THgraphing", "AGCgraphing", "Showfile1", "AutoDeviation", "EQpresethide1", "MasteringDocSave",
-    "MasteringRefSave", "AutoLowerGain", "DSPEQfaderreset", "DSPcompressorfaderreset", "AGCt5sec", "L1searchon",
-    "ser1", "DSPloudnessfaderreset", "QELMEloudness", "PowerFactorISO226",
+    "OptionTurnOffDOSminimized",
+    "OptionTurnOffDOS",
+    "Masterto320",
+    "MastertoWAV16",
+    "MastertoWAV24",
+    "MastertoWAV32",
+    "EQpresethide2",
+    "THtxt",
+    "QELMLUFS",
+    "QELMlufsLU",
+    "QELMspotifyLU",
+    "QELMyoutubeLU",
+    "QELMappleLU",
+    "QELMtidalLU",
+    "QELMsoundcloudLU",
+    "QELMlufsWAV16",
+    "QELMlufsWAV24",
+    "QELMlufsWAV32",
+    "QELMlufsMP3",
+    "THgraphing",
+    "AGCgraphing",
+    "Showfile1",
+    "AutoDeviation",
+    "EQpresethide1",
+    "MasteringDocSave",
+    "MasteringRefSave",
+    "AutoLowerGain",
+    "DSPEQfaderreset",
+    "DSPcompressorfaderreset",
+    "AGCt5sec",
+    "L1searchon",
+    "ser1",
+    "DSPloudnessfaderreset",
+    "QELMEloudness",
+    "PowerFactorISO226",
 };
 
 const char* const kUnticked[] = {
-    "MasterEndLoudness03", "DSPEQnormalizePlay", "DSPEQnormalizeBefore", "OptionTurnOffStatusBusyMessage",
-    "Masterto96", "Masterto192", "Masterto128", "Masterto256", "DSPEQlowcutoff30", "DSPEQlowcutoff25",
-    "QELMlufsLUman", "QELMSPOTIFY", "QELMspotifyLUman", "QELMYOUTUBE", "QELMyoutubeLUman", "QELMAPPLE",
-    "QELMappleLUman", "QELMTIDAL", "QELMtidalLUman", "QELMSOUNDCLOUD", "QELMsoundcloudLUman", "CompressV2",
-    "Databasesound", "AutoDeviation1", "BalanceReference1", "Truemono", "DSPEQmono", "EQanalyzerShowSpectrum",
-    "EQanalyzerShowSugg", "EQanalyzerCorrectsuggest", "DSPcompressorNormalizePlay", "DSPcompressorNormalizeBefore",
-    "DSPcompressorNormalizeAfther", "AGCt1sec", "AGCt10sec", "AGCt30sec", "AGCt60sec", "DSPcompressormono",
+    "MasterEndLoudness03",
+    "DSPEQnormalizePlay",
+    "DSPEQnormalizeBefore",
+    "OptionTurnOffStatusBusyMessage",
+    "Masterto96",
+    "Masterto192",
+    "Masterto128",
+    "Masterto256",
+    "DSPEQlowcutoff30",
+    "DSPEQlowcutoff25",
+    "QELMlufsLUman",
+    "QELMSPOTIFY",
+    "QELMspotifyLUman",
+    "QELMYOUTUBE",
+    "QELMyoutubeLUman",
+    "QELMAPPLE",
+    "QELMappleLUman",
+    "QELMTIDAL",
+    "QELMtidalLUman",
+    "QELMSOUNDCLOUD",
+    "QELMsoundcloudLUman",
+    "CompressV2",
+    "Databasesound",
+    "AutoDeviation1",
+    "BalanceReference1",
+    "Truemono",
+    "DSPEQmono",
+    "EQanalyzerShowSpectrum",
+    "EQanalyzerShowSugg",
+    "EQanalyzerCorrectsuggest",
+    "DSPcompressorNormalizePlay",
+    "DSPcompressorNormalizeBefore",
+    "DSPcompressorNormalizeAfther",
+    "AGCt1sec",
+    "AGCt10sec",
+    "AGCt30sec",
+    "AGCt60sec",
+    "DSPcompressormono",
     "DSPloudnessmono",
 };
 
@@ -75,8 +137,8 @@ struct ListItem {
 
 // `ComboBox20` item 2 comes last of all.
 const ListItem kLists[] = {
-    {"ComboBox16", 0}, {"ComboBox1", 0}, {"ComboBox23", 6}, {"ComboBox19", 7}, {"ComboBox2", 7},
-    {"AGCThcontroldivider", 3},
+    {"ComboBox16", 0}, {"ComboBox1", 0}, {"ComboBox23", 6},
+    {"ComboBox19", 7}, {"ComboBox2", 7}, {"AGCThcontroldivider", 3},
 };
 
 // The lists `AGCcompressionFactor` … `AGCcompressionSetup` take item indices, the rest are boxes.
@@ -153,14 +215,14 @@ constexpr int kQelmLoudness = 29, kHumanNatural = 32, kLimiterStandard = 2, kLim
 MasteringPresets::MasteringPresets(ControlModel& model, Status& status, Messenger& messenger)
     : model_(model), status_(status), messenger_(messenger) {
   for (int p = 0; p < 8; ++p) {
-    model.button({kButtons[p].name, kButtons[p].caption, kMasteringPage, kPurposeGroup}).setReaction([this, p] {
-      run(MasteringPreset(p));
-    });
+    model.button({kButtons[p].name, kButtons[p].caption, pages::kMasteringOptions, kPurposeGroup})
+        .setReaction([this, p] { run(MasteringPreset(p)); });
   }
   for (const TargetButton& t : kTargets) {
     const int item = t.item;
-    model.button({t.name, t.caption, "DSP-Loudness Processor/DSP-Loudness Options", "DSP-Loudness Processor"})
-        .setReaction([this, item] { select("ComboBox21", item); });
+    model.button({t.name, t.caption, pages::kLoudnessOptions, "DSP-Loudness Processor"}).setReaction([this, item] {
+      select("ComboBox21", item);
+    });
   }
 }
 
@@ -184,11 +246,13 @@ bool MasteringPresets::presetNamed(const QString& name, MasteringPreset* preset)
 QStringList MasteringPresets::controlNames() {
   QStringList out;
   for (const PresetSetting& s : kStreaming) out << s.name;
-  out << "ComboBox21" << "ComboBox20";
+  out << "ComboBox21"
+      << "ComboBox20";
   for (const char* n : kTicked) out << n;
   for (const char* n : kUnticked) out << n;
   for (const ListItem& l : kLists) out << l.name;
-  out << "HuntRepeatSetup" << "LoudnessAmoutofPeaks";
+  out << "HuntRepeatSetup"
+      << "LoudnessAmoutofPeaks";
   for (const PresetSetting& s : kDiffering) out << s.name;
   return out;
 }
@@ -211,7 +275,7 @@ void MasteringPresets::run(MasteringPreset preset) {
   for (const PresetSetting& s : kStreaming) tick(s.name, s.values[p] == 1);
   select("ComboBox21", kQelmLoudness);
   select("ComboBox20", kLimiterStandard);
-  auto* adjust = model_.findAs<CheckBox>("L1searchonlufsSadjust");
+  auto* adjust = model_.findAs<CheckBox>(names::kL1searchonlufsSadjust);
   if (adjust && adjust->isChecked()) {
     select("ComboBox21", kHumanNatural);
     select("ComboBox20", kLimiterStreaming);
@@ -224,8 +288,10 @@ void MasteringPresets::run(MasteringPreset preset) {
   for (const PresetSetting& s : kDiffering) {
     const int v = s.values[p];
     if (v == Keep) continue;
-    if (model_.findAs<ComboBox>(s.name)) select(s.name, v);
-    else tick(s.name, v == 1);
+    if (model_.findAs<ComboBox>(s.name))
+      select(s.name, v);
+    else
+      tick(s.name, v == 1);
   }
   select("ComboBox20", kLimiterStandard);
   if (setRepeatLimit) setRepeatLimit(3);

@@ -10,6 +10,7 @@
 #include "core/atomic_file.h"
 #include "core/line_reader.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
@@ -34,9 +35,9 @@ OptionsFile::OptionsFile(ControlModel& model, Status& status, Messenger& messeng
       messenger_(messenger),
       clock_(clock),
       folder_(std::move(folder)),
-      audioFolderText_(model.label(
-          {"UserAudioDirText", "User Audio Directory", "Options/QELM Program Options", "User Audio Directory"},
-          "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {}
+      audioFolderText_(
+          model.label({"UserAudioDirText", "User Audio Directory", pages::kProgramOptions, "User Audio Directory"},
+                      "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {}
 
 QString OptionsFile::dialogFolder() const {
   if (audioFolder != "None." && QFileInfo(audioFolder).isDir()) return audioFolder;

@@ -1,42 +1,37 @@
 #include "settings/options_page.h"
 
-#include "core/launchers.h"
-
 #include <QFileInfo>
 
-namespace qelm {
+#include "core/launchers.h"
+#include "core/page_paths.h"
 
-namespace {
-const char* kProgram = "Options/QELM Program Options";
-const char* kMastering = "Options/QELM Mastering Options";
-const char* kStreaming = "Options/QELM Mastering LUFS for Streaming Services";
-}  // namespace
+namespace qelm {
 
 OptionsPage::OptionsPage(ControlModel& model, Status& status, Messenger& messenger, OptionsFile& options,
                          Startup& startup, std::function<ProgramFolder()> folder)
     : status_(status), messenger_(messenger), options_(options), startup_(startup), folder_(std::move(folder)) {
   const QString loaded = "QELM Status : QELM Options are Loaded.";
-  model.button({"Button41", "Load Options", kProgram, "Options File"}).setReaction([this] {
+  model.button({"Button41", "Load Options", pages::kProgramOptions, "Options File"}).setReaction([this] {
     load("QELM Status : Load Options.", QString());
   });
   struct Page {
     const char* name;
     const char* page;
   };
-  for (const Page& p : {Page{"Button315", kMastering}, Page{"Button311", kStreaming},
-                        Page{"Button222", "DSP-Loudness Processor/DSP-Loudness Options"}})
+  for (const Page& p : {Page{"Button315", pages::kMasteringOptions}, Page{"Button311", pages::kStreamingOptions},
+                        Page{"Button222", pages::kLoudnessOptions}})
     model.button({p.name, "Load Options", p.page, "Options File"}).setReaction([this, loaded] {
       load("QELM Status : Load Options.", loaded);
     });
   model.menuItem({"LoadOptions1", "Load", "QELM Menu/Options", ""}).setReaction([this] {
     load("QELM Options : Load Options.", QString());
   });
-  model.button({"Button42", "Save Options", kProgram, "Options File"}).setReaction([this] {
+  model.button({"Button42", "Save Options", pages::kProgramOptions, "Options File"}).setReaction([this] {
     status_.SetBusy();
     save("QELM Status : Save Options.", false, QString());
     status_.SetIdle();
   });
-  for (const Page& p : {Page{"Button316", kMastering}, Page{"Button310", kStreaming}})
+  for (const Page& p : {Page{"Button316", pages::kMasteringOptions}, Page{"Button310", pages::kStreamingOptions}})
     model.button({p.name, "Save Options", p.page, "Options File"}).setReaction([this] {
       save("QELM Status : Save Options.", true, "QELM Status : QELM Options are Saved!!!");
     });
@@ -48,19 +43,21 @@ OptionsPage::OptionsPage(ControlModel& model, Status& status, Messenger& messeng
     options_.RestoreDefaults();
     messenger_.message(
         "Default QELM Mastering Setup\r\n\r\nThis Setup is the same as Defaulted by QELM Installation.\r\nFor general "
-        "All Automatic purpose Mastering (All kinds of audio).\r\nNext Use - Save Options -  to make this Setup load as "
+        "All Automatic purpose Mastering (All kinds of audio).\r\nNext Use - Save Options -  to make this Setup load "
+        "as "
         "Default at startup.\r\n");
   };
-  model.button({"Button43", "Back to Defaults", kProgram, "Options File"}).setReaction(defaults);
-  model.button({"Button210", "Back to defaults (Installed Values)", kMastering, "Options File"}).setReaction(defaults);
+  model.button({"Button43", "Back to Defaults", pages::kProgramOptions, "Options File"}).setReaction(defaults);
+  model.button({"Button210", "Back to defaults (Installed Values)", pages::kMasteringOptions, "Options File"})
+      .setReaction(defaults);
   model.menuItem({"LoadDefaults1", "Defaults", "QELM Menu/Options", ""}).setReaction([this] {
     status_.report("QELM Options : Load Defaults.");
     options_.RestoreDefaults();
   });
-  model.button({"Button409", "Set User Directory", kProgram, "User Audio Directory"}).setReaction([this] {
+  model.button({"Button409", "Set User Directory", pages::kProgramOptions, "User Audio Directory"}).setReaction([this] {
     SetUserDirectory();
   });
-  model.command({"Button355", "Set User Directory by File", kProgram, "User Audio Directory"},
+  model.command({"Button355", "Set User Directory by File", pages::kProgramOptions, "User Audio Directory"},
                 status_.reporting("QELM Status : Set User Audio Directory.", [this] { SetUserDirectoryByFile(); }));
   auto desktop = [this] {
     status_.report("QELM Options : Desktop Icon.");
@@ -70,14 +67,15 @@ OptionsPage::OptionsPage(ControlModel& model, Status& status, Messenger& messeng
     status_.report("QELM Options : Start Icon.");
     if (executable) writeLauncher(startMenuFolder(), executable());
   };
-  model.button({"Button44", "Create Desktop Icon", kProgram, "Program"}).setReaction(desktop);
+  model.button({"Button44", "Create Desktop Icon", pages::kProgramOptions, "Program"}).setReaction(desktop);
   model.menuItem({"CrDesktop1", "Create Desktop Icon", "QELM Menu/Options", ""}).setReaction(desktop);
-  model.button({"Button45", "Create Start Icon", kProgram, "Program"}).setReaction(start);
+  model.button({"Button45", "Create Start Icon", pages::kProgramOptions, "Program"}).setReaction(start);
   model.menuItem({"CrStartup1", "Create Start Icon", "QELM Menu/Options", ""}).setReaction(start);
-  model.button({"Button196", "Reset Soundcard", kProgram,
-                "System Soundcard  (The Soundcard is only used for Playback, not for internal processing)"})
+  model
+      .button({"Button196", "Reset Soundcard", pages::kProgramOptions,
+               "System Soundcard  (The Soundcard is only used for Playback, not for internal processing)"})
       .setReaction([this] { ResetSoundcard(); });
-  model.button({"Button386", "Show Country Decimals", kProgram, "Program"}).setReaction([this] {
+  model.button({"Button386", "Show Country Decimals", pages::kProgramOptions, "Program"}).setReaction([this] {
     messenger_.message("Your Country uses . as decimal seperator");
   });
   model.menuItem({"Exit1", "Exit", "QELM Menu", ""}).setReaction([this] {
@@ -98,7 +96,7 @@ OptionsPage::OptionsPage(ControlModel& model, Status& status, Messenger& messeng
                        Tab{"Buttons", "tsButtons", false}}) {
     const QString value = t.value;
     const bool position = t.position;
-    model.button({"", t.caption, kProgram, "Tabs"}).setReaction([this, &model, value, position] {
+    model.button({"", t.caption, pages::kProgramOptions, "Tabs"}).setReaction([this, &model, value, position] {
       if (position) {
         options_.tabPosition = value;
         model.mainTab().setTabPosition(value);

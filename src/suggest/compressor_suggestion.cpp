@@ -1,24 +1,22 @@
 #include "suggest/compressor_suggestion.h"
 
-#include "analysis/frequency_grid.h"
-#include "core/numbers.h"
-#include "suggest/range_smooth.h"
-
 #include <QLocale>
-
 #include <cmath>
 #include <stdexcept>
+
+#include "analysis/frequency_grid.h"
+#include "core/control_names.h"
+#include "core/numbers.h"
+#include "core/page_paths.h"
+#include "suggest/range_smooth.h"
 
 namespace qelm {
 
 namespace {
 
-const char* kAgcPage = "DSP-Compressor Processor/DSP-Compressor Options";
-const char* kDataPage = "Analyzer Suggestion/Compressor Data/Data";
-
 QStringList factorItems() {
-  return {"0,10x Lowest", "0,25x Nothing", "0,50x Half", "0,75x Less", "1,00x QELM Standard", "1,25x More ",
-          "1,50x Solid", "1,75x Heavy", "2,00x Double", "3,00x Tripple", "4,00x Highest"};
+  return {"0,10x Lowest", "0,25x Nothing", "0,50x Half",   "0,75x Less",    "1,00x QELM Standard", "1,25x More ",
+          "1,50x Solid",  "1,75x Heavy",   "2,00x Double", "3,00x Tripple", "4,00x Highest"};
 }
 
 QStringList thresholdControlItems() {
@@ -76,9 +74,9 @@ float safeDiv(float a, float b) { return b == 0 ? 0.0f : a / b; }
 }  // namespace
 
 const std::array<const char*, 20>& compressorTableCaptions() {
-  static const std::array<const char*, 20> c = {"L Eff", "R Eff", "L Ave", "R Ave", "L Min",  "R Min", "L Rms",
-                                                "R Rms", "L RMax", "R RMax", "L Max", "R Max", "A Mono", "C Mono",
-                                                "C Left", "C Right", "x", "y", "Freq1", "Freq2"};
+  static const std::array<const char*, 20> c = {"L Eff",  "R Eff",   "L Ave",  "R Ave", "L Min", "R Min",  "L Rms",
+                                                "R Rms",  "L RMax",  "R RMax", "L Max", "R Max", "A Mono", "C Mono",
+                                                "C Left", "C Right", "x",      "y",     "Freq1", "Freq2"};
   return c;
 }
 
@@ -159,26 +157,39 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
       layout_(layout),
       eq_(eq),
       curves_(curves),
-      factor_(model.comboBox({"AGCcompressionFactor", "AGC Compression Factor", kAgcPage, "AGC"}, factorItems(), 4)),
-      ratio_(model.comboBox({"AGCcompressionRatio", "AGC Ratio Factor", kAgcPage, "AGC"}, factorItems(), 4)),
-      curve_(model.comboBox({"AGCcompressionCurve1", "AGC Compression Curve", kAgcPage, "AGC"}, factorItems(), 4)),
-      thControl_(model.comboBox({"AGCThcontroldivider", "", kAgcPage, "AGC"}, thresholdControlItems(), 3)),
-      setup_(model.comboBox({"AGCcompressionSetup", "AGC Compression Setup", kAgcPage, "AGC"}, setupItems(), 0)),
-      dataLow_(model.checkBox(
-          {"CompressorDataLow", "Compressor Data Low Frequencies at < 20 Hz", kAgcPage, "Compressor Data"}, true)),
-      dataHigh_(model.checkBox(
-          {"CompressorDataHigh", "Compressor Data High Frequencies at > 19400 Hz", kAgcPage, "Compressor Data"}, true)),
-      factorLimit_(model.checkBox(
-          {"QELMcompressorFactor", "Auto Compress - Factor Limit Multibands", kAgcPage, "Compressor Data"}, true)),
-      mono_(model.checkBox({"DSPcompressormono", "Mono Mode (No Balancing)", kAgcPage, "Compressor Data"})),
-      autoRatio_(model.checkBox({"DSPCautoRatio", "Auto Ratio", kAgcPage, "Automatic Settings"}, true)),
-      autoAttack_(model.checkBox({"DSPCautoAttack", "Auto Attack", kAgcPage, "Automatic Settings"}, true)),
-      autoDecay_(model.checkBox({"DSPCautoDecay", "Auto Decay", kAgcPage, "Automatic Settings"}, true)),
-      v2_(model.checkBox(
-          {"CompressV2", "Older QELM V2.x Compression (Not Recommended)", kAgcPage, "Automatic Settings"})),
+      factor_(model.comboBox({"AGCcompressionFactor", "AGC Compression Factor", pages::kCompressorOptions, "AGC"},
+                             factorItems(), 4)),
+      ratio_(model.comboBox({"AGCcompressionRatio", "AGC Ratio Factor", pages::kCompressorOptions, "AGC"},
+                            factorItems(), 4)),
+      curve_(model.comboBox({"AGCcompressionCurve1", "AGC Compression Curve", pages::kCompressorOptions, "AGC"},
+                            factorItems(), 4)),
+      thControl_(
+          model.comboBox({"AGCThcontroldivider", "", pages::kCompressorOptions, "AGC"}, thresholdControlItems(), 3)),
+      setup_(model.comboBox({"AGCcompressionSetup", "AGC Compression Setup", pages::kCompressorOptions, "AGC"},
+                            setupItems(), 0)),
+      dataLow_(model.checkBox({"CompressorDataLow", "Compressor Data Low Frequencies at < 20 Hz",
+                               pages::kCompressorOptions, "Compressor Data"},
+                              true)),
+      dataHigh_(model.checkBox({"CompressorDataHigh", "Compressor Data High Frequencies at > 19400 Hz",
+                                pages::kCompressorOptions, "Compressor Data"},
+                               true)),
+      factorLimit_(model.checkBox({"QELMcompressorFactor", "Auto Compress - Factor Limit Multibands",
+                                   pages::kCompressorOptions, "Compressor Data"},
+                                  true)),
+      mono_(model.checkBox(
+          {"DSPcompressormono", "Mono Mode (No Balancing)", pages::kCompressorOptions, "Compressor Data"})),
+      autoRatio_(
+          model.checkBox({"DSPCautoRatio", "Auto Ratio", pages::kCompressorOptions, "Automatic Settings"}, true)),
+      autoAttack_(
+          model.checkBox({"DSPCautoAttack", "Auto Attack", pages::kCompressorOptions, "Automatic Settings"}, true)),
+      autoDecay_(
+          model.checkBox({"DSPCautoDecay", "Auto Decay", pages::kCompressorOptions, "Automatic Settings"}, true)),
+      v2_(model.checkBox({"CompressV2", "Older QELM V2.x Compression (Not Recommended)", pages::kCompressorOptions,
+                          "Automatic Settings"})),
       agcStart_(model.checkBox(
-          {"AGCsuggestionStart", "Auto Compress - Start with Analyze Suggestions", kAgcPage, "AGC"}, true)),
-      trueMono_(*model.findAs<CheckBox>("Truemono")) {
+          {"AGCsuggestionStart", "Auto Compress - Start with Analyze Suggestions", pages::kCompressorOptions, "AGC"},
+          true)),
+      trueMono_(model.require<CheckBox>(names::kTruemono)) {
   for (ComboBox* c : {&factor_, &ratio_, &curve_, &thControl_, &setup_})
     c->setReaction([this] {
       if (recalculate && !status_.settingsLoading) recalculate();
@@ -189,15 +200,16 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
     autoEdits_.attack[m] = &model.edit({QString("DSPCautoAttack%1").arg(m), "Attack", page, "Automatic Gain"}, "10");
     autoEdits_.decay[m] = &model.edit({QString("DSPCautoDecay%1").arg(m), "Decay", page, "Automatic Gain"}, "100");
     const QString d = QString::number(m);
-    for (const QString& n : {"Multibandf" + d, "Multibandf" + d + d, "Multibandf" + d + d + d,
-                             "Multibandf" + d + d + d + d})
+    for (const QString& n :
+         {"Multibandf" + d, "Multibandf" + d + d, "Multibandf" + d + d + d, "Multibandf" + d + d + d + d})
       model.label({n, "", "Analyzer Suggestion/Compressor Data/Suggestion", "Band Points"});
     for (const char* stat : {"RMS", "Low", "High", "diff", "ratio", "factor"}) {
-      model.label({QString("QELMisoMultiband%1%2").arg(stat).arg(m), "", kDataPage, "ISO Statistics"});
-      model.label({QString("QELMcompressorMultiband%1%2").arg(stat).arg(m), "", kDataPage, "Compression Statistics"});
+      model.label({QString("QELMisoMultiband%1%2").arg(stat).arg(m), "", pages::kCompressorData, "ISO Statistics"});
+      model.label({QString("QELMcompressorMultiband%1%2").arg(stat).arg(m), "", pages::kCompressorData,
+                   "Compression Statistics"});
     }
   }
-  auto* chart = model.findAs<Chart>("LoudnessCurvesChart");
+  auto* chart = model.findAs<Chart>(names::kLoudnessCurvesChart);
   chart->setSeriesStyle(7, "Series87", false, colours::red());
   chart->setSeriesStyle(8, "Series83", false, colours::blue());
   chart->setSeriesStyle(9, "Series84", false, colours::green());
@@ -249,8 +261,8 @@ void CompressorSuggestion::ComputeCompressorStatistics() {
   // Step 2: band point ranges.
   computeBandRanges(true);
   const int n = layout_.bands;
-  auto* chart = model_.findAs<Chart>("LoudnessCurvesChart");
-  const int chartItem = model_.findAs<ComboBox>("ComboBox17")->index();
+  auto* chart = model_.findAs<Chart>(names::kLoudnessCurvesChart);
+  const int chartItem = model_.require<ComboBox>(names::kComboBox17).index();
   auto isoAt = [this](int p) {
     double s = 0;
     for (int c = 1; c <= kLoudnessCurves; ++c) s += curves_.pointCurves[c][p];
@@ -409,10 +421,10 @@ void CompressorSuggestion::ComputeBandTableAndThresholds() {
     row[LRMax] = 0.786f * maxL;
     row[RRMax] = 0.786f * maxR;
     const QString d = QString::number(m);
-    model_.findAs<Label>("Multibandf" + d)->setText(QString::number(row[Freq1]) + " Hz");
-    model_.findAs<Label>("Multibandf" + d + d)->setText(QString::number(a));
-    model_.findAs<Label>("Multibandf" + d + d + d)->setText(QString::number(row[Freq2]) + " Hz");
-    model_.findAs<Label>("Multibandf" + d + d + d + d)->setText(QString::number(b));
+    model_.require<Label>(names::kMultibandfPrefix + d).setText(QString::number(row[Freq1]) + " Hz");
+    model_.require<Label>(names::kMultibandfPrefix + d + d).setText(QString::number(a));
+    model_.require<Label>(names::kMultibandfPrefix + d + d + d).setText(QString::number(row[Freq2]) + " Hz");
+    model_.require<Label>(names::kMultibandfPrefix + d + d + d + d).setText(QString::number(b));
   }
   for (int m = 1; m <= 8; ++m) {
     double s = 0;
@@ -479,7 +491,8 @@ void CompressorSuggestion::SuggestCompressorSettings() {
       if (both) {
         const float c[2] = {table[row][CLeft], table[row][CRight]};
         for (int ch = 0; ch < 2; ++ch) {
-          const double r = std::fabs((std::fabs(c[ch]) * (dataRatio[b] * 0.9035 + 0.001) + 1.37) * (ratioFactor * 1.14));
+          const double r =
+              std::fabs((std::fabs(c[ch]) * (dataRatio[b] * 0.9035 + 0.001) + 1.37) * (ratioFactor * 1.14));
           s.ratio[ch] = std::clamp(r, 1.37, 9.0);
         }
       }
@@ -494,8 +507,10 @@ void CompressorSuggestion::SuggestCompressorSettings() {
       s.attack[0] = s.attack[1] = manual("DSPCautoAttack", b);
     }
     if (b >= 1 && b <= 8) {
-      if (autoDecay_.isChecked()) s.release = {releases[b], releases[b]};
-      else s.release[0] = s.release[1] = manual("DSPCautoDecay", b);
+      if (autoDecay_.isChecked())
+        s.release = {releases[b], releases[b]};
+      else
+        s.release[0] = s.release[1] = manual("DSPCautoDecay", b);
       model_.findAs<Edit>(QString("DSPCautoRatio%1").arg(b))
           ->setText(QString::number(s.ratio[0], 'g', QLocale::FloatingPointShortest), Notify::Silent);
       model_.findAs<Edit>(QString("DSPCautoAttack%1").arg(b))
@@ -521,7 +536,7 @@ void CompressorSuggestion::StartAgcFromSuggestion() {
 }
 
 void CompressorSuggestion::showGridEdges() {
-  auto* grid = model_.findAs<StringGrid>("StringGrid7");
+  auto* grid = model_.findAs<StringGrid>(names::kStringGrid7);
   if (!grid) return;
   // Edges as the grid shows them, without the blank before "Hz".
   auto text = [](double edge) {

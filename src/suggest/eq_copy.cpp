@@ -1,11 +1,12 @@
 #include "suggest/eq_copy.h"
 
+#include "core/control_names.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
 namespace {
-const char* kEqOptions = "DSP-EQ Processor/DSP-EQ Options";
 
 QStringList strengthItems() {
   QStringList out;
@@ -40,13 +41,16 @@ EqCopy::EqCopy(ControlModel& model, Status& status, Slots& slots, BandLayout& la
       layout_(layout),
       dspGains_(dspGains),
       eq_(eq),
-      strength_(model.comboBox({"ComboBox23", "EQ Strength", kEqOptions, "EQ Strength"}, strengthItems(), 4)),
-      powerFactor_(model.checkBox({"PowerFactorISO226", "QELM EQ Power Factor :", kEqOptions, "EQ Strength"}, true)),
-      mono_(model.checkBox({"DSPEQmono", "Mono Mode  (No Balancing, Not Recommeded)", kEqOptions, "EQ Strength"})),
-      powers_(model.label({"DSPEQpowers", "", kEqOptions, "EQ Strength"}, "1.0x")),
-      copyAfter_(model.checkBox({"CopytoDSPEQ", "Afther Suggestion Copy EQ settings", kEqOptions, "EQ Strength"}, true)),
-      trueMono_(*model.findAs<CheckBox>("Truemono")) {
-  for (const char* page : {"DSP-EQ Processor/DSP-EQ Player", "DSP-EQ Processor/DSP-EQ Options"}) {
+      strength_(model.comboBox({"ComboBox23", "EQ Strength", pages::kEqOptions, "EQ Strength"}, strengthItems(), 4)),
+      powerFactor_(
+          model.checkBox({"PowerFactorISO226", "QELM EQ Power Factor :", pages::kEqOptions, "EQ Strength"}, true)),
+      mono_(
+          model.checkBox({"DSPEQmono", "Mono Mode  (No Balancing, Not Recommeded)", pages::kEqOptions, "EQ Strength"})),
+      powers_(model.label({"DSPEQpowers", "", pages::kEqOptions, "EQ Strength"}, "1.0x")),
+      copyAfter_(model.checkBox({"CopytoDSPEQ", "Afther Suggestion Copy EQ settings", pages::kEqOptions, "EQ Strength"},
+                                true)),
+      trueMono_(model.require<CheckBox>(names::kTruemono)) {
+  for (const char* page : {pages::kEqPlayer, pages::kEqOptions}) {
     model.command({"", "Copy EQ Suggestion", page, "EQ Suggestion"},
                   status_.reporting("DSP-EQ : Copy Suggestion.", [this] { CopyEqSuggestion(); }));
   }

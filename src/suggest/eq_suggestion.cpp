@@ -1,26 +1,24 @@
 #include "suggest/eq_suggestion.h"
 
-#include "core/numbers.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "core/control_names.h"
+#include "core/numbers.h"
+#include "core/page_paths.h"
+
 namespace qelm {
 
 namespace {
-const char* kOptions = "Analyzer Suggestion/Options";
-const char* kEqOptions = "DSP-EQ Processor/DSP-EQ Options";
-const char* kMeasure = "Analyzer Suggestion/Measurements and Corrections";
 const std::array<int, 4> kClipLimits = {1, 3, 6, 9};
 }  // namespace
 
 const std::array<LoudnessReferenceRow, 20>& loudnessReferenceTable() {
-  static const std::array<LoudnessReferenceRow, 20> t = {{{5, -50},     {10, -50},    {20, -55},    {40, -45},
-                                                          {80, -43},    {120, -46},   {200, -47},   {400, -52},
-                                                          {600, -56},   {800, -58},   {1000, -59},  {1500, -61},
-                                                          {2000, -63},  {3000, -65},  {4000, -67},  {6000, -69},
-                                                          {8000, -72},  {10000, -73}, {15000, -74}, {20000, -75}}};
+  static const std::array<LoudnessReferenceRow, 20> t = {
+      {{5, -50},    {10, -50},   {20, -55},   {40, -45},    {80, -43},    {120, -46},  {200, -47},
+       {400, -52},  {600, -56},  {800, -58},  {1000, -59},  {1500, -61},  {2000, -63}, {3000, -65},
+       {4000, -67}, {6000, -69}, {8000, -72}, {10000, -73}, {15000, -74}, {20000, -75}}};
   return t;
 }
 
@@ -39,47 +37,51 @@ EqSuggestion::EqSuggestion(ControlModel& model, Status& status, Slots& slots, Ba
       layout_(layout),
       env_(envelopes),
       levels_(levels),
-      autoDeviation_(model.checkBox({"AutoDeviation", "Loading - Adjust Source to Reference", kOptions, "Loading"}, true)),
-      autoDeviation1_(
-          model.checkBox({"AutoDeviation1", "Adjust Reference to Source (Not Recommended)", kOptions, "Loading"})),
-      trueMono_(model.checkBox({"Truemono", "True Mono Mode  (No Balancing)", kOptions, "Mono"})),
-      autoQ_(model.checkBox({"EQpresethide1", "Parametric EQ - Automatic Q-factor", kOptions, "Parametric EQ"}, true)),
-      autoQMirror_(model.checkBox({"EQpresethide11", "Automatic Q-Factor", kEqOptions, "Parametric EQ"}, true)),
+      autoDeviation_(model.checkBox(
+          {"AutoDeviation", "Loading - Adjust Source to Reference", pages::kSuggestionOptions, "Loading"}, true)),
+      autoDeviation1_(model.checkBox(
+          {"AutoDeviation1", "Adjust Reference to Source (Not Recommended)", pages::kSuggestionOptions, "Loading"})),
+      trueMono_(model.checkBox({"Truemono", "True Mono Mode  (No Balancing)", pages::kSuggestionOptions, "Mono"})),
+      autoQ_(model.checkBox(
+          {"EQpresethide1", "Parametric EQ - Automatic Q-factor", pages::kSuggestionOptions, "Parametric EQ"}, true)),
+      autoQMirror_(model.checkBox({"EQpresethide11", "Automatic Q-Factor", pages::kEqOptions, "Parametric EQ"}, true)),
       isoLoudness_(model.checkBox(
-          {"QELMEloudness", "QELM EQ Fletcher Munson ISO-226-187", kOptions, "Fletcher Munson"}, true)),
-      isoSpectrum_(model.checkBox({"EQisoSpectrumCheckBox1", "ISO226 Fletcher EQ Spectrum (else Linear EQ)", kOptions,
-                                   "Fletcher Munson"},
+          {"QELMEloudness", "QELM EQ Fletcher Munson ISO-226-187", pages::kSuggestionOptions, "Fletcher Munson"},
+          true)),
+      isoSpectrum_(model.checkBox({"EQisoSpectrumCheckBox1", "ISO226 Fletcher EQ Spectrum (else Linear EQ)",
+                                   pages::kSuggestionOptions, "Fletcher Munson"},
                                   true)),
-      qEdit_(model.edit({"eqqfactor", "Q-Factor", kOptions, "Parametric EQ"}, "None")),
-      qBar_(model.trackBar({"QfactorBarPAR", "Q-Factor", kOptions, "Parametric EQ"}, 1, 250, 15)),
-      adjuster_(model.trackBar({"EQadjuster", "EQ Adjuster", kEqOptions, "EQ Adjuster"}, -120, 120, 0)),
-      adjusterText_(model.label({"EQadjustertxt", "", kEqOptions, "EQ Adjuster"}, "0.0 dB")),
-      cut30_(model.checkBox({"DSPEQlowcutoff30", "Appy Low Cutoff Filter (< 30 Hz, -12dB)", kEqOptions, "Low Cutoff"})),
-      cut25_(model.checkBox({"DSPEQlowcutoff25", "Appy Low Cutoff Filter (< 20 Hz, -12 dB)", kEqOptions, "Low Cutoff"})),
-      cut20_(model.checkBox({"DSPEQlowcutoff20", "Appy Low Cutoff Filter (< 10 Hz, -12 dB)", kEqOptions, "Low Cutoff"})),
+      qEdit_(model.edit({"eqqfactor", "Q-Factor", pages::kSuggestionOptions, "Parametric EQ"}, "None")),
+      qBar_(model.trackBar({"QfactorBarPAR", "Q-Factor", pages::kSuggestionOptions, "Parametric EQ"}, 1, 250, 15)),
+      adjuster_(model.trackBar({"EQadjuster", "EQ Adjuster", pages::kEqOptions, "EQ Adjuster"}, -120, 120, 0)),
+      adjusterText_(model.label({"EQadjustertxt", "", pages::kEqOptions, "EQ Adjuster"}, "0.0 dB")),
+      cut30_(model.checkBox(
+          {"DSPEQlowcutoff30", "Appy Low Cutoff Filter (< 30 Hz, -12dB)", pages::kEqOptions, "Low Cutoff"})),
+      cut25_(model.checkBox(
+          {"DSPEQlowcutoff25", "Appy Low Cutoff Filter (< 20 Hz, -12 dB)", pages::kEqOptions, "Low Cutoff"})),
+      cut20_(model.checkBox(
+          {"DSPEQlowcutoff20", "Appy Low Cutoff Filter (< 10 Hz, -12 dB)", pages::kEqOptions, "Low Cutoff"})),
       cut15_(model.checkBox(
-          {"DSPEQlowcutoff15", "Appy QELM Standard Low Cutoff Filter (<20Hz)", kEqOptions, "Low Cutoff"}, true)),
+          {"DSPEQlowcutoff15", "Appy QELM Standard Low Cutoff Filter (<20Hz)", pages::kEqOptions, "Low Cutoff"}, true)),
       corrections_(model.checkBox(
           {"EQcorrections", "Bias Suggestions correct to zero Frequency Domain (lows to highs and reduces gain)",
-           kOptions, "Bias Suggestions"},
+           pages::kSuggestionOptions, "Bias Suggestions"},
           true)),
-      correctionsFactor_(model.checkBox(
-          {"EQcorrectionsFactor", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Factor", kOptions,
-           "Bias Suggestions"},
-          true)),
-      correctionsRatio_(model.checkBox(
-          {"EQcorrectionsRatio", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Ratio", kOptions,
-           "Bias Suggestions"},
-          true)),
-      weightingChart_(model.chart({"WeightingChart", "ISO226 Fletcher Munson Weighting",
-                                   "Analyzer Suggestion/EQ Fletcher Munson ISO 226-187", ""},
-                                  5)) {
-  model.label({"eqcorrectionlevel1", "Mean Difference", kMeasure, "EQ Corrections"});
+      correctionsFactor_(
+          model.checkBox({"EQcorrectionsFactor", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Factor",
+                          pages::kSuggestionOptions, "Bias Suggestions"},
+                         true)),
+      correctionsRatio_(
+          model.checkBox({"EQcorrectionsRatio", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Ratio",
+                          pages::kSuggestionOptions, "Bias Suggestions"},
+                         true)),
+      weightingChart_(model.chart({"WeightingChart", "ISO226 Fletcher Munson Weighting", pages::kWeighting, ""}, 5)) {
+  model.label({"eqcorrectionlevel1", "Mean Difference", pages::kMeasurements, "EQ Corrections"});
   for (const char* n : {"eqcorrectionlevelL", "eqcorrectionlevelR", "eqcorrectionlevelM"})
-    model.label({n, "", kMeasure, "EQ Corrections"});
+    model.label({n, "", pages::kMeasurements, "EQ Corrections"});
   for (const char* n : {"EQcorrectionsLc", "EQcorrectionsRc", "EQcorrectionsMc", "EQcorrectionsLca", "EQcorrectionsRca",
                         "EQcorrectionsMca", "EQcorrectionsLcb", "EQcorrectionsRcb", "EQcorrectionsMcb"})
-    model.label({n, "", kEqOptions, "Bias Corrections"});
+    model.label({n, "", pages::kEqOptions, "Bias Corrections"});
 
   weightingChart_.setSeriesStyle(0, "Series98", true, colours::black());
   weightingChart_.setSeriesStyle(1, "Series99", true, colours::blue());
@@ -129,7 +131,7 @@ void EqSuggestion::alignLevels() {
     sumR += d.right[i];
   }
   meanDifference = float((sumL / 1000 + sumR / 1000) / 2);
-  model_.findAs<Label>("eqcorrectionlevel1")->setText(fmt("%2.1f", meanDifference) + " dB");
+  model_.require<Label>(names::kEqcorrectionlevel1).setText(fmt("%2.1f", meanDifference) + " dB");
   const float shift = meanDifference;
   if (autoDeviation_.isChecked()) {
     for (int i = 1; i <= kPoints; ++i) {
@@ -206,8 +208,7 @@ void EqSuggestion::differenceToBandGains() {
       loudnessLeft[i] =
           (weightedLeft[0][i] + 0.00001f + weightedLeft[1][i] + weightedLeft[2][i] + weightedLeft[3][i]) / 4 * 0.5f;
       loudnessRight[i] =
-          (weightedRight[0][i] + 0.00001f + weightedRight[1][i] + weightedRight[2][i] + weightedRight[3][i]) / 4 *
-          0.5f;
+          (weightedRight[0][i] + 0.00001f + weightedRight[1][i] + weightedRight[2][i] + weightedRight[3][i]) / 4 * 0.5f;
     } else {
       loudnessLeft[i] = loudnessRight[i] = 0;
     }
@@ -374,7 +375,7 @@ void EqSuggestion::showCompensations() {
   auto show = [this](std::initializer_list<const char*> names, const Compensation& c) {
     const float values[3] = {c.left, c.right, c.mean};
     int i = 0;
-    for (const char* n : names) model_.findAs<Label>(n)->setText(fmt("%2.2f", values[i++ % 3]) + " dB");
+    for (const char* n : names) model_.require<Label>(n).setText(fmt("%2.2f", values[i++ % 3]) + " dB");
   };
   show({"eqcorrectionlevelL", "eqcorrectionlevelR", "eqcorrectionlevelM", "EQcorrectionsLc", "EQcorrectionsRc",
         "EQcorrectionsMc"},

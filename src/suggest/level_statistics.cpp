@@ -1,13 +1,14 @@
 #include "suggest/level_statistics.h"
 
+#include "core/control_names.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 #include "suggest/range_smooth.h"
 
 namespace qelm {
 
 namespace {
 
-const char* kCorrections = "Analyzer Suggestion/Measurements and Corrections";
 const char* kMonoGroup = "Reference Mono Corrections ";
 
 QString db1(double v) { return fmt("%2.1f", v) + " dB"; }
@@ -15,11 +16,11 @@ QString db1(double v) { return fmt("%2.1f", v) + " dB"; }
 struct SlotLabelNames {
   const char *avgL, *avgR, *level, *balance, *lowL, *lowR, *highL, *highR;
 };
-const SlotLabelNames kSourceLabels{"Sourcesigavgl", "Sourcesigavgr", "Sourcelevel1", "Sourcesigbal",
+const SlotLabelNames kSourceLabels{"Sourcesigavgl",   "Sourcesigavgr",   "Sourcelevel1",     "Sourcesigbal",
                                    "SourcelevelLlow", "SourcelevelRlow", "SourcelevelLhigh", "SourcelevelRhigh"};
-const SlotLabelNames kReferenceLabels{"Referencesigavgl", "Referencesigavgr", "Referencelevel1", "Referencesigbal",
-                                      "ReferencelevelLlow", "ReferencelevelRlow", "ReferencelevelLhigh",
-                                      "ReferencelevelRhigh"};
+const SlotLabelNames kReferenceLabels{"Referencesigavgl",    "Referencesigavgr",   "Referencelevel1",
+                                      "Referencesigbal",     "ReferencelevelLlow", "ReferencelevelRlow",
+                                      "ReferencelevelLhigh", "ReferencelevelRhigh"};
 
 void lowHigh(const Row& row, float& low, float& high) {
   low = 0;
@@ -36,36 +37,36 @@ LevelStatistics::LevelStatistics(ControlModel& model, Status& status, Slots& slo
     : model_(model), status_(status), slots_(slots) {
   for (const auto* names : {&kSourceLabels, &kReferenceLabels}) {
     const bool ref = names == &kReferenceLabels;
-    const QString page = ref ? "Analyzer Suggestion/Reference File" : "Analyzer Suggestion/Source File";
+    const QString page = ref ? pages::kReferenceFile : pages::kSourceFile;
     const QString group = ref ? "Reference File Loaded" : "Source File Loaded";
     model.label({names->avgL, "Average Left", page, group});
     model.label({names->avgR, "Average Right", page, group});
     // The two spectrum levels also stand beside the level offset.
-    model.label({names->level, ref ? "Reference Level" : "Source Level", kCorrections, kMonoGroup});
+    model.label({names->level, ref ? "Reference Level" : "Source Level", pages::kMeasurements, kMonoGroup});
     model.label({names->balance, "Balance -L/+R", page, group});
     model.label({names->lowL, "Low Left", page, group});
     model.label({names->lowR, "Low Right", page, group});
     model.label({names->highL, "High Left", page, group});
     model.label({names->highR, "High Right", page, group});
   }
-  model.label({"correctionlevel1", "Level Offset", kCorrections, kMonoGroup});
+  model.label({"correctionlevel1", "Level Offset", pages::kMeasurements, kMonoGroup});
   struct Shift {
     const char* caption;
     double db;
   };
-  for (const Shift& s : {Shift{"+5", 5}, Shift{"-5", -5}, Shift{"+1", 1}, Shift{"-1", -1}, Shift{"+.1", 0.1},
-                         Shift{"-.1", -0.1}}) {
+  for (const Shift& s :
+       {Shift{"+5", 5}, Shift{"-5", -5}, Shift{"+1", 1}, Shift{"-1", -1}, Shift{"+.1", 0.1}, Shift{"-.1", -0.1}}) {
     const double db = s.db;
-    model.button({"", s.caption, kCorrections, kMonoGroup}).setReaction([this, db] { shiftReference(db); });
+    model.button({"", s.caption, pages::kMeasurements, kMonoGroup}).setReaction([this, db] { shiftReference(db); });
   }
-  model.button({"", "S vs R", kCorrections, kMonoGroup}).setReaction([this] { SourceVersusReference(); });
-  model.button({"", "R vs S", kCorrections, kMonoGroup}).setReaction([this] { ReferenceVersusSource(); });
-  model.button({"", "Correct", kCorrections, kMonoGroup}).setReaction([this] { Correct(); });
-  model.button({"", "Undo", kCorrections, kMonoGroup}).setReaction([this] { Undo(); });
-  model.button({"", "Balance Source", "Analyzer Suggestion/Source File", "Source File Loaded"}).setReaction([this] {
+  model.button({"", "S vs R", pages::kMeasurements, kMonoGroup}).setReaction([this] { SourceVersusReference(); });
+  model.button({"", "R vs S", pages::kMeasurements, kMonoGroup}).setReaction([this] { ReferenceVersusSource(); });
+  model.button({"", "Correct", pages::kMeasurements, kMonoGroup}).setReaction([this] { Correct(); });
+  model.button({"", "Undo", pages::kMeasurements, kMonoGroup}).setReaction([this] { Undo(); });
+  model.button({"", "Balance Source", pages::kSourceFile, "Source File Loaded"}).setReaction([this] {
     BalanceSlot(false);
   });
-  model.button({"", "Balance", "Analyzer Suggestion/Reference File", "Reference File Loaded"}).setReaction([this] {
+  model.button({"", "Balance", pages::kReferenceFile, "Reference File Loaded"}).setReaction([this] {
     BalanceSlot(true);
   });
 }
@@ -86,8 +87,7 @@ SlotLevels LevelStatistics::measure(AnalysisRecord& slot, float shift) {
   lowHigh(slot.spectrum.left, l.lowLeft, l.highLeft);
   lowHigh(slot.spectrum.right, l.lowRight, l.highRight);
 
-  const Row* rows[4] = {&slot.signals.leftPeak, &slot.signals.rightPeak, &slot.signals.leftRms,
-                        &slot.signals.rightRms};
+  const Row* rows[4] = {&slot.signals.leftPeak, &slot.signals.rightPeak, &slot.signals.leftRms, &slot.signals.rightRms};
   float peak[2] = {-100, -100};
   double sums[4] = {0, 0, 0, 0};
   for (int r = 0; r < 4; ++r)
@@ -95,14 +95,18 @@ SlotLevels LevelStatistics::measure(AnalysisRecord& slot, float shift) {
       sums[r] += (*rows[r])[i];
       if (r < 2) peak[r] = std::max(peak[r], (*rows[r])[i]);
     }
-  l.signal = {peak[0], peak[1], float(sums[0] / 1000), float(sums[1] / 1000), float(sums[2] / 1000 * 0.707),
+  l.signal = {peak[0],
+              peak[1],
+              float(sums[0] / 1000),
+              float(sums[1] / 1000),
+              float(sums[2] / 1000 * 0.707),
               float(sums[3] / 1000 * 0.707)};
   return l;
 }
 
 void LevelStatistics::showSlot(const SlotLevels& l, bool reference) {
   const SlotLabelNames& n = reference ? kReferenceLabels : kSourceLabels;
-  auto set = [this](const char* name, double v) { model_.findAs<Label>(name)->setText(db1(v)); };
+  auto set = [this](const char* name, double v) { model_.require<Label>(name).setText(db1(v)); };
   set(n.avgL, l.meanLeft);
   set(n.avgR, l.meanRight);
   set(n.level, l.level);
@@ -143,9 +147,9 @@ void LevelStatistics::computeLevelOffset() {
 }
 
 void LevelStatistics::showOffset() {
-  model_.findAs<Label>("correctionlevel1")->setText(db1(levelOffset));
-  model_.findAs<Label>("Sourcelevel1")->setText(db1(source.level));
-  model_.findAs<Label>("Referencelevel1")->setText(db1(reference.level));
+  model_.require<Label>(names::kCorrectionlevel1).setText(db1(levelOffset));
+  model_.require<Label>(names::kSourcelevel1).setText(db1(source.level));
+  model_.require<Label>(names::kReferencelevel1).setText(db1(reference.level));
 }
 
 void LevelStatistics::shiftReference(double db) {

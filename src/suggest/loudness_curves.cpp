@@ -1,36 +1,49 @@
 #include "suggest/loudness_curves.h"
 
-#include "core/numbers.h"
-#include "suggest/range_smooth.h"
-
 #include <QDir>
 #include <QFileInfo>
 
-namespace qelm {
+#include "core/control_names.h"
+#include "core/numbers.h"
+#include "core/page_paths.h"
+#include "suggest/range_smooth.h"
 
-namespace {
-const char* kCurvesPage = "Analyzer Suggestion/Loudness Data/QELM Iso Loudness Curves";
-const char* kWeightPage = "Analyzer Suggestion/EQ Fletcher Munson ISO 226-187";
-}  // namespace
+namespace qelm {
 
 const LoudnessTable& equalLoudnessTable() {
   static const LoudnessTable t = {{
-      {1, {100, 111, 116, 121, 127, 129.8f, 132}},  {10, {90, 103, 109, 116, 124, 127.8f, 130}},
-      {20, {74, 90, 101, 109, 119, 126, 128}},      {30, {60, 79, 89, 99, 111, 122, 126}},
-      {40, {50, 71, 83, 94, 107, 117, 124}},        {50, {43, 65, 77, 89, 102, 114, 121}},
-      {60, {38, 58, 74, 86, 98, 111, 119}},         {70, {33, 55, 70, 84, 96, 109, 118}},
-      {80, {30, 52, 67, 82, 95, 108, 117}},         {90, {28, 48, 65, 79, 93, 107, 117}},
-      {100, {25, 46, 62, 78, 92, 106, 116}},        {200, {14, 34, 51, 69, 85, 102, 114}},
-      {300, {8, 28, 46, 66, 83, 101, 114}},         {400, {6, 26, 43, 64, 82, 101, 114}},
-      {500, {5, 24, 42, 62, 81, 101, 114}},         {600, {4, 22, 41, 61, 80, 101, 114}},
-      {700, {3, 21, 40, 60, 80, 100, 113}},         {800, {3, 20, 40, 60, 80, 100, 113}},
-      {900, {2, 20, 40, 60, 80, 100, 113}},         {1000, {2, 20, 40, 60, 81, 101, 114}},
-      {1500, {3, 22, 43, 63, 83, 102, 115}},        {2000, {2, 19, 39, 59, 81, 100, 114}},
-      {3000, {1, 15, 36, 57, 78, 99, 113}},         {4000, {1, 15, 37, 58, 79, 100, 113}},
-      {5000, {2, 17, 41, 62, 83, 100, 113}},        {6000, {5, 23, 46, 67, 88, 102, 115}},
-      {7000, {8, 28, 49, 70, 90, 104, 117}},        {8000, {11, 34, 52, 72, 92, 107, 118}},
-      {9000, {13, 35, 55, 73, 93, 108, 120}},       {10000, {15, 36, 56, 74, 93, 108, 120}},
-      {15000, {12, 33, 54, 69, 87, 107, 117}},      {20000, {15, 36, 56, 71, 89, 108, 120}},
+      {1, {100, 111, 116, 121, 127, 129.8f, 132}},
+      {10, {90, 103, 109, 116, 124, 127.8f, 130}},
+      {20, {74, 90, 101, 109, 119, 126, 128}},
+      {30, {60, 79, 89, 99, 111, 122, 126}},
+      {40, {50, 71, 83, 94, 107, 117, 124}},
+      {50, {43, 65, 77, 89, 102, 114, 121}},
+      {60, {38, 58, 74, 86, 98, 111, 119}},
+      {70, {33, 55, 70, 84, 96, 109, 118}},
+      {80, {30, 52, 67, 82, 95, 108, 117}},
+      {90, {28, 48, 65, 79, 93, 107, 117}},
+      {100, {25, 46, 62, 78, 92, 106, 116}},
+      {200, {14, 34, 51, 69, 85, 102, 114}},
+      {300, {8, 28, 46, 66, 83, 101, 114}},
+      {400, {6, 26, 43, 64, 82, 101, 114}},
+      {500, {5, 24, 42, 62, 81, 101, 114}},
+      {600, {4, 22, 41, 61, 80, 101, 114}},
+      {700, {3, 21, 40, 60, 80, 100, 113}},
+      {800, {3, 20, 40, 60, 80, 100, 113}},
+      {900, {2, 20, 40, 60, 80, 100, 113}},
+      {1000, {2, 20, 40, 60, 81, 101, 114}},
+      {1500, {3, 22, 43, 63, 83, 102, 115}},
+      {2000, {2, 19, 39, 59, 81, 100, 114}},
+      {3000, {1, 15, 36, 57, 78, 99, 113}},
+      {4000, {1, 15, 37, 58, 79, 100, 113}},
+      {5000, {2, 17, 41, 62, 83, 100, 113}},
+      {6000, {5, 23, 46, 67, 88, 102, 115}},
+      {7000, {8, 28, 49, 70, 90, 104, 117}},
+      {8000, {11, 34, 52, 72, 92, 107, 118}},
+      {9000, {13, 35, 55, 73, 93, 108, 120}},
+      {10000, {15, 36, 56, 74, 93, 108, 120}},
+      {15000, {12, 33, 54, 69, 87, 107, 117}},
+      {20000, {15, 36, 56, 71, 89, 108, 120}},
       {22500, {15.5f, 36.5f, 56.5f, 71.5f, 89.5f, 108.5f, 120}},
   }};
   return t;
@@ -58,21 +71,24 @@ std::array<float, kLoudnessCurves> interpolateLoudness(const LoudnessTable& t, d
 const std::array<KWeightingEntry, 102>& kWeightingPreset() {
   static const std::array<KWeightingEntry, 102> preset = [] {
     std::array<KWeightingEntry, 102> p{};
-    const double centres[] = {
-        5,     10,    18,    27,    36,    46,    56,    67,    78,    90,    102,   115,   128,   142,   157,
-        173,   189,   206,   224,   243,   263,   284,   306,   329,   353,   379,   405,   433,   462,   493,
-        525,   559,   594,   632,   670,   712,   755,   801,   847,   898,   949,   1005,  1062,  1124,  1186,
-        1254,  1322,  1379,  1472,  1555,  1638,  1729,  1820,  1920,  2021,  2132,  2243,  2364,  2486,  2620,
-        2755,  2903,  3051,  3214,  3377,  3556,  3736,  3933,  4131,  4349,  4567,  4806,  5046,  5310,  5575,
-        5866,  6157,  6478,  6799,  7152,  7505,  7894,  8283,  8712,  9141,  9613,  10085, 10605, 11125, 11698,
-        12271, 12902, 13533, 14228, 14924, 15689, 16455, 17299, 18143, 19046, 20000, 22050};
+    const double centres[] = {5,     10,    18,    27,    36,    46,    56,    67,    78,    90,    102,   115,   128,
+                              142,   157,   173,   189,   206,   224,   243,   263,   284,   306,   329,   353,   379,
+                              405,   433,   462,   493,   525,   559,   594,   632,   670,   712,   755,   801,   847,
+                              898,   949,   1005,  1062,  1124,  1186,  1254,  1322,  1379,  1472,  1555,  1638,  1729,
+                              1820,  1920,  2021,  2132,  2243,  2364,  2486,  2620,  2755,  2903,  3051,  3214,  3377,
+                              3556,  3736,  3933,  4131,  4349,  4567,  4806,  5046,  5310,  5575,  5866,  6157,  6478,
+                              6799,  7152,  7505,  7894,  8283,  8712,  9141,  9613,  10085, 10605, 11125, 11698, 12271,
+                              12902, 13533, 14228, 14924, 15689, 16455, 17299, 18143, 19046, 20000, 22050};
     const double low[] = {-34, -24, -16, -9, -7, -5.5, -4.5, -3.5, -2.8, -2.2, -1.5, -0.7, -0.25};
     const double mid[] = {0.12, 0.17, 0.25, 0.3, 0.4, 0.5, 0.6, 0.7, 0.9, 1.3, 2.0, 2.6, 3.0, 3.4, 3.7, 3.8, 3.9};
     for (int k = 0; k < 102; ++k) {
       double g = 0;
-      if (k <= 12) g = low[k];
-      else if (k >= 32 && k <= 48) g = mid[k - 32];
-      else if (k >= 49 && k <= 100) g = 4;
+      if (k <= 12)
+        g = low[k];
+      else if (k >= 32 && k <= 48)
+        g = mid[k - 32];
+      else if (k >= 49 && k <= 100)
+        g = 4;
       p[k] = {centres[k], g};
     }
     return p;
@@ -88,27 +104,30 @@ LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, Messenger& m
       slots_(slots),
       layout_(layout),
       eq_(eq),
-      selector_(model.comboBox({"ComboBox17", "Loudness Chart", kCurvesPage, "Loudness Chart"},
+      selector_(model.comboBox({"ComboBox17", "Loudness Chart", pages::kIsoCurves, "Loudness Chart"},
                                {"ISO 226 Loudness Curves", "QELM Loudness Curves", "QELM DSP-EQ Loudness Curves",
                                 "QELM Frequency Loudness Curves", "QELM Frequency Loudness DSP-Compressor"},
                                3)),
-      chart_(model.chart({"LoudnessCurvesChart", "QELM Iso Loudness Curves", kCurvesPage, "Loudness Chart"}, 7)) {
+      chart_(model.chart({"LoudnessCurvesChart", "QELM Iso Loudness Curves", pages::kIsoCurves, "Loudness Chart"}, 7)) {
   const char* names[] = {"LineSeries63", "LineSeries64", "LineSeries65", "LineSeries66",
                          "LineSeries67", "LineSeries68", "Series86"};
   for (int c = 0; c < kLoudnessCurves; ++c) chart_.setSeriesStyle(c, names[c], true, Colour());
   selector_.setReaction([this] {
     if (recalculate && !status_.settingsLoading) recalculate();
   });
-  model.button({"", "Load ISO226-187 QELM Fletcher Munson", kWeightPage, "Weighting Spectrum"}).setReaction([this] {
-    if (programFolder) LoadWeightingSpectrum(programFolder() + "EQ.qlz");
+  model.button({"", "Load ISO226-187 QELM Fletcher Munson", pages::kWeighting, "Weighting Spectrum"})
+      .setReaction([this] {
+        if (programFolder) LoadWeightingSpectrum(programFolder() + "EQ.qlz");
+      });
+  model.button({"", "Load ISO226-187 to QELM Flether Munson", pages::kWeighting, "Weighting Spectrum"})
+      .setReaction([this] {
+        const QString dir = programFolder ? programFolder() + "EQqlz/" : QString();
+        const QString file = messenger_.openFile("Select Audio File", "Audio Files (*.qlz)", dir);
+        if (!file.isEmpty()) LoadWeightingSpectrum(file);
+      });
+  model.button({"", "Create LUFS K-Weigthing Filter in DSP-EQ", pages::kEqOptions, "K-Weighting"}).setReaction([this] {
+    LoadKWeightingPreset();
   });
-  model.button({"", "Load ISO226-187 to QELM Flether Munson", kWeightPage, "Weighting Spectrum"}).setReaction([this] {
-    const QString dir = programFolder ? programFolder() + "EQqlz/" : QString();
-    const QString file = messenger_.openFile("Select Audio File", "Audio Files (*.qlz)", dir);
-    if (!file.isEmpty()) LoadWeightingSpectrum(file);
-  });
-  model.button({"", "Create LUFS K-Weigthing Filter in DSP-EQ", "DSP-EQ Processor/DSP-EQ Options", "K-Weighting"})
-      .setReaction([this] { LoadKWeightingPreset(); });
 }
 
 void LoudnessCurves::plotTable(const LoudnessTable& t) {
@@ -175,12 +194,12 @@ bool LoudnessCurves::LoadWeightingSpectrum(const QString& file) {
   w.right = smoothed;
   eq_.weighting = w;
 
-  auto* logBox = model_.findAs<CheckBox>("CheckBox2");
+  auto* logBox = model_.findAs<CheckBox>(names::kCheckBox2);
   const bool logScale = logBox && logBox->isChecked();
   QVector<ChartPoint> pts;
   for (int i = 1; i <= kPoints; ++i)
     pts.append({double(i), w.left[i], logScale ? fmt("%3.0f", i) + " x" : fmt("%3.0f", w.frequency[i]) + " Hz"});
-  if (auto* chart = model_.findAs<Chart>("WeightingChart")) chart->setPoints(0, std::move(pts));
+  if (auto* chart = model_.findAs<Chart>(names::kWeightingChart)) chart->setPoints(0, std::move(pts));
   status_.report("QELM Status : Load EQ Spectrum - " + file);
   return true;
 }

@@ -1,11 +1,11 @@
 #include "suggest/loudness_presets.h"
 
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
 namespace {
-const char* kPage = "DSP-Loudness Processor/DSP-Loudness Options";
 const char* kGroup = "DSP-Loudness Processor";
 
 QStringList limiterTexts() {
@@ -100,10 +100,11 @@ const QVector<LoudnessTarget>& loudnessTargets() {
 }
 
 LoudnessPresets::LoudnessPresets(ControlModel& model)
-    : limiterList(
-          model.comboBox({"ComboBox20", "Loudness Limiter Preset", kPage, kGroup}, limiterTexts(), kDefaultLimiter)),
-      targetList(model.comboBox({"ComboBox21", "Loudness Target", kPage, kGroup}, targetTexts(), kDefaultTarget)),
-      systemLabel(model.label({"DSPLoudnessSsystem", "", kPage, kGroup})) {
+    : limiterList(model.comboBox({"ComboBox20", "Loudness Limiter Preset", pages::kLoudnessOptions, kGroup},
+                                 limiterTexts(), kDefaultLimiter)),
+      targetList(model.comboBox({"ComboBox21", "Loudness Target", pages::kLoudnessOptions, kGroup}, targetTexts(),
+                                kDefaultTarget)),
+      systemLabel(model.label({"DSPLoudnessSsystem", "", pages::kLoudnessOptions, kGroup})) {
   limiterList.setReaction([this] {
     SelectLimiterPreset();
     if (rescanLoaded) rescanLoaded();

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <functional>
 
+#include "core/control_names.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 #include "tools/optional_controls.h"
 #include "tools/pcm16_wav_reader.h"
 #include "tools/progress_bars.h"
@@ -15,8 +17,6 @@
 namespace qelm {
 
 namespace {
-const char* kPage = "DSP-Loudness Processor/Loudness Suggestion";
-const char* kMixPage = "DSP-Loudness Processor/Mixing Loudness Suggestion";
 constexpr double kFloor = -100.0;
 
 double levelDb(double v) { return 20.0 * std::log(v / 32767.0) / 2.302; }
@@ -69,9 +69,10 @@ PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock
       lufs_(lufs),
       presets_(presets),
       folder_(std::move(folder)),
-      showPeaks_(model.checkBox({"ChartShowRmsLevels", "Chart Show RMS Levels", kPage, "Loudness Scan"}, true)),
-      chart_(model.chart({"LoudnessScanChart", "Loudness Scan", kPage, "Loudness Scan"}, 15)),
-      counter_(model.label({"DSPloudnesscounterxxx", "Blocks", kPage, "Loudness Scan"}, "0")) {
+      showPeaks_(model.checkBox(
+          {"ChartShowRmsLevels", "Chart Show RMS Levels", pages::kLoudnessSuggestion, "Loudness Scan"}, true)),
+      chart_(model.chart({"LoudnessScanChart", "Loudness Scan", pages::kLoudnessSuggestion, "Loudness Scan"}, 15)),
+      counter_(model.label({"DSPloudnesscounterxxx", "Blocks", pages::kLoudnessSuggestion, "Loudness Scan"}, "0")) {
   for (auto& b : blocks_) b.assign(kBlocks + 11, float(kFloor));
   for (auto& s : segments_) s.assign(kSegments, kFloor);
   for (auto& t : top_) t.assign(kSegments, kFloor);
@@ -80,41 +81,45 @@ PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock
   const char* avgCaptions[] = {"Average Peak Left", "Average Peak Right", "Average Rms Left", "Average Rms Right"};
   const char* topCaptions[] = {"Top Peak Left", "Top Peak Right", "Top Rms Left", "Top Rms Right"};
   for (int i = 0; i < 4; ++i) {
-    avg_[i] = &model.label({avgNames[i], avgCaptions[i], kPage, "Averages"});
-    top_labels_[i] = &model.label({topNames[i], topCaptions[i], kPage, "Top Segments"});
+    avg_[i] = &model.label({avgNames[i], avgCaptions[i], pages::kLoudnessSuggestion, "Averages"});
+    top_labels_[i] = &model.label({topNames[i], topCaptions[i], pages::kLoudnessSuggestion, "Top Segments"});
   }
-  topMean_ = &model.label({"L1suggGainMx", "Top Peak", kPage, "Top Segments"});
-  peakDiff_ = &model.label({"l1suggPeakxx", "Top Peak Right - Left", kPage, "Suggestion"});
-  rmsDiff_ = &model.label({"l1suggRmsxx", "Top Rms Right - Left", kPage, "Suggestion"});
-  gainPlus_ = &model.label({"l1suggpeakxxx", "Gain + 0.66", kPage, "Suggestion"});
-  rmsMinus_ = &model.label({"l1suggrmsxxx", "Top Rms", kPage, "Suggestion"});
-  balPeak_ = &model.label({"l1suggbalancePeakx", "Peak Balance", kPage, "Suggestion"});
-  balPeakMean_ = &model.label({"l1suggbalancePeakxxx", "Peak Level", kPage, "Suggestion"});
-  balRms_ = &model.label({"L1suggbalanceRmsx", "Rms Balance", kPage, "Suggestion"});
-  balRmsMean_ = &model.label({"l1suggbalanceRmsxxx", "Rms Level", kPage, "Suggestion"});
-  balance_[0] = &model.label({"L1suggbalanceallx", "Balance", kPage, "Suggestion"});
-  balance_[1] = &model.label({"L1suggbalanceallx1", "Balance", kMixPage, "Suggestion"});
-  gainLabels_[0] = &model.label({"l1suggloudnessGainx", "Gain", kPage, "Suggestion"});
-  gainLabels_[1] = &model.label({"l1suggloudnessGainx1", "Gain", kMixPage, "Suggestion"});
-  balanceLed_[0] = &model.led({"L1suggbalancecorr", "Balance", kPage, "Suggestion"});
-  balanceLed_[1] = &model.led({"L1suggbalancecorr1", "Balance", kMixPage, "Suggestion"});
-  gainLed_[0] = &model.led({"L1suggloudnesscorr", "Loudness", kPage, "Suggestion"});
-  gainLed_[1] = &model.led({"L1suggloudnesscorr1", "Loudness", kMixPage, "Suggestion"});
+  topMean_ = &model.label({"L1suggGainMx", "Top Peak", pages::kLoudnessSuggestion, "Top Segments"});
+  peakDiff_ = &model.label({"l1suggPeakxx", "Top Peak Right - Left", pages::kLoudnessSuggestion, "Suggestion"});
+  rmsDiff_ = &model.label({"l1suggRmsxx", "Top Rms Right - Left", pages::kLoudnessSuggestion, "Suggestion"});
+  gainPlus_ = &model.label({"l1suggpeakxxx", "Gain + 0.66", pages::kLoudnessSuggestion, "Suggestion"});
+  rmsMinus_ = &model.label({"l1suggrmsxxx", "Top Rms", pages::kLoudnessSuggestion, "Suggestion"});
+  balPeak_ = &model.label({"l1suggbalancePeakx", "Peak Balance", pages::kLoudnessSuggestion, "Suggestion"});
+  balPeakMean_ = &model.label({"l1suggbalancePeakxxx", "Peak Level", pages::kLoudnessSuggestion, "Suggestion"});
+  balRms_ = &model.label({"L1suggbalanceRmsx", "Rms Balance", pages::kLoudnessSuggestion, "Suggestion"});
+  balRmsMean_ = &model.label({"l1suggbalanceRmsxxx", "Rms Level", pages::kLoudnessSuggestion, "Suggestion"});
+  balance_[0] = &model.label({"L1suggbalanceallx", "Balance", pages::kLoudnessSuggestion, "Suggestion"});
+  balance_[1] = &model.label({"L1suggbalanceallx1", "Balance", pages::kMixingLoudness, "Suggestion"});
+  gainLabels_[0] = &model.label({"l1suggloudnessGainx", "Gain", pages::kLoudnessSuggestion, "Suggestion"});
+  gainLabels_[1] = &model.label({"l1suggloudnessGainx1", "Gain", pages::kMixingLoudness, "Suggestion"});
+  balanceLed_[0] = &model.led({"L1suggbalancecorr", "Balance", pages::kLoudnessSuggestion, "Suggestion"});
+  balanceLed_[1] = &model.led({"L1suggbalancecorr1", "Balance", pages::kMixingLoudness, "Suggestion"});
+  gainLed_[0] = &model.led({"L1suggloudnesscorr", "Loudness", pages::kLoudnessSuggestion, "Suggestion"});
+  gainLed_[1] = &model.led({"L1suggloudnesscorr1", "Loudness", pages::kMixingLoudness, "Suggestion"});
 
   const char* titles[] = {"Series49", "Series50", "Series51", "Series52"};
   const Colour colours4[] = {colours::red(), colours::maroon(), colours::blue(), colours::navy()};
   // Series 0..3: peak left, RMS left, peak right, RMS right; then the level lines.
   for (int i = 0; i < 4; ++i) chart_.setSeriesStyle(i, titles[i], true, colours4[i]);
-  model.button({"", "QELM RMS Scan", kPage, "Loudness Scan"}).setReaction([this] { scanButton(true); });
-  model.button({"", "QELM LUFS Scan", kPage, "Loudness Scan"}).setReaction([this] { scanButton(false); });
+  model.button({"", "QELM RMS Scan", pages::kLoudnessSuggestion, "Loudness Scan"}).setReaction([this] {
+    scanButton(true);
+  });
+  model.button({"", "QELM LUFS Scan", pages::kLoudnessSuggestion, "Loudness Scan"}).setReaction([this] {
+    scanButton(false);
+  });
 }
 
 PeakRmsOptions PeakRmsScan::options() const {
   PeakRmsOptions o;
-  o.correctVoids = checkedOr(model_, "CorrectVoid", true);
-  o.mono = checkedOr(model_, "DSPloudnessmono", false) || checkedOr(model_, "Truemono", false);
+  o.correctVoids = checkedOr(model_, names::kCorrectVoid, true);
+  o.mono = checkedOr(model_, names::kDSPloudnessmono, false) || checkedOr(model_, names::kTruemono, false);
   bool ok = false;
-  const double p = parseNumber(textOr(model_, "LoudnessAmoutofPeaks", "10"), &ok);
+  const double p = parseNumber(textOr(model_, names::kLoudnessAmoutofPeaks, "10"), &ok);
   o.peaks = ok ? int(std::clamp(p, 1.0, 100.0)) : 10;
   return o;
 }
@@ -230,7 +235,7 @@ void PeakRmsScan::suggest(const PeakRmsOptions& options, bool forBalanceRender) 
     const bool onTarget = r.gain > -0.27 && r.gain < 0.27 && presets_.W() == 0;
     gainLed_[i]->set(true, onTarget ? colours::lime() : Colour(255, 255, 0));
   }
-  drawCharts(checkedOr(model_, "DSPloudnessChartLines", false));
+  drawCharts(checkedOr(model_, names::kDSPloudnessChartLines, false));
 }
 
 void PeakRmsScan::drawCharts(bool lines) {
@@ -276,7 +281,7 @@ bool PeakRmsScan::ScanPeakRms(const QString& file, bool forBalanceRender) {
   const QString copy = temp + "/" + info.completeBaseName() + "_srch.wav";
   const QString ext = info.suffix().isEmpty() ? QString() : "." + info.suffix();
   const bool converted =
-      converter_.ConvertToWav(file, copy, checkedOr(model_, "DSPloudnessNormalizePlay", false), 16, ext);
+      converter_.ConvertToWav(file, copy, checkedOr(model_, names::kDSPloudnessNormalizePlay, false), 16, ext);
   status_.report("Analyzer Loudness : Scan Hunting Audio File.");
   const PeakRmsOptions o = options();
   QString error = converter_.lastError();
@@ -301,10 +306,10 @@ void PeakRmsScan::scanButton(bool rms, const QString& given) {
   status_.report(rms ? "QELM Status : QELM RMS File Scan Start." : "QELM Status : QELM LUFS File Scan Start.");
   const QString file = given.isEmpty() ? lufs_.chooseAudioFile() : given;
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
-    if (checkedOr(model_, "QELMfollowTabs", true) && status_.masteringActive == 1) model_.mainTab().setIndex(1);
-    setLabelIfPresent(model_, "masteringxmp3", "QELM LUFS");
-    if (checkedOr(model_, "L1searchonlufsS", false) || lufs_.lufsOn.isChecked()) lufs_.ScanFileLufs(file);
-    if (checkedOr(model_, "L1searchon", true)) ScanPeakRms(file);
+    if (checkedOr(model_, names::kQELMfollowTabs, true) && status_.masteringActive == 1) model_.mainTab().setIndex(1);
+    setLabelIfPresent(model_, names::kMasteringxmp3, "QELM LUFS");
+    if (checkedOr(model_, names::kL1searchonlufsS, false) || lufs_.lufsOn.isChecked()) lufs_.ScanFileLufs(file);
+    if (checkedOr(model_, names::kL1searchon, true)) ScanPeakRms(file);
   }
   status_.report(rms ? "QELM Status : QELM RMS File Scan End." : "QELM Status : QELM LUFS File Scan Start.");
 }

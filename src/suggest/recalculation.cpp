@@ -2,11 +2,12 @@
 
 #include <exception>
 
+#include "core/control_names.h"
+#include "core/page_paths.h"
+
 namespace qelm {
 
-namespace {
-const char* kOptions = "Analyzer Suggestion/Options";
-}
+namespace {}
 
 Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
                              LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves, EqCopy& copy)
@@ -20,35 +21,29 @@ Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, 
       copy_(copy),
       busy_(model.radio({"CalcSuggestion", "Suggestion", "", ""})),
       busyLed_(model.led({"CalcSuggestion1", "", "", ""})),
-      eqLeftLed_(model.led({"EQstatusL", "EQ Left", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false,
-                           colours::black())),
-      eqRightLed_(model.led({"EQstatusR", "EQ Right", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false,
-                            colours::black())),
-      masteringStatus_(model.label(
-          {"Masteringsuggestionsstatusx", "Suggestions", "Audio Master/Audio Master Single Track", "Status"})) {
+      eqLeftLed_(model.led({"EQstatusL", "EQ Left", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
+      eqRightLed_(model.led({"EQstatusR", "EQ Right", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
+      masteringStatus_(model.label({"Masteringsuggestionsstatusx", "Suggestions", pages::kMasterSingle, "Status"})) {
   // Boxes every recalculation ticks again; their own modules give them their meaning.
   faderResets_ = {
-      &model.sharedCheckBox(
-          {"DSPloudnessfaderreset", "Reset Faders before processing", "DSP-Loudness Processor/DSP-Loudness Options", ""},
-          true),
-      &model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", "Options/QELM Mastering Options", ""}, true),
-      &model.sharedCheckBox(
-          {"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", "DSP-EQ Processor/DSP-EQ Options", ""},
-          true),
-      &model.sharedCheckBox({"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting",
-                             "DSP-Compressor Processor/DSP-Compressor Options", ""},
+      &model.sharedCheckBox({"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""},
+                            true),
+      &model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", pages::kMasteringOptions, ""}, true),
+      &model.sharedCheckBox({"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", pages::kEqOptions, ""},
                             true),
       &model.sharedCheckBox(
-          {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", "Options/QELM Mastering Options", ""},
+          {"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting", pages::kCompressorOptions, ""},
           true),
+      &model.sharedCheckBox(
+          {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", pages::kMasteringOptions, ""}, true),
   };
 
   auto recalc = [this] {
     if (!status_.settingsLoading) RecalculateSuggestions();
   };
-  for (const char* page : {kOptions, "DSP-EQ Processor/DSP-EQ Options"})
+  for (const char* page : {pages::kSuggestionOptions, pages::kEqOptions})
     model.button({"", "Do Calculate Suggestion", page, "Suggestion"}).setReaction(recalc);
-  model.command({"", "Do", kOptions, "Parametric EQ"},
+  model.command({"", "Do", pages::kSuggestionOptions, "Parametric EQ"},
                 status_.reporting("QELM Status :  Parametric EQ Suggestions - Do Q-Factor.",
                                   [this] { RecalculateSuggestions(); }));
   model.menuItem({"", "Refresh", "QELM Menu/Suggestions", ""}).setReaction([this] {
@@ -97,7 +92,7 @@ void Recalculation::runSteps() {
   run(hooks.readSelectorFactors);
 
   // 3. Mode label, equaliser LEDs, status.
-  if (auto* led = model_.findAs<Label>("LedlabelDSPcompressorstatus"))
+  if (auto* led = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus))
     led->setText(hooks.compressorHuntingMode && hooks.compressorHuntingMode() ? "Hunting Mode" : "Record Mode.");
   const bool leftOn = hooks.leftEqualiserEnabled ? hooks.leftEqualiserEnabled() : false;
   const bool rightOn = hooks.rightEqualiserEnabled ? hooks.rightEqualiserEnabled() : false;
@@ -137,8 +132,10 @@ void Recalculation::runSteps() {
   // 18..22.
   run(hooks.suggestCompressorSettings);
   run(hooks.refreshGrids);
-  if (hooks.refreshCharts) hooks.refreshCharts();
-  else eq_.limitGains();
+  if (hooks.refreshCharts)
+    hooks.refreshCharts();
+  else
+    eq_.limitGains();
   if (copy_.copyAfterSuggestion()) copy_.CopyEqSuggestion();
   if (hooks.masteringStarting && hooks.masteringStarting()) masteringStatus_.setText("Ok");
   run(hooks.startAgcFromSuggestion);
@@ -148,8 +145,10 @@ void Recalculation::runSteps() {
   indicatorsOff();
 
   // 24. Texts and equaliser items.
-  if (hooks.writeSuggestionTexts) hooks.writeSuggestionTexts();
-  else applySuggestionToEqualisers();
+  if (hooks.writeSuggestionTexts)
+    hooks.writeSuggestionTexts();
+  else
+    applySuggestionToEqualisers();
   status_.repaint();
 }
 

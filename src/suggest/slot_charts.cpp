@@ -6,17 +6,12 @@
 
 #include "analysis/frequency_grid.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 #include "suggest/range_smooth.h"
 
 namespace qelm {
 
 namespace {
-const char* kOptions = "Analyzer Suggestion/Options";
-const char* kSpectrumPage = "Analyzer Suggestion/Frequency Spectrum";
-const char* kEqPage = "Analyzer Suggestion/EQ Data";
-const char* kBandPage = "Analyzer Suggestion/EQ Suggestion";
-const char* kSignalsPage = "Analyzer Suggestion/Data";
-const char* kPerBandPage = "Analyzer Suggestion/Compressor Data/Suggestion";
 
 QStringList channelItems() { return {"Left", "Right", "Left, Right"}; }
 QStringList masterItems() { return {"Off", "Left", "Right", "Left, Right"}; }
@@ -113,34 +108,39 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
       env_(envelopes),
       compressorLayout_(compressorLayout),
       compressor_(compressor),
-      logScales_(model.checkBox({"CheckBox2", "Show Logarithmic Scales in Charts", kOptions, "Charts"})),
-      autoQ_(model.checkBox({"EQpresethide2", "Spectrum Automatic Q-factor", kOptions, "Spectrum"}, true)),
-      qEdit_(model.edit({"SpectrumQfactorx", "Spectrum Q-Factor", kOptions, "Spectrum"}, "35")),
-      view3_(model.comboBox({"ComboBox3", "View", kSpectrumPage, "Spectrum"}, spectrumViewItems(), 0)),
-      source7_(model.comboBox({"ComboBox7", "Source", kSpectrumPage, "Spectrum"}, channelItems(), 2)),
-      reference8_(model.comboBox({"ComboBox8", "Reference", kSpectrumPage, "Spectrum"}, channelItems(), 2)),
-      eq9_(model.comboBox({"ComboBox9", "EQ Curve", kSpectrumPage, "Spectrum"}, channelItems(), 2)),
-      master10_(model.comboBox({"ComboBox10", "All Channels", kSpectrumPage, "Spectrum"}, masterItems(), 0)),
-      view4_(model.comboBox({"ComboBox4", "View", kEqPage, "EQ Chart"},
+      logScales_(
+          model.checkBox({"CheckBox2", "Show Logarithmic Scales in Charts", pages::kSuggestionOptions, "Charts"})),
+      autoQ_(model.checkBox({"EQpresethide2", "Spectrum Automatic Q-factor", pages::kSuggestionOptions, "Spectrum"},
+                            true)),
+      qEdit_(model.edit({"SpectrumQfactorx", "Spectrum Q-Factor", pages::kSuggestionOptions, "Spectrum"}, "35")),
+      view3_(model.comboBox({"ComboBox3", "View", pages::kFrequencySpectrum, "Spectrum"}, spectrumViewItems(), 0)),
+      source7_(model.comboBox({"ComboBox7", "Source", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
+      reference8_(model.comboBox({"ComboBox8", "Reference", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
+      eq9_(model.comboBox({"ComboBox9", "EQ Curve", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
+      master10_(
+          model.comboBox({"ComboBox10", "All Channels", pages::kFrequencySpectrum, "Spectrum"}, masterItems(), 0)),
+      view4_(model.comboBox({"ComboBox4", "View", pages::kEqData, "EQ Chart"},
                             {"EQ Suggestion", "EQ Final", "EQ Suggestion, EQ Final"}, 2)),
-      eq11_(model.comboBox({"ComboBox11", "EQ Suggestion", kEqPage, "EQ Chart"}, channelItems(), 2)),
-      final12_(model.comboBox({"ComboBox12", "EQ Final", kEqPage, "EQ Chart"}, channelItems(), 2)),
-      master13_(model.comboBox({"ComboBox13", "All Channels", kEqPage, "EQ Chart"}, masterItems(), 0)),
-      compressor15_(model.comboBox({"ComboBox15", "Compressor", kEqPage, "EQ Chart"}, channelItems(), 2)),
-      view5_(model.comboBox({"ComboBox5", "View", kBandPage, "Graphic EQ"},
+      eq11_(model.comboBox({"ComboBox11", "EQ Suggestion", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
+      final12_(model.comboBox({"ComboBox12", "EQ Final", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
+      master13_(model.comboBox({"ComboBox13", "All Channels", pages::kEqData, "EQ Chart"}, masterItems(), 0)),
+      compressor15_(model.comboBox({"ComboBox15", "Compressor", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
+      view5_(model.comboBox({"ComboBox5", "View", pages::kEqSuggestion, "Graphic EQ"},
                             {"Mono", "Left", "Right", "Left, Right", "Left, Right, Mono"}, 3)),
-      view14_(model.comboBox({"ComboBox14", "Signals", kSignalsPage, "Signals"}, signalItems(), 18)),
-      spectrumChart_(model.chart({"SpectrumChart", "Frequency Spectrum", kSpectrumPage, "Spectrum"}, 9)),
-      eqChart_(model.chart({"EqChart", "EQ Suggestion", kEqPage, "EQ Chart"}, 7)),
-      bandChart_(model.chart({"BandChart", "Graphic EQ Suggestion", kBandPage, "Graphic EQ"}, 3)),
-      signalsChart_(model.chart({"SignalsChart", "Peak and RMS", kSignalsPage, "Signals"}, 8)),
-      perBandChart_(model.chart({"PerBandChart", "Per Band Suggestion", kPerBandPage, "Per Band"}, 6)) {
+      view14_(model.comboBox({"ComboBox14", "Signals", pages::kSignals, "Signals"}, signalItems(), 18)),
+      spectrumChart_(model.chart({"SpectrumChart", "Frequency Spectrum", pages::kFrequencySpectrum, "Spectrum"}, 9)),
+      eqChart_(model.chart({"EqChart", "EQ Suggestion", pages::kEqData, "EQ Chart"}, 7)),
+      bandChart_(model.chart({"BandChart", "Graphic EQ Suggestion", pages::kEqSuggestion, "Graphic EQ"}, 3)),
+      signalsChart_(model.chart({"SignalsChart", "Peak and RMS", pages::kSignals, "Signals"}, 8)),
+      perBandChart_(
+          model.chart({"PerBandChart", "Per Band Suggestion", pages::kCompressorDataSuggestion, "Per Band"}, 6)) {
   const char* figureNames[] = {"DifferenceLeftx",     "DifferenceRightx",   "DifferenceLeftmaxx",
                                "DifferenceRightmaxx", "DifferenceLeftavgx", "DifferenceRightavgx"};
   const char* figureCaptions[] = {"Left Deviation",       "Right Deviation",  "Left Max. Deviation",
                                   "Right Max. Deviation", "Left Deviation %", "Right Deviation %"};
   for (int i = 0; i < 6; ++i)
-    figureLabels_[i] = &model.label({figureNames[i], figureCaptions[i], kSpectrumPage, "Deviation"}, "None");
+    figureLabels_[i] =
+        &model.label({figureNames[i], figureCaptions[i], pages::kFrequencySpectrum, "Deviation"}, "None");
 
   spectrumChart_.setSeriesStyle(0, "Source Left", true, colours::red());
   spectrumChart_.setSeriesStyle(1, "Source Right", true, colours::blue());
@@ -177,7 +177,7 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
                       &compressor15_, &view5_, &view14_})
     c->setReaction([this] { recalc(); });
   autoQ_.setReaction([this] { recalc(); });
-  model.command({"", "Do", kOptions, "Spectrum"},
+  model.command({"", "Do", pages::kSuggestionOptions, "Spectrum"},
                 status_.reporting("QELM Analyzer : Spectrum - Do Q-Factor.", [this] { recalc(); }));
 
   struct View {

@@ -1,9 +1,11 @@
 #include "suggest/suggestion_envelopes.h"
 
+#include "core/page_paths.h"
+
 namespace qelm {
 
 SuggestionEnvelopes::SuggestionEnvelopes(ControlModel& model)
-    : tenth(model.checkBox({"AnakyzerMono01", "0.1x", "Analyzer Suggestion/Reference Centre Adjust", "Analyzer Envelope"})) {
+    : tenth(model.checkBox({"AnakyzerMono01", "0.1x", pages::kReferenceCentre, "Analyzer Envelope"})) {
   analyzer = declareSet(model, "AnaFreqEnv", "SpectrumEnv", "Analyzer Suggestion/Reference ", true);
   dspEq = declareSet(model, "DSPeqEnv", "DSPeqEnv", "DSP-EQ Processor/DSP-EQ ", false);
   tenth.setReaction([this] { run(); });

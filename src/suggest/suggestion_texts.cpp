@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "core/control_names.h"
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
@@ -115,7 +117,7 @@ SuggestionTexts::SuggestionTexts(ControlModel& model, Status& status, Slots& slo
       compression_mirror_(
           model.memo({"MixingCompression1", "", "DSP-Compressor Processor/Mixing Compressor Suggestion", ""})),
       loudness_mirror_(model.memo({"MixingLoudness1", "", "DSP-Loudness Processor/Mixing Loudness Suggestion", ""})),
-      chart_(model.chart({"Chart1", "Suggested Band Gains", "DSP-EQ Processor/DSP-EQ Suggestion", ""}, 5)) {
+      chart_(model.chart({"Chart1", "Suggested Band Gains", pages::kEqSuggestionChart, ""}, 5)) {
   chart_.setSeriesStyle(0, "Series37", false, colours::blue());
   chart_.setSeriesStyle(1, "Series38", false, colours::red());
   chart_.setSeriesStyle(2, "Series94", true, colours::black());
@@ -220,7 +222,7 @@ QString SuggestionTexts::buildCompressionText() const {
   const double offset = levels_.levelOffset;
   QString t = "Overall Multiband Compression Level Suggestion for : " + slots_.sourceLabel().text() + kCrLf;
   t += "Overall Volume Adjustment : " + truncText(offset) + " dB." + levelVerdict(offset) + kCrLf + kCrLf;
-  const auto* grid = model_.findAs<StringGrid>("StringGrid4");
+  const auto* grid = model_.findAs<StringGrid>(names::kStringGrid4);
   auto cell = [grid](int c, int r) { return grid ? grid->cell(c, r) : QString(); };
   for (int g = 1; g <= compressorLayout_.bands; ++g) {
     const auto& row = compressor_.table[g];
@@ -254,7 +256,7 @@ QString SuggestionTexts::buildLoudnessText() const {
   t += "Source Spectrum -L/+R Balance : " + label("Sourcesigbal") + kCrLf;
   t += "Reference Spectrum -L/+R Balance : " + label("Referencesigbal") + kCrLf;
   t += " " + kCrLf;
-  const auto* grid = model_.findAs<StringGrid>("StringGrid6");
+  const auto* grid = model_.findAs<StringGrid>(names::kStringGrid6);
   auto cell = [grid](int c, int r) { return grid ? grid->cell(c, r) : QString(); };
   for (int row = 1; row <= 2; ++row) {
     const QString who = row == 1 ? "Source" : "Reference";

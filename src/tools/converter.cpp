@@ -7,6 +7,7 @@
 
 #include "core/atomic_file.h"
 #include "core/interruption.h"
+#include "core/page_paths.h"
 #include "tools/audio_length.h"
 #include "tools/reporting_copy.h"
 
@@ -58,11 +59,10 @@ Converter::Converter(ControlModel& model, Status& status, Messenger& messenger, 
                              {"64 Kbps", "128 Kbps", "196 Kbps", "256 Kbps", "320 Kbps"}, 4)),
       normalizeMp3(model.checkBox({"ConvertSoxNormalizeMP3", "Normalize", kPage, kMp3Group}, false)),
       hideConsole(model.checkBox(
-          {"OptionTurnOffDOS", "Hide DOS Commands Windows", "Options/QELM Program Options", "External Programs"},
+          {"OptionTurnOffDOS", "Hide DOS Commands Windows", pages::kProgramOptions, "External Programs"}, true)),
+      minimizeConsole(model.checkBox(
+          {"OptionTurnOffDOSminimized", "Minimize DOS Commands Windows", pages::kProgramOptions, "External Programs"},
           true)),
-      minimizeConsole(model.checkBox({"OptionTurnOffDOSminimized", "Minimize DOS Commands Windows",
-                                      "Options/QELM Program Options", "External Programs"},
-                                     true)),
       model_(model),
       status_(status),
       messenger_(messenger),
@@ -72,7 +72,7 @@ Converter::Converter(ControlModel& model, Status& status, Messenger& messenger, 
   const char* names[] = {"Masterto96", "Masterto128", "Masterto192", "Masterto256", "Masterto320"};
   const char* captions[] = {"96 Kbs", "128 Kbs", "192 Kbs", "256 Kbs", "320 Kbs"};
   for (int i = 0; i < 5; ++i)
-    masterTo[i] = &model.checkBox({names[i], captions[i], "Options/QELM Mastering Options", "MP3 Bit Rate"}, i == 4);
+    masterTo[i] = &model.checkBox({names[i], captions[i], pages::kMasteringOptions, "MP3 Bit Rate"}, i == 4);
   keepTicked(hideConsole);
   keepTicked(minimizeConsole);
   model.button({"", "Convert Audio File to WAV format", kPage, kWavGroup}).setReaction([this] { ConvertAudioFile(); });
@@ -194,8 +194,8 @@ bool Converter::ConvertToWav(const QString& source, const QString& destination, 
   status_.report("QELM Status : Processiong Audio 32 Bit Starting.");
   AtomicFile output(destination);
   // The converter would write exactly the bytes it reads: copy them and spare a process per pass.
-  const bool asIs = !normalise && gainTail.isEmpty() && extension.toLower() == ".wav" &&
-                    writesCdFormat(forceBits) && isCdFormatWav(source);
+  const bool asIs = !normalise && gainTail.isEmpty() && extension.toLower() == ".wav" && writesCdFormat(forceBits) &&
+                    isCdFormatWav(source);
   QString copy;
   if (!startConversion(source, "Convert to WAV", output, asIs ? nullptr : &copy)) {
     --running_;

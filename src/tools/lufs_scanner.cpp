@@ -6,9 +6,11 @@
 #include <QProcess>
 #include <cmath>
 
+#include "core/control_names.h"
 #include "core/interruption.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
+#include "core/page_paths.h"
 #include "tools/optional_controls.h"
 #include "tools/r128_report.h"
 #include "tools/reporting_copy.h"
@@ -16,9 +18,6 @@
 namespace qelm {
 
 namespace {
-const char* kScanPage = "DSP-Loudness Processor/LUFS Streaming Services";
-const char* kSuggPage = "DSP-Loudness Processor/Loudness Suggestion";
-const char* kOptionsPage = "Options/QELM Mastering LUFS for Streaming Services";
 
 QString baseOf(const QString& fileName) {
   const int dot = fileName.lastIndexOf('.');
@@ -42,40 +41,39 @@ struct Running {
 LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
                          Converter& converter, std::function<ProgramFolder()> folder)
     : targets(model),
-      lufsOn(model.checkBox({"QELMlufsON", "QELM LUFS Loudness Mastering", kOptionsPage, "Outputs"}, false)),
-      gainLabel(model.label({"L1suggrmsMlufsC", "LUFS Gain", kSuggPage, "LUFS"})),
+      lufsOn(
+          model.checkBox({"QELMlufsON", "QELM LUFS Loudness Mastering", pages::kStreamingOptions, "Outputs"}, false)),
+      gainLabel(model.label({"L1suggrmsMlufsC", "LUFS Gain", pages::kLoudnessSuggestion, "LUFS"})),
       model_(model),
       status_(status),
       messenger_(messenger),
       clock_(clock),
       converter_(converter),
       folder_(std::move(folder)),
-      raw_(model.memo({"Memo20", "Scanner Report", kScanPage, "QELM LUFS Scan"})),
-      cleaned_(model.memo({"Memo21", "Cleaned Report", kScanPage, "QELM LUFS Scan"})),
-      aa_(model.label({"r128aa", "", kScanPage, "QELM LUFS Scan"})),
-      bb_(model.label({"r128bb", "", kScanPage, "QELM LUFS Scan"})),
-      cc_(model.label({"r128cc", "", kScanPage, "QELM LUFS Scan"})),
-      dd_(model.label({"r128dd", "", kScanPage, "QELM LUFS Scan"})),
-      aaa_(model.label({"r128aaa", "Integrated", kScanPage, "QELM LUFS Scan"})),
-      bbb_(model.label({"r128bbb", "Relative Gain", kScanPage, "QELM LUFS Scan"})),
-      ccc_(model.label({"r128ccc", "True Peak", kScanPage, "QELM LUFS Scan"})),
-      ddd_(model.label({"r128ddd", "Loudness Range", kScanPage, "QELM LUFS Scan"})),
-      last_(model.label({"LUFSscanLast", "Last Scan", kScanPage, "QELM LUFS Target"})),
-      suggLufs_(model.label({"L1suggRmsMxlufsS", "LUFS", kSuggPage, "LUFS"})),
-      suggGain_(model.label({"L1suggrmsMxlufsS3", "Relative Gain", kSuggPage, "LUFS"})),
-      suggPeak_(model.label({"L1suggGainMxlufsS", "True Peak", kSuggPage, "LUFS"})),
-      suggRange_(model.label({"L1suggrmsMxlufsSs", "Loudness Range", kSuggPage, "LUFS"})),
-      reference_(model.label({"LUFSscanReference", "Target", kScanPage, "QELM LUFS Target"})),
-      scanGain_(model.label({"LUFSscanGain", "Gain", kScanPage, "QELM LUFS Target"})) {
+      raw_(model.memo({"Memo20", "Scanner Report", pages::kLufsServices, "QELM LUFS Scan"})),
+      cleaned_(model.memo({"Memo21", "Cleaned Report", pages::kLufsServices, "QELM LUFS Scan"})),
+      aa_(model.label({"r128aa", "", pages::kLufsServices, "QELM LUFS Scan"})),
+      bb_(model.label({"r128bb", "", pages::kLufsServices, "QELM LUFS Scan"})),
+      cc_(model.label({"r128cc", "", pages::kLufsServices, "QELM LUFS Scan"})),
+      dd_(model.label({"r128dd", "", pages::kLufsServices, "QELM LUFS Scan"})),
+      aaa_(model.label({"r128aaa", "Integrated", pages::kLufsServices, "QELM LUFS Scan"})),
+      bbb_(model.label({"r128bbb", "Relative Gain", pages::kLufsServices, "QELM LUFS Scan"})),
+      ccc_(model.label({"r128ccc", "True Peak", pages::kLufsServices, "QELM LUFS Scan"})),
+      ddd_(model.label({"r128ddd", "Loudness Range", pages::kLufsServices, "QELM LUFS Scan"})),
+      last_(model.label({"LUFSscanLast", "Last Scan", pages::kLufsServices, "QELM LUFS Target"})),
+      suggLufs_(model.label({"L1suggRmsMxlufsS", "LUFS", pages::kLoudnessSuggestion, "LUFS"})),
+      suggGain_(model.label({"L1suggrmsMxlufsS3", "Relative Gain", pages::kLoudnessSuggestion, "LUFS"})),
+      suggPeak_(model.label({"L1suggGainMxlufsS", "True Peak", pages::kLoudnessSuggestion, "LUFS"})),
+      suggRange_(model.label({"L1suggrmsMxlufsSs", "Loudness Range", pages::kLoudnessSuggestion, "LUFS"})),
+      reference_(model.label({"LUFSscanReference", "Target", pages::kLufsServices, "QELM LUFS Target"})),
+      scanGain_(model.label({"LUFSscanGain", "Gain", pages::kLufsServices, "QELM LUFS Target"})) {
   // Peaks averaged by the internal loudness scan (1..100).
-  model.edit(
-      {"LoudnessAmoutofPeaks", "Amount of Peaks", "DSP-Loudness Processor/DSP-Loudness Options", "Loudness Scan"},
-      "10");
+  model.edit({"LoudnessAmoutofPeaks", "Amount of Peaks", pages::kLoudnessOptions, "Loudness Scan"}, "10");
   const char* outNames[] = {"QELMlufsWAV32", "QELMlufsWAV24", "QELMlufsWAV16", "QELMlufsMP3"};
   const char* outCaptions[] = {"Output as Wav 32 Bit 44.1 kHz Stereo", "Output as Wav 24 Bit 44.1 kHz Stereo",
                                "Output as Wav 16 Bit 44.1 kHz Stereo", "Output as Mp3 320kbps Stereo"};
   for (int i = 0; i < 4; ++i)
-    outputs[i] = &model.checkBox({outNames[i], outCaptions[i], kOptionsPage, "Outputs"}, true);
+    outputs[i] = &model.checkBox({outNames[i], outCaptions[i], pages::kStreamingOptions, "Outputs"}, true);
 
   for (int n : kFixedTargets) {
     model.button({"", QString("Audio File LUFS Loudness to %1 dB").arg(n), "Audio Tools", "LUFS Loudness"})
@@ -84,7 +82,7 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
   for (const char* caption : {"TV Broadcast R128 Loudness -24 dB", "TV Broadcast Loudness -24 dB"})
     model.button({"", caption, "Audio Tools", "LUFS Loudness"}).setReaction([this] { fixedTarget(-24); });
   // Each service has a button on the tools page and one on the loudness page.
-  for (const char* page : {"Audio Tools", kScanPage}) {
+  for (const char* page : {"Audio Tools", pages::kLufsServices}) {
     for (int i = 0; i < streamingServices().size(); ++i)
       model.button({"", streamingServices()[i].buttonCaption, page, "Streaming Services"}).setReaction([this, i] {
         serviceTarget(i);
@@ -300,7 +298,7 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       } else {
         written << copy;
       }
-      setLabelIfPresent(model_, "MasterEndFilexmp3", copyName);
+      setLabelIfPresent(model_, names::kMasterEndFilexmp3, copyName);
       status_.report(kOuts[i].status);
       clock_.wait(100);
     }
@@ -379,7 +377,7 @@ LufsScanner::ServiceFiles LufsScanner::writeSelectedServiceTargets() {
   for (int i = 0; i < streamingServices().size(); ++i) {
     if (!targets.row(i).select->isChecked()) continue;
     const StreamingService& s = streamingServices()[i];
-    setLabelIfPresent(model_, "masteringxmp3", s.label);
+    setLabelIfPresent(model_, names::kMasteringxmp3, s.label);
     if (applyServiceTarget(i, s.label)) {
       files.written << WriteLoudnessFiles();
       files.failed << lastFailed;

@@ -1,6 +1,7 @@
 #include "tools/streaming_targets.h"
 
 #include "core/numbers.h"
+#include "core/page_paths.h"
 
 namespace qelm {
 
@@ -62,7 +63,7 @@ StreamingTargets::StreamingTargets(ControlModel& model) {
       {"QELMSOUNDCLOUD", "QELM Master for SoundCloud", "QELMsoundcloudLU", "Default -9 dB", "QELMsoundcloudLUman",
        "QELMsoundcloudTarget", "-9", false},
   };
-  const QString page = "Options/QELM Mastering LUFS for Streaming Services";
+  const QString page = pages::kStreamingOptions;
   for (int i = 0; i < 6; ++i) {
     const Decl& d = decls[i];
     const QString group = streamingServices()[i].label == "LUFS" ? "User Default" : streamingServices()[i].label;
