@@ -13,7 +13,10 @@ const std::array<CompressorLayoutDef, kCompressorLayouts>& compressorLayoutTable
       {"QELM 7 MultiBand Compressor", "QELM 7 Band Compressor", 7, {0, 92, 500, 1250, 2500, 6000, 12000, 20000}},
       {"QELM 8 MultiBand Compressor", "QELM 8 Band Compressor", 8, {0, 90, 360, 720, 1440, 2880, 5760, 11520, 20000}},
       {"QELM 4 LowBand Compressor", "QELM 4 Band Lowband Compressor", 4, {0, 120, 2000, 8000, 20000}},
-      {"QELM 8 LowBand Compressor", "QELM 8 Band Lowband Compressor", 8, {0, 92, 500, 1000, 2000, 4000, 6000, 8000, 20000}},
+      {"QELM 8 LowBand Compressor",
+       "QELM 8 Band Lowband Compressor",
+       8,
+       {0, 92, 500, 1000, 2000, 4000, 6000, 8000, 20000}},
       {"Izotope Ozone 4 Band Compressor", "Izotope Ozone 4 Band Compressor", 4, {0, 120, 2000, 10000, 20000}},
       {"Waves C4", "Waves C4 - 4 Band Compressor", 4, {0, 84, 2997, 9945, 20000}},
       {"Waves LinMB 5 Band Compressor", "Waves LinMB 5 Band Compressor", 5, {0, 92, 545, 4000, 11071, 20000}},
@@ -34,9 +37,9 @@ CompressorLayout::CompressorLayout(ControlModel& model, Status& status)
       list19_(model.comboBox(
           {"ComboBox19", "Compressor Layout", "DSP-Compressor Processor/DSP-Compressor Options", "Compressor Layout"},
           listItems(), 7)),
-      list2_(model.comboBox({"ComboBox2", "Compressor Layout", "Analyzer Suggestion/Compressor Data/Suggestion",
-                             "Compressor Layout"},
-                            listItems(), 3)) {
+      list2_(model.comboBox(
+          {"ComboBox2", "Compressor Layout", "Analyzer Suggestion/Compressor Data/Suggestion", "Compressor Layout"},
+          listItems(), 3)) {
   list19_.setReaction([this] { selectorChanged(list19_); });
   list2_.setReaction([this] { selectorChanged(list2_); });
 }

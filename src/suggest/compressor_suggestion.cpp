@@ -1,13 +1,12 @@
 #include "suggest/compressor_suggestion.h"
 
+#include <QLocale>
+#include <cmath>
+#include <stdexcept>
+
 #include "analysis/frequency_grid.h"
 #include "core/numbers.h"
 #include "suggest/range_smooth.h"
-
-#include <QLocale>
-
-#include <cmath>
-#include <stdexcept>
 
 namespace qelm {
 
@@ -17,8 +16,8 @@ const char* kAgcPage = "DSP-Compressor Processor/DSP-Compressor Options";
 const char* kDataPage = "Analyzer Suggestion/Compressor Data/Data";
 
 QStringList factorItems() {
-  return {"0,10x Lowest", "0,25x Nothing", "0,50x Half", "0,75x Less", "1,00x QELM Standard", "1,25x More ",
-          "1,50x Solid", "1,75x Heavy", "2,00x Double", "3,00x Tripple", "4,00x Highest"};
+  return {"0,10x Lowest", "0,25x Nothing", "0,50x Half",   "0,75x Less",    "1,00x QELM Standard", "1,25x More ",
+          "1,50x Solid",  "1,75x Heavy",   "2,00x Double", "3,00x Tripple", "4,00x Highest"};
 }
 
 QStringList thresholdControlItems() {
@@ -76,9 +75,9 @@ float safeDiv(float a, float b) { return b == 0 ? 0.0f : a / b; }
 }  // namespace
 
 const std::array<const char*, 20>& compressorTableCaptions() {
-  static const std::array<const char*, 20> c = {"L Eff", "R Eff", "L Ave", "R Ave", "L Min",  "R Min", "L Rms",
-                                                "R Rms", "L RMax", "R RMax", "L Max", "R Max", "A Mono", "C Mono",
-                                                "C Left", "C Right", "x", "y", "Freq1", "Freq2"};
+  static const std::array<const char*, 20> c = {"L Eff",  "R Eff",   "L Ave",  "R Ave", "L Min", "R Min",  "L Rms",
+                                                "R Rms",  "L RMax",  "R RMax", "L Max", "R Max", "A Mono", "C Mono",
+                                                "C Left", "C Right", "x",      "y",     "Freq1", "Freq2"};
   return c;
 }
 
@@ -189,8 +188,8 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
     autoEdits_.attack[m] = &model.edit({QString("DSPCautoAttack%1").arg(m), "Attack", page, "Automatic Gain"}, "10");
     autoEdits_.decay[m] = &model.edit({QString("DSPCautoDecay%1").arg(m), "Decay", page, "Automatic Gain"}, "100");
     const QString d = QString::number(m);
-    for (const QString& n : {"Multibandf" + d, "Multibandf" + d + d, "Multibandf" + d + d + d,
-                             "Multibandf" + d + d + d + d})
+    for (const QString& n :
+         {"Multibandf" + d, "Multibandf" + d + d, "Multibandf" + d + d + d, "Multibandf" + d + d + d + d})
       model.label({n, "", "Analyzer Suggestion/Compressor Data/Suggestion", "Band Points"});
     for (const char* stat : {"RMS", "Low", "High", "diff", "ratio", "factor"}) {
       model.label({QString("QELMisoMultiband%1%2").arg(stat).arg(m), "", kDataPage, "ISO Statistics"});
@@ -198,9 +197,9 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
     }
   }
   auto* chart = model.findAs<Chart>("LoudnessCurvesChart");
-  chart->setSeriesStyle(7, "Series87", false, colours::red());
-  chart->setSeriesStyle(8, "Series83", false, colours::blue());
-  chart->setSeriesStyle(9, "Series84", false, colours::green());
+  chart->setSeriesStyle(7, "Equal-Loudness Mean", false, colours::red());
+  chart->setSeriesStyle(8, "Equal-Loudness Min", false, colours::blue());
+  chart->setSeriesStyle(9, "Equal-Loudness Max", false, colours::green());
 }
 
 void CompressorSuggestion::ReadSelectorFactors() {
@@ -479,7 +478,8 @@ void CompressorSuggestion::SuggestCompressorSettings() {
       if (both) {
         const float c[2] = {table[row][CLeft], table[row][CRight]};
         for (int ch = 0; ch < 2; ++ch) {
-          const double r = std::fabs((std::fabs(c[ch]) * (dataRatio[b] * 0.9035 + 0.001) + 1.37) * (ratioFactor * 1.14));
+          const double r =
+              std::fabs((std::fabs(c[ch]) * (dataRatio[b] * 0.9035 + 0.001) + 1.37) * (ratioFactor * 1.14));
           s.ratio[ch] = std::clamp(r, 1.37, 9.0);
         }
       }
@@ -494,8 +494,10 @@ void CompressorSuggestion::SuggestCompressorSettings() {
       s.attack[0] = s.attack[1] = manual("DSPCautoAttack", b);
     }
     if (b >= 1 && b <= 8) {
-      if (autoDecay_.isChecked()) s.release = {releases[b], releases[b]};
-      else s.release[0] = s.release[1] = manual("DSPCautoDecay", b);
+      if (autoDecay_.isChecked())
+        s.release = {releases[b], releases[b]};
+      else
+        s.release[0] = s.release[1] = manual("DSPCautoDecay", b);
       model_.findAs<Edit>(QString("DSPCautoRatio%1").arg(b))
           ->setText(QString::number(s.ratio[0], 'g', QLocale::FloatingPointShortest), Notify::Silent);
       model_.findAs<Edit>(QString("DSPCautoAttack%1").arg(b))

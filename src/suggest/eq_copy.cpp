@@ -44,7 +44,8 @@ EqCopy::EqCopy(ControlModel& model, Status& status, Slots& slots, BandLayout& la
       powerFactor_(model.checkBox({"PowerFactorISO226", "QELM EQ Power Factor :", kEqOptions, "EQ Strength"}, true)),
       mono_(model.checkBox({"DSPEQmono", "Mono Mode  (No Balancing, Not Recommeded)", kEqOptions, "EQ Strength"})),
       powers_(model.label({"DSPEQpowers", "", kEqOptions, "EQ Strength"}, "1.0x")),
-      copyAfter_(model.checkBox({"CopytoDSPEQ", "Afther Suggestion Copy EQ settings", kEqOptions, "EQ Strength"}, true)),
+      copyAfter_(
+          model.checkBox({"CopytoDSPEQ", "Afther Suggestion Copy EQ settings", kEqOptions, "EQ Strength"}, true)),
       trueMono_(*model.findAs<CheckBox>("Truemono")) {
   for (const char* page : {"DSP-EQ Processor/DSP-EQ Player", "DSP-EQ Processor/DSP-EQ Options"}) {
     model.command({"", "Copy EQ Suggestion", page, "EQ Suggestion"},

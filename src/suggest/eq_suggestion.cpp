@@ -1,10 +1,10 @@
 #include "suggest/eq_suggestion.h"
 
-#include "core/numbers.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -16,11 +16,10 @@ const std::array<int, 4> kClipLimits = {1, 3, 6, 9};
 }  // namespace
 
 const std::array<LoudnessReferenceRow, 20>& loudnessReferenceTable() {
-  static const std::array<LoudnessReferenceRow, 20> t = {{{5, -50},     {10, -50},    {20, -55},    {40, -45},
-                                                          {80, -43},    {120, -46},   {200, -47},   {400, -52},
-                                                          {600, -56},   {800, -58},   {1000, -59},  {1500, -61},
-                                                          {2000, -63},  {3000, -65},  {4000, -67},  {6000, -69},
-                                                          {8000, -72},  {10000, -73}, {15000, -74}, {20000, -75}}};
+  static const std::array<LoudnessReferenceRow, 20> t = {
+      {{5, -50},    {10, -50},   {20, -55},   {40, -45},    {80, -43},    {120, -46},  {200, -47},
+       {400, -52},  {600, -56},  {800, -58},  {1000, -59},  {1500, -61},  {2000, -63}, {3000, -65},
+       {4000, -67}, {6000, -69}, {8000, -72}, {10000, -73}, {15000, -74}, {20000, -75}}};
   return t;
 }
 
@@ -39,38 +38,41 @@ EqSuggestion::EqSuggestion(ControlModel& model, Status& status, Slots& slots, Ba
       layout_(layout),
       env_(envelopes),
       levels_(levels),
-      autoDeviation_(model.checkBox({"AutoDeviation", "Loading - Adjust Source to Reference", kOptions, "Loading"}, true)),
+      autoDeviation_(
+          model.checkBox({"AutoDeviation", "Loading - Adjust Source to Reference", kOptions, "Loading"}, true)),
       autoDeviation1_(
           model.checkBox({"AutoDeviation1", "Adjust Reference to Source (Not Recommended)", kOptions, "Loading"})),
       trueMono_(model.checkBox({"Truemono", "True Mono Mode  (No Balancing)", kOptions, "Mono"})),
       autoQ_(model.checkBox({"EQpresethide1", "Parametric EQ - Automatic Q-factor", kOptions, "Parametric EQ"}, true)),
       autoQMirror_(model.checkBox({"EQpresethide11", "Automatic Q-Factor", kEqOptions, "Parametric EQ"}, true)),
-      isoLoudness_(model.checkBox(
-          {"QELMEloudness", "QELM EQ Fletcher Munson ISO-226-187", kOptions, "Fletcher Munson"}, true)),
-      isoSpectrum_(model.checkBox({"EQisoSpectrumCheckBox1", "ISO226 Fletcher EQ Spectrum (else Linear EQ)", kOptions,
-                                   "Fletcher Munson"},
-                                  true)),
+      isoLoudness_(
+          model.checkBox({"QELMEloudness", "QELM EQ Fletcher Munson ISO-226-187", kOptions, "Fletcher Munson"}, true)),
+      isoSpectrum_(model.checkBox(
+          {"EQisoSpectrumCheckBox1", "ISO226 Fletcher EQ Spectrum (else Linear EQ)", kOptions, "Fletcher Munson"},
+          true)),
       qEdit_(model.edit({"eqqfactor", "Q-Factor", kOptions, "Parametric EQ"}, "None")),
       qBar_(model.trackBar({"QfactorBarPAR", "Q-Factor", kOptions, "Parametric EQ"}, 1, 250, 15)),
       adjuster_(model.trackBar({"EQadjuster", "EQ Adjuster", kEqOptions, "EQ Adjuster"}, -120, 120, 0)),
       adjusterText_(model.label({"EQadjustertxt", "", kEqOptions, "EQ Adjuster"}, "0.0 dB")),
       cut30_(model.checkBox({"DSPEQlowcutoff30", "Appy Low Cutoff Filter (< 30 Hz, -12dB)", kEqOptions, "Low Cutoff"})),
-      cut25_(model.checkBox({"DSPEQlowcutoff25", "Appy Low Cutoff Filter (< 20 Hz, -12 dB)", kEqOptions, "Low Cutoff"})),
-      cut20_(model.checkBox({"DSPEQlowcutoff20", "Appy Low Cutoff Filter (< 10 Hz, -12 dB)", kEqOptions, "Low Cutoff"})),
+      cut25_(
+          model.checkBox({"DSPEQlowcutoff25", "Appy Low Cutoff Filter (< 20 Hz, -12 dB)", kEqOptions, "Low Cutoff"})),
+      cut20_(
+          model.checkBox({"DSPEQlowcutoff20", "Appy Low Cutoff Filter (< 10 Hz, -12 dB)", kEqOptions, "Low Cutoff"})),
       cut15_(model.checkBox(
           {"DSPEQlowcutoff15", "Appy QELM Standard Low Cutoff Filter (<20Hz)", kEqOptions, "Low Cutoff"}, true)),
       corrections_(model.checkBox(
           {"EQcorrections", "Bias Suggestions correct to zero Frequency Domain (lows to highs and reduces gain)",
            kOptions, "Bias Suggestions"},
           true)),
-      correctionsFactor_(model.checkBox(
-          {"EQcorrectionsFactor", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Factor", kOptions,
-           "Bias Suggestions"},
-          true)),
-      correctionsRatio_(model.checkBox(
-          {"EQcorrectionsRatio", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Ratio", kOptions,
-           "Bias Suggestions"},
-          true)),
+      correctionsFactor_(
+          model.checkBox({"EQcorrectionsFactor", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Factor",
+                          kOptions, "Bias Suggestions"},
+                         true)),
+      correctionsRatio_(
+          model.checkBox({"EQcorrectionsRatio", "Bias Suggestions correct to QELM Loudness ISO226 Fletcher Ratio",
+                          kOptions, "Bias Suggestions"},
+                         true)),
       weightingChart_(model.chart({"WeightingChart", "ISO226 Fletcher Munson Weighting",
                                    "Analyzer Suggestion/EQ Fletcher Munson ISO 226-187", ""},
                                   5)) {
@@ -81,11 +83,12 @@ EqSuggestion::EqSuggestion(ControlModel& model, Status& status, Slots& slots, Ba
                         "EQcorrectionsMca", "EQcorrectionsLcb", "EQcorrectionsRcb", "EQcorrectionsMcb"})
     model.label({n, "", kEqOptions, "Bias Corrections"});
 
-  weightingChart_.setSeriesStyle(0, "Series98", true, colours::black());
-  weightingChart_.setSeriesStyle(1, "Series99", true, colours::blue());
-  weightingChart_.setSeriesStyle(2, "Series100", true, colours::red());
-  weightingChart_.setSeriesStyle(3, "Series101", true, colours::navy());
-  weightingChart_.setSeriesStyle(4, "Series102", true, colours::maroon());
+  weightingChart_.setSeriesStyle(0, "Weighting Spectrum", true, colours::black());
+  weightingChart_.setSeriesStyle(1, "Loudness Weighting Left", true, colours::blue());
+  weightingChart_.setSeriesStyle(2, "Loudness Weighting Right", true, colours::red());
+  weightingChart_.setSeriesStyle(3, "Parametric Left", true, colours::navy());
+  weightingChart_.setSeriesStyle(4, "Parametric Right", true, colours::maroon());
+  weightingChart_.setAxisY({true, 0, 1, false, "dB"});
 
   // The automatic-Q boxes mirror each other and act at the next recalculation.
   autoQ_.setReaction([this] { autoQMirror_.setChecked(autoQ_.isChecked(), Notify::Silent); });
@@ -206,8 +209,7 @@ void EqSuggestion::differenceToBandGains() {
       loudnessLeft[i] =
           (weightedLeft[0][i] + 0.00001f + weightedLeft[1][i] + weightedLeft[2][i] + weightedLeft[3][i]) / 4 * 0.5f;
       loudnessRight[i] =
-          (weightedRight[0][i] + 0.00001f + weightedRight[1][i] + weightedRight[2][i] + weightedRight[3][i]) / 4 *
-          0.5f;
+          (weightedRight[0][i] + 0.00001f + weightedRight[1][i] + weightedRight[2][i] + weightedRight[3][i]) / 4 * 0.5f;
     } else {
       loudnessLeft[i] = loudnessRight[i] = 0;
     }

@@ -15,11 +15,11 @@ QString db1(double v) { return fmt("%2.1f", v) + " dB"; }
 struct SlotLabelNames {
   const char *avgL, *avgR, *level, *balance, *lowL, *lowR, *highL, *highR;
 };
-const SlotLabelNames kSourceLabels{"Sourcesigavgl", "Sourcesigavgr", "Sourcelevel1", "Sourcesigbal",
+const SlotLabelNames kSourceLabels{"Sourcesigavgl",   "Sourcesigavgr",   "Sourcelevel1",     "Sourcesigbal",
                                    "SourcelevelLlow", "SourcelevelRlow", "SourcelevelLhigh", "SourcelevelRhigh"};
-const SlotLabelNames kReferenceLabels{"Referencesigavgl", "Referencesigavgr", "Referencelevel1", "Referencesigbal",
-                                      "ReferencelevelLlow", "ReferencelevelRlow", "ReferencelevelLhigh",
-                                      "ReferencelevelRhigh"};
+const SlotLabelNames kReferenceLabels{"Referencesigavgl",    "Referencesigavgr",   "Referencelevel1",
+                                      "Referencesigbal",     "ReferencelevelLlow", "ReferencelevelRlow",
+                                      "ReferencelevelLhigh", "ReferencelevelRhigh"};
 
 void lowHigh(const Row& row, float& low, float& high) {
   low = 0;
@@ -53,8 +53,8 @@ LevelStatistics::LevelStatistics(ControlModel& model, Status& status, Slots& slo
     const char* caption;
     double db;
   };
-  for (const Shift& s : {Shift{"+5", 5}, Shift{"-5", -5}, Shift{"+1", 1}, Shift{"-1", -1}, Shift{"+.1", 0.1},
-                         Shift{"-.1", -0.1}}) {
+  for (const Shift& s :
+       {Shift{"+5", 5}, Shift{"-5", -5}, Shift{"+1", 1}, Shift{"-1", -1}, Shift{"+.1", 0.1}, Shift{"-.1", -0.1}}) {
     const double db = s.db;
     model.button({"", s.caption, kCorrections, kMonoGroup}).setReaction([this, db] { shiftReference(db); });
   }
@@ -86,8 +86,7 @@ SlotLevels LevelStatistics::measure(AnalysisRecord& slot, float shift) {
   lowHigh(slot.spectrum.left, l.lowLeft, l.highLeft);
   lowHigh(slot.spectrum.right, l.lowRight, l.highRight);
 
-  const Row* rows[4] = {&slot.signals.leftPeak, &slot.signals.rightPeak, &slot.signals.leftRms,
-                        &slot.signals.rightRms};
+  const Row* rows[4] = {&slot.signals.leftPeak, &slot.signals.rightPeak, &slot.signals.leftRms, &slot.signals.rightRms};
   float peak[2] = {-100, -100};
   double sums[4] = {0, 0, 0, 0};
   for (int r = 0; r < 4; ++r)
@@ -95,7 +94,11 @@ SlotLevels LevelStatistics::measure(AnalysisRecord& slot, float shift) {
       sums[r] += (*rows[r])[i];
       if (r < 2) peak[r] = std::max(peak[r], (*rows[r])[i]);
     }
-  l.signal = {peak[0], peak[1], float(sums[0] / 1000), float(sums[1] / 1000), float(sums[2] / 1000 * 0.707),
+  l.signal = {peak[0],
+              peak[1],
+              float(sums[0] / 1000),
+              float(sums[1] / 1000),
+              float(sums[2] / 1000 * 0.707),
               float(sums[3] / 1000 * 0.707)};
   return l;
 }

@@ -20,18 +20,19 @@ Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, 
       copy_(copy),
       busy_(model.radio({"CalcSuggestion", "Suggestion", "", ""})),
       busyLed_(model.led({"CalcSuggestion1", "", "", ""})),
-      eqLeftLed_(model.led({"EQstatusL", "EQ Left", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false,
-                           colours::black())),
-      eqRightLed_(model.led({"EQstatusR", "EQ Right", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false,
-                            colours::black())),
+      eqLeftLed_(
+          model.led({"EQstatusL", "EQ Left", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false, colours::black())),
+      eqRightLed_(
+          model.led({"EQstatusR", "EQ Right", "DSP-EQ Processor/DSP-EQ Player", "Equalizer"}, false, colours::black())),
       masteringStatus_(model.label(
           {"Masteringsuggestionsstatusx", "Suggestions", "Audio Master/Audio Master Single Track", "Status"})) {
   // Boxes every recalculation ticks again; their own modules give them their meaning.
   faderResets_ = {
-      &model.sharedCheckBox(
-          {"DSPloudnessfaderreset", "Reset Faders before processing", "DSP-Loudness Processor/DSP-Loudness Options", ""},
-          true),
-      &model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", "Options/QELM Mastering Options", ""}, true),
+      &model.sharedCheckBox({"DSPloudnessfaderreset", "Reset Faders before processing",
+                             "DSP-Loudness Processor/DSP-Loudness Options", ""},
+                            true),
+      &model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", "Options/QELM Mastering Options", ""},
+                            true),
       &model.sharedCheckBox(
           {"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", "DSP-EQ Processor/DSP-EQ Options", ""},
           true),
@@ -137,8 +138,10 @@ void Recalculation::runSteps() {
   // 18..22.
   run(hooks.suggestCompressorSettings);
   run(hooks.refreshGrids);
-  if (hooks.refreshCharts) hooks.refreshCharts();
-  else eq_.limitGains();
+  if (hooks.refreshCharts)
+    hooks.refreshCharts();
+  else
+    eq_.limitGains();
   if (copy_.copyAfterSuggestion()) copy_.CopyEqSuggestion();
   if (hooks.masteringStarting && hooks.masteringStarting()) masteringStatus_.setText("Ok");
   run(hooks.startAgcFromSuggestion);
@@ -148,8 +151,10 @@ void Recalculation::runSteps() {
   indicatorsOff();
 
   // 24. Texts and equaliser items.
-  if (hooks.writeSuggestionTexts) hooks.writeSuggestionTexts();
-  else applySuggestionToEqualisers();
+  if (hooks.writeSuggestionTexts)
+    hooks.writeSuggestionTexts();
+  else
+    applySuggestionToEqualisers();
   status_.repaint();
 }
 

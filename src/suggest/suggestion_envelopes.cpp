@@ -3,7 +3,8 @@
 namespace qelm {
 
 SuggestionEnvelopes::SuggestionEnvelopes(ControlModel& model)
-    : tenth(model.checkBox({"AnakyzerMono01", "0.1x", "Analyzer Suggestion/Reference Centre Adjust", "Analyzer Envelope"})) {
+    : tenth(model.checkBox(
+          {"AnakyzerMono01", "0.1x", "Analyzer Suggestion/Reference Centre Adjust", "Analyzer Envelope"})) {
   analyzer = declareSet(model, "AnaFreqEnv", "SpectrumEnv", "Analyzer Suggestion/Reference ", true);
   dspEq = declareSet(model, "DSPeqEnv", "DSPeqEnv", "DSP-EQ Processor/DSP-EQ ", false);
   tenth.setReaction([this] { run(); });

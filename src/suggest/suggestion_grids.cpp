@@ -1,8 +1,8 @@
 #include "suggest/suggestion_grids.h"
 
-#include "core/numbers.h"
-
 #include <cmath>
+
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -39,9 +39,8 @@ SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, BandLayout
       grid4_(model.grid({"StringGrid4", "", kCompSuggestion, " Compressor Suggestions"}, 20, 10)),
       grid5_(model.grid({"StringGrid5", "", "Analyzer Suggestion/Data", "QELM Effectiveness"}, 7, 7)),
       grid6_(model.grid({"StringGrid6", "", "Analyzer Suggestion/Data", "Loudness Levels"}, 7, 3)),
-      grid7_(model.grid({"StringGrid7", "", "DSP-Compressor Processor/DSP-Compressor Status",
-                         "Compressor Chart Properties"},
-                        10, 9)),
+      grid7_(model.grid(
+          {"StringGrid7", "", "DSP-Compressor Processor/DSP-Compressor Status", "Compressor Chart Properties"}, 10, 9)),
       grid8_(model.grid({"StringGrid8", "", "DSP-Compressor Processor/AGC Data", "AGC Data"}, 19, 9)),
       view_(model.comboBox({"ComboBox6", "View", "Analyzer Suggestion/EQ Data", "Equalizer Suggestion"},
                            {"Parametric EQ", "Graphic EQ", "Compressor"}, 1)) {
@@ -85,7 +84,7 @@ void SuggestionGrids::RefreshSuggestionGrids() {
 }
 
 void SuggestionGrids::compressorCalculations() {
-  static const char* corners[] = {"None",      "SingleBand", "Two Bands",   "Three Bands", "Four Bands",
+  static const char* corners[] = {"None",       "SingleBand", "Two Bands",   "Three Bands", "Four Bands",
                                   "Five Bands", "Six Bands",  "Seven Bands", "Eight Bands"};
   const int n = compressorLayout_.bands;
   grid2_.setSize(21, 9);
@@ -94,8 +93,7 @@ void SuggestionGrids::compressorCalculations() {
   for (int m = 1; m <= 8; ++m) grid2_.setCell(0, m, QString("Multiband %1").arg(m));
   for (int c = 1; c <= 20; ++c) grid2_.setCell(c, 0, compressorTableCaptions()[c - 1]);
   for (int m = 1; m <= n; ++m)
-    for (int c = 1; c <= 20; ++c)
-      grid2_.setCell(c, m, fmt("%2.2f", compressor_.table[m][c]) + (c <= 16 ? " dB" : ""));
+    for (int c = 1; c <= 20; ++c) grid2_.setCell(c, m, fmt("%2.2f", compressor_.table[m][c]) + (c <= 16 ? " dB" : ""));
 }
 
 void SuggestionGrids::equaliserSuggestion() {
@@ -109,7 +107,8 @@ void SuggestionGrids::equaliserSuggestion() {
   };
   if (view == 1) {
     grid3_.setSize(4, layout_.bandCount + 1);
-    for (int k = 1; k <= layout_.bandCount; ++k) row(k, layout_.labels[k] + " Hz", eq_.gains.left[k], eq_.gains.right[k]);
+    for (int k = 1; k <= layout_.bandCount; ++k)
+      row(k, layout_.labels[k] + " Hz", eq_.gains.left[k], eq_.gains.right[k]);
   } else {
     const Curve& c = view == 2 ? compressor_.compression : eq_.parametric;
     grid3_.setSize(4, kPoints + 1);
