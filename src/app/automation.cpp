@@ -67,6 +67,11 @@ QString controlListLine(const Control& c) {
     case ControlKind::Envelope:
       value = QString("%1 points").arg(static_cast<const Envelope&>(c).points().size());
       break;
+    case ControlKind::ComboBox: {
+      const auto& box = static_cast<const ComboBox&>(c);
+      value = c.valueText() + " \"" + box.text() + "\"";  // the index `set` takes, and the item it names
+      break;
+    }
     case ControlKind::Button:
     case ControlKind::MenuItem:
       break;  // nothing but the click

@@ -13,10 +13,12 @@ using namespace qelm;
 
 namespace {
 
-// Qt Multimedia complains on stderr when no sound server runs; the program says so itself.
+// Qt Multimedia complains on stderr when no sound server runs; the program says so itself. The
+// offscreen platform of headless pictures notes that windows have no size hints to pass on.
 QtMessageHandler previousHandler = nullptr;
 void messageFilter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith("PulseAudioService:")) return;
+  if (message.startsWith("This plugin does not support propagateSizeHints()")) return;
   if (previousHandler) previousHandler(type, context, message);
 }
 

@@ -36,7 +36,7 @@ ChartView::ChartView(Chart& chart, QWidget* parent) : QChartView(parent), chart_
   setRenderHint(QPainter::Antialiasing);
   setFrameShape(QFrame::NoFrame);
   auto* c = new QChart;
-  c->setMargins(QMargins(4, 4, 4, 4));
+  c->setMargins(QMargins(4, 4, 16, 4));  // room for the last x label
   c->layout()->setContentsMargins(0, 0, 0, 0);
   c->setBackgroundRoundness(0);
   c->setDropShadowEnabled(false);

@@ -29,7 +29,7 @@ class ChartView : public QChartView {
   // The x axis ticks shown (empty for a plain value axis).
   const QVector<ChartTick>& xTicks() const { return ticks_; }
   QSize sizeHint() const override { return {480, 260}; }
-  QSize minimumSizeHint() const override { return {240, 180}; }
+  QSize minimumSizeHint() const override { return {240, 220}; }
 
  private:
   struct Label {
