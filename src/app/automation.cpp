@@ -92,7 +92,8 @@ Automation::Automation(Session& session, ScriptedDialogs& dialogs, QTextStream& 
 Automation::~Automation() = default;
 
 bool Automation::onePage(const QString& filter, QString* path, QString* error) {
-  const QStringList pages = pagesMatching(filter);
+  QStringList pages = pagesMatching(filter);
+  if (pages.contains(filter)) pages = QStringList{filter};  // a whole path names one page
   if (pages.isEmpty()) {
     *error = "no page captioned \"" + filter + "\"";
     return false;

@@ -12,6 +12,9 @@
 #include <QValueAxis>
 #include <cmath>
 
+#include "analysis/analysis_record.h"
+#include "analysis/frequency_grid.h"
+#include "core/numbers.h"
 #include "sample_window.h"
 #include "ui/chart_ticks.h"
 #include "ui/chart_view.h"
@@ -142,10 +145,8 @@ TEST(ChartTicksTest, LabelsReadAsNumbersWithUnits) {
 // Points at x = k labelled with the analysis frequency, as the spectrum pages draw them.
 QVector<ChartPoint> analysisPoints(double level) {
   QVector<ChartPoint> out;
-  for (int k = 1; k <= 1000; ++k) {
-    const double f = std::pow(20000.0, (200.0 + k) / 1200.0);
-    out.append({double(k), level - k / 100.0, QString::asprintf("%3.0f", f) + " Hz"});
-  }
+  for (int k = 1; k <= kPoints; ++k)
+    out.append({double(k), level - k / 100.0, fmt("%3.0f", analysisFrequency(k)) + " Hz"});
   return out;
 }
 
