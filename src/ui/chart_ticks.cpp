@@ -48,8 +48,11 @@ double roundStep(double range, int most) {
 
 }  // namespace
 
-QVector<ChartTick> labelledTicks(const QVector<QPair<double, double>>& points, bool frequency) {
+QVector<ChartTick> labelledTicks(QVector<QPair<double, double>> points, bool frequency) {
   QVector<ChartTick> ticks;
+  // A frequency axis starts at the first point above 0 Hz (a curve may begin with a 0 Hz entry).
+  if (frequency)
+    while (!points.isEmpty() && !(points.front().second > 0)) points.removeFirst();
   if (points.size() < 2) return ticks;
   for (int i = 1; i < points.size(); ++i)
     if (points[i].second < points[i - 1].second || points[i].first < points[i - 1].first) return ticks;

@@ -30,6 +30,7 @@ QVector<ChartTick> decadeTicks(double lo, double hi);
 // Ticks for an axis whose points are labelled: `points` holds (position, label value) in the order
 // of position. Values in Hz get the decade steps, placed logarithmically between the points; other
 // values round steps, placed linearly. Empty when the values do not rise with the position.
-QVector<ChartTick> labelledTicks(const QVector<QPair<double, double>>& points, bool frequency);
+// Leading points at 0 Hz or below are left out of a frequency axis.
+QVector<ChartTick> labelledTicks(QVector<QPair<double, double>> points, bool frequency);
 
 }  // namespace qelm

@@ -93,8 +93,9 @@ ChartView::XScale ChartView::chooseXScale(const QVector<ChartSeries>& model, con
   labelsAreTicks_.fill(false, model.size());
   tickUnit_.clear();
   if (ax.logarithmic) return XScale::Log;
-  // The first shown series whose labels all read as rising numbers gives the ticks; every series
-  // labelled that way has its labels on the axis, not beside its points.
+  // The first shown series whose labels all read as rising numbers gives the ticks. Numbers as
+  // point labels name the x position (frequency, percent): they belong on the axis, never beside
+  // every point, even when they give no ticks.
   QVector<ChartTick> ticks;
   for (int i = 0; i < model.size(); ++i) {
     const ChartSeries& s = model[i];
@@ -114,13 +115,13 @@ ChartView::XScale ChartView::chooseXScale(const QVector<ChartSeries>& model, con
       values.append({p.x, v->value});
     }
     if (!any || !numeric) continue;
+    labelsAreTicks_[i] = true;
     if (ticks.isEmpty()) {
       // Bare numbers on an axis titled "Hz" are frequencies too.
       ticks = labelledTicks(values, unit == "Hz" || (unit.isEmpty() && ax.title == "Hz"));
       if (ticks.isEmpty()) continue;
       tickUnit_ = unit;
     }
-    labelsAreTicks_[i] = true;
   }
   if (ticks.isEmpty()) return XScale::Linear;
   ticks_ = ticks;
@@ -288,6 +289,9 @@ void ChartView::syncLegend(const QVector<ChartSeries>& model) {
   for (int i = 0; i < model.size(); ++i)
     legendEntries_[i] = model[i].visible && !model[i].title.isEmpty() && !model[i].points.isEmpty();
   chart()->legend()->setVisible(model.size() > 1 && legendEntries_.contains(true));
+  // Many entries do not fit in one row below the chart; a column beside it shows them whole.
+  const Qt::Alignment side = legendEntries_.count(true) > 5 ? Qt::AlignRight : Qt::AlignBottom;
+  if (chart()->legend()->alignment() != side) chart()->legend()->setAlignment(side);
   applyLegendEntries();
 }
 
@@ -302,7 +306,7 @@ void ChartView::syncLabels(const QVector<ChartSeries>& model, bool logY) {
   int used = 0;
   for (int si = 0; si < model.size(); ++si) {
     const ChartSeries& s = model[si];
-    if (!s.visible || (xScale_ == XScale::Labelled && labelsAreTicks_.value(si))) continue;
+    if (!s.visible || (xScale_ != XScale::Log && labelsAreTicks_.value(si))) continue;
     const QColor colour = toQColor(s.colour, defaultColour(si)).darker(130);
     for (const ChartPoint& p : s.points) {
       if (p.label.isEmpty() || !showsX(p.x) || (logY && p.y <= 0)) continue;

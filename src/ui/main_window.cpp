@@ -116,11 +116,11 @@ QWidget* MainWindow::buildPage(const PageNode& page) {
     auto* split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     for (QWidget* part : parts) split->addWidget(part);
-    // Parts with charts, grids or envelope editors get more height than the others, the upper
-    // one (the page's main subject) the most.
+    // The upper part, when it holds charts, grids or envelope editors, is the page's main
+    // subject and gets twice the height of the rest.
     QList<int> sizes;
     for (int i = 0; i < parts.size(); ++i) {
-      const int weight = roomy[i] ? (i == 0 ? 3 : 2) : 1;
+      const int weight = roomy[i] && i == 0 ? 2 : 1;
       split->setStretchFactor(i, weight);
       sizes << weight * 1000;
     }

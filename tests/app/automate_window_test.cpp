@@ -45,8 +45,7 @@ int seriesPixels(const QImage& image) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if ((c.blue() > 170 && c.red() < 90 && c.green() < 90) || (c.green() > 100 && c.red() < 60 && c.blue() < 60))
-        ++n;
+      if ((c.blue() > 170 && c.red() < 90 && c.green() < 90) || (c.green() > 100 && c.red() < 60 && c.blue() < 60)) ++n;
     }
   return n;
 }
@@ -65,10 +64,17 @@ TEST_F(AutomateWindowTest, ListsControlsAndPicturesEveryPageWithData) {
   EXPECT_EQ(progress.last(), "analyze: src.wav 100%");
 
   const QString shots = dir.path() + "/shots";
-  QString text = "screenshot \"" + shots + "/empty.png\" \"Analyzer Suggestion/Frequency Spectrum\"\n"
-                 "answer open \"" + music + "/src.qlz\"\nclick \"Load Source\"\n"
-                 "answer open \"" + music + "/ref.qlz\"\nclick \"Load Reference\"\nwait idle\n"
-                 "answer open \"" + music + "/src.wav\"\nclick \"DSP-EQ Processor/Load Audio File\"\nwait idle\n"
+  QString text = "screenshot \"" + shots +
+                 "/empty.png\" \"Analyzer Suggestion/Frequency Spectrum\"\n"
+                 "answer open \"" +
+                 music +
+                 "/src.qlz\"\nclick \"Load Source\"\n"
+                 "answer open \"" +
+                 music +
+                 "/ref.qlz\"\nclick \"Load Reference\"\nwait idle\n"
+                 "answer open \"" +
+                 music +
+                 "/src.wav\"\nclick \"DSP-EQ Processor/Load Audio File\"\nwait idle\n"
                  "click \"DSP-EQ Processor/Record\"\nwait idle\n"
                  "list \"Frequency Spectrum\"\nprint-messages\n";
   const QStringList pages = allPagePaths();
@@ -79,8 +85,9 @@ TEST_F(AutomateWindowTest, ListsControlsAndPicturesEveryPageWithData) {
 
   // The list: page, name, kind, caption, value.
   const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-  EXPECT_TRUE(lines.contains("Analyzer Suggestion/Frequency Spectrum\tComboBox3\tcombo box\tView\t0 \"Source and "
-                             "Reference (Automatic)\""))
+  EXPECT_TRUE(
+      lines.contains("Analyzer Suggestion/Frequency Spectrum\tComboBox3\tcombo box\tView\t0 \"Source and "
+                     "Reference (Automatic)\""))
       << out.toStdString();
   const QStringList chart = lines.filter(QRegularExpression("^[^\t]*\tSpectrumChart\tchart\t"));
   ASSERT_EQ(chart.size(), 2);  // the page's list and the window's
