@@ -49,7 +49,7 @@ static void BM_LoudnessBalanceThenGain3Minutes(benchmark::State& state) {
     rig.renders.autoLoudness();
     QElapsedTimer t;
     t.start();
-    while ((rig.renders.active() || rig.renders.loudnessState().stagePhase != 0) && t.elapsed() < 120000)
+    while ((rig.renders.active() || rig.renders.loudnessState().sequence != AutoSequence::Off) && t.elapsed() < 120000)
       QCoreApplication::processEvents();
   }
   state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);

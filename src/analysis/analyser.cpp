@@ -218,7 +218,7 @@ void Analyser::AnalyseAudioFile() {
   // 2. Clear the signals, show the file.
   slots_.buffer.signals = Signals{};
   processing_.setText("Analyzer Load Audio : " + currentAudioFile);
-  // Shown while the analysis runs only: the label is how the system tells a loaded Source.
+  // Shown while the analysis runs only.
   const QString sourceLabelBefore = slots_.sourceLabel().text();
   slots_.sourceLabel().setText(fileName + " (Analyzing)");
   setNamed("Masterbatchsourcefile", fileName + " (Analyzing)");

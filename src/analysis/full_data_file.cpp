@@ -154,8 +154,8 @@ void FullDataFile::apply(const FullData& d, const QString& path) {
   b.styleName = d.texts[4];
   b.date = d.texts[5];
   b.note = d.note;
-  slots_.sourceLabel().setText(d.sourceLoaded);
-  slots_.referenceLabel().setText(d.referenceLoaded);
+  slots_.setSourceName(d.sourceLoaded);
+  slots_.setReferenceName(d.referenceLoaded);
   names = d.names;
   copySpectrum(d.spectra[0], slots_.buffer.spectrum);
   copySpectrum(d.spectra[1], slots_.source.spectrum);

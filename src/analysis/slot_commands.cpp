@@ -178,7 +178,7 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   if (analyzerFile_.ReadAnalyzerFile(path, what) == AnalyzerFile::ReadResult::Refused) return false;
   (reference ? lastReferenceFile : lastSourceFile) = path;
   const QString name = QFileInfo(path).fileName();
-  (reference ? slots_.referenceLabel() : slots_.sourceLabel()).setText(name);
+  reference ? slots_.setReferenceName(name) : slots_.setSourceName(name);
   CheckBox& balance = reference ? transfers_.balanceReference() : analyser_.balanceSource();
   if (balance.isChecked()) SlotTransfers::balanceBuffer(slots_.buffer);
   drawPreview(reference ? analyzerFile_.referencePreview() : analyzerFile_.sourcePreview());
@@ -209,7 +209,7 @@ void SlotCommands::loadSelected(bool reference) {
   const QString name = QFileInfo(path).fileName();
   if (name.size() <= 2) return;
   if (analyzerFile_.ReadAnalyzerFile(path) != AnalyzerFile::ReadResult::Refused) {
-    (reference ? slots_.referenceLabel() : slots_.sourceLabel()).setText(name);
+    reference ? slots_.setReferenceName(name) : slots_.setSourceName(name);
     if (reference) {
       transfers_.BufferToReference();
       lastReferenceFile = path;
@@ -279,7 +279,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
       status_.report("QELM Analyzer : Load QLZ file.");
       written = analyzerFile_.ReadAnalyzerFile(target) != AnalyzerFile::ReadResult::Refused;
     }
-    slots_.sourceLabel().setText(name);
+    slots_.setSourceName(name);
     status_.report("QELM Analyzer : Import Audio Source Loading Source.");
     transfers_.BufferToSource();
     lastSourceFile = written ? target : QString();

@@ -8,6 +8,16 @@ Slots::Slots(ControlModel& model)
       referenceLoaded_(model.label(
           {"ReferenceLoaded", "Reference", "Analyzer Suggestion/Source and Reference", "Loaded"}, noReferenceText())) {}
 
+void Slots::setSourceName(const QString& name) {
+  sourceLoadedFlag_ = !name.isEmpty() && name != noSourceText();
+  sourceLoaded_.setText(sourceLoadedFlag_ ? name : noSourceText());
+}
+
+void Slots::setReferenceName(const QString& name) {
+  referenceLoadedFlag_ = !name.isEmpty() && name != noReferenceText();
+  referenceLoaded_.setText(referenceLoadedFlag_ ? name : noReferenceText());
+}
+
 QString Slots::methodMismatch() const {
   if (!sourceLoaded() || !referenceLoaded() || source.method == reference.method) return {};
   return QString(

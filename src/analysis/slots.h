@@ -1,6 +1,6 @@
 #pragma once
-// The analysis records held side by side for the whole run, and the labels that say whether
-// Source and Reference are loaded.
+// The analysis records held side by side for the whole run, whether Source and Reference are
+// loaded, and the labels that show it.
 
 #include "analysis/analysis_record.h"
 #include "core/control_model.h"
@@ -28,16 +28,25 @@ class Slots {
 
   static QString noSourceText() { return "No Source Loaded."; }
   static QString noReferenceText() { return "No Reference Loaded."; }
-  bool sourceLoaded() const { return sourceLoaded_.text() != noSourceText(); }
-  bool referenceLoaded() const { return referenceLoaded_.text() != noReferenceText(); }
+  bool sourceLoaded() const { return sourceLoadedFlag_; }
+  bool referenceLoaded() const { return referenceLoadedFlag_; }
+  // A load names the slot's file; the label shows the name. An empty name or the "not loaded"
+  // text unloads the slot.
+  void setSourceName(const QString& name);
+  void setReferenceName(const QString& name);
   // With both loaded and measured by different methods, the warning that says so; else empty.
   QString methodMismatch() const;
+  // Display only: writing a label changes nothing but what it shows.
   Label& sourceLabel() { return sourceLoaded_; }
   Label& referenceLabel() { return referenceLoaded_; }
+  const Label& sourceLabel() const { return sourceLoaded_; }
+  const Label& referenceLabel() const { return referenceLoaded_; }
 
  private:
   Label& sourceLoaded_;
   Label& referenceLoaded_;
+  bool sourceLoadedFlag_ = false;
+  bool referenceLoadedFlag_ = false;
 };
 
 }  // namespace qelm

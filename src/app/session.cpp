@@ -86,6 +86,10 @@ void Session::wire() {
     grid.create();
     grid.copyTo(slots.buffer.spectrum);
   };
+  startup.hooks.clearSlots = [this] {
+    slots.setSourceName({});
+    slots.setReferenceName({});
+  };
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
   startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
   startup.hooks.activate = [this] { recalculation.RecalculateSuggestions(); };

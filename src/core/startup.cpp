@@ -169,8 +169,7 @@ void Startup::FormShow() {
   run(hooks.showSetup);
   status_.report("QELM Status : Starting up - QELM Sonvarra.");
   run(hooks.createFrequencies);
-  if (auto* l = model_.findAs<Label>("SourceLoaded")) l->setText("No Source Loaded.");
-  if (auto* l = model_.findAs<Label>("ReferenceLoaded")) l->setText("No Reference Loaded.");
+  run(hooks.clearSlots);
 
   sourcesDir_.setText(folder_.sources());
   referencesDir_.setText(folder_.references());

@@ -2,14 +2,14 @@
 // Start-up and shutdown of the main window, in their fixed order. Steps that belong to other
 // modules are hooks the composition root fills; an empty hook is a step whose module is absent.
 
+#include <cstdint>
+#include <functional>
+
 #include "core/audio_devices.h"
 #include "core/control_model.h"
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "core/system_info.h"
-
-#include <cstdint>
-#include <functional>
 
 namespace qelm {
 
@@ -19,6 +19,7 @@ struct StartupHooks {
   std::function<void()> loadWeightingSpectrum;   // create: the EQ weighting spectrum
   std::function<void()> showSetup;               // show: compressor set-up, chain flags
   std::function<void()> createFrequencies;       // show: the analysis frequency grid
+  std::function<void()> clearSlots;              // show: neither Source nor Reference loaded
   std::function<void()> showFileBrowser;         // show: browser folders
   std::function<void()> selectBandLayout;        // show: apply the selected band layout
   std::function<void()> activate;                // activate: compressor set-up, recalculation

@@ -180,6 +180,11 @@ void EqProcessor::refreshRealtimeChart() {
     onMainThread([this] { drawRealtimeChart(); });
 }
 
+void EqProcessor::setMode(EqMode mode) {
+  mode_.store(mode, std::memory_order_relaxed);
+  DSPEQstatus.setText(mode == EqMode::Hunting ? "Hunting. " : mode == EqMode::Recording ? "Record.  " : "Idle.    ");
+}
+
 void EqProcessor::HuntingStep() {
   const bool mastering = automaticMastering && automaticMastering();
   // 1. The chart with the band gains, display only.
@@ -195,7 +200,7 @@ void EqProcessor::HuntingStep() {
   // 3. Latching: an overflow anywhere in the last second shows as a red latched indicator.
   transport_.latchIndicators(!mastering);
   // 4. and 5. Lowering the gain.
-  const bool hunting = DSPEQstatus.text() == "Hunting. ";
+  const bool hunting = mode() == EqMode::Hunting;
   const bool lower = (autoLowerGain.isChecked() && hunting) || (autoLowerGainPlay.isChecked() && !mastering);
   if (!lower || !(transport_.latched[0].isRed() || transport_.latched[1].isRed())) return;
   const int step = int(roundHalfEven(kHuntingStep));

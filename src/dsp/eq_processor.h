@@ -3,6 +3,7 @@
 // with their dB texts, the fader and reset commands, and the EQ hunting step that the EQ chain's
 // control schedule runs about once per second of audio.
 
+#include <atomic>
 #include <functional>
 #include <utility>
 
@@ -13,6 +14,9 @@
 #include "dsp/chains.h"
 
 namespace qelm {
+
+// What the EQ chain renders; the status label shows it.
+enum class EqMode { Idle, Hunting, Recording };
 
 class EqProcessor {
  public:
@@ -39,6 +43,9 @@ class EqProcessor {
 
   // Run on the pulling thread by the chain's control schedule.
   void HuntingStep();
+  // The render's mode, set on the main thread as a render starts and returns.
+  void setMode(EqMode mode);
+  EqMode mode() const { return mode_.load(std::memory_order_relaxed); }
 
   TrackBar& SVl1;
   TrackBar& SVr1;
@@ -73,6 +80,7 @@ class EqProcessor {
   EqChain& chain_;
   ChainTransport& transport_;
   QVector<Button*> onOff_;
+  std::atomic<EqMode> mode_{EqMode::Idle};
 };
 
 }  // namespace qelm

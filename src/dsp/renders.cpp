@@ -164,7 +164,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       .setReaction(cmd("DSP-Compressor : Auto Processing.", [this] { autoCompressor(); }));
   // Loudness.
   model.button({"", "Record", kLPlayer, "Render"}).setReaction(cmd("DSP-Loudness : Processing and Recording.", [this] {
-    loudnessForce = true;
+    loudnessState().force = true;
     autoLoudness();
   }));
   model.button({"", "Record Balance", kLPlayer, "Render"})
@@ -180,7 +180,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
   }));
   model.button({"", "Auto Record All", kLPlayer, "Render"})
       .setReaction(cmd("DSP-Loudness : Automatic Recording.", [this] {
-        loudnessForce = true;
+        loudnessState().force = true;
         autoLoudness();
       }));
   model.menuItem({"", "Auto Record Balance", "QELM Menu/DSP-Loudness", ""})
@@ -211,12 +211,14 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
 }
 
 void Renders::endAutomaticSequences() {
-  for (ProcessorRenderState& s : state) {
-    s.stagePhase = 0;
-    s.force = false;
-  }
-  loudnessForce = balanceForce = gainForce = false;
+  endSequences();
+  for (ProcessorRenderState& s : state) s.force = false;
+  balanceForce = gainForce = false;
   userStopped_ = true;
+}
+
+void Renders::endSequences() {
+  for (ProcessorRenderState& s : state) s.sequence = AutoSequence::Off;
 }
 
 QString Renders::suffix(RenderKind kind) { return info(kind).suffix; }
@@ -236,6 +238,21 @@ Processor Renders::processorOf(RenderKind kind) {
   }
 }
 
+RenderPass Renders::passOf(RenderKind kind) {
+  switch (kind) {
+    case RenderKind::EqHunting:
+    case RenderKind::CompressorHunting:
+      return RenderPass::Hunting;
+    case RenderKind::EqRecording:
+    case RenderKind::CompressorRecording:
+      return RenderPass::Recording;
+    case RenderKind::LoudnessBalance:
+      return RenderPass::Balance;
+    default:
+      return RenderPass::Gain;
+  }
+}
+
 ChainTransport& Renders::transportOf(Processor p) {
   switch (p) {
     case Processor::Eq:
@@ -247,14 +264,13 @@ ChainTransport& Renders::transportOf(Processor p) {
   }
 }
 
-bool Renders::anyRun() const { return state[0].run || state[1].run || state[2].run; }
+bool Renders::anyRun() const { return state[0].running() || state[1].running() || state[2].running(); }
 
 void Renders::clearFlags() {
   for (ProcessorRenderState& s : state) {
-    s.run = s.hunting = s.recording = false;
+    s.pass = RenderPass::None;
     s.loadedByCommand = false;
   }
-  balanceRun = balanceFlag = gainRun = gainFlag = false;
 }
 
 bool Renders::start(RenderKind kind) {
@@ -349,24 +365,8 @@ bool Renders::start(RenderKind kind) {
   }
   if (showFileName_.isChecked())
     model_.mainTab().setWindowTitle("QELM Sonvarra - " + (huntingKind ? renderSource : renderOutput));
-  // 11. Kind flags and the mastering stage.
-  s.run = true;
-  switch (kind) {
-    case RenderKind::EqHunting:
-    case RenderKind::CompressorHunting:
-      s.hunting = true;
-      break;
-    case RenderKind::EqRecording:
-    case RenderKind::CompressorRecording:
-      s.recording = true;
-      break;
-    case RenderKind::LoudnessBalance:
-      balanceRun = balanceFlag = true;
-      break;
-    case RenderKind::LoudnessGain:
-      gainRun = gainFlag = true;
-      break;
-  }
+  // 11. The pass and the mastering stage.
+  s.pass = passOf(kind);
   moveStage(kind, true);
   if (mastering())
     if (auto* l = model_.findAs<Label>("processmaster")) l->setText(k.masterText);
@@ -379,10 +379,10 @@ bool Renders::start(RenderKind kind) {
   transport_.setRendering(&t);
   switch (kind) {
     case RenderKind::EqHunting:
-      eq_.DSPEQstatus.setText("Hunting. ");
+      eq_.setMode(EqMode::Hunting);
       break;
     case RenderKind::EqRecording:
-      eq_.DSPEQstatus.setText("Record.  ");
+      eq_.setMode(EqMode::Recording);
       break;
     case RenderKind::LoudnessBalance:
       loudnessStatus.setText("Balancing.");
@@ -397,13 +397,12 @@ bool Renders::start(RenderKind kind) {
   }
   if (!transport_.output.MMTrigger1.start()) {
     messenger_.message(QString("%1 cannot be written: %2").arg(renderOutput, transport_.output.MMTrigger1.error()));
-    s.run = s.hunting = s.recording = false;
-    balanceRun = balanceFlag = gainRun = gainFlag = false;
+    s.pass = RenderPass::None;
     t.renderActive = false;
     status_.EndProcessing();
     return false;
   }
-  if (s.stagePhase == 2) s.stagePhase = 3;
+  if (s.sequence == AutoSequence::SecondPassStarting) s.sequence = AutoSequence::SecondPass;
   return true;
 }
 
@@ -513,17 +512,17 @@ void Renders::RecorderStopped() {
   compressorStatus.setText(Status::compressorIdleText());
   loudnessStatus.setText(Status::loudnessIdleText());
   // 2. to 7.
-  if (eqState().run && eqState().hunting)
+  if (eqState().pass == RenderPass::Hunting)
     returnEqHunting();
-  else if (eqState().run && eqState().recording)
+  else if (eqState().pass == RenderPass::Recording)
     returnEqRecording();
-  else if (compressorState().run && compressorState().hunting)
+  else if (compressorState().pass == RenderPass::Hunting)
     returnCompressorHunting();
-  else if (compressorState().run && compressorState().recording)
+  else if (compressorState().pass == RenderPass::Recording)
     returnCompressorRecording();
-  else if (loudnessState().run && balanceRun && balanceFlag)
+  else if (loudnessState().pass == RenderPass::Balance)
     returnLoudness(true);
-  else if (loudnessState().run && gainRun && gainFlag)
+  else if (loudnessState().pass == RenderPass::Gain)
     returnLoudness(false);
   // 8.
   continueAutomatically();
@@ -539,8 +538,8 @@ void Renders::clearPlayer(ChainTransport& t) {
 
 void Renders::returnEqHunting() {
   ProcessorRenderState& s = eqState();
-  s.run = s.hunting = false;
-  eq_.DSPEQstatus.setText("Idle.    ");
+  s.pass = RenderPass::None;
+  eq_.setMode(EqMode::Idle);
   status_.report("DSP-EQ : Hunting Return - ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -558,8 +557,8 @@ void Renders::returnEqHunting() {
 
 void Renders::returnEqRecording() {
   ProcessorRenderState& s = eqState();
-  s.run = s.recording = false;
-  eq_.DSPEQstatus.setText("Idle.    ");
+  s.pass = RenderPass::None;
+  eq_.setMode(EqMode::Idle);
   status_.report("DSP-EQ : Process Return ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -576,7 +575,7 @@ void Renders::returnEqRecording() {
 
 void Renders::returnCompressorHunting() {
   ProcessorRenderState& s = compressorState();
-  s.run = s.hunting = false;
+  s.pass = RenderPass::None;
   status_.report("DSP-Compressor : Hunting Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -592,7 +591,7 @@ void Renders::returnCompressorHunting() {
 
 void Renders::returnCompressorRecording() {
   ProcessorRenderState& s = compressorState();
-  s.run = s.recording = false;
+  s.pass = RenderPass::None;
   status_.report("DSP-Compressor : Record Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -609,11 +608,7 @@ void Renders::returnCompressorRecording() {
 
 void Renders::returnLoudness(bool balance) {
   ProcessorRenderState& s = loudnessState();
-  s.run = false;
-  if (balance)
-    balanceRun = balanceFlag = false;
-  else
-    gainRun = gainFlag = false;
+  s.pass = RenderPass::None;
   const QString name = balance ? "Balance" : "Gain";
   status_.report("DSP-Loudness : " + name + " Return ** Transfering Data **");
   loudnessStatus.setText(Status::loudnessIdleText());
@@ -627,7 +622,7 @@ void Renders::returnLoudness(bool balance) {
   // Without a finished file the next render takes the render output itself.
   s.loadedFile = output;
   moveStage(balance ? RenderKind::LoudnessBalance : RenderKind::LoudnessGain, false);
-  const bool forced = loudnessForce || (balance ? balanceForce : gainForce);
+  const bool forced = s.force || (balance ? balanceForce : gainForce);
   if (!userStopped_)
     finish(output,
            balance ? Finishing{&bMp3_, &b16_, &b32_, &bNorm_, forced, true}
@@ -639,64 +634,62 @@ void Renders::returnLoudness(bool balance) {
     balanceForce = false;
   } else {
     gainForce = false;
-    loudnessForce = false;
+    s.force = false;
   }
 }
 
 void Renders::continueAutomatically() {
   if (userStopped_) return;
   ProcessorRenderState& e = eqState();
-  if (e.stagePhase == 1 && !e.run) {
+  if (e.sequence == AutoSequence::FirstPass && !e.running()) {
     releaseWriter();
-    e.stagePhase = 2;
+    e.sequence = AutoSequence::SecondPassStarting;
     if (auto* l = model_.findAs<Label>("mastereqofflinestatusx")) l->setText("Ok");
-    if (!start(RenderKind::EqRecording)) e.stagePhase = 0;
-  } else if (e.stagePhase == 3 && !e.run) {
+    if (!start(RenderKind::EqRecording)) e.sequence = AutoSequence::Off;
+  } else if (e.sequence == AutoSequence::SecondPass && !e.running()) {
     releaseWriter();
     for (ProgressBar* p : transport_.eq->masterProgressBars()) p->setPosition(0);
-    e.stagePhase = 0;
+    e.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& c = compressorState();
-  if (c.stagePhase == 1 && !c.run) {
+  if (c.sequence == AutoSequence::FirstPass && !c.running()) {
     releaseWriter();
-    c.stagePhase = 2;
+    c.sequence = AutoSequence::SecondPassStarting;
     if (compressorHuntingOff) compressorHuntingOff();
     transport_.compressor->stop();
     if (auto* l = model_.findAs<Label>("mastercompressorofflinestatusx")) l->setText("Ok");
-    if (!start(RenderKind::CompressorRecording)) c.stagePhase = 0;
-  } else if (c.stagePhase == 3 && !c.run && !mastering()) {
+    if (!start(RenderKind::CompressorRecording)) c.sequence = AutoSequence::Off;
+  } else if (c.sequence == AutoSequence::SecondPass && !c.running() && !mastering()) {
     releaseWriter();
     transport_.compressor->stop();
-    c.stagePhase = 0;
+    c.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& l = loudnessState();
-  if (l.stagePhase == 1 && !l.run) {
+  if (l.sequence == AutoSequence::FirstPass && !l.running()) {
     releaseWriter();
-    balanceDone = true;
-    l.stagePhase = 2;
+    l.sequence = AutoSequence::SecondPassStarting;
     if (auto* label = model_.findAs<Label>("masterloudnessbalancestatusx")) label->setText("Ok");
-    if (!start(RenderKind::LoudnessGain)) l.stagePhase = 0;
-  } else if (l.stagePhase == 3 && !l.run && !mastering()) {
+    if (!start(RenderKind::LoudnessGain)) l.sequence = AutoSequence::Off;
+  } else if (l.sequence == AutoSequence::SecondPass && !l.running() && !mastering()) {
     releaseWriter();
-    balanceDone = false;
     transport_.loudness->stop();
-    l.stagePhase = 0;
+    l.sequence = AutoSequence::Off;
   }
 }
 
 void Renders::autoEq() {
   if (copyEqSuggestion) copyEqSuggestion();
-  if (start(RenderKind::EqHunting)) eqState().stagePhase = 1;
+  if (start(RenderKind::EqHunting)) eqState().sequence = AutoSequence::FirstPass;
 }
 
 void Renders::autoCompressor() {
   if (startAgcFromAnalysis) startAgcFromAnalysis();
-  if (start(RenderKind::CompressorHunting)) compressorState().stagePhase = 1;
+  if (start(RenderKind::CompressorHunting)) compressorState().sequence = AutoSequence::FirstPass;
 }
 
 void Renders::autoLoudness() {
-  loudnessState().stagePhase = 1;
-  if (!start(RenderKind::LoudnessBalance)) loudnessState().stagePhase = 0;
+  loudnessState().sequence = AutoSequence::FirstPass;
+  if (!start(RenderKind::LoudnessBalance)) loudnessState().sequence = AutoSequence::Off;
 }
 
 }  // namespace qelm

@@ -20,15 +20,28 @@ namespace qelm {
 enum class RenderKind { EqHunting, EqRecording, CompressorHunting, CompressorRecording, LoudnessBalance, LoudnessGain };
 enum class Processor { Eq = 0, Compressor = 1, Loudness = 2 };
 
+// The pass a processor's chain is rendering now.
+enum class RenderPass { None, Hunting, Recording, Balance, Gain };
+
+// Where a processor's automatic sequence (hunting then recording, balance then gain) stands.
+enum class AutoSequence {
+  Off,
+  FirstPass,           // the first pass runs; its return starts the second
+  SecondPassStarting,  // the second pass is being started
+  SecondPass,          // the second pass runs; its return ends the sequence
+};
+
 struct ProcessorRenderState {
   QString loadedFile;  // the chain's current input
   bool loadedByCommand = false;
   bool loadedOnce = false;  // stays set until the program ends
   QString huntingSource;
-  bool run = false;
-  bool hunting = false, recording = false;  // compressor and EQ kinds
+  RenderPass pass = RenderPass::None;
+  bool running() const { return pass != RenderPass::None; }
+  // The finishing conversions are made whatever their boxes say; until the processor's last pass
+  // returns (EQ and compressor recording, loudness gain).
   bool force = false;
-  int stagePhase = 0;
+  AutoSequence sequence = AutoSequence::Off;
   QString outputFolder;  // the folder of the file the user chose
 };
 
@@ -50,7 +63,9 @@ class Renders {
   void autoLoudness();
   bool active() const { return transport_.renderRunning() || anyRun(); }
   bool anyRun() const;
-  // Clears every run, kind and loaded flag (stop all).
+  // Ends every automatic sequence: the return of a stopped pass starts no further pass.
+  void endSequences();
+  // Clears every running pass and loaded-by-command flag (stop all).
   void clearFlags();
   // A user Stop: no automatic sequence goes on to its next pass, and the render that was stopped
   // makes no finishing outputs.
@@ -60,9 +75,8 @@ class Renders {
   ProcessorRenderState& eqState() { return state[0]; }
   ProcessorRenderState& compressorState() { return state[1]; }
   ProcessorRenderState& loudnessState() { return state[2]; }
-  bool loudnessForce = false, balanceForce = false, gainForce = false;
-  bool balanceRun = false, balanceFlag = false, gainRun = false, gainFlag = false;
-  bool balanceDone = false;
+  // One loudness pass forced by its own button, until that pass returns.
+  bool balanceForce = false, gainForce = false;
 
   QString currentFile, workingCopy, renderSource, renderOutput, huntingOutput, previousFile;
   QString eqRecordingOutput, compressorRecordingOutput, balanceOutput, gainOutput;
@@ -91,6 +105,7 @@ class Renders {
     bool setLoudnessFile;
   };
   static Processor processorOf(RenderKind kind);
+  static RenderPass passOf(RenderKind kind);
   ChainTransport& transportOf(Processor p);
   bool mastering() const { return automaticMastering && automaticMastering(); }
   void finish(const QString& file, const Finishing& f, ProcessorRenderState& s);

@@ -10,18 +10,18 @@ RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqPro
 bool RenderProcessors::startEq(const QString& workingCopy) {
   workingCopy_ = workingCopy;
   renders_.autoEq();
-  return renders_.eqState().stagePhase != 0 || renders_.active();
+  return renders_.eqState().sequence != AutoSequence::Off || renders_.active();
 }
 
 bool RenderProcessors::startCompressor() {
   clearWorkingValues();
   renders_.autoCompressor();
-  return renders_.compressorState().stagePhase != 0 || renders_.active();
+  return renders_.compressorState().sequence != AutoSequence::Off || renders_.active();
 }
 
 bool RenderProcessors::startLoudness() {
   renders_.autoLoudness();
-  return renders_.loudnessState().stagePhase != 0 || renders_.active();
+  return renders_.loudnessState().sequence != AutoSequence::Off || renders_.active();
 }
 
 bool RenderProcessors::working() const { return renders_.active(); }
@@ -30,7 +30,7 @@ QString RenderProcessors::recordedFile() const { return renders_.gainOutput; }
 
 void RenderProcessors::stop() {
   // Without a stage phase the return of a stopped pass starts no further pass.
-  for (ProcessorRenderState& s : renders_.state) s.stagePhase = 0;
+  renders_.endSequences();
   renders_.clearFlags();
   transport_.output.WaveOut.close();
   transport_.output.WaveOut.silence();
@@ -45,8 +45,7 @@ void RenderProcessors::endProcessing() {
   transport_.stopAllChains();
   for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
     t->displays.clear();
-  for (ProcessorRenderState& s : renders_.state) s.stagePhase = 0;
-  renders_.balanceDone = false;
+  renders_.endSequences();
   if (clearLoudnessWorkingValues) clearLoudnessWorkingValues();
   if (resetCompressorSettings) resetCompressorSettings();
   if (compressorHuntingOff) compressorHuntingOff();

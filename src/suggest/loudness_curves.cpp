@@ -182,7 +182,7 @@ void LoudnessCurves::BuildLoudnessCurves() {
 
 bool LoudnessCurves::LoadWeightingSpectrum(const QString& file) {
   if (!readIntoBuffer || !readIntoBuffer(file)) return false;
-  slots_.sourceLabel().setText(QFileInfo(file).fileName());
+  slots_.setSourceName(QFileInfo(file).fileName());
   status_.report("QELM Status : EQ Spectrum Buffer Load.");
   Row mono{};
   Curve w;

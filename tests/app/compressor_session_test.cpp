@@ -39,7 +39,7 @@ struct Rig : test::SessionRig<ScriptedDialogs> {
     t.start();
     while (t.elapsed() < ms) {
       QCoreApplication::processEvents();
-      if (!session.renders.active() && session.renders.compressorState().stagePhase == 0 &&
+      if (!session.renders.active() && session.renders.compressorState().sequence == AutoSequence::Off &&
           session.status.busy.load() == 0)
         return true;
     }

@@ -149,7 +149,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   rig.answers(rig.song);
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  ASSERT_TRUE(pumpUntil([&] { return s.renders.eqState().hunting && s.transport.renderRunning(); }));
+  ASSERT_TRUE(pumpUntil([&] { return s.renders.eqState().pass == RenderPass::Hunting && s.transport.renderRunning(); }));
   for (Control* c : s.model.findByCaption("Stop"))
     if (c->page().isEmpty()) dynamic_cast<Button*>(c)->click();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
@@ -158,7 +158,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   EXPECT_EQ(s.sequencer.outcome, RunOutcome::Stopped);
   EXPECT_TRUE(rig.idle()) << s.status.runningActivities().join(", ").toStdString();
   EXPECT_TRUE(s.stages.allIdle());
-  EXPECT_EQ(s.renders.eqState().stagePhase, 0);
+  EXPECT_EQ(s.renders.eqState().sequence, AutoSequence::Off);
   EXPECT_TRUE(s.status.history().filter("DSP-EQ Process : ** Recording **").isEmpty());
   EXPECT_TRUE(test::filesUnder(rig.home + "/Temp").filter("_EQ.wav").isEmpty());
   EXPECT_EQ(test::filesIn(rig.dir.filePath("music")), QStringList({"song.qlz", "song.wav"}));

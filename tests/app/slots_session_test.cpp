@@ -65,6 +65,11 @@ TEST(SlotsSession, LoadBalancesAndFillsTheCharts) {
   Slots& s = rig.session.slots;
   EXPECT_EQ(rig.label("SourceLoaded"), "src.qlz");
   EXPECT_EQ(rig.label("ReferenceLoaded"), "Ref.QLZ");
+  EXPECT_TRUE(s.sourceLoaded() && s.referenceLoaded());
+  // The labels only show the state: writing them changes nothing else.
+  s.sourceLabel().setText(Slots::noSourceText());
+  EXPECT_TRUE(s.sourceLoaded());
+  s.sourceLabel().setText("src.qlz");
   // "Balance Source" is on by default: the mean left - right of the Source is 0.
   double d = 0;
   for (int k = 1; k <= kPoints; ++k) d += s.source.spectrum.left[k] - s.source.spectrum.right[k];

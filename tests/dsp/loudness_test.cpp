@@ -33,9 +33,9 @@ struct LoudnessRig : RenderRig {
   bool waitLoudness() {
     QElapsedTimer t;
     t.start();
-    while ((renders.active() || renders.loudnessState().stagePhase != 0) && t.elapsed() < 30000)
+    while ((renders.active() || renders.loudnessState().sequence != AutoSequence::Off) && t.elapsed() < 30000)
       QCoreApplication::processEvents();
-    return !renders.active() && renders.loudnessState().stagePhase == 0;
+    return !renders.active() && renders.loudnessState().sequence == AutoSequence::Off;
   }
   void selectPreset(int item) {
     presets.limiterList.setIndex(item, Notify::Silent);

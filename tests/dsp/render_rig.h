@@ -56,7 +56,7 @@ struct RenderRig {
     t.start();
     while (t.elapsed() < ms) {
       QCoreApplication::processEvents();
-      if (!renders.active() && renders.eqState().stagePhase == 0) return true;
+      if (!renders.active() && renders.eqState().sequence == AutoSequence::Off) return true;
     }
     return false;
   }

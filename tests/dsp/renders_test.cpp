@@ -58,12 +58,24 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   EXPECT_TRUE(t.run[1].isRed());
   EXPECT_EQ(t.seekPosition.load(), 400);
   // Hunting: the same overflow rewinds by a fifth.
-  rig.eq.DSPEQstatus.setText("Hunting. ");
+  rig.eq.setMode(EqMode::Hunting);
+  EXPECT_EQ(rig.eq.DSPEQstatus.text(), "Hunting. ");
   t.current[0].set(true);
   rig.eq.HuntingStep();
   EXPECT_EQ(rig.eq.SVl1.position(), -1666);
   EXPECT_EQ(t.seekPosition.load(), 320);
   EXPECT_EQ(rig.model.findAs<TrackBar>("SLposition1")->position(), 320);
+  // The status label only shows the mode.
+  rig.eq.setMode(EqMode::Idle);
+  rig.eq.DSPEQstatus.setText("Hunting. ");
+  rig.eq.autoLowerGainPlay.setChecked(false);
+  t.current[0].set(true);
+  rig.eq.HuntingStep();
+  EXPECT_EQ(t.seekPosition.load(), 320) << "no rewind outside hunting";
+  EXPECT_TRUE(t.latched[0].isRed());
+  t.latched[0].set(false);
+  rig.eq.autoLowerGainPlay.setChecked(true);
+  rig.eq.setMode(EqMode::Hunting);
   // Neither option: the overflow is latched and stays.
   rig.eq.autoLowerGain.setChecked(false);
   rig.eq.autoLowerGainPlay.setChecked(false);
@@ -161,9 +173,9 @@ TEST(Renders, LoudnessSequenceRunsBalanceThenGainOnTheBalanceOutput) {
   rig.renders.autoLoudness();
   QElapsedTimer t;
   t.start();
-  while ((rig.renders.active() || rig.renders.loudnessState().stagePhase != 0) && t.elapsed() < 30000)
+  while ((rig.renders.active() || rig.renders.loudnessState().sequence != AutoSequence::Off) && t.elapsed() < 30000)
     QCoreApplication::processEvents();
-  EXPECT_EQ(rig.renders.loudnessState().stagePhase, 0);
+  EXPECT_EQ(rig.renders.loudnessState().sequence, AutoSequence::Off);
   EXPECT_TRUE(rig.renders.balanceOutput.endsWith("/Temp/mix_B.wav"));
   EXPECT_TRUE(rig.renders.gainOutput.endsWith("/Temp/mix_B_L.wav"));
   EXPECT_TRUE(QFile::exists(rig.renders.gainOutput));
@@ -347,7 +359,7 @@ TEST(Renders, AUserStopDuringTheHuntingPassEndsTheAutomaticSequence) {
     rig.transport.eq->normaliseBox.setChecked(false);
     ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
     rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
-    ASSERT_TRUE(rig.renders.eqState().hunting) << c.name;
+    ASSERT_TRUE(rig.renders.eqState().pass == RenderPass::Hunting) << c.name;
     c.stop(rig);
     ASSERT_TRUE(rig.waitRenders()) << c.name;
     EXPECT_FALSE(QFile::exists(rig.folder.temp() + "/song_EQ.wav")) << c.name;

@@ -67,10 +67,10 @@ TEST(BatchListFile, DamagedFilesAreRefusedWithTheirLine) {
   countTooSmall.replace("FILE\r\n2\r\n", "FILE\r\n1\r\n");
   QByteArray noEnd = full;
   noEnd.chop(int(qstrlen("END!\r\n")));
-  QByteArray garbage(
+  static const char kElfHeader[] =
       "\x7f"
-      "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00",
-      20);
+      "ELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00";
+  const QByteArray garbage(kElfHeader, sizeof kElfHeader - 1);
   struct Case {
     const char* what;
     QByteArray bytes;

@@ -114,7 +114,7 @@ TEST_F(SuggestFixture, LouderSourceGivesSpectralMonoThree) {
   recalculation.RecalculateSuggestions();
   EXPECT_NEAR(recalculation.deviation.value[0][0], 3, 1e-4);
   // Without a Reference the table keeps the last run's values.
-  slots.referenceLabel().setText(Slots::noReferenceText());
+  slots.setReferenceName({});
   source(-10, -10);
   recalculation.RecalculateSuggestions();
   EXPECT_NEAR(recalculation.deviation.value[0][0], 3, 1e-4);

@@ -41,20 +41,20 @@ struct SuggestFixture : ::testing::Test {
   }
 
   // Fills a slot with a flat spectrum (plus a per-point function) and marks it loaded.
-  void fill(AnalysisRecord& slot, Label& label, float left, float right,
+  void fill(AnalysisRecord& slot, bool reference, float left, float right,
             const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
     grid.copyTo(slot.spectrum);
     for (int i = 1; i <= kPoints; ++i) {
       slot.spectrum.left[i] = left + shape(i);
       slot.spectrum.right[i] = right + shape(i);
     }
-    label.setText("loaded.qlz");
+    reference ? slots.setReferenceName("loaded.qlz") : slots.setSourceName("loaded.qlz");
   }
   void source(float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
-    fill(slots.source, slots.sourceLabel(), left, right, shape);
+    fill(slots.source, false, left, right, shape);
   }
   void reference(float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
-    fill(slots.reference, slots.referenceLabel(), left, right, shape);
+    fill(slots.reference, true, left, right, shape);
   }
   CheckBox& box(const char* name) { return *model.findAs<CheckBox>(name); }
   void allBiasOff() {

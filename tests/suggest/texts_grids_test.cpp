@@ -90,7 +90,7 @@ TEST_F(SuggestFixture, TextsMatchTheirLayoutsLineByLine) {
   compressorLayout.apply(1);   // two bands: 0 .. 4000 .. 20000
   source(-30, -30);
   reference(-30, -30);
-  slots.sourceLabel().setText("song.qlz");
+  slots.setSourceName("song.qlz");
   const float v[] = {0, 0, 0.25f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, -4.0f, -1.0f, 0.245f};
   eq.unlimited.left.fill(0);
   eq.unlimited.right.fill(0);
