@@ -145,13 +145,7 @@ bool Automation::screenshot(const QStringList& w, QString* error) {
     *error = "no page " + path;
     return false;
   }
-  // Let queued control refreshes and layouts settle before taking the picture.
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  if (!window_->grab().save(file, "PNG")) {
-    *error = "cannot write " + file;
-    return false;
-  }
-  return true;
+  return saveWindowPicture(*window_, file, error);
 }
 
 int Automation::run(const QString& script) {
