@@ -123,7 +123,12 @@ ChartView::XScale ChartView::chooseXScale(const QVector<ChartSeries>& model, con
       tickUnit_ = unit;
     }
   }
-  if (ticks.isEmpty()) return XScale::Linear;
+  if (ticks.isEmpty()) {
+    // An empty frequency chart shows the audible range rather than 0..1 "Hz".
+    const bool empty =
+        std::none_of(model.begin(), model.end(), [](const ChartSeries& s) { return s.visible && !s.points.isEmpty(); });
+    return empty && ax.title == "Hz" ? XScale::Log : XScale::Linear;
+  }
   ticks_ = ticks;
   return XScale::Labelled;
 }

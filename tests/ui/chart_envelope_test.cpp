@@ -185,6 +185,16 @@ TEST(ChartViewTest, PointLabelsBecomeSparseFrequencyTicks) {
   EXPECT_EQ(legend, QStringList({"Source Left", "Compressor Bands"}));
   EXPECT_TRUE(view.chart()->legend()->isVisible());
 
+  // An empty chart of a frequency axis shows 20 Hz to 20 kHz.
+  chart.clearAll();
+  chart.setAxisX({true, 0, 1, false, "Hz"});
+  settle();
+  x = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Horizontal).value(0));
+  ASSERT_NE(x, nullptr);
+  EXPECT_EQ(x->categoriesLabels().last(), "20k");
+  EXPECT_NEAR(x->min(), std::log10(20.0), 1e-9);
+  chart.setAxisX(ChartAxis{});
+
   // Position labels give round percent ticks.
   QVector<ChartPoint> signal;
   for (int k = 1; k <= 1000; ++k) signal.append({double(k), -10, QString::asprintf("%3.0f", k / 10.0) + " %"});
