@@ -96,6 +96,11 @@ Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Sl
       quickStart_(model.button({"", "Analyze Single Audio File", "Quick Start", ""})) {
   for (Chart* c : {&liveLeft_, &pageLeft_}) c->setSeriesStyle(0, "Left", true, colours::red());
   for (Chart* c : {&liveRight_, &pageRight_}) c->setSeriesStyle(0, "Right", true, colours::blue());
+  // The points are labelled with their frequency.
+  for (Chart* c : {&liveLeft_, &liveRight_, &pageLeft_, &pageRight_}) {
+    c->setAxisX({true, 0, 1, false, "Hz"});
+    c->setAxisY({true, 0, 1, false, "dB"});
+  }
   stop_.setReaction([this] { StopButtonClick(); });
   quickStart_.setReaction([this] {
     status_.report("QELM Status : Quick Start - Analyze Audio.");

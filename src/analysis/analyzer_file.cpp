@@ -22,6 +22,7 @@ AnalyzerFile::AnalyzerFile(ControlModel& model, Status& status, Messenger& messe
     c->setSeriesStyle(0, "Left", true, colours::red());
     c->setSeriesStyle(1, "Right", true, colours::blue());
     c->setAxisX({true, 0, 1, true, "Hz"});
+    c->setAxisY({true, 0, 1, false, "dB"});
   }
 }
 

@@ -147,7 +147,7 @@ void SlotCommands::drawPreview(Chart& chart) {
     left[k - 1] = {double(k), s.left[k], label};
     right[k - 1] = {double(k), s.right[k], label};
   }
-  chart.setAxisX({true, 0, 1, false, "Point"});
+  chart.setAxisX({true, 0, 1, false, "Hz"});
   chart.setPoints(0, std::move(left));
   chart.setPoints(1, std::move(right));
 }

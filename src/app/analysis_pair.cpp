@@ -3,10 +3,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "analysis/band_layouts.h"
 #include "app/session.h"
 #include "core/output_paths.h"
 
 namespace qelm {
+
+QString bandLayoutList() {
+  QString out;
+  for (int k = 0; k < kLayoutCount; ++k) {
+    const BandLayoutDef& d = bandLayoutDef(k);
+    out += QString("  %1  %2 (%3 bands)\n").arg(k, 2).arg(d.selectorText1).arg(d.centres.size());
+  }
+  return out;
+}
 
 int takePairArgs(CommandLine& cl, const QString& command, const QString& usage, bool withOutput, PairArgs& args) {
   bool missing = false;

@@ -20,6 +20,9 @@ struct PairArgs {
 // Returns -1 when they are good, else the exit status after saying on stderr what is wrong.
 int takePairArgs(CommandLine& cl, const QString& command, const QString& usage, bool withOutput, PairArgs& args);
 
+// The --layout numbers with the layouts they pick, one a line, for --help texts.
+QString bandLayoutList();
+
 // Starts the session on the chosen layout, checks the output against the inputs and the working
 // folders, and loads the two files as the load commands do (balance, transfers, recalculation).
 // False, with the reasons on stderr, when any of it failed.

@@ -1,10 +1,15 @@
 #include "app/automation.h"
 
-#include "core/clock.h"
-
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
+
+#include "core/clock.h"
+#include "ui/main_window.h"
+#include "ui/page_screenshots.h"
 
 namespace qelm {
 
@@ -38,8 +43,110 @@ QStringList splitScriptLine(const QString& line, QString* error) {
   return words;
 }
 
+QString controlListLine(const Control& c) {
+  QString value;
+  switch (c.kind()) {
+    case ControlKind::StringGrid: {
+      const auto& g = static_cast<const StringGrid&>(c);
+      value = QString("%1 rows, %2 columns").arg(g.rowCount()).arg(g.columnCount());
+      break;
+    }
+    case ControlKind::Memo:
+      value = QString("%1 lines").arg(static_cast<const Memo&>(c).lines().size());
+      break;
+    case ControlKind::Chart: {
+      const auto& ch = static_cast<const Chart&>(c);
+      int points = 0;
+      for (int i = 0; i < ch.seriesCount(); ++i) points += int(ch.series(i).points.size());
+      value = QString("%1 series, %2 points").arg(ch.seriesCount()).arg(points);
+      break;
+    }
+    case ControlKind::Spectrogram:
+      value = c.valueText() + " columns";
+      break;
+    case ControlKind::Envelope:
+      value = QString("%1 points").arg(static_cast<const Envelope&>(c).points().size());
+      break;
+    case ControlKind::ComboBox: {
+      const auto& box = static_cast<const ComboBox&>(c);
+      value = c.valueText() + " \"" + box.text() + "\"";  // the index `set` takes, and the item it names
+      break;
+    }
+    case ControlKind::Button:
+    case ControlKind::MenuItem:
+      break;  // nothing but the click
+    default:
+      value = c.valueText();
+      value.replace('\n', " | ");
+  }
+  QString caption = c.caption();
+  caption.replace('\n', ' ');
+  value.replace('\t', ' ');
+  return QStringList({c.page(), c.name(), controlKindName(c.kind()), caption, value}).join('\t');
+}
+
 Automation::Automation(Session& session, ScriptedDialogs& dialogs, QTextStream& out, QTextStream& err)
     : session_(session), dialogs_(dialogs), out_(out), err_(err) {}
+
+// The window goes before the session's model it shows.
+Automation::~Automation() = default;
+
+bool Automation::onePage(const QString& filter, QString* path, QString* error) {
+  QStringList pages = pagesMatching(filter);
+  if (pages.contains(filter)) pages = QStringList{filter};  // a whole path names one page
+  if (pages.isEmpty()) {
+    *error = "no page captioned \"" + filter + "\"";
+    return false;
+  }
+  if (pages.size() > 1) {
+    *error = "\"" + filter + "\" names several pages (" + pages.join(", ") + "); give the page path";
+    return false;
+  }
+  *path = pages.front();
+  return true;
+}
+
+bool Automation::list(const QStringList& w, QString* error) {
+  if (w.size() > 1) {
+    *error = "list takes at most one page";
+    return false;
+  }
+  QVector<Control*> controls = session_.model.all();
+  if (!w.isEmpty()) {
+    QString path;
+    if (!onePage(w.front(), &path, error)) return false;
+    controls = session_.model.onPage(path);
+  }
+  for (const Control* c : controls) out_ << controlListLine(*c) << "\n";
+  return true;
+}
+
+bool Automation::screenshot(const QStringList& w, QString* error) {
+  if (w.isEmpty() || w.size() > 2) {
+    *error = "screenshot needs a file and at most one page";
+    return false;
+  }
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    *error = "screenshot needs the window's toolkit, which this run did not start";
+    return false;
+  }
+  const QString file = QFileInfo(w.front()).absoluteFilePath();
+  QString path;
+  if (w.size() == 2 && !onePage(w[1], &path, error)) return false;
+  if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+    *error = "cannot create the folder of " + file;
+    return false;
+  }
+  if (!window_) {
+    window_ = std::make_unique<MainWindow>(session_.model);
+    window_->show();
+  }
+  if (!path.isEmpty() && !window_->showPage(path)) {
+    *error = "no page " + path;
+    return false;
+  }
+  return saveWindowPicture(*window_, file, error);
+}
 
 int Automation::run(const QString& script) {
   const QStringList lines = script.split('\n');
@@ -91,9 +198,12 @@ bool Automation::runLine(const QString& rawLine, QString* error) {
     }
     const QString kind = w.takeFirst();
     using K = ScriptedDialogs::AnswerKind;
-    if (kind == "cancel") dialogs_.queue({K::Cancel, {}});
-    else if (kind == "yes") dialogs_.queue({K::Yes, {}});
-    else if (kind == "no") dialogs_.queue({K::No, {}});
+    if (kind == "cancel")
+      dialogs_.queue({K::Cancel, {}});
+    else if (kind == "yes")
+      dialogs_.queue({K::Yes, {}});
+    else if (kind == "no")
+      dialogs_.queue({K::No, {}});
     else if (kind == "open" || kind == "save" || kind == "folder") {
       if (w.isEmpty()) {
         *error = "answer " + kind + " needs a path";
@@ -188,6 +298,9 @@ bool Automation::runLine(const QString& rawLine, QString* error) {
     for (const QString& u : dialogs_.unanswered()) out_ << "(unanswered " << u << ")\n";
     return true;
   }
+
+  if (action == "list") return list(w, error);
+  if (action == "screenshot") return screenshot(w, error);
 
   *error = "unknown action \"" + action + "\"";
   return false;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app/commands.h"
+#include "app/progress_line.h"
 #include "app/session.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
@@ -92,6 +93,7 @@ int runAnalyze(CommandLine& cl) {
   if (precise) analyser.preciseAnalysis().setChecked(true, Notify::Silent);
 
   int failures = 0;
+  const bool terminal = ProgressLine::stderrIsTerminal();
   for (const QString& arg : args) {
     const QFileInfo in(arg);
     const QString path = in.absoluteFilePath();
@@ -115,19 +117,11 @@ int runAnalyze(CommandLine& cl) {
     } else {
       analyser.currentAudioFile = path;
     }
-    int shown = -1;
-    analyser.progress = [&](int percent, const QString&) {
-      if (percent == shown) return;
-      shown = percent;
-      err() << "\ranalyze: " << in.fileName() << " " << percent << "%";
-      err().flush();
-    };
+    ProgressLine line(err(), "analyze: " + in.fileName(), terminal);
+    analyser.progress = [&](int percent, const QString&) { line.show(percent); };
     analyser.AnalyseAudioFile();
     if (!workingCopy.isEmpty()) QFile::remove(workingCopy);
-    if (shown >= 0) {
-      err() << "\n";
-      err().flush();
-    }
+    line.finish();
     if (analyser.lastResult != Analyser::Result::Done) {
       err() << "analyze: " << arg << ": " << analyser.lastError << "\n";
       ++failures;

@@ -1,9 +1,9 @@
 // sonvarra automate SCRIPT
+#include <QFile>
+
 #include "app/automation.h"
 #include "app/commands.h"
 #include "app/session.h"
-
-#include <QFile>
 
 namespace qelm {
 namespace {
@@ -46,8 +46,12 @@ const bool registered = registerCommand(
      "  print CONTROL                  print a control's value (a page control lists its pages)\n"
      "  print-grid GRID                print a string grid, tab-separated\n"
      "  print-status-history           print the status history, newest first\n"
-     "  print-messages                 print every message shown so far\n",
-     false, runAutomate});
+     "  print-messages                 print every message shown so far\n"
+     "  list [PAGE]                    list the controls of a page (caption or path) or of the whole window:\n"
+     "                                 page, component name, kind, caption and value, tab-separated\n"
+     "  screenshot FILE [PAGE]         save the window as it is now (data included) as a PNG, showing PAGE\n"
+     "                                 first when given\n",
+     true, runAutomate});
 
 }  // namespace
 }  // namespace qelm

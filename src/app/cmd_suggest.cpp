@@ -26,8 +26,8 @@ int runSuggest(CommandLine& cl) {
     out() << l.labels[k].trimmed() << "\t" << fmt("%2.2f", eq.gains.left[k]) << "\t" << fmt("%2.2f", eq.gains.right[k])
           << "\n";
   out() << "Level offset: " << fmt("%2.1f", session.levels.levelOffset) << " dB\n";
-  out() << "Deviation\t" << QStringList(DeviationTable::measureCaptions().begin(), DeviationTable::measureCaptions().end())
-                                .join('\t')
+  out() << "Deviation\t"
+        << QStringList(DeviationTable::measureCaptions().begin(), DeviationTable::measureCaptions().end()).join('\t')
         << "\n";
   for (int r = 0; r < 6; ++r) {
     out() << DeviationTable::rowCaptions()[r];
@@ -46,7 +46,8 @@ const bool registered = registerCommand(
     {"suggest", "suggest SOURCE.qlz REFERENCE.qlz [--layout K]",
      "Loads two analyzer files as Source and Reference, recalculates the suggestions and prints the suggested\n"
      "band gains (label, left, right), the level offset, the deviation table and the three suggestion texts.\n"
-     "--layout K picks band layout K (0..17) first.\n",
+     "--layout K picks band layout K first:\n" +
+         bandLayoutList(),
      false, runSuggest});
 
 }  // namespace

@@ -1,23 +1,24 @@
 // sonvarra: the main window without arguments, a headless command with one.
-#include "app/commands.h"
-#include "core/interruption.h"
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
-
 #include <clocale>
 #include <memory>
+
+#include "app/commands.h"
+#include "core/interruption.h"
 
 using namespace qelm;
 
 namespace {
 
-// Qt Multimedia complains on stderr when no sound server runs; the program says so itself.
+// Qt Multimedia complains on stderr when no sound server runs; the program says so itself. The
+// offscreen platform of headless pictures notes that windows have no size hints to pass on.
 QtMessageHandler previousHandler = nullptr;
 void messageFilter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (message.startsWith("PulseAudioService:")) return;
+  if (message.startsWith("This plugin does not support propagateSizeHints()")) return;
   if (previousHandler) previousHandler(type, context, message);
 }
 
@@ -87,12 +88,15 @@ int main(int argc, char** argv) {
 
   // Screenshots and PDF reports are drawn offscreen unless the caller chose a platform: no window
   // flashes up and no display is needed.
-  if ((cl.command == "screenshot" || cl.command == "report") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  if ((cl.command == "screenshot" || cl.command == "report" || cl.command == "automate") &&
+      qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(messageFilter);
   std::unique_ptr<QCoreApplication> app;
-  if (cmd->gui) app = std::make_unique<QApplication>(argc, argv);
-  else app = std::make_unique<QCoreApplication>(argc, argv);
+  if (cmd->gui)
+    app = std::make_unique<QApplication>(argc, argv);
+  else
+    app = std::make_unique<QCoreApplication>(argc, argv);
   // Numbers are written and read with "." whatever the user's locale.
   std::setlocale(LC_NUMERIC, "C");
   QLocale::setDefault(QLocale::c());

@@ -22,6 +22,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       systemInfo(model, messenger),
       alwaysTimer(model, status, systemInfo, clock),
       startup(model, status, messenger, systemInfo, clock, &soundDevices),
+      about(model),
       layout(model, status, grid, eqGains),
       slots(model),
       converter(model, status, messenger, clock, [this] { return startup.folder(); }),

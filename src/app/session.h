@@ -11,6 +11,7 @@
 #include "analysis/slot_commands.h"
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
+#include "core/about_pages.h"
 #include "core/always_timer.h"
 #include "core/clock.h"
 #include "core/control_model.h"
@@ -84,6 +85,7 @@ class Session {
   AlwaysTimer alwaysTimer;
   SoundDevices soundDevices;
   Startup startup;
+  AboutPages about;
   FrequencyGrid grid;
   BandGains eqGains;
   BandLayout layout;

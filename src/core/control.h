@@ -3,14 +3,14 @@
 // real change and tells observers (the window) through changed(). Values are guarded so a
 // worker thread may read or set them; observers in the main thread get queued signals.
 
-#include "core/colour.h"
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <functional>
 #include <mutex>
+
+#include "core/colour.h"
 
 namespace qelm {
 
@@ -222,9 +222,13 @@ class Memo : public Control {
   QString text() const;  // lines joined with "\n"
   QString valueText() const override;
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
+  // A read-only memo is a text to read (help pages): the window wraps it and does not edit it.
+  bool isReadOnly() const { return readOnly_; }
+  void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
  private:
   QStringList lines_;
+  bool readOnly_ = false;
 };
 
 class StringGrid : public Control {

@@ -210,9 +210,9 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
     }
   }
   auto* chart = model.findAs<Chart>(names::kLoudnessCurvesChart);
-  chart->setSeriesStyle(7, "Series87", false, colours::red());
-  chart->setSeriesStyle(8, "Series83", false, colours::blue());
-  chart->setSeriesStyle(9, "Series84", false, colours::green());
+  chart->setSeriesStyle(7, "Equal-Loudness Mean", false, colours::red());
+  chart->setSeriesStyle(8, "Equal-Loudness Min", false, colours::blue());
+  chart->setSeriesStyle(9, "Equal-Loudness Max", false, colours::green());
 }
 
 void CompressorSuggestion::ReadSelectorFactors() {

@@ -5,8 +5,8 @@
 namespace qelm {
 
 const std::array<const char*, 6>& DeviationTable::rowCaptions() {
-  static const std::array<const char*, 6> c = {"Spectral Diviation", "Parametric Diviation", "Graphic Diviation",
-                                               "Multiband Diviation", "Overall Diviation",   "Total Diviation"};
+  static const std::array<const char*, 6> c = {"Spectral Diviation",  "Parametric Diviation", "Graphic Diviation",
+                                               "Multiband Diviation", "Overall Diviation",    "Total Diviation"};
   return c;
 }
 
@@ -63,8 +63,7 @@ void computeDeviationScores(const DeviationInputs& in, DeviationTable& t) {
   curveRow(t.value[2], *in.check, dl, dr, ll, lr, false);
 
   auto& multi = t.value[3];
-  const float x =
-      std::fabs((in.compressorEffect[0] + in.compressorEffect[1] + 2 * in.compressorEffect[2]) / 4);
+  const float x = std::fabs((in.compressorEffect[0] + in.compressorEffect[1] + 2 * in.compressorEffect[2]) / 4);
   multi[MonoDb] = multi[LeftDb] = multi[RightDb] = x;
   if (lm != 0 && ll != 0 && lr != 0) multi[MonoPct] = (x / ll * 100 + x / lr * 100) / 2;
   if (ll != 0) multi[LeftPct] = x / ll * 100;

@@ -83,11 +83,12 @@ EqSuggestion::EqSuggestion(ControlModel& model, Status& status, Slots& slots, Ba
                         "EQcorrectionsMca", "EQcorrectionsLcb", "EQcorrectionsRcb", "EQcorrectionsMcb"})
     model.label({n, "", pages::kEqOptions, "Bias Corrections"});
 
-  weightingChart_.setSeriesStyle(0, "Series98", true, colours::black());
-  weightingChart_.setSeriesStyle(1, "Series99", true, colours::blue());
-  weightingChart_.setSeriesStyle(2, "Series100", true, colours::red());
-  weightingChart_.setSeriesStyle(3, "Series101", true, colours::navy());
-  weightingChart_.setSeriesStyle(4, "Series102", true, colours::maroon());
+  weightingChart_.setSeriesStyle(0, "Weighting Spectrum", true, colours::black());
+  weightingChart_.setSeriesStyle(1, "Loudness Weighting Left", true, colours::blue());
+  weightingChart_.setSeriesStyle(2, "Loudness Weighting Right", true, colours::red());
+  weightingChart_.setSeriesStyle(3, "Parametric Left", true, colours::navy());
+  weightingChart_.setSeriesStyle(4, "Parametric Right", true, colours::maroon());
+  weightingChart_.setAxisY({true, 0, 1, false, "dB"});
 
   // The automatic-Q boxes mirror each other and act at the next recalculation.
   autoQ_.setReaction([this] { autoQMirror_.setChecked(autoQ_.isChecked(), Notify::Silent); });

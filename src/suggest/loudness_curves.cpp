@@ -109,9 +109,11 @@ LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, Messenger& m
                                 "QELM Frequency Loudness Curves", "QELM Frequency Loudness DSP-Compressor"},
                                3)),
       chart_(model.chart({"LoudnessCurvesChart", "QELM Iso Loudness Curves", pages::kIsoCurves, "Loudness Chart"}, 7)) {
-  const char* names[] = {"LineSeries63", "LineSeries64", "LineSeries65", "LineSeries66",
-                         "LineSeries67", "LineSeries68", "Series86"};
+  // Each equal-loudness contour is named by its level at 1 kHz.
+  const char* names[] = {"Contour 2 dB",  "Contour 20 dB",  "Contour 40 dB", "Contour 60 dB",
+                         "Contour 81 dB", "Contour 101 dB", "Contour 114 dB"};
   for (int c = 0; c < kLoudnessCurves; ++c) chart_.setSeriesStyle(c, names[c], true, Colour());
+  chart_.setAxisY({true, 0, 1, false, "dB"});
   selector_.setReaction([this] {
     if (recalculate && !status_.settingsLoading) recalculate();
   });

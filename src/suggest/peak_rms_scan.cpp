@@ -102,7 +102,7 @@ PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock
   gainLed_[0] = &model.led({"L1suggloudnesscorr", "Loudness", pages::kLoudnessSuggestion, "Suggestion"});
   gainLed_[1] = &model.led({"L1suggloudnesscorr1", "Loudness", pages::kMixingLoudness, "Suggestion"});
 
-  const char* titles[] = {"Series49", "Series50", "Series51", "Series52"};
+  const char* titles[] = {"Peak Left", "RMS Left", "Peak Right", "RMS Right"};
   const Colour colours4[] = {colours::red(), colours::maroon(), colours::blue(), colours::navy()};
   // Series 0..3: peak left, RMS left, peak right, RMS right; then the level lines.
   for (int i = 0; i < 4; ++i) chart_.setSeriesStyle(i, titles[i], true, colours4[i]);

@@ -1,10 +1,10 @@
 #include "suggest/range_smooth.h"
 
-#include "core/control.h"
-#include "core/numbers.h"
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "core/control.h"
+#include "core/numbers.h"
 
 namespace qelm {
 

@@ -172,6 +172,10 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
   perBandChart_.setSeriesStyle(3, "Compressor Left", true, colours::maroon());
   perBandChart_.setSeriesStyle(4, "Compressor Right", true, colours::navy());
   perBandChart_.setSeriesStyle(5, "Compressor Bands", false, colours::green());
+  // Levels in dB; the x axes show the frequencies (or the position in the file) of the points.
+  for (Chart* c : {&spectrumChart_, &eqChart_, &bandChart_, &signalsChart_, &perBandChart_})
+    c->setAxisY({true, 0, 1, false, "dB"});
+  signalsChart_.setAxisX({true, 0, 1, false, "Position in the file (%)"});
 
   for (ComboBox* c : {&view3_, &source7_, &reference8_, &eq9_, &master10_, &view4_, &eq11_, &final12_, &master13_,
                       &compressor15_, &view5_, &view14_})

@@ -118,11 +118,12 @@ SuggestionTexts::SuggestionTexts(ControlModel& model, Status& status, Slots& slo
           model.memo({"MixingCompression1", "", "DSP-Compressor Processor/Mixing Compressor Suggestion", ""})),
       loudness_mirror_(model.memo({"MixingLoudness1", "", "DSP-Loudness Processor/Mixing Loudness Suggestion", ""})),
       chart_(model.chart({"Chart1", "Suggested Band Gains", pages::kEqSuggestionChart, ""}, 5)) {
-  chart_.setSeriesStyle(0, "Series37", false, colours::blue());
-  chart_.setSeriesStyle(1, "Series38", false, colours::red());
-  chart_.setSeriesStyle(2, "Series94", true, colours::black());
-  chart_.setSeriesStyle(3, "Series92", false, colours::navy());
-  chart_.setSeriesStyle(4, "Series93", false, colours::maroon());
+  chart_.setSeriesStyle(0, "Suggested Gain Left", false, colours::blue());
+  chart_.setSeriesStyle(1, "Suggested Gain Right", false, colours::red());
+  chart_.setSeriesStyle(2, "0 dB", true, colours::black());
+  chart_.setSeriesStyle(3, "EQ Hunting Left", false, colours::navy());
+  chart_.setSeriesStyle(4, "EQ Hunting Right", false, colours::maroon());
+  chart_.setAxisY({true, 0, 1, false, "dB"});
 }
 
 QString SuggestionTexts::label(const QString& name) const {

@@ -19,9 +19,9 @@
 #include "ui/colours.h"
 #include "ui/control_binding.h"
 #include "ui/envelope_editor.h"
-#include "ui/scrolling_spectrum_view.h"
 #include "ui/grid_view.h"
 #include "ui/led_widget.h"
+#include "ui/scrolling_spectrum_view.h"
 
 namespace qelm {
 
@@ -188,7 +188,8 @@ QWidget* progressBar(ProgressBar& c) {
 
 QWidget* memo(Memo& c) {
   auto* w = new QPlainTextEdit;
-  w->setLineWrapMode(QPlainTextEdit::NoWrap);
+  w->setLineWrapMode(c.isReadOnly() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  w->setReadOnly(c.isReadOnly());
   w->setMinimumHeight(120);
   w->viewport()->installEventFilter(new ClickReaction(c, w));
   auto* binding = new ControlBinding(c, w, [w, &c] {

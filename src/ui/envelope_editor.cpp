@@ -90,6 +90,9 @@ void EnvelopeEditor::paintEvent(QPaintEvent*) {
   p.setPen(QPen(QColor(90, 98, 112), 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(r);
+  // The values are hundredths of a dB; say so where the curve leaves room.
+  p.setPen(QColor(170, 178, 192));
+  p.drawText(r.adjusted(6, 2, -6, -2), Qt::AlignLeft | Qt::AlignTop, kUnitText);
 
   // The curve holds the first and last values out to the edges; no points means a flat zero.
   QPainterPath path;

@@ -13,6 +13,7 @@ namespace qelm {
 class EnvelopeEditor : public QWidget {
   Q_OBJECT
  public:
+  static constexpr const char* kUnitText = "Values in hundredths of a dB (1200 = +12 dB)";
   explicit EnvelopeEditor(Envelope& envelope, QWidget* parent = nullptr);
 
   // The curve's value at a position 1..1000, as the control answers it.

@@ -39,6 +39,21 @@ void GridModel::reload() {
   }
 }
 
+QVector<int> GridModel::contentWidths(const QFontMetrics& plain) const {
+  QFont boldFont = QApplication::font();
+  boldFont.setBold(true);
+  const QFontMetrics bold(boldFont);
+  QVector<int> widths(columnCount(), 0);
+  for (int r = 0; r < cells_.size(); ++r)
+    for (int c = 0; c < widths.size() && c < cells_[r].size(); ++c) {
+      const QString& text = cells_[r][c];
+      if (text.isEmpty()) continue;
+      const QFontMetrics& m = r < fixedRows_ ? bold : plain;
+      widths[c] = std::max(widths[c], m.horizontalAdvance(text) + 12);  // the cell's margins
+    }
+  return widths;
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(cells_.size()); }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
@@ -101,9 +116,13 @@ GridView::GridView(StringGrid& grid, QWidget* parent)
   connect(this, &QAbstractItemView::clicked, this, [this] { grid_.react(); });
   new ControlBinding(grid, this, [this] {
     model_->reload();
+    // The declared widths, widened to what the cells hold so no number or caption is cut.
     const QVector<int> widths = grid_.columnWidths();
-    for (int c = 0; c < widths.size() && c < model_->columnCount(); ++c)
-      if (columnWidth(c) != widths[c]) setColumnWidth(c, widths[c]);
+    const QVector<int> needed = model_->contentWidths(fontMetrics());
+    for (int c = 0; c < model_->columnCount(); ++c) {
+      const int w = std::max(c < widths.size() ? widths[c] : 0, needed.value(c));
+      if (w > 0 && columnWidth(c) != w) setColumnWidth(c, w);
+    }
   });
 }
 

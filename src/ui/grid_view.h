@@ -21,6 +21,9 @@ class GridModel : public QAbstractTableModel {
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+  // The width each column needs to show its longest cell whole (bold in the caption rows).
+  QVector<int> contentWidths(const QFontMetrics& plain) const;
+
  private:
   bool isFixed(const QModelIndex& index) const;
   StringGrid& grid_;

@@ -74,10 +74,35 @@ QTabWidget* MainWindow::buildPages(const PageControlNode& node) {
   return tabs;
 }
 
+namespace {
+
+// Whether a control that wants room (chart, grid, envelope editor) sits on `path` or below it.
+bool holdsRoomyControls(const ControlModel& model, const QString& path, bool below) {
+  for (const Control* c : model.all()) {
+    const ControlKind k = c->kind();
+    if (k != ControlKind::Chart && k != ControlKind::StringGrid && k != ControlKind::Envelope &&
+        k != ControlKind::Spectrogram)
+      continue;
+    if (c->page() == path || (below && c->page().startsWith(path + "/"))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QWidget* MainWindow::buildPage(const PageNode& page) {
   QVector<QWidget*> parts;
-  if (QWidget* content = buildPageContent(model_, page.path)) parts << content;
-  for (const PageControlNode& nested : page.controls) parts << buildPages(nested);
+  QVector<bool> roomy;
+  if (QWidget* content = buildPageContent(model_, page.path)) {
+    parts << content;
+    roomy << holdsRoomyControls(model_, page.path, false);
+  }
+  for (const PageControlNode& nested : page.controls) {
+    parts << buildPages(nested);
+    bool any = false;
+    for (const PageNode& p : nested.pages) any = any || holdsRoomyControls(model_, p.path, true);
+    roomy << any;
+  }
 
   auto* widget = new QWidget;
   widget->setObjectName(page.path);
@@ -91,7 +116,15 @@ QWidget* MainWindow::buildPage(const PageNode& page) {
     auto* split = new QSplitter(Qt::Vertical);
     split->setChildrenCollapsible(false);
     for (QWidget* part : parts) split->addWidget(part);
-    for (int i = 0; i < parts.size(); ++i) split->setStretchFactor(i, 1);
+    // The upper part, when it holds charts, grids or envelope editors, is the page's main
+    // subject and gets twice the height of the rest.
+    QList<int> sizes;
+    for (int i = 0; i < parts.size(); ++i) {
+      const int weight = roomy[i] && i == 0 ? 2 : 1;
+      split->setStretchFactor(i, weight);
+      sizes << weight * 1000;
+    }
+    split->setSizes(sizes);
     layout->addWidget(split);
   }
   return widget;

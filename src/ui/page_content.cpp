@@ -95,6 +95,32 @@ void addRows(QGridLayout* grid, const QVector<Row>& rows, int first, int last, i
   }
 }
 
+// A box with a few settings and a chart, grid or editor: the settings in a column on the left,
+// the wide controls beside them with the whole height, so the chart is not pushed down below its
+// selectors. False (nothing done) when the box has no settings or too many for one column.
+bool sideBySide(QGridLayout* grid, const QVector<Row>& rows) {
+  QVector<Row> narrow, wide;
+  for (int i = 0; i < rows.size(); ++i) {
+    const Row& r = rows[i];
+    // The caption line of a wide control goes with it.
+    const bool captionOfWide = !r.buttons && !r.caption && !r.wide && i + 1 < rows.size() && rows[i + 1].wide;
+    (r.wide || captionOfWide ? wide : narrow).append(r);
+  }
+  if (narrow.isEmpty() || wide.isEmpty() || narrow.size() > kRowsPerColumn) return false;
+  auto* left = new QGridLayout;
+  left->setHorizontalSpacing(10);
+  left->setVerticalSpacing(6);
+  addRows(left, narrow, 0, int(narrow.size()), 0);
+  left->setRowStretch(int(narrow.size()), 1);
+  auto* right = new QGridLayout;
+  right->setVerticalSpacing(6);
+  addRows(right, wide, 0, int(wide.size()), 0);
+  grid->addLayout(left, 0, 0);
+  grid->addLayout(right, 0, 1);
+  grid->setColumnStretch(1, 1);
+  return true;
+}
+
 QGroupBox* buildGroup(const Group& group) {
   auto* box = new QGroupBox(group.caption);
   box->setObjectName(group.caption);
@@ -102,6 +128,7 @@ QGroupBox* buildGroup(const Group& group) {
   grid->setHorizontalSpacing(10);
   grid->setVerticalSpacing(6);
   const QVector<Row> rows = rowsOf(group);
+  if (group.wide && sideBySide(grid, rows)) return box;
   const bool split = !group.wide && rows.size() > kRowsPerColumn;
   const int half = split ? int(rows.size() + 1) / 2 : int(rows.size());
   addRows(grid, rows, 0, half, 0);

@@ -31,6 +31,14 @@ QStringList pagesMatching(const QString& filter) {
   return out;
 }
 
+bool saveWindowPicture(MainWindow& window, const QString& file, QString* error) {
+  // Let queued control refreshes and layouts settle before taking the picture.
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  if (window.grab().save(file, "PNG")) return true;
+  if (error) *error = "cannot write " + file;
+  return false;
+}
+
 QStringList savePageScreenshots(MainWindow& window, const QStringList& pagePaths, const QString& folder,
                                 QString* error) {
   QStringList written;
@@ -46,13 +54,8 @@ QStringList savePageScreenshots(MainWindow& window, const QStringList& pagePaths
       if (error) *error = "no page " + path;
       return written;
     }
-    // Let queued control refreshes and layouts settle before taking the picture.
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
     const QString file = QDir(folder).filePath(pageFileName(path));
-    if (!window.grab().save(file, "PNG")) {
-      if (error) *error = "cannot write " + file;
-      return written;
-    }
+    if (!saveWindowPicture(window, file, error)) return written;
     written << file;
   }
   return written;

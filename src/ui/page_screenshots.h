@@ -15,6 +15,10 @@ QString pageFileName(const QString& pagePath);
 // Page paths whose own caption or whole path is `filter`; every page when `filter` is empty.
 QStringList pagesMatching(const QString& filter);
 
+// Saves the window as it looks now, once queued refreshes have reached it. False with *error
+// naming the file when it cannot be written.
+bool saveWindowPicture(MainWindow& window, const QString& file, QString* error);
+
 // Shows each page in turn and saves the window as it looks into `folder`. Returns the files
 // written; on failure stops and sets *error naming the file.
 QStringList savePageScreenshots(MainWindow& window, const QStringList& pagePaths, const QString& folder,

@@ -20,8 +20,8 @@ QRgb ScrollingSpectrumView::colourOf(float db) {
     float at;
     int r, g, b;
   };
-  static const Stop stops[] = {{0.f, 0, 0, 48}, {0.3f, 0, 96, 192}, {0.55f, 0, 192, 96},
-                               {0.8f, 240, 224, 0}, {1.f, 255, 32, 0}};
+  static const Stop stops[] = {
+      {0.f, 0, 0, 48}, {0.3f, 0, 96, 192}, {0.55f, 0, 192, 96}, {0.8f, 240, 224, 0}, {1.f, 255, 32, 0}};
   for (int i = 1; i < 5; ++i) {
     if (t <= stops[i].at) {
       const Stop& a = stops[i - 1];

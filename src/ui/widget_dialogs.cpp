@@ -25,7 +25,8 @@ bool WidgetDialogs::ask(const QString& text, bool defaultYes) {
 QStringList WidgetDialogs::choose(const FileDialogRequest& r) {
   switch (r.kind) {
     case DialogKind::Open:
-      if (r.multiple) return QFileDialog::getOpenFileNames(parent_, r.title, r.directory, qtFilter(r.filter));
+      if (r.multiple)
+        return QFileDialog::getOpenFileNames(parent_, r.title, r.directory, qtFilter(r.filter));
       else {
         const QString f = QFileDialog::getOpenFileName(parent_, r.title, r.directory, qtFilter(r.filter));
         return f.isEmpty() ? QStringList{} : QStringList{f};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "analysis/analyzer_file_format.h"
+#include "analysis/band_layouts.h"
 #include "analysis/frequency_grid.h"
 #include "app/session.h"
 #include "level_record.h"
@@ -115,6 +116,17 @@ TEST(SuggestCommand, RefusesWhatItCannotUse) {
   EXPECT_EQ(run({"suggest", dir.filePath("a.qlz"), dir.filePath("b.qlz"), "--home", dir.path()}, &out), 1);
   EXPECT_TRUE(out.contains("no analyzer file")) << out.toStdString();
   EXPECT_EQ(run({"suggest", "a", "b", "--layout", "99", "--home", dir.path()}, &out), 2);
+}
+
+TEST(SuggestCommand, HelpListsTheBandLayoutsByNumber) {
+  QString out;
+  ASSERT_EQ(run({"suggest", "--help"}, &out), 0);
+  for (int k = 0; k < kLayoutCount; ++k) {
+    const BandLayoutDef& d = bandLayoutDef(k);
+    const QString line = QString("%1  %2 (%3 bands)").arg(k, 2).arg(d.selectorText1).arg(d.centres.size());
+    EXPECT_TRUE(out.contains(line)) << line.toStdString();
+  }
+  EXPECT_TRUE(out.contains("17  61 Band Graphic Equalizer (61 bands)")) << out.toStdString();
 }
 
 }  // namespace

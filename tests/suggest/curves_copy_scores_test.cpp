@@ -30,7 +30,7 @@ TEST_F(SuggestFixture, LoudnessChartFollowsItsSelector) {
   model.findAs<ComboBox>("ComboBox17")->setIndex(0, Notify::Silent);
   curves.BuildLoudnessCurves();
   EXPECT_EQ(chart->series(6).points.size(), kLoudnessRows);
-  EXPECT_EQ(chart->series(6).title, "Series86");
+  EXPECT_EQ(chart->series(6).title, "Contour 114 dB");
   EXPECT_EQ(chart->series(0).points[32].label, "22500 Hz");
 }
 
