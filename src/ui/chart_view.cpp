@@ -302,9 +302,15 @@ void ChartView::syncLegend(const QVector<ChartSeries>& model) {
 
 void ChartView::applyLegendEntries() {
   // Showing the legend or its first layout shows every marker again, so this runs after both.
+  bool changed = false;
   for (int i = 0; i < legendEntries_.size() && i < series_.size(); ++i)
     for (QLegendMarker* marker : chart()->legend()->markers(series_[i]))
-      if (marker->isVisible() != legendEntries_[i]) marker->setVisible(legendEntries_[i]);
+      if (marker->isVisible() != legendEntries_[i]) {
+        marker->setVisible(legendEntries_[i]);
+        changed = true;
+      }
+  // The legend keeps the places of the markers it laid out before; it must lay out again.
+  if (changed && chart()->legend()->layout()) chart()->legend()->layout()->invalidate();
 }
 
 void ChartView::syncLabels(const QVector<ChartSeries>& model, bool logY) {
