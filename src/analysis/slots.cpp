@@ -8,14 +8,21 @@ Slots::Slots(ControlModel& model)
     : sourceLoaded_(model.label({"SourceLoaded", "Source", pages::kSlots, "Loaded"}, noSourceText())),
       referenceLoaded_(model.label({"ReferenceLoaded", "Reference", pages::kSlots, "Loaded"}, noReferenceText())) {}
 
-void Slots::setSourceName(const QString& name) {
-  sourceLoadedFlag_ = !name.isEmpty() && name != noSourceText();
-  sourceLoaded_.setText(sourceLoadedFlag_ ? name : noSourceText());
+namespace {
+
+// A slot is loaded when it has a name that is not its "not loaded" text; the label shows either.
+bool showName(Label& label, const QString& name, const QString& none) {
+  const bool loaded = !name.isEmpty() && name != none;
+  label.setText(loaded ? name : none);
+  return loaded;
 }
 
+}  // namespace
+
+void Slots::setSourceName(const QString& name) { sourceLoadedFlag_ = showName(sourceLoaded_, name, noSourceText()); }
+
 void Slots::setReferenceName(const QString& name) {
-  referenceLoadedFlag_ = !name.isEmpty() && name != noReferenceText();
-  referenceLoaded_.setText(referenceLoadedFlag_ ? name : noReferenceText());
+  referenceLoadedFlag_ = showName(referenceLoaded_, name, noReferenceText());
 }
 
 QString Slots::methodMismatch() const {

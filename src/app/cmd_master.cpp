@@ -1,5 +1,4 @@
 // sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME]
-#include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -10,6 +9,7 @@
 #include <optional>
 
 #include "app/commands.h"
+#include "app/progress_line.h"
 #include "app/session.h"
 #include "app/stop_on_signal.h"
 #include "core/numbers.h"
@@ -33,7 +33,7 @@ std::pair<int, QString> passOf(const MasteringStages& s, bool active) {
 
 class Progress {
  public:
-  Progress(Session& s) : session_(s), terminal_(::isatty(STDERR_FILENO)) { clock_.start(); }
+  Progress(Session& s) : session_(s), terminal_(ProgressLine::stderrIsTerminal()) { clock_.start(); }
   void show() {
     const auto [pass, name] = passOf(session_.stages, session_.status.masteringActive == 1);
     // The end of a run puts the stages back to idle; the progress does not go back with them.
