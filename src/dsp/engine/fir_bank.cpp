@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/target_clones.h"
+
 namespace qelm {
 
 namespace {
@@ -18,10 +20,9 @@ int smoothSize(int need) {
 
 // p = a × h, bin by bin, written out so it vectorises (std::complex's operator* guards infinities
 // through a library call).
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void multiplySpectra(const std::complex<float>* a,
-                                                                                       const std::complex<float>* h,
-                                                                                       std::complex<float>* p,
-                                                                                       int bins) {
+QELM_TARGET_CLONES("avx2", "default")
+__attribute__((optimize("O3"))) void multiplySpectra(const std::complex<float>* a, const std::complex<float>* h,
+                                                     std::complex<float>* p, int bins) {
   const float* x = reinterpret_cast<const float*>(a);
   const float* y = reinterpret_cast<const float*>(h);
   float* z = reinterpret_cast<float*>(p);
@@ -32,14 +33,14 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void multiplyS
   }
 }
 
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void samplesToFloats(const Sample* in, float* out,
-                                                                                       int n) {
+QELM_TARGET_CLONES("avx2", "default")
+__attribute__((optimize("O3"))) void samplesToFloats(const Sample* in, float* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = float(in[i]);
 }
 
 // clipSample() for a whole run of values, written so it vectorises.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void floatsToSamples(const float* in, Sample* out,
-                                                                                       int n) {
+QELM_TARGET_CLONES("avx2", "default")
+__attribute__((optimize("O3"))) void floatsToSamples(const float* in, Sample* out, int n) {
   for (int i = 0; i < n; ++i) {
     const float v = std::min(std::max(in[i], -32768.f), 32767.f);
     out[i] = Sample(int(v + std::copysign(0.5f, v)));  // halves away from zero, then truncated
