@@ -132,10 +132,21 @@ LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, Messenger& m
   });
 }
 
+namespace {
+// The "  62 Hz" point labels, made once and shared by every curve of the chart.
+template <class Frequency>
+QVector<QString> hzLabels(int count, Frequency frequency) {
+  QVector<QString> labels(count);
+  for (int i = 0; i < count; ++i) labels[i] = fmt("%3.0f", frequency(i)) + " Hz";
+  return labels;
+}
+}  // namespace
+
 void LoudnessCurves::plotTable(const LoudnessTable& t) {
+  const QVector<QString> labels = hzLabels(kLoudnessRows, [&](int r) { return t[r].hz; });
   for (int c = 0; c < kLoudnessCurves; ++c) {
     QVector<ChartPoint> pts;
-    for (int r = 0; r < kLoudnessRows; ++r) pts.append({double(r), t[r].level[c], fmt("%3.0f", t[r].hz) + " Hz"});
+    for (int r = 0; r < kLoudnessRows; ++r) pts.append({double(r), t[r].level[c], labels[r]});
     chart_.setPoints(c, std::move(pts));
   }
 }
@@ -155,10 +166,10 @@ void LoudnessCurves::BuildLoudnessCurves() {
     for (int c = 0; c < kLoudnessCurves; ++c) bandCurves[c + 1][k] = v[c];
   }
   if (item == 2) {
+    const QVector<QString> labels = hzLabels(layout_.bandCount + 1, [&](int k) { return bandCurves[0][k]; });
     for (int c = 0; c < kLoudnessCurves; ++c) {
       QVector<ChartPoint> pts;
-      for (int k = 0; k <= layout_.bandCount; ++k)
-        pts.append({double(k), bandCurves[c + 1][k], fmt("%3.0f", bandCurves[0][k]) + " Hz"});
+      for (int k = 0; k <= layout_.bandCount; ++k) pts.append({double(k), bandCurves[c + 1][k], labels[k]});
       chart_.setPoints(c, std::move(pts));
     }
   }
@@ -170,11 +181,11 @@ void LoudnessCurves::BuildLoudnessCurves() {
     for (int c = 0; c < kLoudnessCurves; ++c) pointCurves[c + 1][i] = v[c];
   }
   if (item == 3) {
+    const QVector<QString> labels = hzLabels(kPoints + 1, [&](int i) { return pointCurves[0][i]; });
     for (int c = 0; c < kLoudnessCurves; ++c) {
       QVector<ChartPoint> pts;
       pts.reserve(kPoints + 1);
-      for (int i = 0; i <= kPoints; ++i)
-        pts.append({double(i), pointCurves[c + 1][i], fmt("%3.0f", pointCurves[0][i]) + " Hz"});
+      for (int i = 0; i <= kPoints; ++i) pts.append({double(i), pointCurves[c + 1][i], labels[i]});
       chart_.setPoints(c, std::move(pts));
     }
   }

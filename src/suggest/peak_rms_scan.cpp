@@ -73,7 +73,6 @@ PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock
           {"ChartShowRmsLevels", "Chart Show RMS Levels", pages::kLoudnessSuggestion, "Loudness Scan"}, true)),
       chart_(model.chart({"LoudnessScanChart", "Loudness Scan", pages::kLoudnessSuggestion, "Loudness Scan"}, 15)),
       counter_(model.label({"DSPloudnesscounterxxx", "Blocks", pages::kLoudnessSuggestion, "Loudness Scan"}, "0")) {
-  for (auto& b : blocks_) b.assign(kBlocks + 11, float(kFloor));
   for (auto& s : segments_) s.assign(kSegments, kFloor);
   for (auto& t : top_) t.assign(kSegments, kFloor);
   const char* avgNames[] = {"l1loudMaxL", "l1loudMaxR", "l1loudRmsL", "l1loudRmsR"};
@@ -125,7 +124,8 @@ PeakRmsOptions PeakRmsScan::options() const {
 }
 
 bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QString* error) {
-  for (auto& b : blocks_) std::fill(b.begin(), b.end(), float(kFloor));
+  // The block table (5.6 MB) is made by the first scan, not at start-up.
+  for (auto& b : blocks_) b.assign(kBlocks + 11, float(kFloor));
   Pcm16WavReader reader;
   if (!reader.open(wav)) {
     if (error) *error = reader.error();
