@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Timed command runs: CPU time (user + sys) of headless commands that do almost nothing but start,
-# so what they cost is the program's start-up: `--version`, and `suggest` of one analyzer file
-# against itself (a session with every page and processor built, then one recalculation).
+# so what they cost is the program's start-up: `--version` (loading the program and its
+# libraries), `setup` of a program folder that is already laid out (a whole session built and
+# started, nothing else), and `suggest` of one analyzer file against itself (start-up, two loads
+# and one recalculation).
 #   BUILD_DIR=build bash bench/startup.sh
 set -euo pipefail
 build=$(cd "${BUILD_DIR:-build}" && pwd)
@@ -18,4 +20,5 @@ measure() {
   done | awk -v l="$label" '{c = $1 + $2; s += c; if (NR == 1 || c < m) m = c} END {printf "%s: CPU %.2f s best, %.2f s mean of %d runs\n", l, m, s / NR, NR}'
 }
 measure "sonvarra --version" --version
+measure "sonvarra setup (start-up only)" setup
 measure "sonvarra suggest (start-up and one recalculation)" suggest "$work/tone.qlz" "$work/tone.qlz"

@@ -73,6 +73,58 @@ TEST(ControlModel, ReactionsRunOnRealChangesOnly) {
   EXPECT_EQ(bar.position(), 10);
 }
 
+// One rule for every control set from text: a real change tells observers once and runs the
+// reaction only under React; the same value again is no change; Silent never reacts.
+TEST(ControlModel, EveryKindCountsChangesAndHonoursNotifyAlike) {
+  ControlModel model;
+  struct Case {
+    Control* control;
+    QString first, second;
+  };
+  const std::vector<Case> cases = {
+      {&model.checkBox({"Box", "", "", ""}), "true", "false"},
+      {&model.comboBox({"Combo", "", "", ""}, {"a", "b", "c"}, 0), "2", "b"},
+      {&model.edit({"Edit", "", "", ""}, "1"), "2", "3"},
+      {&model.trackBar({"Bar", "", "", ""}, 0, 10, 5), "7", "3"},
+      {&model.label({"Label", "", "", ""}, "x"), "y", "z"},
+      {&model.led({"Led", "", "", ""}), "on", "off"},
+      {&model.progressBar({"Progress", "", "", ""}), "40", "60"},
+      {&model.memo({"Memo", "", "", ""}), "one\ntwo", "three"},
+      {&model.envelope({"Envelope", "", "", ""}), "1:100 1000:0", "1:0 500:50 1000:0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->name().toStdString());
+    int reactions = 0, changes = 0;
+    c.control->setReaction([&] { ++reactions; });
+    QObject::connect(c.control, &Control::changed, [&] { ++changes; });
+    ASSERT_TRUE(c.control->setValueText(c.first, Notify::React));
+    EXPECT_EQ(c.control->valueText(), c.first);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(reactions, 1);
+    ASSERT_TRUE(c.control->setValueText(c.first, Notify::React));  // the same value: no change
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(reactions, 1);
+    ASSERT_TRUE(c.control->setValueText(c.second, Notify::Silent));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(reactions, 1);
+  }
+  // Setters without a Notify are silent and count changes by the same rule.
+  auto& combo = model.comboBox({"Items", "", "", ""}, {"a", "b"}, 1);
+  auto& grid = model.grid({"Grid", "", "", ""}, 2, 2);
+  int changes = 0;
+  for (Control* c : std::initializer_list<Control*>{&combo, &grid})
+    QObject::connect(c, &Control::changed, [&] { ++changes; });
+  combo.setItems({"a", "b"});
+  grid.setSize(2, 2);
+  grid.setCell(1, 1, "");
+  grid.clearCells();
+  EXPECT_EQ(changes, 0);
+  combo.setItems({"a"});  // the selected item is gone
+  EXPECT_EQ(combo.index(), -1);
+  grid.setCell(1, 1, "x");
+  EXPECT_EQ(changes, 2);
+}
+
 TEST(ControlModel, SpectrogramKeepsItsHistoryAndBandCount) {
   ControlModel model;
   Spectrogram& s = model.spectrogram({"MMSpectrogram1", "Left", "DSP-EQ Processor/Spectrogram", ""}, 4);
@@ -80,9 +132,10 @@ TEST(ControlModel, SpectrogramKeepsItsHistoryAndBandCount) {
   const auto columns = s.columns();
   ASSERT_EQ(columns.size(), Spectrogram::kHistory);
   EXPECT_EQ(columns.first()[0], 5.f);  // the oldest five dropped out
-  s.addColumn({1, 2});                  // short: padded with the floor
-  s.addColumn({1, 2, 3, 4, 5, 6});      // long: cut
-  EXPECT_EQ(s.columns()[Spectrogram::kHistory - 2], (QVector<float>{1, 2, Spectrogram::kFloorDb, Spectrogram::kFloorDb}));
+  s.addColumn({1, 2});                 // short: padded with the floor
+  s.addColumn({1, 2, 3, 4, 5, 6});     // long: cut
+  EXPECT_EQ(s.columns()[Spectrogram::kHistory - 2],
+            (QVector<float>{1, 2, Spectrogram::kFloorDb, Spectrogram::kFloorDb}));
   EXPECT_EQ(s.columns().last(), (QVector<float>{1, 2, 3, 4}));
   s.clear();
   EXPECT_EQ(s.valueText(), "0");
