@@ -7,6 +7,7 @@
 
 #include "analysis/analysis_record.h"
 #include "core/control_names.h"
+#include "core/main_thread.h"
 #include "core/numbers.h"
 
 namespace qelm {
@@ -32,7 +33,7 @@ const Format kFormats[] = {
 };
 
 void postQueued(std::function<void()> fn) {
-  if (auto* app = QCoreApplication::instance()) QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+  if (auto* app = QCoreApplication::instance()) postTo(app, std::move(fn));
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "core/main_thread.h"
 #include "core/page_paths.h"
 #include "dsp/renders.h"
 
@@ -118,14 +119,7 @@ Compressor::~Compressor() {
   chain_.fileEnded = nullptr;
 }
 
-void Compressor::onWindowSide(std::function<void()> fn) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) {
-    fn();
-    return;
-  }
-  QMetaObject::invokeMethod(&context_, std::move(fn), Qt::QueuedConnection);
-}
+void Compressor::onWindowSide(std::function<void()> fn) { onMainThread(std::move(fn), &context_); }
 
 bool Compressor::pulled() const { return chain_.playing || chain_.paused || chain_.renderActive; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/main_thread.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "dsp/file_conversions.h"

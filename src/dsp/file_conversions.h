@@ -21,7 +21,4 @@ struct FileConversions {
   std::function<QString()> lastConverted;
 };
 
-// Runs fn on the main thread: at once when called there, else queued.
-void onMainThread(std::function<void()> fn);
-
 }  // namespace qelm

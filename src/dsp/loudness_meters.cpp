@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/analysis_record.h"
+#include "core/main_thread.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 
@@ -101,8 +102,7 @@ void LoudnessMeters::publish(const LoudnessMeterFrame& frame) {
   queue_.push(frame);
   if (refreshQueued_.exchange(true)) return;
   if (QCoreApplication::instance())
-    QMetaObject::invokeMethod(
-        &context_, [this] { refresh(); }, Qt::QueuedConnection);
+    postTo(&context_, [this] { refresh(); });
   else
     refresh();
 }

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QWidget>
 
+#include "core/main_thread.h"
+
 namespace qelm {
 
 ControlBinding::ControlBinding(Control& control, QObject* view, std::function<void()> refresh)
@@ -16,8 +18,7 @@ ControlBinding::ControlBinding(Control& control, QObject* view, std::function<vo
 void ControlBinding::schedule() {
   // Changes queued behind this one are covered by the refresh, which reads the latest value.
   if (pending_.exchange(true)) return;
-  QMetaObject::invokeMethod(
-      this, [this] { refreshNow(); }, Qt::QueuedConnection);
+  postTo(this, [this] { refreshNow(); });
 }
 
 void ControlBinding::refreshNow() {

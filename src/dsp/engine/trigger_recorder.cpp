@@ -3,6 +3,8 @@
 #include <QMetaObject>
 #include <vector>
 
+#include "core/main_thread.h"
+
 namespace qelm {
 
 TriggerRecorder::TriggerRecorder() = default;
@@ -45,15 +47,12 @@ void TriggerRecorder::run(int generation) {
     }
   }
   running_ = false;
-  QMetaObject::invokeMethod(
-      &context_,
-      [this, generation] {
-        // A run replaced by a newer one before its end was delivered says nothing.
-        if (generation != generation_) return;
-        if (worker_.joinable()) worker_.join();
-        if (onStop) onStop();
-      },
-      Qt::QueuedConnection);
+  postTo(&context_, [this, generation] {
+    // A run replaced by a newer one before its end was delivered says nothing.
+    if (generation != generation_) return;
+    if (worker_.joinable()) worker_.join();
+    if (onStop) onStop();
+  });
 }
 
 void TriggerRecorder::stop() {
