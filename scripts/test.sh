@@ -14,7 +14,7 @@ BUILD_DIR=$root/build-asan BUILD_TYPE=Debug bash "$root/scripts/build.sh" -DSONV
 (cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 1800 -LE no-sanitize)
 # ThreadSanitizer: the engine, renders, the bindings between worker and window, and the automation
 # that drives renders (only the targets those tests need are built).
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/scripts/tsan.supp"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSONVARRA_TSAN=ON -DSONVARRA_BENCH=OFF \
   >/dev/null
 CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true ninja -C "$root/build-tsan" -j "$(nproc)" test_dsp test_ui test_app sonvarra
