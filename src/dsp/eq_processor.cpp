@@ -20,8 +20,8 @@ std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
 }
 }  // namespace
 
-EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout, BandGains& gains, EqChain& chain,
-                         ChainTransport& transport)
+EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout,
+                         BandGains& gains, EqChain& chain, ChainTransport& transport)
     : SVl1(model.trackBar({"SVl1", "Left", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
       SVr1(model.trackBar({"SVr1", "Right", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
       SLn1(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
@@ -42,6 +42,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
                                 pages::kEqOptions, "Realtime"})),
       realtimeChart(model.chart({"DSPEQChart", "DSP-EQ Realtime", pages::kEqPlayer, "Realtime EQ"}, 5)),
       status_(status),
+      inputs_(inputs),
       layout_(layout),
       gains_(gains),
       chain_(chain),
@@ -118,7 +119,7 @@ void EqProcessor::toggleEnabled() {
   const QString text = on ? "EQ On" : "EQ Off";
   for (Button* b : onOff_) b->setCaption(text);
   status_.report("DSP-EQ : " + text);
-  if (recalculate) recalculate();
+  inputs_.changed();
 }
 
 void EqProcessor::setFaders(int position) { setFaders(position, position); }

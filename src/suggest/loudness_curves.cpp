@@ -96,10 +96,11 @@ const std::array<KWeightingEntry, 102>& kWeightingPreset() {
   return preset;
 }
 
-LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
-                               BandLayout& layout, EqSuggestion& eq)
+LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
+                               Slots& slots, BandLayout& layout, EqSuggestion& eq)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       messenger_(messenger),
       slots_(slots),
       layout_(layout),
@@ -115,7 +116,7 @@ LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, Messenger& m
   for (int c = 0; c < kLoudnessCurves; ++c) chart_.setSeriesStyle(c, names[c], true, Colour());
   chart_.setAxisY({true, 0, 1, false, "dB"});
   selector_.setReaction([this] {
-    if (recalculate && !status_.settingsLoading) recalculate();
+    if (!status_.settingsLoading) inputs_.changed();
   });
   model.button({"", "Load ISO226-187 QELM Fletcher Munson", pages::kWeighting, "Weighting Spectrum"})
       .setReaction([this] {

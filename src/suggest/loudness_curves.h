@@ -2,16 +2,17 @@
 // Equal-loudness curves on the analysis points and bands, the weighting spectrum the EQ
 // suggestion weights with, and the K-weighting preset of the DSP-EQ.
 
+#include <array>
+#include <functional>
+
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "suggest/eq_suggestion.h"
-
-#include <array>
-#include <functional>
 
 namespace qelm {
 
@@ -39,8 +40,8 @@ const std::array<KWeightingEntry, 102>& kWeightingPreset();
 
 class LoudnessCurves {
  public:
-  LoudnessCurves(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
-                 EqSuggestion& eq);
+  LoudnessCurves(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, Slots& slots,
+                 BandLayout& layout, EqSuggestion& eq);
 
   LoudnessTable converted{};
   // Point curves: rows 0 (frequency) and 1..7 per point 0..1000.
@@ -59,12 +60,12 @@ class LoudnessCurves {
   std::function<QString()> programFolder;
   // Limits the suggested gains and rebuilds the equaliser items from them (the texts step).
   std::function<void()> writeSuggestionTexts;
-  std::function<void()> recalculate;
 
  private:
   void plotTable(const LoudnessTable& t);
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Messenger& messenger_;
   Slots& slots_;
   BandLayout& layout_;

@@ -7,12 +7,12 @@
 
 namespace qelm {
 
-namespace {}
-
-Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
-                             LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves, EqCopy& copy)
+Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
+                             BandLayout& layout, LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves,
+                             EqCopy& copy)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       slots_(slots),
       layout_(layout),
       levels_(levels),
@@ -24,6 +24,7 @@ Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, 
       eqLeftLed_(model.led({"EQstatusL", "EQ Left", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
       eqRightLed_(model.led({"EQstatusR", "EQ Right", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
       masteringStatus_(model.label({"Masteringsuggestionsstatusx", "Suggestions", pages::kMasterSingle, "Status"})) {
+  inputs.subscribe([this] { recalculate(); });
   // Boxes every recalculation ticks again; their own modules give them their meaning.
   faderResets_ = {
       &model.sharedCheckBox({"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""},
@@ -65,17 +66,13 @@ void Recalculation::applySuggestionToEqualisers() {
                                [this](int k) { return double(eq_.gains.right[k]); });
 }
 
-void Recalculation::RecalculateSuggestions() {
-  if (running_) return;  // never twice at the same time
-  running_ = true;
+void Recalculation::recalculate() {
   try {
     runSteps();
   } catch (const std::exception& e) {
     status_.report(QString("QELM Analyzer : Suggestions stopped - %1").arg(e.what()));
     indicatorsOff();
   }
-  running_ = false;
-  ++runs_;
 }
 
 void Recalculation::runSteps() {
