@@ -11,6 +11,7 @@
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "suggest/iso226.h"
+#include "suggest/suggestion_wiring.h"
 #include "tools/optional_controls.h"
 
 namespace qelm {
@@ -39,12 +40,13 @@ Session::Session(Dialogs* dialogs, double timeScale)
       envelopes(model, inputs),
       levels(model, status, inputs, slots),
       eqSuggestion(model, status, inputs, slots, layout, envelopes, levels),
-      loudnessCurves(model, status, inputs, messenger, slots, layout, eqSuggestion),
+      loudnessCurves(model, status, inputs, messenger, slots, layout, eqSuggestion, analyzerFile, startup.folder()),
       eqCopy(model, status, inputs, slots, layout, eqGains, eqSuggestion),
       compressorLayout(model, status, inputs),
       compressorSuggestion(model, status, inputs, slots, compressorLayout, eqSuggestion, loudnessCurves),
       compressorBands(model, status, compressorSuggestion),
-      recalculation(model, status, inputs, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
+      recalculation(model, status, inputs, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy,
+                    compressorSuggestion),
       grids(model, status, inputs, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
       texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
@@ -95,11 +97,8 @@ void Session::wire() {
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
   startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
   startup.hooks.loadWeightingSpectrum = [this] { loadWeightingSpectrum(); };
-  loudnessCurves.readIntoBuffer = [this](const QString& path) {
-    return analyzerFile.ReadAnalyzerFile(path) != AnalyzerFile::ReadResult::Refused;
-  };
 
-  layout.clearSuggestionValues = [this] { eqSuggestion.clearBandValues(); };
+  wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
   compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
   startup.hooks.showSetup = [this] {
@@ -107,18 +106,6 @@ void Session::wire() {
     compressorLayout.applySelected();
     compressor.initialise();  // hunting mode on the layout's bands
   };
-  RecalculationHooks& h = recalculation.hooks;
-  h.readSelectorFactors = [this] { compressorSuggestion.ReadSelectorFactors(); };
-  h.compressorStatistics = [this] { compressorSuggestion.ComputeCompressorStatistics(); };
-  h.suggestCompressorSettings = [this] { compressorSuggestion.SuggestCompressorSettings(); };
-  h.compressorGridEdges = [this] { compressorSuggestion.showGridEdges(); };
-  h.compressorThresholds = [this] { compressorSuggestion.ComputeBandTableAndThresholds(); };
-  h.compressorEffect = [this] { return compressorSuggestion.effect(); };
-  h.startAgcFromSuggestion = [this] { compressorSuggestion.StartAgcFromSuggestion(); };
-  loudnessCurves.programFolder = [this] { return folder().root; };
-  loudnessCurves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
-  h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
-  h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
   // Every audio file the analysis reads goes through the converter: a 16-bit 44100 Hz stereo WAV in Temp.
   analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
@@ -127,7 +114,6 @@ void Session::wire() {
     return converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix()) ? destination
                                                                                                         : QString();
   };
-  h.refreshCharts = [this] { slotCharts.BuffersToChartsAndGraphs(); };
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   wireProcessors();

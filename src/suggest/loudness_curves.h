@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 
+#include "analysis/analyzer_file.h"
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
@@ -40,8 +41,9 @@ const std::array<KWeightingEntry, 102>& kWeightingPreset();
 
 class LoudnessCurves {
  public:
+  // `analyzerFile` reads weighting spectra into the Buffer slot; `folder` holds EQ.qlz and the EQqlz folder.
   LoudnessCurves(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, Slots& slots,
-                 BandLayout& layout, EqSuggestion& eq);
+                 BandLayout& layout, EqSuggestion& eq, AnalyzerFile& analyzerFile, const ProgramFolder& folder);
 
   LoudnessTable converted{};
   // Point curves: rows 0 (frequency) and 1..7 per point 0..1000.
@@ -54,10 +56,6 @@ class LoudnessCurves {
   bool LoadWeightingSpectrum(const QString& file);
   void LoadKWeightingPreset();
 
-  // Reads an analyzer file into the Buffer slot; provided by the analyzer-file module.
-  std::function<bool(const QString& path)> readIntoBuffer;
-  // The program folder, for EQ.qlz and the EQqlz folder.
-  std::function<QString()> programFolder;
   // Limits the suggested gains and rebuilds the equaliser items from them (the texts step).
   std::function<void()> writeSuggestionTexts;
 
@@ -70,6 +68,8 @@ class LoudnessCurves {
   Slots& slots_;
   BandLayout& layout_;
   EqSuggestion& eq_;
+  AnalyzerFile& analyzerFile_;
+  const ProgramFolder& folder_;
   ComboBox& selector_;
   Chart& chart_;
 };

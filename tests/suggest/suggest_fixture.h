@@ -1,13 +1,13 @@
 #pragma once
-// The suggestion engine wired as the program wires it, with Source and Reference set directly.
+// The suggestion engine wired as the program wires it (through the same function), with Source
+// and Reference set directly.
 
 #include <gtest/gtest.h>
 
 #include "analysis/band_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/recalculation.h"
-#include "suggest/suggestion_grids.h"
-#include "suggest/suggestion_texts.h"
+#include "suggest/suggestion_wiring.h"
 #include "support/test_support.h"
 
 namespace qelm::test {
@@ -15,20 +15,8 @@ namespace qelm::test {
 struct SuggestFixture : ::testing::Test {
   SuggestFixture() {
     ensureApplication();
-    layout.clearSuggestionValues = [this] { eq.clearBandValues(); };
-    curves.writeSuggestionTexts = [this] { recalculation.applySuggestionToEqualisers(); };
+    wireSuggestions({layout, eq, curves, recalculation, grids, charts, texts});
     compressorLayout.apply(7);
-    RecalculationHooks& h = recalculation.hooks;
-    h.readSelectorFactors = [this] { compressor.ReadSelectorFactors(); };
-    h.compressorStatistics = [this] { compressor.ComputeCompressorStatistics(); };
-    h.suggestCompressorSettings = [this] { compressor.SuggestCompressorSettings(); };
-    h.compressorThresholds = [this] { compressor.ComputeBandTableAndThresholds(); };
-    h.compressorEffect = [this] { return compressor.effect(); };
-    h.startAgcFromSuggestion = [this] { compressor.StartAgcFromSuggestion(); };
-    h.compressorGridEdges = [this] { compressor.showGridEdges(); };
-    h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
-    h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
-    curves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
     grid.copyTo(slots.buffer.spectrum);
     layout.selector().setIndex(6, Notify::Silent);
     layout.ApplyBandLayout(6);
@@ -77,14 +65,17 @@ struct SuggestFixture : ::testing::Test {
   SuggestionEnvelopes envelopes{model, inputs};
   LevelStatistics levels{model, status, inputs, slots};
   EqSuggestion eq{model, status, inputs, slots, layout, envelopes, levels};
-  LoudnessCurves curves{model, status, inputs, messenger, slots, layout, eq};
+  AnalyzerFile analyzerFile{model, status, messenger, slots};
+  ProgramFolder folder;
+  LoudnessCurves curves{model, status, inputs, messenger, slots, layout, eq, analyzerFile, folder};
   EqCopy copy{model, status, inputs, slots, layout, dspGains, eq};
   CompressorLayout compressorLayout{model, status, inputs};
   CompressorSuggestion compressor{model, status, inputs, slots, compressorLayout, eq, curves};
-  Recalculation recalculation{model, status, inputs, slots, layout, levels, eq, curves, copy};
+  Recalculation recalculation{model, status, inputs, slots, layout, levels, eq, curves, copy, compressor};
   SuggestionGrids grids{
       model, status, inputs, layout, eq, compressorLayout, compressor, levels, recalculation.deviation};
   SuggestionTexts texts{model, status, slots, layout, eq, levels, compressorLayout, compressor};
+  SlotCharts charts{model, status, inputs, slots, layout, eq, envelopes, compressorLayout, compressor};
 };
 
 }  // namespace qelm::test
