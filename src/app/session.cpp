@@ -147,8 +147,8 @@ void Session::wireMastering() {
     loudnessProcessor.gainPending = 0;
   };
   masteringProcessors.resetCompressorAndLoudnessFaders = [this] {
-    for (TrackBar* f :
-         {&compressor.faders.CslL, &compressor.faders.CslR, &compressor.faders.CsoutL, &compressor.faders.CsoutR})
+    for (TrackBar* f : {&compressor.faders.inputLevel, &compressor.faders.inputBalance, &compressor.faders.outputLevel,
+                        &compressor.faders.outputBalance})
       f->setPosition(0);
     loudnessProcessor.setGain(0);
     loudnessProcessor.setBalance(0);

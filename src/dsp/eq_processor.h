@@ -48,10 +48,10 @@ class EqProcessor {
   void setMode(EqMode mode);
   EqMode mode() const { return mode_.load(std::memory_order_relaxed); }
 
-  TrackBar& SVl1;
-  TrackBar& SVr1;
-  Edit& SLn1;
-  Edit& SRn1;
+  TrackBar& inputGainLeft;
+  TrackBar& inputGainRight;
+  Edit& inputGainLeftDb;
+  Edit& inputGainRightDb;
   Label& DSPEQstatus;
   CheckBox& autoLowerGain;
   CheckBox& autoLowerGainPlay;
