@@ -181,7 +181,7 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   t.eachBlock = [&processing] { processing.eachBlock(); };
   OutputPath& path = rig.transport.output;
   QEventLoop loop;
-  path.MMTrigger1.onStop = [&] { loop.quit(); };
+  path.recorder.onStop = [&] { loop.quit(); };
   // The render runs on the recorder's thread: the process's CPU time says what it costs on a quiet
   // machine, where the wall time also counts whatever else the machine runs.
   const std::clock_t cpuStart = std::clock();
@@ -191,10 +191,10 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
     path.connect(&chain.ring);
     path.toRecorder(&chain.ring);
     rig.transport.setRendering(&t);
-    path.MMWaveFile2.setFileName(out);
-    path.MMTrigger1.start();
+    path.recordingFile.setFileName(out);
+    path.recorder.start();
     loop.exec();
-    path.MMTrigger1.close();
+    path.recorder.close();
     t.renderActive = false;
   }
   const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;

@@ -48,9 +48,11 @@ void BandPointRange(const FrequencyGrid& grid, double low, double high, int& fir
   }
 }
 
-BandLayout::BandLayout(ControlModel& model, Status& status, const FrequencyGrid& grid, BandGains& gains)
+BandLayout::BandLayout(ControlModel& model, Status& status, SuggestionInputs& inputs, const FrequencyGrid& grid,
+                       BandGains& gains)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       grid_(grid),
       gains_(gains),
       selector1_(model.comboBox({"ComboBox1", "EQ Band Layout", pages::kEqOptions, "Band Layout"},
@@ -128,7 +130,7 @@ void BandLayout::SelectBandLayout(ComboBox& changed) {
     RebuildEqBandFilters();
     showLayout();
   }
-  if (recalculateSuggestions) recalculateSuggestions();
+  inputs_.changed();
   status_.processingOff();
   status_.repaint();
 }

@@ -2,17 +2,17 @@
 // The current band layout: band table with guard entries, labels, spectrum Q factor; the layout
 // selectors; and the band filter lists of the two equalisers.
 
+#include <QString>
+#include <QVector>
+#include <array>
+#include <functional>
+
 #include "analysis/analysis_record.h"
 #include "analysis/band_layouts.h"
 #include "analysis/frequency_grid.h"
 #include "core/control_model.h"
 #include "core/status.h"
-
-#include <QString>
-#include <QVector>
-
-#include <array>
-#include <functional>
+#include "core/suggestion_inputs.h"
 
 namespace qelm {
 
@@ -41,9 +41,9 @@ struct EqualiserSettings {
   QString window = "Hamming";
 };
 
-QStringList fftLengthItems();   // "8192", "16384", "32768"
-QStringList fftWindowItems();   // "Blackman" ... "Welch"
-int fftLengthForItem(int item); // 1024, 2048, 4096
+QStringList fftLengthItems();    // "8192", "16384", "32768"
+QStringList fftWindowItems();    // "Blackman" ... "Welch"
+int fftLengthForItem(int item);  // 1024, 2048, 4096
 // Sample rate / FFT length × 0.5, rounded, + " Hz".
 QString fftResolutionText(int fftLength, int sampleRate = 44100);
 
@@ -53,10 +53,11 @@ void BandPointRange(const FrequencyGrid& grid, double low, double high, int& fir
 
 class BandLayout {
  public:
-  BandLayout(ControlModel& model, Status& status, const FrequencyGrid& grid, BandGains& gains);
+  BandLayout(ControlModel& model, Status& status, SuggestionInputs& inputs, const FrequencyGrid& grid,
+             BandGains& gains);
 
   QString name;
-  int bandCount = 0;                       // N
+  int bandCount = 0;                          // N
   std::array<double, kMaxBands + 2> table{};  // entries 0..N+1, guards at 0 and N+1
   std::array<QString, kMaxBands + 1> labels;  // 1..N
   double spectrumQ = 0;
@@ -83,13 +84,13 @@ class BandLayout {
 
   // Hooks of later modules.
   std::function<void()> clearSuggestionValues;
-  std::function<void()> recalculateSuggestions;
   std::function<void()> filtersRebuilt;  // the equalisers pick up eqLeft / eqRight
 
  private:
   void showLayout();
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   const FrequencyGrid& grid_;
   BandGains& gains_;
   ComboBox& selector1_;

@@ -31,10 +31,11 @@ QString batchListMessage(const QString& heading, const QStringList& paths, bool 
   return text;
 }
 
-BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
-                             SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser,
+BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
+                             Slots& slots, SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser,
                              FileBrowser& browser, SlotCommands& commands, const ProgramFolder& folder)
     : status_(status),
+      inputs_(inputs),
       messenger_(messenger),
       slots_(slots),
       transfers_(transfers),
@@ -82,9 +83,7 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, Messenger& mes
   model.command({"", "Save ISO226-187 of Source and Reference", pages::kSources, "Batch"},
                 status_.reporting("QELM Status : Batch Source Selection.", [this] { SaveEqSpectrum(); }));
   model.command({"", "Refresh", pages::kSources, "Batch"},
-                status_.reporting("QELM Status : Suggestions Refresh.", [this] {
-                  if (recalculate) recalculate();
-                }));
+                status_.reporting("QELM Status : Suggestions Refresh.", [this] { inputs_.changed(); }));
   status_.addActivity("batch analysis", [this] { return running_; });
 }
 

@@ -16,6 +16,7 @@
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 
 namespace qelm {
 
@@ -31,9 +32,9 @@ class BatchAnalysis {
  public:
   enum class Side { Source, Reference };
 
-  BatchAnalysis(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, SlotTransfers& transfers,
-                AnalyzerFile& analyzerFile, Analyser& analyser, FileBrowser& browser, SlotCommands& commands,
-                const ProgramFolder& folder);
+  BatchAnalysis(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, Slots& slots,
+                SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser, FileBrowser& browser,
+                SlotCommands& commands, const ProgramFolder& folder);
 
   // The browser's batch list (nothing happens when no file of the list is selected).
   void BatchAnalyseAudio();
@@ -51,12 +52,11 @@ class BatchAnalysis {
   QStringList skipped;  // files that could not be converted, analysed or read
   int acceptedCount = 0;
 
-  std::function<void()> recalculate;
-
  private:
   void progressBarsToZero();
   void analyseOne(int i, const QString& path);
   Status& status_;
+  SuggestionInputs& inputs_;
   Messenger& messenger_;
   Slots& slots_;
   SlotTransfers& transfers_;

@@ -30,9 +30,9 @@ void copySignals(const Signals& from, Signals& to) {
 }
 }  // namespace
 
-FullDataFile::FullDataFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
-                           const ProgramFolder& folder)
-    : status_(status), messenger_(messenger), slots_(slots), layout_(layout), folder_(folder) {
+FullDataFile::FullDataFile(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
+                           Slots& slots, BandLayout& layout, const ProgramFolder& folder)
+    : status_(status), inputs_(inputs), messenger_(messenger), slots_(slots), layout_(layout), folder_(folder) {
   model.command({"", "Save Full Data (Source and Reference Loaded)", pages::kSlots, "Full Data"},
                 status_.reporting("QELM Status : Full Data Save.", [this] { SaveFullData(); }));
   model.menuCommand("Files", "Save Full Data",
@@ -141,7 +141,7 @@ bool FullDataFile::LoadFullData(const QString& supplied) {
   status_.setText(p.outcome == FullDataParse::Outcome::Complete ? "QELM Status : " + path + "  Full Data File Loaded."
                                                                 : "QELM Ststus : " + path + "  Full Data File Error!");
   status_.ReportStatus();
-  if (recalculate) recalculate();
+  inputs_.changed();
   return true;
 }
 

@@ -12,13 +12,14 @@
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 
 namespace qelm {
 
 class FullDataFile {
  public:
-  FullDataFile(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
-               const ProgramFolder& folder);
+  FullDataFile(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, Slots& slots,
+               BandLayout& layout, const ProgramFolder& folder);
 
   // A supplied path (the mastering sequencer's) skips the dialog. True when the file was written / read.
   bool SaveFullData(const QString& supplied = QString());
@@ -35,12 +36,12 @@ class FullDataFile {
   std::function<void(const FullData&)> applyLater;
   std::function<void()> refreshLimiterLabels;
   std::function<void()> compressorSetup;
-  std::function<void()> recalculate;
 
  private:
   void apply(const FullData& d, const QString& path);
   QString dialogFolder() const;
   Status& status_;
+  SuggestionInputs& inputs_;
   Messenger& messenger_;
   Slots& slots_;
   BandLayout& layout_;

@@ -54,11 +54,12 @@ QString adjustedReferenceName(const QString& lastReferenceFile) {
   return base + "_Adjusted.qlz";
 }
 
-SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
-                           SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser,
+SlotCommands::SlotCommands(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
+                           Slots& slots, SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser,
                            FileBrowser& browser, const ProgramFolder& folder)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       messenger_(messenger),
       slots_(slots),
       transfers_(transfers),
@@ -115,7 +116,7 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, Messenger& messe
   model.menuCommand("Reference", "Reference : Save Reference as Analyzer File",
                     status_.reporting("QELM Analyzer : Reference Save.", [this] { SavePreviewed(true); }));
   model.command({"", "Spectrum - Do Flatline Reference", pages::kSlots, "Loaded"},
-                status_.reporting("QELM Analyzer : Spectrum - Do Flatline Reference.", [this] { run(); }));
+                status_.reporting("QELM Analyzer : Spectrum - Do Flatline Reference.", [this] { inputs_.changed(); }));
   model.command({"", "Now", pages::kSources, "Properties"},
                 status_.reporting("QELM Status : Source - Set Date Now.",
                                   [this] { transfers_.sourcePreview.edits[5]->setText(shortDateToday()); }));
@@ -187,7 +188,7 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   } else {
     transfers_.BufferToSource();
   }
-  run();
+  inputs_.changed();
   status_.report("QELM Status : Load " + what + " - " + name);
   warnMixedMethods();
   if (!supplied.isEmpty() && labels) labels(name, "Ok");
@@ -216,7 +217,7 @@ void SlotCommands::loadSelected(bool reference) {
       transfers_.BufferToSource();
       lastSourceFile = path;
     }
-    run();
+    inputs_.changed();
     status_.setText(reference ? "QELM Status : Load Reference : " + name : "QELM Status : Load Source " + name);
   }
   status_.ReportStatus();
@@ -282,7 +283,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     status_.report("QELM Analyzer : Import Audio Source Loading Source.");
     transfers_.BufferToSource();
     lastSourceFile = written ? target : QString();
-    run();
+    inputs_.changed();
     if (written && !batchMasteringAudioFile.isEmpty()) {
       const QString beside = analyzerFileFor(batchMasteringAudioFile);
       QString why;

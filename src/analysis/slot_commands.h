@@ -14,6 +14,7 @@
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 
 namespace qelm {
 
@@ -27,8 +28,9 @@ QString existingIgnoringCase(const QString& path);
 
 class SlotCommands {
  public:
-  SlotCommands(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, SlotTransfers& transfers,
-               AnalyzerFile& analyzerFile, Analyser& analyser, FileBrowser& browser, const ProgramFolder& folder);
+  SlotCommands(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, Slots& slots,
+               SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser, FileBrowser& browser,
+               const ProgramFolder& folder);
 
   // A supplied path (the mastering sequencer's) skips the dialog.
   // True when the file was read into its slot.
@@ -51,7 +53,6 @@ class SlotCommands {
   bool aborted = false;             // the last load found no file
   QString batchMasteringAudioFile;  // set by a batch-mastering run: the analyzer file is copied beside it
 
-  std::function<void()> recalculate;
   std::function<void(const QString& name, const QString& state)> masteringSourceLabels;
   std::function<void(const QString& name, const QString& state)> masteringReferenceLabels;
   std::function<void()> stopSound;
@@ -63,12 +64,10 @@ class SlotCommands {
   void drawPreview(Chart& chart);
   QString dialogFolder(const QString& fallback) const;
   void remember(const QString& path);
-  void run() {
-    if (recalculate) recalculate();
-  }
 
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Messenger& messenger_;
   Slots& slots_;
   SlotTransfers& transfers_;

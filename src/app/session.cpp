@@ -11,6 +11,7 @@
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "suggest/iso226.h"
+#include "suggest/suggestion_wiring.h"
 #include "tools/optional_controls.h"
 
 namespace qelm {
@@ -21,9 +22,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       status(model, messenger, clock),
       systemInfo(model, messenger),
       alwaysTimer(model, status, systemInfo, clock),
-      startup(model, status, messenger, systemInfo, clock, &soundDevices),
+      startup(model, status, inputs, messenger, systemInfo, clock, &soundDevices),
       about(model),
-      layout(model, status, grid, eqGains),
+      layout(model, status, inputs, grid, eqGains),
       slots(model),
       converter(model, status, messenger, clock, [this] { return startup.folder(); }),
       lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
@@ -31,31 +32,33 @@ Session::Session(Dialogs* dialogs, double timeScale)
       analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
       transfers(model, status, slots),
       browser(model, status, systemInfo, analyzerFile, transfers, startup.folder()),
-      slotCommands(model, status, messenger, slots, transfers, analyzerFile, analyser, browser, startup.folder()),
-      batch(model, status, messenger, slots, transfers, analyzerFile, analyser, browser, slotCommands,
+      slotCommands(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser,
+                   startup.folder()),
+      batch(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser, slotCommands,
             startup.folder()),
-      fullData(model, status, messenger, slots, layout, startup.folder()),
-      envelopes(model),
-      levels(model, status, slots),
-      eqSuggestion(model, status, slots, layout, envelopes, levels),
-      loudnessCurves(model, status, messenger, slots, layout, eqSuggestion),
-      eqCopy(model, status, slots, layout, eqGains, eqSuggestion),
-      compressorLayout(model, status),
-      compressorSuggestion(model, status, slots, compressorLayout, eqSuggestion, loudnessCurves),
+      fullData(model, status, inputs, messenger, slots, layout, startup.folder()),
+      envelopes(model, inputs),
+      levels(model, status, inputs, slots),
+      eqSuggestion(model, status, inputs, slots, layout, envelopes, levels),
+      loudnessCurves(model, status, inputs, messenger, slots, layout, eqSuggestion, analyzerFile, startup.folder()),
+      eqCopy(model, status, inputs, slots, layout, eqGains, eqSuggestion),
+      compressorLayout(model, status, inputs),
+      compressorSuggestion(model, status, inputs, slots, compressorLayout, eqSuggestion, loudnessCurves),
       compressorBands(model, status, compressorSuggestion),
-      recalculation(model, status, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy),
-      grids(model, status, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
+      recalculation(model, status, inputs, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy,
+                    compressorSuggestion),
+      grids(model, status, inputs, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
       texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
       loudnessPresets(model),
       peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
-      slotCharts(model, status, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
+      slotCharts(model, status, inputs, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
-      eqProcessor(model, status, layout, eqGains, transport.eqChain, *transport.eq),
+      eqProcessor(model, status, inputs, layout, eqGains, transport.eqChain, *transport.eq),
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
       renders(model, status, messenger, transport, eqProcessor, conversions, stages, [this] { return folder(); }),
       options(model, status, messenger, clock, [this] { return folder(); }),
-      optionsPage(model, status, messenger, options, startup, [this] { return folder(); }),
+      optionsPage(model, status, inputs, messenger, options, startup, [this] { return folder(); }),
       huntRepeat(model),
       compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
                  grids.agcGrid(), renders.compressorStatus),
@@ -93,22 +96,9 @@ void Session::wire() {
   };
   startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
   startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
-  startup.hooks.activate = [this] { recalculation.RecalculateSuggestions(); };
   startup.hooks.loadWeightingSpectrum = [this] { loadWeightingSpectrum(); };
-  loudnessCurves.readIntoBuffer = [this](const QString& path) {
-    return analyzerFile.ReadAnalyzerFile(path) != AnalyzerFile::ReadResult::Refused;
-  };
 
-  auto recalc = [this] { recalculation.RecalculateSuggestions(); };
-  layout.clearSuggestionValues = [this] { eqSuggestion.clearBandValues(); };
-  layout.recalculateSuggestions = recalc;
-  levels.recalculate = recalc;
-  envelopes.recalculate = recalc;
-  eqSuggestion.recalculate = recalc;
-  loudnessCurves.recalculate = recalc;
-  eqCopy.recalculate = recalc;
-  compressorLayout.recalculate = recalc;
-  compressorSuggestion.recalculate = recalc;
+  wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
   compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
   startup.hooks.showSetup = [this] {
@@ -116,19 +106,6 @@ void Session::wire() {
     compressorLayout.applySelected();
     compressor.initialise();  // hunting mode on the layout's bands
   };
-  RecalculationHooks& h = recalculation.hooks;
-  h.readSelectorFactors = [this] { compressorSuggestion.ReadSelectorFactors(); };
-  h.compressorStatistics = [this] { compressorSuggestion.ComputeCompressorStatistics(); };
-  h.suggestCompressorSettings = [this] { compressorSuggestion.SuggestCompressorSettings(); };
-  h.compressorGridEdges = [this] { compressorSuggestion.showGridEdges(); };
-  h.compressorThresholds = [this] { compressorSuggestion.ComputeBandTableAndThresholds(); };
-  h.compressorEffect = [this] { return compressorSuggestion.effect(); };
-  h.startAgcFromSuggestion = [this] { compressorSuggestion.StartAgcFromSuggestion(); };
-  loudnessCurves.programFolder = [this] { return folder().root; };
-  loudnessCurves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
-  grids.recalculate = recalc;
-  h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
-  h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
   // Every audio file the analysis reads goes through the converter: a 16-bit 44100 Hz stereo WAV in Temp.
   analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
@@ -137,10 +114,6 @@ void Session::wire() {
     return converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix()) ? destination
                                                                                                         : QString();
   };
-  slotCommands.recalculate = recalc;
-  batch.recalculate = recalc;
-  slotCharts.recalculate = recalc;
-  h.refreshCharts = [this] { slotCharts.BuffersToChartsAndGraphs(); };
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   wireProcessors();
@@ -174,8 +147,8 @@ void Session::wireMastering() {
     loudnessProcessor.gainPending = 0;
   };
   masteringProcessors.resetCompressorAndLoudnessFaders = [this] {
-    for (TrackBar* f :
-         {&compressor.faders.CslL, &compressor.faders.CslR, &compressor.faders.CsoutL, &compressor.faders.CsoutR})
+    for (TrackBar* f : {&compressor.faders.inputLevel, &compressor.faders.inputBalance, &compressor.faders.outputLevel,
+                        &compressor.faders.outputBalance})
       f->setPosition(0);
     loudnessProcessor.setGain(0);
     loudnessProcessor.setBalance(0);
@@ -220,7 +193,6 @@ void Session::wireOptions() {
     if (exitProgram) exitProgram();
   };
   optionsPage.executable = [this] { return executable_; };
-  optionsPage.recalculate = [this] { recalculation.RecalculateSuggestions(); };
   optionsPage.soundcardReset = [this] {
     loudnessPresets.SelectLoudnessTarget();
     if (loudnessPresets.rescanLoaded) loudnessPresets.rescanLoaded();
@@ -279,7 +251,6 @@ void Session::wireProcessors() {
   eqProcessor.suggestedGain = [this](int k) {
     return std::pair<double, double>(eqSuggestion.gains.left[std::size_t(k)], eqSuggestion.gains.right[std::size_t(k)]);
   };
-  eqProcessor.recalculate = [this] { recalculation.RecalculateSuggestions(); };
   recalculation.hooks.leftEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
   recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
   renders.automaticMastering = mastering;
@@ -327,7 +298,6 @@ void Session::wireFullData() {
     to.left = from.left;
     to.right = from.right;
   };
-  fullData.recalculate = [this] { recalculation.RecalculateSuggestions(); };
   fullData.captureLater = [this, copyCurve](FullData& d) {
     copyCurve(eqSuggestion.parametric, d.spectra[4]);
     copyCurve(eqSuggestion.check, d.spectra[5]);

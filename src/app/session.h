@@ -19,6 +19,7 @@
 #include "core/mastering_stages.h"
 #include "core/startup.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "core/system_info.h"
 #include "dsp/compressor.h"
 #include "dsp/compressor_bands.h"
@@ -81,6 +82,7 @@ class Session {
   Messenger messenger;
   Clock clock;
   Status status;
+  SuggestionInputs inputs;  // what the suggestions are computed from; the recalculation listens
   SystemInfo systemInfo;
   AlwaysTimer alwaysTimer;
   SoundDevices soundDevices;

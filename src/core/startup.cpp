@@ -40,10 +40,11 @@ QString freeSpaceWarning(std::uint64_t freeBytes) {
          "Clean up your disk and create more space for QELM to work with.\n\r\n\rPress Ok to Continue.";
 }
 
-Startup::Startup(ControlModel& model, Status& status, Messenger& messenger, SystemInfo& info, const Clock& clock,
-                 AudioDevices* devices)
+Startup::Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
+                 const Clock& clock, AudioDevices* devices)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       messenger_(messenger),
       info_(info),
       clock_(clock),
@@ -190,7 +191,7 @@ void Startup::FormShow() {
 void Startup::FormActivate(bool createLaunchers) {
   if (createLaunchers && desktopIcon_.isChecked()) writeLauncher(desktopFolder(), executable_);
   if (createLaunchers && startupIcon_.isChecked()) writeLauncher(startMenuFolder(), executable_);
-  run(hooks.activate);
+  inputs_.changed();
   status_.settingsLoading = false;
   status_.ReportStatus();
   clock_.wait(100);

@@ -9,6 +9,7 @@
 #include "core/control_model.h"
 #include "core/program_folder.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "core/system_info.h"
 
 namespace qelm {
@@ -22,7 +23,6 @@ struct StartupHooks {
   std::function<void()> clearSlots;              // show: neither Source nor Reference loaded
   std::function<void()> showFileBrowser;         // show: browser folders
   std::function<void()> selectBandLayout;        // show: apply the selected band layout
-  std::function<void()> activate;                // activate: compressor set-up, recalculation
   std::function<void()> stopChains;              // close: stop the three players
   std::function<void()> closeOutput;             // close: release the sound device
   std::function<int()> storedDevice;             // the device index kept in the options, -1 for none
@@ -36,8 +36,8 @@ class Startup {
  public:
   static constexpr std::uint64_t kMinFreeBytes = 2500000000ull;
 
-  Startup(ControlModel& model, Status& status, Messenger& messenger, SystemInfo& info, const Clock& clock,
-          AudioDevices* devices);
+  Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
+          const Clock& clock, AudioDevices* devices);
 
   StartupHooks hooks;
 
@@ -59,6 +59,7 @@ class Startup {
  private:
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Messenger& messenger_;
   SystemInfo& info_;
   const Clock& clock_;

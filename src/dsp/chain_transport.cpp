@@ -121,7 +121,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
     if (r != chain_.allReaders().front()) continue;
     r->onClose = [this] {
       // During a render the recorder ends the run when its input ends; the return stops the chains.
-      if (renderActive.load() && output_.MMTrigger1.isRunning()) return;
+      if (renderActive.load() && output_.recorder.isRunning()) return;
       postQueued([this] { endOfFileReached(); });
     };
   }
@@ -154,7 +154,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
   if (auto* show = model_.findAs<CheckBox>(names::kShowAudioFilename1); show && show->isChecked())
     model_.mainTab().setWindowTitle("QELM Sonvarra -" + path);
   fileLabel.setText(QFileInfo(path).fileName());
-  output_.WaveOut.close();
+  output_.soundOut.close();
   status_.report(loadingText);
   QString found;
   status_.processingOn();
@@ -191,7 +191,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
 }
 
 void ChainTransport::play() {
-  if (!output_.WaveOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.", "QELM Error");
+  if (!output_.soundOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.", "QELM Error");
   if (clearLevelRecords) clearLevelRecords();
   output_.connect(&chain_.ring);
   if (!loaded) {
@@ -205,25 +205,25 @@ void ChainTransport::play() {
     if (playStarted) playStarted();
     return;
   }
-  if (output_.WaveOut.isPlaying()) return;
+  if (output_.soundOut.isPlaying()) return;
   output_.toSoundCard();
   for (int c = 0; c < 2; ++c) {
     current[c].set(false);
     displayCurrent[c].set(false);
   }
   chain_.resetComponents();
-  output_.WaveOut.start();
+  output_.soundOut.start();
   playing = true;
   if (playStarted) playStarted();
 }
 
 void ChainTransport::pauseToggle() {
   if (paused) {
-    output_.WaveOut.restart();
+    output_.soundOut.restart();
     paused = false;
     playing = true;
   } else {
-    output_.WaveOut.pause();
+    output_.soundOut.pause();
     paused = true;
     playing = false;
   }
@@ -236,10 +236,10 @@ void ChainTransport::stop() {
   if (auto* l = model_.findAs<Label>(names::kLedlabelDSPloudnessstatus)) l->setText(Status::loudnessIdleText());
   seekTimer_.stop();
   seekDirection = 0;
-  output_.WaveOut.close();
+  output_.soundOut.close();
   chain_.stopReaders();
-  output_.MMTrigger1.close();
-  output_.MMWaveFile2.stop();
+  output_.recorder.close();
+  output_.recordingFile.stop();
   resetProgressBars();
   playing = false;
   paused = false;
@@ -263,7 +263,7 @@ void ChainTransport::resetProgressBars() {
 void ChainTransport::userStopCommand() {
   if (userStopped) userStopped();
   userStop = true;
-  output_.WaveOut.silence();
+  output_.soundOut.silence();
   stop();
 }
 
@@ -366,11 +366,11 @@ void ChainTransport::connectorTrigger() {
 void ChainTransport::endOfFileReached() {
   if (fileEnded) fileEnded();
   // What the sound server already holds is the end of the file: let it play out.
-  if (!renderActive.load() && output_.connected() == &chain_.ring) output_.WaveOut.finish();
+  if (!renderActive.load() && output_.connected() == &chain_.ring) output_.soundOut.finish();
   if (endOfFile) endOfFile();
   chain_.stopReaders();
-  output_.MMTrigger1.close();
-  output_.MMWaveFile2.stop();
+  output_.recorder.close();
+  output_.recordingFile.stop();
   resetProgressBars();
   renderActive = false;
   if (stopAllChains && config_.endStopsAllChains) stopAllChains();

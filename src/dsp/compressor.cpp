@@ -149,8 +149,8 @@ void Compressor::applyLayout() {
   chain_.playing = false;
   for (ProgressBar* p : chain_.masterProgressBars()) p->setPosition(0);
   if (ProgressBar* p = chain_.progressBar()) p->setPosition(0);
-  faders.CslL.setPosition(0);
-  faders.CslR.setPosition(0);
+  faders.inputLevel.setPosition(0);
+  faders.inputBalance.setPosition(0);
   // 2. to 4.
   chain.unload();
   shared_.activeBands = layout_.bands;
@@ -202,7 +202,8 @@ void Compressor::prepareRender(RenderKind kind) {
   }
   post(CompressorRequests::RepeatCount);
   if (faderResetBox_.isChecked())
-    for (TrackBar* f : {&faders.CslL, &faders.CslR, &faders.CsoutL, &faders.CsoutR}) f->setPosition(0);
+    for (TrackBar* f : {&faders.inputLevel, &faders.inputBalance, &faders.outputLevel, &faders.outputBalance})
+      f->setPosition(0);
   setAllThresholds(CompressorProcessing::kHuntingStartThreshold);
   huntingModeOn();
   post(CompressorRequests::ClearReductions | CompressorRequests::ClearLevels);
@@ -246,7 +247,7 @@ void Compressor::refresh() {
   const CompressorReadout& r = processing.readout.front();
   const bool running = pulled();
   view.show(r, running);
-  if (faders.CslL.position() != shared_.inputLevel.load()) faders.showInputLevel(shared_.inputLevel.load());
+  if (faders.inputLevel.position() != shared_.inputLevel.load()) faders.showInputLevel(shared_.inputLevel.load());
   if (running) {
     if (ProgressBar* p = chain_.progressBar()) p->setPosition(r.progress);
     if (chain_.automaticMastering && chain_.automaticMastering())

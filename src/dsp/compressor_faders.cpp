@@ -22,44 +22,44 @@ QString CompressorFaders::balanceText(int position) {
 }
 
 CompressorFaders::CompressorFaders(ControlModel& model, CompressorChain& chain, CompressorShared& shared)
-    : CslL(model.trackBar({"CslL", "Input Level", pages::kCompressorPlayer, "Input"}, -16383, 16383, 0)),
-      CslR(model.trackBar({"CslR", "Input Balance", pages::kCompressorPlayer, "Input"}, -16383, 16383, 0)),
-      CsoutL(model.trackBar({"CsoutL", "Output Level", pages::kCompressorPlayer, "Output"}, -16383, 16383, 0)),
-      CsoutR(model.trackBar({"CsoutR", "Output Balance", pages::kCompressorPlayer, "Output"}, -16383, 16383, 0)),
+    : inputLevel(model.trackBar({"CslL", "Input Level", pages::kCompressorPlayer, "Input"}, -16383, 16383, 0)),
+      inputBalance(model.trackBar({"CslR", "Input Balance", pages::kCompressorPlayer, "Input"}, -16383, 16383, 0)),
+      outputLevel(model.trackBar({"CsoutL", "Output Level", pages::kCompressorPlayer, "Output"}, -16383, 16383, 0)),
+      outputBalance(model.trackBar({"CsoutR", "Output Balance", pages::kCompressorPlayer, "Output"}, -16383, 16383, 0)),
       inputLevelText(model.label({"CslLText", "", pages::kCompressorPlayer, "Input"}, levelText(0))),
       inputBalanceText(model.label({"CslRText", "", pages::kCompressorPlayer, "Input"}, balanceText(0))),
       outputLevelText(model.label({"CsoutLText", "", pages::kCompressorPlayer, "Output"}, "0.00")),
       outputBalanceText(model.label({"CsoutRText", "", pages::kCompressorPlayer, "Output"}, balanceText(0))),
       chain_(chain),
       shared_(shared) {
-  CslL.setReaction([this] {
-    shared_.inputLevel = CslL.position();
+  inputLevel.setReaction([this] {
+    shared_.inputLevel = inputLevel.position();
     applyInput();
-    inputLevelText.setText(levelText(CslL.position()));
+    inputLevelText.setText(levelText(inputLevel.position()));
   });
-  CslR.setReaction([this] {
-    for (Volume& v : chain_.Cv) v.setPanning(CslR.position());
-    inputBalanceText.setText(balanceText(CslR.position()));
+  inputBalance.setReaction([this] {
+    for (Volume& v : chain_.Cv) v.setPanning(inputBalance.position());
+    inputBalanceText.setText(balanceText(inputBalance.position()));
   });
-  CsoutL.setReaction([this] {
-    chain_.Coutvol1.setVolume(CsoutL.position() + 16383);
-    outputLevelText.setText(CsoutL.position() == 0 ? QString("0.00") : levelText(CsoutL.position()));
+  outputLevel.setReaction([this] {
+    chain_.Coutvol1.setVolume(outputLevel.position() + 16383);
+    outputLevelText.setText(outputLevel.position() == 0 ? QString("0.00") : levelText(outputLevel.position()));
   });
-  CsoutR.setReaction([this] {
-    chain_.Coutvol1.setPanning(CsoutR.position());
-    outputBalanceText.setText(balanceText(CsoutR.position()));
+  outputBalance.setReaction([this] {
+    chain_.Coutvol1.setPanning(outputBalance.position());
+    outputBalanceText.setText(balanceText(outputBalance.position()));
   });
   // Clicking a text puts its fader back to 0.
-  inputLevelText.setReaction([this] { CslL.setPosition(0); });
-  inputBalanceText.setReaction([this] { CslR.setPosition(0); });
-  outputLevelText.setReaction([this] { CsoutL.setPosition(0); });
-  outputBalanceText.setReaction([this] { CsoutR.setPosition(0); });
-  model.menuCommand(kMenu, "Input Volume 0 db", [this] { CslL.setPosition(0); });
-  model.menuCommand(kMenu, "Master Volume 0 dB", [this] { CsoutL.setPosition(0); });
-  model.menuCommand(kMenu, "Input Volume -3 dB", [this] { CslL.setPosition(kMinus3Db); });
-  model.menuCommand(kMenu, "Master Volume -3 dB", [this] { CsoutL.setPosition(kMinus3Db); });
-  model.menuCommand(kMenu, "Input Balance 0 dB", [this] { CslR.setPosition(0); });
-  model.menuCommand(kMenu, "Master Balance 0dB", [this] { CsoutR.setPosition(0); });
+  inputLevelText.setReaction([this] { inputLevel.setPosition(0); });
+  inputBalanceText.setReaction([this] { inputBalance.setPosition(0); });
+  outputLevelText.setReaction([this] { outputLevel.setPosition(0); });
+  outputBalanceText.setReaction([this] { outputBalance.setPosition(0); });
+  model.menuCommand(kMenu, "Input Volume 0 db", [this] { inputLevel.setPosition(0); });
+  model.menuCommand(kMenu, "Master Volume 0 dB", [this] { outputLevel.setPosition(0); });
+  model.menuCommand(kMenu, "Input Volume -3 dB", [this] { inputLevel.setPosition(kMinus3Db); });
+  model.menuCommand(kMenu, "Master Volume -3 dB", [this] { outputLevel.setPosition(kMinus3Db); });
+  model.menuCommand(kMenu, "Input Balance 0 dB", [this] { inputBalance.setPosition(0); });
+  model.menuCommand(kMenu, "Master Balance 0dB", [this] { outputBalance.setPosition(0); });
 }
 
 void CompressorFaders::applyInput() {
@@ -70,8 +70,8 @@ void CompressorFaders::applyInput() {
 }
 
 void CompressorFaders::showInputLevel(int position) {
-  CslL.setPosition(position, Notify::Silent);
-  inputLevelText.setText(levelText(CslL.position()));
+  inputLevel.setPosition(position, Notify::Silent);
+  inputLevelText.setText(levelText(inputLevel.position()));
 }
 
 }  // namespace qelm

@@ -24,10 +24,10 @@ class CompressorFaders {
   // Every band volume stage from the faders (after a layout change).
   void applyInput();
 
-  TrackBar& CslL;
-  TrackBar& CslR;
-  TrackBar& CsoutL;
-  TrackBar& CsoutR;
+  TrackBar& inputLevel;
+  TrackBar& inputBalance;
+  TrackBar& outputLevel;
+  TrackBar& outputBalance;
   Label& inputLevelText;
   Label& inputBalanceText;
   Label& outputLevelText;

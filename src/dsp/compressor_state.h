@@ -87,7 +87,7 @@ struct CompressorShared {
   std::atomic<bool> startFromSuggestion{false};  // the start values hold averages to start from
   std::atomic<float> controlFactor{1};
   std::atomic<int> requiredSeconds{15};
-  std::atomic<int> inputLevel{0};  // position of the input level fader `CslL`
+  std::atomic<int> inputLevel{0};  // position of the input level fader (`CslL`)
   CompressorRequests requests;
 };
 

@@ -21,12 +21,12 @@ std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
 }
 }  // namespace
 
-EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout, BandGains& gains, EqChain& chain,
-                         ChainTransport& transport)
-    : SVl1(model.trackBar({"SVl1", "Left", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
-      SVr1(model.trackBar({"SVr1", "Right", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
-      SLn1(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
-      SRn1(model.edit({"SRn1", "Right dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
+EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout,
+                         BandGains& gains, EqChain& chain, ChainTransport& transport)
+    : inputGainLeft(model.trackBar({"SVl1", "Left", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
+      inputGainRight(model.trackBar({"SVr1", "Right", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
+      inputGainLeftDb(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
+      inputGainRightDb(model.edit({"SRn1", "Right dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
       DSPEQstatus(model.label({"DSPEQstatus", "Status", pages::kEqPlayer, "Player"}, "Idle.    ")),
       autoLowerGain(model.sharedCheckBox(
           {"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", pages::kEqOptions, "Hunting"}, true)),
@@ -43,6 +43,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
                                 pages::kEqOptions, "Realtime"})),
       realtimeChart(model.chart({"DSPEQChart", "DSP-EQ Realtime", pages::kEqPlayer, "Realtime EQ"}, 5)),
       status_(status),
+      inputs_(inputs),
       layout_(layout),
       gains_(gains),
       chain_(chain),
@@ -65,8 +66,8 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, BandLayout& layout
   realtimeChart.setSeriesStyle(4, "0 dB", true, colours::black());
   realtimeChart.setAxisX({false, 10, 22050, true, "Hz"});
   realtimeChart.setAxisY({true, 0, 1, false, "dB"});
-  SVl1.setReaction([this] { fadersMoved(); });
-  SVr1.setReaction([this] { fadersMoved(); });
+  inputGainLeft.setReaction([this] { fadersMoved(); });
+  inputGainRight.setReaction([this] { fadersMoved(); });
   for (const char* page : {pages::kEqPlayer, pages::kEqOptions}) {
     Button& b = model.button({"", "EQ On", page, "Equalizer"});
     b.setReaction([this] { toggleEnabled(); });
@@ -119,32 +120,33 @@ void EqProcessor::toggleEnabled() {
   const QString text = on ? "EQ On" : "EQ Off";
   for (Button* b : onOff_) b->setCaption(text);
   status_.report("DSP-EQ : " + text);
-  if (recalculate) recalculate();
+  inputs_.changed();
 }
 
 void EqProcessor::setFaders(int position) { setFaders(position, position); }
 
 void EqProcessor::setFaders(int left, int right) {
-  SVl1.setPosition(std::clamp(left, -16383, 16383), Notify::Silent);
-  SVr1.setPosition(std::clamp(right, -16383, 16383), Notify::Silent);
+  inputGainLeft.setPosition(std::clamp(left, -16383, 16383), Notify::Silent);
+  inputGainRight.setPosition(std::clamp(right, -16383, 16383), Notify::Silent);
   fadersMoved();
 }
 
 void EqProcessor::faderStep(double delta) {
-  setFaders(int(roundHalfEven(SVl1.position() + delta)), int(roundHalfEven(SVr1.position() + delta)));
+  setFaders(int(roundHalfEven(inputGainLeft.position() + delta)),
+            int(roundHalfEven(inputGainRight.position() + delta)));
 }
 
 void EqProcessor::resetFadersForHunting() {
   setFaders(0);
-  SLn1.setText("00.0", Notify::Silent);
-  SRn1.setText("00.0", Notify::Silent);
+  inputGainLeftDb.setText("00.0", Notify::Silent);
+  inputGainRightDb.setText("00.0", Notify::Silent);
 }
 
 void EqProcessor::fadersMoved() {
-  chain_.Vl1.setVolume(SVl1.position() + 16383);
-  chain_.Vr1.setVolume(SVr1.position() + 16383);
-  SLn1.setText(faderText(SVl1.position()), Notify::Silent);
-  SRn1.setText(faderText(SVr1.position()), Notify::Silent);
+  chain_.Vl1.setVolume(inputGainLeft.position() + 16383);
+  chain_.Vr1.setVolume(inputGainRight.position() + 16383);
+  inputGainLeftDb.setText(faderText(inputGainLeft.position()), Notify::Silent);
+  inputGainRightDb.setText(faderText(inputGainRight.position()), Notify::Silent);
 }
 
 void EqProcessor::resetGains(bool left, bool right) {
@@ -206,7 +208,7 @@ void EqProcessor::HuntingStep() {
   const bool lower = (autoLowerGain.isChecked() && hunting) || (autoLowerGainPlay.isChecked() && !mastering);
   if (!lower || !(transport_.latched[0].isRed() || transport_.latched[1].isRed())) return;
   const int step = int(roundHalfEven(kHuntingStep));
-  setFaders(SVl1.position() - step, SVr1.position() - step);
+  setFaders(inputGainLeft.position() - step, inputGainRight.position() - step);
   transport_.latched[0].set(false);
   transport_.latched[1].set(false);
   onMainThread([this] { status_.report("DSP-EQ : Hunting - Lowering Gain for Overflows."); });

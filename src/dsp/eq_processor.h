@@ -10,6 +10,7 @@
 #include "analysis/band_layout.h"
 #include "core/control_model.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "dsp/chain_transport.h"
 #include "dsp/chains.h"
 
@@ -23,8 +24,8 @@ class EqProcessor {
   static constexpr double kHuntingStep = 833.372315;
   static constexpr double kFaderStep = 183.9;
 
-  EqProcessor(ControlModel& model, Status& status, BandLayout& layout, BandGains& gains, EqChain& chain,
-              ChainTransport& transport);
+  EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout, BandGains& gains,
+              EqChain& chain, ChainTransport& transport);
 
   // The layout's filter items into `EQl` and `EQr` (run whenever they are rebuilt).
   void applyFilterItems();
@@ -47,10 +48,10 @@ class EqProcessor {
   void setMode(EqMode mode);
   EqMode mode() const { return mode_.load(std::memory_order_relaxed); }
 
-  TrackBar& SVl1;
-  TrackBar& SVr1;
-  Edit& SLn1;
-  Edit& SRn1;
+  TrackBar& inputGainLeft;
+  TrackBar& inputGainRight;
+  Edit& inputGainLeftDb;
+  Edit& inputGainRightDb;
   Label& DSPEQstatus;
   CheckBox& autoLowerGain;
   CheckBox& autoLowerGainPlay;
@@ -61,7 +62,6 @@ class EqProcessor {
 
   std::function<bool()> automaticMastering;
   std::function<bool()> referenceLoaded;
-  std::function<void()> recalculate;
   // The suggested gains of band k in dB, left and right (the realtime chart's second pair).
   std::function<std::pair<double, double>(int band)> suggestedGain;
 
@@ -75,6 +75,7 @@ class EqProcessor {
   void fadersMoved();
   void resetGains(bool left, bool right);
   Status& status_;
+  SuggestionInputs& inputs_;
   BandLayout& layout_;
   BandGains& gains_;
   EqChain& chain_;

@@ -20,21 +20,24 @@ QString withDb(int position, const QString& text) { return position == 0 ? QStri
 LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messenger& messenger, LoudnessChain& chain,
                                      ChainTransport& transport, LoudnessPresets& presets)
     : meters(model, stages, transport),
-      LLslL(model.trackBar({"LLslL", "Gain", pages::kLoudnessControls, "Gain"}, loudness::kGainMin, loudness::kGainMax,
-                           0)),
-      L1LoudGain(model.trackBar({"L1LoudGain", "Gain", pages::kMixingLoudness, "Gain and Balance"}, loudness::kGainMin,
-                                loudness::kGainMax, 0)),
-      LLslR(model.trackBar({"LLslR", "Balance", pages::kLoudnessControls, "Balance"}, loudness::kBalanceMin,
-                           loudness::kBalanceMax, 0)),
-      LslR1(model.trackBar({"LslR1", "Balance", pages::kLoudnessPlayer, "Balance"}, loudness::kBalanceMin,
-                           loudness::kBalanceMax, 0)),
-      Llbal1(model.trackBar({"Llbal1", "Balance", pages::kMixingLoudness, "Gain and Balance"}, loudness::kBalanceMin,
-                            loudness::kBalanceMax, 0)),
-      LsoutL(model.trackBar({"LsoutL", "Output Level", pages::kLoudnessControls, "Output"}, -16383, 16383, 0)),
-      LsoutR(model.trackBar({"LsoutR", "Output Balance", pages::kLoudnessControls, "Output"}, -16383, 16383, 0)),
-      LSLth1L(model.trackBar({"LSLth1L", "Rms Limiter", pages::kTubes, "Tube RMS"}, 29200, 32767, 32767)),
-      LSLth2L(model.trackBar({"LSLth2L", "Peak Limiter", pages::kTubes, "Tube Peak"}, 29200, 32767, 32767)),
-      LSLmargin1M(
+      gainFader(model.trackBar({"LLslL", "Gain", pages::kLoudnessControls, "Gain"}, loudness::kGainMin,
+                               loudness::kGainMax, 0)),
+      mixingGainFader(model.trackBar({"L1LoudGain", "Gain", pages::kMixingLoudness, "Gain and Balance"},
+                                     loudness::kGainMin, loudness::kGainMax, 0)),
+      balanceFader(model.trackBar({"LLslR", "Balance", pages::kLoudnessControls, "Balance"}, loudness::kBalanceMin,
+                                  loudness::kBalanceMax, 0)),
+      playerBalanceFader(model.trackBar({"LslR1", "Balance", pages::kLoudnessPlayer, "Balance"}, loudness::kBalanceMin,
+                                        loudness::kBalanceMax, 0)),
+      mixingBalanceFader(model.trackBar({"Llbal1", "Balance", pages::kMixingLoudness, "Gain and Balance"},
+                                        loudness::kBalanceMin, loudness::kBalanceMax, 0)),
+      outputLevelFader(
+          model.trackBar({"LsoutL", "Output Level", pages::kLoudnessControls, "Output"}, -16383, 16383, 0)),
+      outputBalanceFader(
+          model.trackBar({"LsoutR", "Output Balance", pages::kLoudnessControls, "Output"}, -16383, 16383, 0)),
+      rmsLimiterThreshold(model.trackBar({"LSLth1L", "Rms Limiter", pages::kTubes, "Tube RMS"}, 29200, 32767, 32767)),
+      peakLimiterThreshold(
+          model.trackBar({"LSLth2L", "Peak Limiter", pages::kTubes, "Tube Peak"}, 29200, 32767, 32767)),
+      limiterMargin(
           model.trackBar({"LSLmargin1M", "Brickwall Limiter", pages::kTubes, "Brickwall"}, 29200, 32767, 32767)),
       endAtMinus03(model.sharedCheckBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)",
                                          pages::kMasteringOptions, "Mastering"},
@@ -62,14 +65,15 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
                                         pages::kLoudnessOptions, "Auto Record"},
                                        true)) {
   // Faders.
-  for (TrackBar* f : {&LLslL, &L1LoudGain}) f->setReaction([this, f] { setGain(f->position()); });
-  for (TrackBar* f : {&LLslR, &LslR1, &Llbal1}) f->setReaction([this, f] { setBalance(f->position()); });
-  for (TrackBar* f : {&LsoutL, &LsoutR}) f->setReaction([this] { outputChanged(); });
+  for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setReaction([this, f] { setGain(f->position()); });
+  for (TrackBar* f : {&balanceFader, &playerBalanceFader, &mixingBalanceFader})
+    f->setReaction([this, f] { setBalance(f->position()); });
+  for (TrackBar* f : {&outputLevelFader, &outputBalanceFader}) f->setReaction([this] { outputChanged(); });
   // Limiter sliders, wheels and switches.
   thresholdText_ = {&model.label({"LSLth1LText", "Rms Limiter", pages::kTubes, "Tube RMS"}),
                     &model.label({"LSLth2LText", "Peak Limiter", pages::kTubes, "Tube Peak"}),
                     &model.label({"LSLmargin1MText", "Brickwall Limiter", pages::kTubes, "Brickwall"})};
-  const std::array<TrackBar*, 3> sliders = {&LSLth1L, &LSLth2L, &LSLmargin1M};
+  const std::array<TrackBar*, 3> sliders = {&rmsLimiterThreshold, &peakLimiterThreshold, &limiterMargin};
   for (int i = 0; i < 3; ++i) {
     sliders[i]->setReaction([this] { thresholdsChanged(); });
     // A click on a threshold's text sets its slider to 0 dB.
@@ -150,12 +154,12 @@ void LoudnessProcessor::declareCommands(ControlModel& model) {
   model.menuCommand(kMenu, "Copy Balance Suggestion",
                     [this] { copyBalance("DSP-Loudness : Balance Suggestion Copyed."); });
 
-  auto gainZero = [this] { LLslL.setPosition(0); };
+  auto gainZero = [this] { gainFader.setPosition(0); };
   auto balanceZero = [this] { setBalance(0); };
   model.menuCommand(kMenu, "Loudness Gain 0 dB", reporting("DSP-Loudness : Reset Gain.", gainZero));
   model.menuCommand(kMenu, "Loudness Balance 0 dB", reporting("DSP-Loudness : Reset Balance.", balanceZero));
-  model.menuCommand(kMenu, "RMS Limiter Threshold 0 dB", [this] { LSLth1L.setPosition(32768); });
-  model.menuCommand(kMenu, "Peak Limiter 0 dB", [this] { LSLth2L.setPosition(32768); });
+  model.menuCommand(kMenu, "RMS Limiter Threshold 0 dB", [this] { rmsLimiterThreshold.setPosition(32768); });
+  model.menuCommand(kMenu, "Peak Limiter 0 dB", [this] { peakLimiterThreshold.setPosition(32768); });
   // Clicks on the texts and captions of the faders.
   for (Label* l :
        {&gainText_, &gainLabel_, &model.label({"LGainCaption", "", pages::kLoudnessControls, "Gain"}, "Gain")})
@@ -164,8 +168,8 @@ void LoudnessProcessor::declareCommands(ControlModel& model) {
                    &model.label({"LBalanceCaption", "", pages::kLoudnessControls, "Balance"}, "Balance"),
                    &model.label({"LRCaption", "", pages::kLoudnessControls, "Balance"}, "R")})
     l->setReaction(balanceZero);
-  outLevelText_.setReaction([this] { LsoutL.setPosition(-800); });
-  outBalanceText_.setReaction([this] { LsoutR.setPosition(-800); });
+  outLevelText_.setReaction([this] { outputLevelFader.setPosition(-800); });
+  outBalanceText_.setReaction([this] { outputBalanceFader.setPosition(-800); });
   // The brickwall's hold indicators go dark with its Reset buttons or a click on an indicator.
   for (int c = 0; c < 2; ++c) {
     const QString side = c == 0 ? "L" : "R";
@@ -179,7 +183,7 @@ void LoudnessProcessor::declareCommands(ControlModel& model) {
 
 void LoudnessProcessor::setGain(int position) {
   position = std::clamp(position, loudness::kGainMin, loudness::kGainMax);
-  for (TrackBar* f : {&LLslL, &L1LoudGain}) f->setPosition(position, Notify::Silent);
+  for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setPosition(position, Notify::Silent);
   stagePosition_ = loudness::stagePosition(position, stagePosition_);
   for (Volume* v : {&chain_.Lv2, &chain_.Lv3, &chain_.Lv4}) v->setVolume(stagePosition_ + 16383);
   showGain(position);
@@ -193,7 +197,8 @@ void LoudnessProcessor::showGain(int position) {
 
 void LoudnessProcessor::setBalance(int position) {
   position = std::clamp(position, loudness::kBalanceMin, loudness::kBalanceMax);
-  for (TrackBar* f : {&LLslR, &LslR1, &Llbal1}) f->setPosition(position, Notify::Silent);
+  for (TrackBar* f : {&balanceFader, &playerBalanceFader, &mixingBalanceFader})
+    f->setPosition(position, Notify::Silent);
   chain_.LV1.setPanning(position);
   showBalance(position);
 }
@@ -206,18 +211,18 @@ void LoudnessProcessor::showBalance(int position) {
 }
 
 void LoudnessProcessor::outputChanged() {
-  chain_.Lvolout1.setVolume(LsoutL.position() + 16383);
-  chain_.Lvolout1.setPanning(LsoutR.position());
-  outLevelText_.setText(loudness::gainText(LsoutL.position()));
-  outBalanceText_.setText(loudness::balanceText(LsoutR.position()));
+  chain_.Lvolout1.setVolume(outputLevelFader.position() + 16383);
+  chain_.Lvolout1.setPanning(outputBalanceFader.position());
+  outLevelText_.setText(loudness::gainText(outputLevelFader.position()));
+  outBalanceText_.setText(loudness::balanceText(outputBalanceFader.position()));
 }
 
 void LoudnessProcessor::thresholdsChanged() {
-  stages.setThreshold(LimiterStage::Rms, float(LSLth1L.position()));
-  stages.setThreshold(LimiterStage::Peak, float(LSLth2L.position()));
-  stages.setMargin(LSLmargin1M.position());
+  stages.setThreshold(LimiterStage::Rms, float(rmsLimiterThreshold.position()));
+  stages.setThreshold(LimiterStage::Peak, float(peakLimiterThreshold.position()));
+  stages.setMargin(limiterMargin.position());
   stages.setThreshold(LimiterStage::Tube, LoudnessStages::kTubeThreshold);
-  const std::array<TrackBar*, 3> sliders = {&LSLth1L, &LSLth2L, &LSLmargin1M};
+  const std::array<TrackBar*, 3> sliders = {&rmsLimiterThreshold, &peakLimiterThreshold, &limiterMargin};
   for (int i = 0; i < 3; ++i) thresholdText_[i]->setText(thresholdText(sliders[i]->position()));
 }
 
@@ -237,9 +242,9 @@ void LoudnessProcessor::applyLimiterPreset(const LimiterPreset& p) {
     meters.ratioText[s]->setText(QString::number(int(d.ratio)) + ":1");
   }
   // 2. The preset's thresholds.
-  LSLth1L.setPosition(p.rms, Notify::Silent);
-  LSLth2L.setPosition(p.peak, Notify::Silent);
-  LSLmargin1M.setPosition(p.brickwall, Notify::Silent);
+  rmsLimiterThreshold.setPosition(p.rms, Notify::Silent);
+  peakLimiterThreshold.setPosition(p.peak, Notify::Silent);
+  limiterMargin.setPosition(p.brickwall, Notify::Silent);
   thresholdsChanged();
   // 3. Its switches; the tube compressor always runs.
   const std::pair<LimiterStage, bool> on[] = {{LimiterStage::Rms, p.rmsOn},
@@ -254,12 +259,13 @@ void LoudnessProcessor::applyLimiterPreset(const LimiterPreset& p) {
 
 void LoudnessProcessor::reset() {
   meters.clearCharts();
-  for (TrackBar* s : {&LSLth1L, &LSLth2L, &LSLmargin1M}) s->setPosition(32767, Notify::Silent);
+  for (TrackBar* s : {&rmsLimiterThreshold, &peakLimiterThreshold, &limiterMargin})
+    s->setPosition(32767, Notify::Silent);
   thresholdsChanged();
   setGain(0);
   setBalance(0);
-  LsoutL.setPosition(0, Notify::Silent);
-  LsoutR.setPosition(0, Notify::Silent);
+  outputLevelFader.setPosition(0, Notify::Silent);
+  outputBalanceFader.setPosition(0, Notify::Silent);
   outputChanged();
 }
 
@@ -307,7 +313,7 @@ void LoudnessProcessor::prepareRender(bool balance, const QString& input) {
   if (faderReset.isChecked()) {
     setGain(0);
     setBalance(0);
-    LsoutR.setPosition(0, Notify::Silent);
+    outputBalanceFader.setPosition(0, Notify::Silent);
     outputChanged();
   }
   if (recomputeSuggestion) recomputeSuggestion();

@@ -67,16 +67,16 @@ class LoudnessProcessor {
   LoudnessStages stages;
   LoudnessMeters meters;
 
-  TrackBar& LLslL;
-  TrackBar& L1LoudGain;
-  TrackBar& LLslR;
-  TrackBar& LslR1;
-  TrackBar& Llbal1;
-  TrackBar& LsoutL;
-  TrackBar& LsoutR;
-  TrackBar& LSLth1L;
-  TrackBar& LSLth2L;
-  TrackBar& LSLmargin1M;
+  TrackBar& gainFader;
+  TrackBar& mixingGainFader;
+  TrackBar& balanceFader;
+  TrackBar& playerBalanceFader;
+  TrackBar& mixingBalanceFader;
+  TrackBar& outputLevelFader;
+  TrackBar& outputBalanceFader;
+  TrackBar& rmsLimiterThreshold;
+  TrackBar& peakLimiterThreshold;
+  TrackBar& limiterMargin;
   std::array<TrackBar*, 2> attackWheel{}, ratioWheel{};  // RMS, peak
   std::array<CheckBox*, 4> enabled{};                    // indexed by LimiterStage
   CheckBox& endAtMinus03;

@@ -1,7 +1,8 @@
 #pragma once
-// The shared output path: `MMDSPInterface9` takes the ring buffer of the chain in use and feeds
-// either `MMDSPInterface10` and the sound card (listening) or the trigger recorder writing through
-// `MMWaveFile2` (hunting and recording). Only one chain is connected at a time; the last wins.
+// The shared output path: `chainTap` takes the ring buffer of the chain in use and feeds either
+// `soundCardFeed` and the sound card (listening) or the trigger recorder writing through
+// `recordingFile` (hunting and recording). Only one chain is connected at a time; the last wins.
+// (Their component names were MMDSPInterface9, MMDSPInterface10, WaveOut, MMTrigger1, MMWaveFile2.)
 
 #include "dsp/engine/pass_through.h"
 #include "dsp/engine/sound_devices.h"
@@ -13,31 +14,31 @@ namespace qelm {
 
 class OutputPath {
  public:
-  explicit OutputPath(SoundDevices& devices) : WaveOut(devices) {
-    MMDSPInterface10.setInput(&MMDSPInterface9);
-    MMTrigger1.setOutput(&MMWaveFile2);
+  explicit OutputPath(SoundDevices& devices) : soundOut(devices) {
+    soundCardFeed.setInput(&chainTap);
+    recorder.setOutput(&recordingFile);
   }
 
-  // `MMDSPInterface9` takes this source (a chain's ring buffer).
-  void connect(AudioSource* source) { MMDSPInterface9.setInput(source); }
-  AudioSource* connected() const { return MMDSPInterface9.input(); }
-  // Listening: interface 9 -> interface 10 -> wave out; the recorder lets go of the path.
+  // `chainTap` takes this source (a chain's ring buffer).
+  void connect(AudioSource* source) { chainTap.setInput(source); }
+  AudioSource* connected() const { return chainTap.input(); }
+  // Listening: chain tap -> sound card feed -> sound out; the recorder lets go of the path.
   void toSoundCard() {
-    MMTrigger1.setInput(nullptr);
-    MMDSPInterface10.setInput(&MMDSPInterface9);
-    WaveOut.setInput(&MMDSPInterface10);
+    recorder.setInput(nullptr);
+    soundCardFeed.setInput(&chainTap);
+    soundOut.setInput(&soundCardFeed);
   }
-  // Rendering: `source` (interface 9, or a ring buffer directly) -> trigger recorder.
+  // Rendering: `source` (the chain tap, or a ring buffer directly) -> trigger recorder.
   void toRecorder(AudioSource* source) {
-    WaveOut.close();
-    MMDSPInterface10.setInput(nullptr);
-    MMTrigger1.setInput(source);
+    soundOut.close();
+    soundCardFeed.setInput(nullptr);
+    recorder.setInput(source);
   }
 
-  DspInterface MMDSPInterface9, MMDSPInterface10;
-  class WaveOut WaveOut;
-  TriggerRecorder MMTrigger1;
-  WaveWriter MMWaveFile2;
+  DspInterface chainTap, soundCardFeed;
+  WaveOut soundOut;
+  TriggerRecorder recorder;
+  WaveWriter recordingFile;
 };
 
 }  // namespace qelm

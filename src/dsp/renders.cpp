@@ -211,7 +211,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       s.outputFolder = QFileInfo(transportOf(p).chosenFile).absolutePath();
     };
   }
-  transport_.output.MMTrigger1.onStop = [this] { RecorderStopped(); };
+  transport_.output.recorder.onStop = [this] { RecorderStopped(); };
   transport_.clearRenderFlags = [this] { clearFlags(); };
   transport_.userStopped = [this] { endAutomaticSequences(); };
 }
@@ -330,7 +330,7 @@ bool Renders::start(RenderKind kind) {
   if (k.startTexts.size() > 1) status_.report(k.startTexts[1]);
   // 6. The render's own working copy.
   t.chain().unload();
-  transport_.output.WaveOut.close();
+  transport_.output.soundOut.close();
   const QString base = input.isEmpty() ? QString() : QFileInfo(dropLastFour(input)).fileName();
   workingCopy = input.isEmpty() ? QString() : QDir(folder_().temp()).filePath(base + "_sc.wav");
   if (!input.isEmpty() && QFileInfo::exists(input) && conversions_.convertToWav) {
@@ -362,7 +362,7 @@ bool Renders::start(RenderKind kind) {
   // 10.
   renderOutput = outputName(renderSource, kind);
   QFile::remove(renderOutput);
-  transport_.output.MMWaveFile2.setFileName(renderOutput);
+  transport_.output.recordingFile.setFileName(renderOutput);
   const bool huntingKind = kind == RenderKind::EqHunting || kind == RenderKind::CompressorHunting;
   if (huntingKind) {
     huntingOutput = renderOutput;
@@ -379,7 +379,7 @@ bool Renders::start(RenderKind kind) {
   // 12.
   for (int i = 3; i < k.startTexts.size(); ++i) status_.report(k.startTexts[i]);
   AudioSource* source = kind == RenderKind::CompressorRecording ? static_cast<AudioSource*>(&t.chain().ring)
-                                                                : &transport_.output.MMDSPInterface9;
+                                                                : &transport_.output.chainTap;
   if (kind == RenderKind::CompressorRecording) transport_.output.connect(&t.chain().ring);
   transport_.output.toRecorder(source);
   transport_.setRendering(&t);
@@ -401,8 +401,8 @@ bool Renders::start(RenderKind kind) {
       if (compressorModeText) compressorStatus.setText(compressorModeText());
       break;
   }
-  if (!transport_.output.MMTrigger1.start()) {
-    messenger_.message(QString("%1 cannot be written: %2").arg(renderOutput, transport_.output.MMTrigger1.error()));
+  if (!transport_.output.recorder.start()) {
+    messenger_.message(QString("%1 cannot be written: %2").arg(renderOutput, transport_.output.recorder.error()));
     s.pass = RenderPass::None;
     t.renderActive = false;
     status_.EndProcessing();
@@ -472,9 +472,9 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
 }
 
 void Renders::releaseWriter() {
-  transport_.output.MMTrigger1.close();
-  transport_.output.MMWaveFile2.stop();
-  transport_.output.MMWaveFile2.setFileName(QString());
+  transport_.output.recorder.close();
+  transport_.output.recordingFile.stop();
+  transport_.output.recordingFile.setFileName(QString());
 }
 
 void Renders::copyToOutputFolder(const QString& file, const QString& folder) {

@@ -122,17 +122,17 @@ Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, 
   compressor = make(compressorConfig(), compressorChain);
   loudness = make(loudnessConfig(), loudnessChain);
 
-  output.MMDSPInterface10.onBufferFilled = [this](Sample*, int) {
+  output.soundCardFeed.onBufferFilled = [this](Sample*, int) {
     if (ChainTransport* t = listening()) t->triggerConnector();
   };
-  output.MMTrigger1.onBufferFilled = [this](Sample*, int) {
+  output.recorder.onBufferFilled = [this](Sample*, int) {
     if (ChainTransport* t = rendering_.load()) t->triggerConnector();
   };
-  output.MMTrigger1.onInputEnded = [this] {
+  output.recorder.onInputEnded = [this] {
     ChainTransport* t = rendering_.load();
     return t && t->inputEnded();
   };
-  output.MMWaveFile2.onClose = [this] {
+  output.recordingFile.onClose = [this] {
     for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->renderActive = false;
   };
 
@@ -144,8 +144,8 @@ Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, 
 }
 
 Transport::~Transport() {
-  output.MMTrigger1.onStop = nullptr;
-  output.MMTrigger1.stop();
+  output.recorder.onStop = nullptr;
+  output.recorder.stop();
 }
 
 ChainTransport* Transport::listening() {
@@ -173,13 +173,13 @@ void Transport::stopAll() {
 
 void Transport::stopPlayers() {
   if (userStopped) userStopped();
-  output.WaveOut.close();
-  output.WaveOut.silence();
+  output.soundOut.close();
+  output.soundOut.silence();
   for (Chain* c :
        {static_cast<Chain*>(&eqChain), static_cast<Chain*>(&compressorChain), static_cast<Chain*>(&loudnessChain)})
     c->stopReaders();
-  output.MMTrigger1.close();
-  output.MMWaveFile2.stop();
+  output.recorder.close();
+  output.recordingFile.stop();
   for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) {
     t->loaded = false;
     t->renderActive = false;

@@ -29,7 +29,7 @@ class Transport {
   void stopAllChains();
   // The chain whose connector the recorder triggers during a render.
   void setRendering(ChainTransport* chain) { rendering_ = chain; }
-  bool renderRunning() const { return output.MMTrigger1.isRunning(); }
+  bool renderRunning() const { return output.recorder.isRunning(); }
 
   std::function<void()> stopSequencer;     // tells the mastering sequencer to stop
   std::function<void()> clearRenderFlags;  // the renders' loaded, run and kind flags

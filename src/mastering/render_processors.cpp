@@ -32,10 +32,10 @@ void RenderProcessors::stop() {
   // Without a stage phase the return of a stopped pass starts no further pass.
   renders_.endSequences();
   renders_.clearFlags();
-  transport_.output.WaveOut.close();
-  transport_.output.WaveOut.silence();
-  transport_.output.MMTrigger1.close();
-  transport_.output.MMWaveFile2.stop();
+  transport_.output.soundOut.close();
+  transport_.output.soundOut.silence();
+  transport_.output.recorder.close();
+  transport_.output.recordingFile.stop();
   for (Chain* c : {static_cast<Chain*>(&transport_.eqChain), static_cast<Chain*>(&transport_.compressorChain),
                    static_cast<Chain*>(&transport_.loudnessChain)})
     c->stopReaders();
@@ -73,9 +73,9 @@ void RenderProcessors::closeFiles() {
     t->chain().unload();
     t->loaded = false;
   }
-  transport_.output.MMTrigger1.close();
-  transport_.output.MMWaveFile2.stop();
-  transport_.output.MMWaveFile2.setFileName(QString());
+  transport_.output.recorder.close();
+  transport_.output.recordingFile.stop();
+  transport_.output.recordingFile.setFileName(QString());
   for (ProcessorRenderState& s : renders_.state) {
     s.loadedFile.clear();
     s.loadedByCommand = false;

@@ -7,9 +7,14 @@
 
 namespace qelm {
 
-OptionsPage::OptionsPage(ControlModel& model, Status& status, Messenger& messenger, OptionsFile& options,
-                         Startup& startup, std::function<ProgramFolder()> folder)
-    : status_(status), messenger_(messenger), options_(options), startup_(startup), folder_(std::move(folder)) {
+OptionsPage::OptionsPage(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
+                         OptionsFile& options, Startup& startup, std::function<ProgramFolder()> folder)
+    : status_(status),
+      inputs_(inputs),
+      messenger_(messenger),
+      options_(options),
+      startup_(startup),
+      folder_(std::move(folder)) {
   const QString loaded = "QELM Status : QELM Options are Loaded.";
   model.button({"Button41", "Load Options", pages::kProgramOptions, "Options File"}).setReaction([this] {
     load("QELM Status : Load Options.", QString());
@@ -117,7 +122,7 @@ void OptionsPage::load(const QString& before, const QString& after) {
 void OptionsPage::save(const QString& before, bool recalc, const QString& after) {
   status_.report(before);
   const bool saved = options_.SaveOptions();
-  if (recalc && recalculate && !(recalculating && recalculating())) recalculate();
+  if (recalc) inputs_.changed();
   if (!after.isEmpty() && saved) status_.report(after);
 }
 

@@ -2,28 +2,27 @@
 // The commands of the options page: load, save, defaults, the default audio folder, launchers,
 // sound card reset, decimals and exit.
 
+#include <functional>
+
 #include "core/audio_devices.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/startup.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "settings/options_file.h"
-
-#include <functional>
 
 namespace qelm {
 
 class OptionsPage {
  public:
-  OptionsPage(ControlModel& model, Status& status, Messenger& messenger, OptionsFile& options, Startup& startup,
-              std::function<ProgramFolder()> folder);
+  OptionsPage(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, OptionsFile& options,
+              Startup& startup, std::function<ProgramFolder()> folder);
 
   void ResetSoundcard();
   void SetUserDirectory();
   void SetUserDirectoryByFile();
 
-  std::function<void()> recalculate;
-  std::function<bool()> recalculating;
   std::function<void()> soundcardReset;  // loudness mode again and the loaded file's scans
   std::function<void()> exitProgram;
   std::function<QString()> executable;
@@ -32,6 +31,7 @@ class OptionsPage {
   void load(const QString& before, const QString& after);
   void save(const QString& before, bool recalc, const QString& after);
   Status& status_;
+  SuggestionInputs& inputs_;
   Messenger& messenger_;
   OptionsFile& options_;
   Startup& startup_;

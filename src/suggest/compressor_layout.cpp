@@ -34,8 +34,9 @@ QStringList listItems() {
 }
 }  // namespace
 
-CompressorLayout::CompressorLayout(ControlModel& model, Status& status)
+CompressorLayout::CompressorLayout(ControlModel& model, Status& status, SuggestionInputs& inputs)
     : status_(status),
+      inputs_(inputs),
       list19_(model.comboBox({"ComboBox19", "Compressor Layout", pages::kCompressorOptions, "Compressor Layout"},
                              listItems(), 7)),
       list2_(model.comboBox({"ComboBox2", "Compressor Layout", pages::kCompressorDataSuggestion, "Compressor Layout"},
@@ -48,7 +49,7 @@ void CompressorLayout::selectorChanged(ComboBox& changed) {
   ComboBox& other = &changed == &list19_ ? list2_ : list19_;
   other.setIndex(changed.index(), Notify::Silent);
   apply(changed.index());
-  if (recalculate && !status_.settingsLoading) recalculate();
+  if (!status_.settingsLoading) inputs_.changed();
 }
 
 void CompressorLayout::apply(int entry) {

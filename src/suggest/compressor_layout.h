@@ -2,11 +2,12 @@
 // The multiband compressor's band layouts: crossover table, band count and name, chosen with
 // either of the two layout lists.
 
-#include "core/control_model.h"
-#include "core/status.h"
-
 #include <array>
 #include <functional>
+
+#include "core/control_model.h"
+#include "core/status.h"
+#include "core/suggestion_inputs.h"
 
 namespace qelm {
 
@@ -22,10 +23,10 @@ const std::array<CompressorLayoutDef, kCompressorLayouts>& compressorLayoutTable
 
 class CompressorLayout {
  public:
-  CompressorLayout(ControlModel& model, Status& status);
+  CompressorLayout(ControlModel& model, Status& status, SuggestionInputs& inputs);
 
-  int bands = 1;                   // n, 1..8
-  std::array<double, 12> xo{};     // XO[1..11], Hz
+  int bands = 1;                // n, 1..8
+  std::array<double, 12> xo{};  // XO[1..11], Hz
   QString name;
 
   // Stores XO, n and the name of the entry, then lets the compressor set up its filters.
@@ -37,11 +38,11 @@ class CompressorLayout {
   void capUpperEdges();
 
   std::function<void()> filtersChanged;  // the compressor's filter set-up
-  std::function<void()> recalculate;
 
  private:
   void selectorChanged(ComboBox& changed);
   Status& status_;
+  SuggestionInputs& inputs_;
   ComboBox& list19_;
   ComboBox& list2_;
 };

@@ -149,10 +149,11 @@ std::array<double, 9> bandFactors(const std::array<double, 8>& s, int n) {
   return bf;
 }
 
-CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, Slots& slots, CompressorLayout& layout,
-                                           EqSuggestion& eq, LoudnessCurves& curves)
+CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
+                                           CompressorLayout& layout, EqSuggestion& eq, LoudnessCurves& curves)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       slots_(slots),
       layout_(layout),
       eq_(eq),
@@ -192,7 +193,7 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
       trueMono_(model.require<CheckBox>(names::kTruemono)) {
   for (ComboBox* c : {&factor_, &ratio_, &curve_, &thControl_, &setup_})
     c->setReaction([this] {
-      if (recalculate && !status_.settingsLoading) recalculate();
+      if (!status_.settingsLoading) inputs_.changed();
     });
   for (int m = 1; m <= 8; ++m) {
     const QString page = QString("DSP-Compressor Processor/DSP-Compressor Controls/Multiband %1").arg(m);

@@ -2,23 +2,42 @@
 // The compressor suggestion: per compressor band, statistics of what the EQ cannot fix, a
 // threshold per channel, and from it ratio, attack and release for the multiband compressor.
 
+#include <array>
+#include <functional>
+
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/eq_suggestion.h"
 #include "suggest/loudness_curves.h"
-
-#include <array>
-#include <functional>
 
 namespace qelm {
 
 // Column captions of the compressor band table, columns 1..20.
 const std::array<const char*, 20>& compressorTableCaptions();
 enum CompressorColumn {
-  LEff = 1, REff, LAve, RAve, LMin, RMin, LRms, RRms, LRMax, RRMax, LMax, RMax, AMono, CMono, CLeft, CRight,
-  ColX, ColY, Freq1, Freq2
+  LEff = 1,
+  REff,
+  LAve,
+  RAve,
+  LMin,
+  RMin,
+  LRms,
+  RRms,
+  LRMax,
+  RRMax,
+  LMax,
+  RMax,
+  AMono,
+  CMono,
+  CLeft,
+  CRight,
+  ColX,
+  ColY,
+  Freq1,
+  Freq2
 };
 
 // Settings the suggestion gives each band index 0..10, left [0] and right [1].
@@ -45,15 +64,15 @@ std::array<double, 9> bandFactors(const std::array<double, 8>& s, int n);
 
 class CompressorSuggestion {
  public:
-  CompressorSuggestion(ControlModel& model, Status& status, Slots& slots, CompressorLayout& layout, EqSuggestion& eq,
-                       LoudnessCurves& curves);
+  CompressorSuggestion(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
+                       CompressorLayout& layout, EqSuggestion& eq, LoudnessCurves& curves);
 
   // Selector factors.
   double thresholdFactor = 1, ratioFactor = 1, curveFactor = 1, thresholdControl = 1;
   std::array<double, 8> subBand{1, 1, 1, 1, 1, 1, 1, 1};
   std::array<double, 9> bandFactor{1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-  Curve compression;  // compression data per point
+  Curve compression;                    // compression data per point
   std::array<int, 11> first{}, last{};  // a(m), b(m)
   // Per-band statistics, bands 1..10.
   std::array<float, 11> isoMean{}, isoMin{}, isoMax{}, isoRange{}, isoSpread{}, isoRatio{}, isoFactor{};
@@ -65,11 +84,11 @@ class CompressorSuggestion {
   std::array<SuggestedBand, 11> suggested{};
   AgcStartValues agcStart;
 
-  void ReadSelectorFactors();                // step 0
-  void ComputeCompressorStatistics();        // steps 1..6
-  void ComputeBandTableAndThresholds();      // steps 7, 8
-  void SuggestCompressorSettings();          // step 9
-  void StartAgcFromSuggestion();             // step 10
+  void ReadSelectorFactors();            // step 0
+  void ComputeCompressorStatistics();    // steps 1..6
+  void ComputeBandTableAndThresholds();  // steps 7, 8
+  void SuggestCompressorSettings();      // step 9
+  void StartAgcFromSuggestion();         // step 10
   // Per compressor band m: its edges truncated into columns 1 and 2 of the compressor grid.
   void showGridEdges();
   std::array<float, 3> effect() const { return {table[1][LEff], table[2][LEff], table[3][LEff]}; }
@@ -94,6 +113,7 @@ class CompressorSuggestion {
   double manual(const char* prefix, int band) const;
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Slots& slots_;
   CompressorLayout& layout_;
   EqSuggestion& eq_;
@@ -102,9 +122,6 @@ class CompressorSuggestion {
   CheckBox &dataLow_, &dataHigh_, &factorLimit_, &mono_, &autoRatio_, &autoAttack_, &autoDecay_, &v2_, &agcStart_;
   CheckBox& trueMono_;
   AutoEdits autoEdits_;
-
- public:
-  std::function<void()> recalculate;
 };
 
 }  // namespace qelm

@@ -34,9 +34,10 @@ const std::array<EqStrength, 13>& eqStrengthTable() {
   return t;
 }
 
-EqCopy::EqCopy(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, BandGains& dspGains,
-               EqSuggestion& eq)
+EqCopy::EqCopy(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots, BandLayout& layout,
+               BandGains& dspGains, EqSuggestion& eq)
     : status_(status),
+      inputs_(inputs),
       slots_(slots),
       layout_(layout),
       dspGains_(dspGains),
@@ -59,7 +60,7 @@ EqCopy::EqCopy(ControlModel& model, Status& status, Slots& slots, BandLayout& la
   strength_.setReaction([this] {
     if (status_.settingsLoading) return;
     layout_.RebuildEqBandFilters();
-    if (recalculate) recalculate();
+    inputs_.changed();
   });
 }
 

@@ -5,6 +5,7 @@
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "suggest/eq_suggestion.h"
 
 namespace qelm {
@@ -20,17 +21,16 @@ const std::array<EqStrength, 13>& eqStrengthTable();
 
 class EqCopy {
  public:
-  EqCopy(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, BandGains& dspGains,
-         EqSuggestion& eq);
+  EqCopy(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots, BandLayout& layout,
+         BandGains& dspGains, EqSuggestion& eq);
   void CopyEqSuggestion();
   // Tenths of a dB per dB for the current selector and box.
   double multiplier() const;
   bool copyAfterSuggestion() const { return copyAfter_.isChecked(); }
 
-  std::function<void()> recalculate;
-
  private:
   Status& status_;
+  SuggestionInputs& inputs_;
   Slots& slots_;
   BandLayout& layout_;
   BandGains& dspGains_;

@@ -29,10 +29,11 @@ double compensationWeight(double c) {
   return w;
 }
 
-EqSuggestion::EqSuggestion(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
-                           SuggestionEnvelopes& envelopes, LevelStatistics& levels)
+EqSuggestion::EqSuggestion(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
+                           BandLayout& layout, SuggestionEnvelopes& envelopes, LevelStatistics& levels)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       slots_(slots),
       layout_(layout),
       env_(envelopes),
@@ -95,10 +96,10 @@ EqSuggestion::EqSuggestion(ControlModel& model, Status& status, Slots& slots, Ba
   autoQMirror_.setReaction([this] { autoQ_.setChecked(autoQMirror_.isChecked(), Notify::Silent); });
   qBar_.setReaction([this] {
     qEdit_.setText(QString::number(qBar_.position()), Notify::Silent);
-    if (recalculate && !status_.settingsLoading) recalculate();
+    if (!status_.settingsLoading) inputs_.changed();
   });
   adjuster_.setReaction([this] {
-    if (recalculate && !status_.settingsLoading) recalculate();
+    if (!status_.settingsLoading) inputs_.changed();
     adjusterText_.setText(fmt("%2.1f", adjuster_.position() / 10.0) + " dB");
   });
 }

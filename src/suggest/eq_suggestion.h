@@ -2,16 +2,17 @@
 // The EQ suggestion: per point and per band, how far each channel of the Source must move to
 // match the Reference.
 
+#include <array>
+#include <functional>
+
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "suggest/level_statistics.h"
 #include "suggest/range_smooth.h"
 #include "suggest/suggestion_envelopes.h"
-
-#include <array>
-#include <functional>
 
 namespace qelm {
 
@@ -28,9 +29,9 @@ struct Compensation {
 
 // What the compressor suggestion tells the EQ's third compensation: its bands' edges and iso ratios.
 struct CompressorBandsView {
-  int count = 0;                      // bands 1..count
-  std::array<double, 10> edges{};     // edge(m), m = 1..count+1
-  std::array<float, 9> isoRatio{};    // per band 1..count
+  int count = 0;                    // bands 1..count
+  std::array<double, 10> edges{};   // edge(m), m = 1..count+1
+  std::array<float, 9> isoRatio{};  // per band 1..count
 };
 
 // The fixed loudness reference table of the level compensations and its row weights.
@@ -44,8 +45,8 @@ double compensationWeight(double c);
 
 class EqSuggestion {
  public:
-  EqSuggestion(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, SuggestionEnvelopes& envelopes,
-               LevelStatistics& levels);
+  EqSuggestion(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots, BandLayout& layout,
+               SuggestionEnvelopes& envelopes, LevelStatistics& levels);
 
   // Inputs filled by other parts of the engine.
   Curve weighting;  // weighting spectrum: frequency and mono level (left = right)
@@ -89,6 +90,7 @@ class EqSuggestion {
   void showCompensations();
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Slots& slots_;
   BandLayout& layout_;
   SuggestionEnvelopes& env_;
@@ -101,9 +103,6 @@ class EqSuggestion {
   CheckBox &cut30_, &cut25_, &cut20_, &cut15_;
   CheckBox &corrections_, &correctionsFactor_, &correctionsRatio_;
   Chart& weightingChart_;
- public:
-  // Reaction of controls that recalculate at once.
-  std::function<void()> recalculate;
 };
 
 // The suggested band gains into series 0 (left), 1 (right) and 2 (0 dB) of a chart, one point a

@@ -33,8 +33,8 @@ void lowHigh(const Row& row, float& low, float& high) {
 
 }  // namespace
 
-LevelStatistics::LevelStatistics(ControlModel& model, Status& status, Slots& slots)
-    : model_(model), status_(status), slots_(slots) {
+LevelStatistics::LevelStatistics(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots)
+    : model_(model), status_(status), inputs_(inputs), slots_(slots) {
   for (const auto* names : {&kSourceLabels, &kReferenceLabels}) {
     const bool ref = names == &kReferenceLabels;
     const QString page = ref ? pages::kReferenceFile : pages::kSourceFile;
@@ -159,7 +159,7 @@ void LevelStatistics::shiftReference(double db) {
       slots_.reference.spectrum.right[i] += float(db);
     }
   }
-  run();
+  inputs_.changed();
 }
 
 void LevelStatistics::writeDifferenceToEqSpectrum() {
@@ -195,7 +195,7 @@ void LevelStatistics::SourceVersusReference() {
     slots_.sourceLevelShift += shift;
     showOffset();
   }
-  run();
+  inputs_.changed();
 }
 
 void LevelStatistics::ReferenceVersusSource() {
@@ -210,7 +210,7 @@ void LevelStatistics::ReferenceVersusSource() {
     slots_.referenceLevelShift -= shift;
     showOffset();
   }
-  run();
+  inputs_.changed();
 }
 
 void LevelStatistics::Correct() {
@@ -221,7 +221,7 @@ void LevelStatistics::Correct() {
     }
     storedCorrection = levelOffset;
   }
-  run();
+  inputs_.changed();
 }
 
 void LevelStatistics::Undo() {
@@ -231,7 +231,7 @@ void LevelStatistics::Undo() {
       slots_.reference.spectrum.right[i] -= storedCorrection;
     }
   }
-  run();
+  inputs_.changed();
 }
 
 void LevelStatistics::BalanceSlot(bool referenceSlot) {
@@ -243,7 +243,7 @@ void LevelStatistics::BalanceSlot(bool referenceSlot) {
   for (int i = 1; i <= kPoints; ++i) sum += s.left[i] - s.right[i];
   const float b = float(sum / 1000);
   for (int i = 1; i <= kPoints; ++i) s.left[i] -= b;
-  run();
+  inputs_.changed();
   if (referenceSlot) status_.processingOff();
 }
 

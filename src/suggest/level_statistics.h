@@ -2,12 +2,13 @@
 // Spectrum levels, balance and peak/RMS statistics of Source and Reference, the level offset
 // between them, and the manual level corrections of the Reference.
 
+#include <array>
+#include <functional>
+
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/status.h"
-
-#include <array>
-#include <functional>
+#include "core/suggestion_inputs.h"
 
 namespace qelm {
 
@@ -22,7 +23,7 @@ struct SlotLevels {
 
 class LevelStatistics {
  public:
-  LevelStatistics(ControlModel& model, Status& status, Slots& slots);
+  LevelStatistics(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots);
 
   SlotLevels source, reference;
   float levelOffset = 0;       // Source spectrum level - Reference spectrum level
@@ -46,18 +47,14 @@ class LevelStatistics {
   // "Balance Source" / "Balance" (Reference).
   void BalanceSlot(bool reference);
 
-  std::function<void()> recalculate;
-
  private:
   void showSlot(const SlotLevels& l, bool reference);
   void showOffset();
   bool bothLoaded() const { return slots_.sourceLoaded() && slots_.referenceLoaded(); }
   void writeDifferenceToEqSpectrum();
-  void run() {
-    if (recalculate) recalculate();
-  }
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Slots& slots_;
 };
 

@@ -96,14 +96,18 @@ const std::array<KWeightingEntry, 102>& kWeightingPreset() {
   return preset;
 }
 
-LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
-                               BandLayout& layout, EqSuggestion& eq)
+LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
+                               Slots& slots, BandLayout& layout, EqSuggestion& eq, AnalyzerFile& analyzerFile,
+                               const ProgramFolder& folder)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       messenger_(messenger),
       slots_(slots),
       layout_(layout),
       eq_(eq),
+      analyzerFile_(analyzerFile),
+      folder_(folder),
       selector_(model.comboBox({"ComboBox17", "Loudness Chart", pages::kIsoCurves, "Loudness Chart"},
                                {"ISO 226 Loudness Curves", "QELM Loudness Curves", "QELM DSP-EQ Loudness Curves",
                                 "QELM Frequency Loudness Curves", "QELM Frequency Loudness DSP-Compressor"},
@@ -115,15 +119,13 @@ LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, Messenger& m
   for (int c = 0; c < kLoudnessCurves; ++c) chart_.setSeriesStyle(c, names[c], true, Colour());
   chart_.setAxisY({true, 0, 1, false, "dB"});
   selector_.setReaction([this] {
-    if (recalculate && !status_.settingsLoading) recalculate();
+    if (!status_.settingsLoading) inputs_.changed();
   });
   model.button({"", "Load ISO226-187 QELM Fletcher Munson", pages::kWeighting, "Weighting Spectrum"})
-      .setReaction([this] {
-        if (programFolder) LoadWeightingSpectrum(programFolder() + "EQ.qlz");
-      });
+      .setReaction([this] { LoadWeightingSpectrum(folder_.root + "EQ.qlz"); });
   model.button({"", "Load ISO226-187 to QELM Flether Munson", pages::kWeighting, "Weighting Spectrum"})
       .setReaction([this] {
-        const QString dir = programFolder ? programFolder() + "EQqlz/" : QString();
+        const QString dir = folder_.root.isEmpty() ? QString() : folder_.root + "EQqlz/";
         const QString file = messenger_.openFile("Select Audio File", "Audio Files (*.qlz)", dir);
         if (!file.isEmpty()) LoadWeightingSpectrum(file);
       });
@@ -192,7 +194,7 @@ void LoudnessCurves::BuildLoudnessCurves() {
 }
 
 bool LoudnessCurves::LoadWeightingSpectrum(const QString& file) {
-  if (!readIntoBuffer || !readIntoBuffer(file)) return false;
+  if (analyzerFile_.ReadAnalyzerFile(file) == AnalyzerFile::ReadResult::Refused) return false;
   slots_.setSourceName(QFileInfo(file).fileName());
   status_.report("QELM Status : EQ Spectrum Buffer Load.");
   Row mono{};

@@ -2,16 +2,18 @@
 // Equal-loudness curves on the analysis points and bands, the weighting spectrum the EQ
 // suggestion weights with, and the K-weighting preset of the DSP-EQ.
 
+#include <array>
+#include <functional>
+
+#include "analysis/analyzer_file.h"
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "suggest/eq_suggestion.h"
-
-#include <array>
-#include <functional>
 
 namespace qelm {
 
@@ -39,8 +41,9 @@ const std::array<KWeightingEntry, 102>& kWeightingPreset();
 
 class LoudnessCurves {
  public:
-  LoudnessCurves(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
-                 EqSuggestion& eq);
+  // `analyzerFile` reads weighting spectra into the Buffer slot; `folder` holds EQ.qlz and the EQqlz folder.
+  LoudnessCurves(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, Slots& slots,
+                 BandLayout& layout, EqSuggestion& eq, AnalyzerFile& analyzerFile, const ProgramFolder& folder);
 
   LoudnessTable converted{};
   // Point curves: rows 0 (frequency) and 1..7 per point 0..1000.
@@ -53,22 +56,20 @@ class LoudnessCurves {
   bool LoadWeightingSpectrum(const QString& file);
   void LoadKWeightingPreset();
 
-  // Reads an analyzer file into the Buffer slot; provided by the analyzer-file module.
-  std::function<bool(const QString& path)> readIntoBuffer;
-  // The program folder, for EQ.qlz and the EQqlz folder.
-  std::function<QString()> programFolder;
   // Limits the suggested gains and rebuilds the equaliser items from them (the texts step).
   std::function<void()> writeSuggestionTexts;
-  std::function<void()> recalculate;
 
  private:
   void plotTable(const LoudnessTable& t);
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Messenger& messenger_;
   Slots& slots_;
   BandLayout& layout_;
   EqSuggestion& eq_;
+  AnalyzerFile& analyzerFile_;
+  const ProgramFolder& folder_;
   ComboBox& selector_;
   Chart& chart_;
 };

@@ -4,26 +4,31 @@
 
 #include "core/control_names.h"
 #include "core/page_paths.h"
+#include "suggest/slot_charts.h"
+#include "suggest/suggestion_grids.h"
+#include "suggest/suggestion_texts.h"
 
 namespace qelm {
 
-namespace {}
-
-Recalculation::Recalculation(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
-                             LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves, EqCopy& copy)
+Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
+                             BandLayout& layout, LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves,
+                             EqCopy& copy, CompressorSuggestion& compressor)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       slots_(slots),
       layout_(layout),
       levels_(levels),
       eq_(eq),
       curves_(curves),
       copy_(copy),
+      compressor_(compressor),
       busy_(model.radio({"CalcSuggestion", "Suggestion", "", ""})),
       busyLed_(model.led({"CalcSuggestion1", "", "", ""})),
       eqLeftLed_(model.led({"EQstatusL", "EQ Left", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
       eqRightLed_(model.led({"EQstatusR", "EQ Right", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
       masteringStatus_(model.label({"Masteringsuggestionsstatusx", "Suggestions", pages::kMasterSingle, "Status"})) {
+  inputs.subscribe([this] { recalculate(); });
   // Boxes every recalculation ticks again; their own modules give them their meaning.
   faderResets_ = {
       &model.sharedCheckBox({"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""},
@@ -65,17 +70,13 @@ void Recalculation::applySuggestionToEqualisers() {
                                [this](int k) { return double(eq_.gains.right[k]); });
 }
 
-void Recalculation::RecalculateSuggestions() {
-  if (running_) return;  // never twice at the same time
-  running_ = true;
+void Recalculation::recalculate() {
   try {
     runSteps();
   } catch (const std::exception& e) {
     status_.report(QString("QELM Analyzer : Suggestions stopped - %1").arg(e.what()));
     indicatorsOff();
   }
-  running_ = false;
-  ++runs_;
 }
 
 void Recalculation::runSteps() {
@@ -89,7 +90,7 @@ void Recalculation::runSteps() {
 
   // 2. Curves and selector factors.
   curves_.BuildLoudnessCurves();
-  run(hooks.readSelectorFactors);
+  compressor_.ReadSelectorFactors();
 
   // 3. Mode label, equaliser LEDs, status.
   if (auto* led = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus))
@@ -111,13 +112,13 @@ void Recalculation::runSteps() {
     eq_.differenceToBandGains();
     run(hooks.refillSignTable);
     eq_.adjustCutAndLimit();
-    run(hooks.compressorStatistics);
+    compressor_.ComputeCompressorStatistics();
     eq_.compensation1();
-    run(hooks.suggestCompressorSettings);
-    run(hooks.compressorGridEdges);
+    compressor_.SuggestCompressorSettings();
+    compressor_.showGridEdges();
     eq_.compensations2And3();
     eq_.subtractCompensations();
-    run(hooks.compressorThresholds);
+    compressor_.ComputeBandTableAndThresholds();
     DeviationInputs in{&eq_.difference,
                        &eq_.parametric,
                        &eq_.check,
@@ -125,28 +126,28 @@ void Recalculation::runSteps() {
                        &slots_.source.spectrum.right,
                        &slots_.reference.spectrum.left,
                        &slots_.reference.spectrum.right,
-                       hooks.compressorEffect ? hooks.compressorEffect() : std::array<float, 3>{}};
+                       compressor_.effect()};
     computeDeviationScores(in, deviation);
   }
 
   // 18..22.
-  run(hooks.suggestCompressorSettings);
-  run(hooks.refreshGrids);
-  if (hooks.refreshCharts)
-    hooks.refreshCharts();
+  compressor_.SuggestCompressorSettings();
+  if (views_.grids) views_.grids->RefreshSuggestionGrids();
+  if (views_.charts)
+    views_.charts->BuffersToChartsAndGraphs();
   else
     eq_.limitGains();
   if (copy_.copyAfterSuggestion()) copy_.CopyEqSuggestion();
   if (hooks.masteringStarting && hooks.masteringStarting()) masteringStatus_.setText("Ok");
-  run(hooks.startAgcFromSuggestion);
+  compressor_.StartAgcFromSuggestion();
 
   // 23. Done.
   status_.report("QELM Analyzer : Suggestions Done.");
   indicatorsOff();
 
   // 24. Texts and equaliser items.
-  if (hooks.writeSuggestionTexts)
-    hooks.writeSuggestionTexts();
+  if (views_.texts)
+    views_.texts->WriteSuggestionTexts();
   else
     applySuggestionToEqualisers();
   status_.repaint();

@@ -97,11 +97,12 @@ DeviationFigures deviationFigures(const Spectrum& s, const Spectrum& r) {
   return d;
 }
 
-SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, EqSuggestion& eq,
-                       SuggestionEnvelopes& envelopes, CompressorLayout& compressorLayout,
+SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots, BandLayout& layout,
+                       EqSuggestion& eq, SuggestionEnvelopes& envelopes, CompressorLayout& compressorLayout,
                        CompressorSuggestion& compressor)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       slots_(slots),
       layout_(layout),
       eq_(eq),
@@ -213,7 +214,7 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLa
     const int item = int(box->items().indexOf(v.item));
     model.menuItem({"", v.caption, menu, ""}).setReaction([this, box, item] {
       box->setIndex(item, Notify::Silent);
-      if (recalculate) recalculate();
+      inputs_.changed();
     });
   }
   pointLabels_.resize(kPoints + 1);

@@ -9,6 +9,7 @@
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/eq_suggestion.h"
@@ -29,8 +30,9 @@ DeviationFigures deviationFigures(const Spectrum& source, const Spectrum& refere
 
 class SlotCharts {
  public:
-  SlotCharts(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, EqSuggestion& eq,
-             SuggestionEnvelopes& envelopes, CompressorLayout& compressorLayout, CompressorSuggestion& compressor);
+  SlotCharts(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots, BandLayout& layout,
+             EqSuggestion& eq, SuggestionEnvelopes& envelopes, CompressorLayout& compressorLayout,
+             CompressorSuggestion& compressor);
 
   // Run by the suggestion recalculation. Throws std::runtime_error when the manual Q is not an integer.
   void BuffersToChartsAndGraphs();
@@ -38,8 +40,6 @@ class SlotCharts {
   double spectrumQ = 0;    // Qc of the last run
   double chartOffset = 0;  // M of the last run
   DeviationFigures figures;
-
-  std::function<void()> recalculate;
 
   // The spectrum, EQ suggestion and compression charts, in the order a printed set shows them.
   std::array<const Chart*, 3> printedCharts() const { return {&spectrumChart_, &eqChart_, &perBandChart_}; }
@@ -54,11 +54,12 @@ class SlotCharts {
   void drawSignals();
   void drawPerBand();
   void recalc() {
-    if (recalculate && !status_.settingsLoading) recalculate();
+    if (!status_.settingsLoading) inputs_.changed();
   }
 
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   Slots& slots_;
   BandLayout& layout_;
   EqSuggestion& eq_;

@@ -4,11 +4,11 @@
 
 namespace qelm {
 
-SuggestionEnvelopes::SuggestionEnvelopes(ControlModel& model)
-    : tenth(model.checkBox({"AnakyzerMono01", "0.1x", pages::kReferenceCentre, "Analyzer Envelope"})) {
+SuggestionEnvelopes::SuggestionEnvelopes(ControlModel& model, SuggestionInputs& inputs)
+    : tenth(model.checkBox({"AnakyzerMono01", "0.1x", pages::kReferenceCentre, "Analyzer Envelope"})), inputs_(inputs) {
   analyzer = declareSet(model, "AnaFreqEnv", "SpectrumEnv", "Analyzer Suggestion/Reference ", true);
   dspEq = declareSet(model, "DSPeqEnv", "DSPeqEnv", "DSP-EQ Processor/DSP-EQ ", false);
-  tenth.setReaction([this] { run(); });
+  tenth.setReaction([this] { inputs_.changed(); });
 }
 
 EnvelopeSet SuggestionEnvelopes::declareSet(ControlModel& model, const char* prefix, const char* checkPrefix,
@@ -28,16 +28,16 @@ EnvelopeSet SuggestionEnvelopes::declareSet(ControlModel& model, const char* pre
     const QString page = pagePrefix + s.page;
     Envelope& env = model.envelope({QString(prefix) + s.name, "", page, group});
     CheckBox& on = model.checkBox({QString(checkPrefix) + s.name + "Check", "On/Off", page, group}, true);
-    env.setReaction([this] { run(); });
-    on.setReaction([this] { run(); });
+    env.setReaction([this] { inputs_.changed(); });
+    on.setReaction([this] { inputs_.changed(); });
     Envelope* e = &env;
     model.button({"", "Reset", page, group}).setReaction([this, e] {
       e->reset(Notify::Silent);
-      run();
+      inputs_.changed();
     });
     model.button({"", "Clear", page, group}).setReaction([this, e] {
       e->clear(Notify::Silent);
-      run();
+      inputs_.changed();
     });
     *s.env = &env;
     *s.on = &on;
@@ -46,7 +46,7 @@ EnvelopeSet SuggestionEnvelopes::declareSet(ControlModel& model, const char* pre
   for (const Side& s : sides) {
     model.button({"", "Reset All", pagePrefix + s.page, group}).setReaction([this, set] {
       for (Envelope* e : {set.centre, set.left, set.right}) e->reset(Notify::Silent);
-      run();
+      inputs_.changed();
     });
   }
   return set;

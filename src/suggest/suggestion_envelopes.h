@@ -3,9 +3,10 @@
 // analysis points and three DSP-EQ envelopes over the bands, each with its On/Off box and its
 // Reset and Clear buttons, and a "Reset All" per group.
 
-#include "core/control_model.h"
-
 #include <functional>
+
+#include "core/control_model.h"
+#include "core/suggestion_inputs.h"
 
 namespace qelm {
 
@@ -20,7 +21,8 @@ struct EnvelopeSet {
 
 class SuggestionEnvelopes {
  public:
-  explicit SuggestionEnvelopes(ControlModel& model);
+  // Any change of an envelope or its controls is a change of the suggestion inputs.
+  SuggestionEnvelopes(ControlModel& model, SuggestionInputs& inputs);
   EnvelopeSet analyzer;  // AnaFreqEnvCentre/Left/Right
   EnvelopeSet dspEq;     // DSPeqEnvCentre/Left/Right
   CheckBox& tenth;       // `AnakyzerMono01`: the centre analyzer envelope counts one tenth
@@ -29,15 +31,10 @@ class SuggestionEnvelopes {
   double analyzerLeft(int k) const;
   double analyzerRight(int k) const;
 
-  // Any change of an envelope or its controls recalculates.
-  std::function<void()> recalculate;
-
  private:
   EnvelopeSet declareSet(ControlModel& model, const char* prefix, const char* checkPrefix, const QString& pagePrefix,
                          bool analyzerPages);
-  void run() {
-    if (recalculate) recalculate();
-  }
+  SuggestionInputs& inputs_;
   double centreAt(int k) const;
 };
 

@@ -23,11 +23,12 @@ QString compressorEdgeText(double edge) {
   return QString::number(v) + " Hz";
 }
 
-SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, BandLayout& layout, EqSuggestion& eq,
-                                 CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
+SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout,
+                                 EqSuggestion& eq, CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
                                  LevelStatistics& levels, const DeviationTable& deviation)
     : model_(model),
       status_(status),
+      inputs_(inputs),
       layout_(layout),
       eq_(eq),
       compressorLayout_(compressorLayout),
@@ -45,7 +46,7 @@ SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, BandLayout
       view_(model.comboBox({"ComboBox6", "View", pages::kEqData, "Equalizer Suggestion"},
                            {"Parametric EQ", "Graphic EQ", "Compressor"}, 1)) {
   view_.setReaction([this] {
-    if (recalculate && !status_.settingsLoading) recalculate();
+    if (!status_.settingsLoading) inputs_.changed();
   });
   // Chart range buttons of the band-gain chart.
   const char* page = pages::kEqSuggestionChart;
@@ -53,7 +54,7 @@ SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, BandLayout
     model.button({"", QString("-%1/+%1").arg(r), page, "Chart Range"}).setReaction([this, r] {
       status_.processingOn();
       if (auto* chart = model_.findAs<Chart>(names::kChart1)) chart->setAxisY({false, -r - 0.1, r + 0.1, false, "dB"});
-      if (recalculate) recalculate();
+      inputs_.changed();
       status_.processingOff();
       status_.repaint();
     });

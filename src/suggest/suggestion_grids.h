@@ -1,15 +1,16 @@
 #pragma once
 // The seven string grids that show the suggestion engine's numbers, and the chart range buttons.
 
+#include <functional>
+
 #include "analysis/band_layout.h"
 #include "core/control_model.h"
 #include "core/status.h"
+#include "core/suggestion_inputs.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/deviation_scores.h"
 #include "suggest/eq_suggestion.h"
 #include "suggest/level_statistics.h"
-
-#include <functional>
 
 namespace qelm {
 
@@ -18,12 +19,11 @@ QString compressorEdgeText(double edge);
 
 class SuggestionGrids {
  public:
-  SuggestionGrids(ControlModel& model, Status& status, BandLayout& layout, EqSuggestion& eq,
+  SuggestionGrids(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout, EqSuggestion& eq,
                   CompressorLayout& compressorLayout, CompressorSuggestion& compressor, LevelStatistics& levels,
                   const DeviationTable& deviation);
   void RefreshSuggestionGrids();
 
-  std::function<void()> recalculate;
   // The AGC grid, whose target columns these grids fill and whose other columns the AGC writes.
   StringGrid& agcGrid() { return grid8_; }
   // The compressor chart properties grid, whose start frequencies the compressor report rewrites.
@@ -40,6 +40,7 @@ class SuggestionGrids {
   void agcTargets();
   ControlModel& model_;
   Status& status_;
+  SuggestionInputs& inputs_;
   BandLayout& layout_;
   EqSuggestion& eq_;
   CompressorLayout& compressorLayout_;

@@ -1,9 +1,10 @@
 #include "analysis/band_layout.h"
-#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "support/test_support.h"
 
 using namespace qelm;
 
@@ -18,7 +19,8 @@ struct LayoutFixture : ::testing::Test {
   Status status{model, messenger, clock};
   FrequencyGrid grid;
   BandGains gains;
-  BandLayout layout{model, status, grid, gains};
+  SuggestionInputs inputs;
+  BandLayout layout{model, status, inputs, grid, gains};
 };
 
 struct LayoutCase {
@@ -148,7 +150,7 @@ TEST_F(LayoutFixture, FilterGainsComeFromTenthsOfADb) {
 TEST_F(LayoutFixture, SwitchingToFewerBandsLeavesNothingStale) {
   int cleared = 0, recalculated = 0;
   layout.clearSuggestionValues = [&] { ++cleared; };
-  layout.recalculateSuggestions = [&] { ++recalculated; };
+  inputs.subscribe([&] { ++recalculated; });
   layout.selector().setIndex(0);
   gains.left[80] = 55;
   layout.selector16().setIndex(3);

@@ -59,7 +59,6 @@ TEST(DspAutomation, AutoRecordEqFromAFlacFile) {
   ASSERT_EQ(rc, 0) << err.toStdString();
   // The working copy is rendered beside the source under the source's name.
   const QStringList rendered = QDir(dir.path()).entryList({"song*_EQ*.wav"}, QDir::Files);
-  EXPECT_FALSE(rendered.isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString() << "\n"
-                                   << out.toStdString();
+  EXPECT_FALSE(rendered.isEmpty()) << QDir(dir.path()).entryList().join(' ').toStdString() << "\n" << out.toStdString();
   EXPECT_FALSE(out.contains("could not be converted")) << out.toStdString();
 }

@@ -74,7 +74,7 @@ TEST(LoudnessAutomation, CopyGainAndRecordGainBringAQuietTrackUp) {
   ASSERT_TRUE(test::readWav(rendered, frames));
   int loudest = 0;
   for (auto x : frames) loudest = std::max(loudest, std::abs(int(x)));
-  EXPECT_LE(loudest, h.session.loudnessProcessor.LSLmargin1M.position());
+  EXPECT_LE(loudest, h.session.loudnessProcessor.limiterMargin.position());
   h.session.close();
 }
 

@@ -10,9 +10,9 @@
 #include "analysis/analyzer_file_format.h"
 #include "analysis/frequency_grid.h"
 #include "app/session.h"
-#include "support/audio_tools.h"
 #include "app/session_files.h"
 #include "app/session_rig.h"
+#include "support/audio_tools.h"
 #include "support/test_support.h"
 
 using namespace qelm;
@@ -136,13 +136,14 @@ TEST(SlotsSession, FullDataRoundTripAndRefusal) {
   rig.open(rig.at("other.qlz"));
   rig.press("Analyzer Suggestion/Load Source");
   for (int m = 1; m <= 8; ++m) s.compressorBands.bands[m][1].keptThreshold = 1;
-  // The recalculation after a load suggests the compressor afresh; look at what the load restored.
-  auto recalc = s.fullData.recalculate;
-  s.fullData.recalculate = nullptr;
-  rig.open(file);
-  rig.press("Analyzer Suggestion/Load Full Data");
-  for (int m = 1; m <= 8; ++m) EXPECT_NEAR(s.compressorBands.bands[m][1].keptThreshold, 20000.123 + m, 0.001);
-  s.fullData.recalculate = recalc;
+  // The recalculation after a load suggests the compressor afresh; look at what the load restored
+  // while a batch holds the recalculation back.
+  {
+    SuggestionInputs::Batch hold(s.inputs);
+    rig.open(file);
+    rig.press("Analyzer Suggestion/Load Full Data");
+    for (int m = 1; m <= 8; ++m) EXPECT_NEAR(s.compressorBands.bands[m][1].keptThreshold, 20000.123 + m, 0.001);
+  }
   rig.open(file);
   rig.press("Analyzer Suggestion/Load Full Data");
   EXPECT_EQ(rig.label("SourceLoaded"), "src.qlz");

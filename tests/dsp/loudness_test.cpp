@@ -102,7 +102,7 @@ TEST(LoudnessStages, TubeAloneReducesTheTopAndTheMarginClipsOnlyBeyondIt) {
   // The brickwall alone at 32767 turns only -32768 into -32767.
   rig.loudness.enabled[int(LimiterStage::Tube)]->setChecked(false);
   rig.loudness.enabled[int(LimiterStage::Brickwall)]->setChecked(true);
-  rig.loudness.LSLmargin1M.setPosition(32767);
+  rig.loudness.limiterMargin.setPosition(32767);
   Frames edge = block({-32768, 32767, -32767, 0}, {32767, -32768, 5, -5});
   runAllStages(s, edge);
   EXPECT_EQ(edge, block({-32767, 32767, -32767, 0}, {32767, -32767, 5, -5}));
@@ -110,7 +110,7 @@ TEST(LoudnessStages, TubeAloneReducesTheTopAndTheMarginClipsOnlyBeyondIt) {
   EXPECT_EQ(s.brickwall().largestExcess[0], 1);
 
   // A lower margin clips both signs at the margin and nothing below it.
-  rig.loudness.LSLmargin1M.setPosition(30000);
+  rig.loudness.limiterMargin.setPosition(30000);
   Frames low = block({31000, -31000, 29999}, {-30001, 30000, 100});
   runAllStages(s, low);
   EXPECT_EQ(low, block({30000, -30000, 29999}, {-30000, 30000, 100}));
@@ -194,33 +194,33 @@ TEST(LoudnessProcessor, FadersMirrorEachOtherAndSpreadTheGain) {
   LoudnessChain& c = rig.transport.loudnessChain;
   for (Volume* v : {&c.Lv2, &c.Lv3, &c.Lv4}) EXPECT_EQ(v->volume(), 16382);
 
-  l.Llbal1.setPosition(-8192);
-  EXPECT_EQ(l.LLslR.position(), -8192);
-  EXPECT_EQ(l.LslR1.position(), -8192);
+  l.mixingBalanceFader.setPosition(-8192);
+  EXPECT_EQ(l.balanceFader.position(), -8192);
+  EXPECT_EQ(l.playerBalanceFader.position(), -8192);
   EXPECT_EQ(c.LV1.panning(), -8192);
   EXPECT_EQ(rig.model.findAs<Label>("LLnR")->text(), "-6.0");
   EXPECT_EQ(rig.model.findAs<Label>("LslR1Text")->text(), "-6.0 dB");
 
-  l.L1LoudGain.setPosition(130143);
-  EXPECT_EQ(l.LLslL.position(), 130143);
+  l.mixingGainFader.setPosition(130143);
+  EXPECT_EQ(l.gainFader.position(), 130143);
   for (Volume* v : {&c.Lv2, &c.Lv3, &c.Lv4}) EXPECT_EQ(v->volume(), 32768);
   EXPECT_EQ(rig.model.findAs<Label>("LLnL")->text(), "19.0");
 
-  l.LsoutL.setPosition(-16383);
+  l.outputLevelFader.setPosition(-16383);
   EXPECT_EQ(c.Lvolout1.volume(), 0);
-  l.LsoutR.setPosition(500);
+  l.outputBalanceFader.setPosition(500);
   EXPECT_EQ(c.Lvolout1.panning(), 500);
 
   // The texts' clicks and the menu commands.
   rig.model.findAs<Label>("LLnL")->react();
-  EXPECT_EQ(l.LLslL.position(), 0);
+  EXPECT_EQ(l.gainFader.position(), 0);
   rig.model.findAs<Label>("LRCaption")->react();
-  EXPECT_EQ(l.Llbal1.position(), 0);
+  EXPECT_EQ(l.mixingBalanceFader.position(), 0);
   rig.model.findAs<Label>("LsoutRText")->react();
-  EXPECT_EQ(l.LsoutR.position(), -800);
-  l.LSLth1L.setPosition(30000);
+  EXPECT_EQ(l.outputBalanceFader.position(), -800);
+  l.rmsLimiterThreshold.setPosition(30000);
   rig.model.findByCaption("QELM Menu/DSP-Loudness/RMS Limiter Threshold 0 dB").front()->react();
-  EXPECT_EQ(l.LSLth1L.position(), 32767);
+  EXPECT_EQ(l.rmsLimiterThreshold.position(), 32767);
   EXPECT_EQ(rig.model.findAs<Label>("LSLth1LText")->text(), "-0.00");
 
   // Wheels set both channels of their stage.
@@ -231,12 +231,12 @@ TEST(LoudnessProcessor, FadersMirrorEachOtherAndSpreadTheGain) {
   EXPECT_EQ(rig.model.findAs<Label>("LPeakRatioText")->text(), "50:1");
 
   // Reset: sliders to 0 dB, faders to 0.
-  l.LSLth2L.setPosition(30000);
-  l.LLslL.setPosition(5000);
+  l.peakLimiterThreshold.setPosition(30000);
+  l.gainFader.setPosition(5000);
   rig.model.findByCaption("DSP-Loudness Controls/Loudness Reset").front()->react();
-  EXPECT_EQ(l.LSLth2L.position(), 32767);
-  EXPECT_EQ(l.LLslL.position(), 0);
-  EXPECT_EQ(l.LsoutR.position(), 0);
+  EXPECT_EQ(l.peakLimiterThreshold.position(), 32767);
+  EXPECT_EQ(l.gainFader.position(), 0);
+  EXPECT_EQ(l.outputBalanceFader.position(), 0);
   EXPECT_EQ(rig.status.history().first().contains("DSP-Loudness : Default Reset."), true);
 }
 
@@ -246,23 +246,23 @@ TEST(LoudnessProcessor, CopyGainAndBalanceApplyTheSuggestionUnlessTheFileWasSile
   rig.suggestion = {-6.02, 6.0, 0, false};
   l.endAtMinus03.setChecked(true);
   rig.model.findByCaption("DSP-Loudness Controls/Copy Gain").front()->react();
-  const double level = loudness::gainLevel(l.LLslL.position());
+  const double level = loudness::gainLevel(l.gainFader.position());
   EXPECT_LT(level, 5.7);
   EXPECT_GT(level, 5.699);
   rig.model.findByCaption("DSP-Loudness Controls/Copy Balance").front()->react();
-  EXPECT_NEAR(l.LslR1.position(), 8192, 4);
+  EXPECT_NEAR(l.playerBalanceFader.position(), 8192, 4);
   EXPECT_TRUE(rig.status.history().join("\n").contains("QELM Status : Gain Suggestion Copyed."));
 
   // A silent scan: a clear message, and the faders keep their positions.
   rig.suggestion = {0, 0, 0, true};
-  const int gain = l.LLslL.position(), balance = l.LslR1.position();
+  const int gain = l.gainFader.position(), balance = l.playerBalanceFader.position();
   l.runScans("/music/quiet.wav", false);
   EXPECT_TRUE(rig.messenger.messages().join("\n").contains("quiet.wav is silent"))
       << rig.messenger.messages().join("\n").toStdString();
   rig.model.findByCaption("QELM Menu/DSP-Loudness/Copy Gain Suggestion").front()->react();
   rig.model.findByCaption("QELM Menu/DSP-Loudness/Copy Balance Suggestion").front()->react();
-  EXPECT_EQ(l.LLslL.position(), gain);
-  EXPECT_EQ(l.LslR1.position(), balance);
+  EXPECT_EQ(l.gainFader.position(), gain);
+  EXPECT_EQ(l.playerBalanceFader.position(), balance);
 }
 
 TEST(LoudnessMeters, ControlStepClearsTheRecordsAndChartsEvenWithNoStageOn) {
@@ -281,7 +281,7 @@ TEST(LoudnessMeters, ControlStepClearsTheRecordsAndChartsEvenWithNoStageOn) {
 
   // With the RMS limiter and the brickwall on, a clip shows once on the chart, then the step clears it.
   rig.selectPreset(10);
-  rig.loudness.LSLmargin1M.setPosition(29300);
+  rig.loudness.limiterMargin.setPosition(29300);
   Frames f = sine(1000, 1.0, 0.02);
   for (LimiterStage st : {LimiterStage::Rms, LimiterStage::Peak, LimiterStage::Tube, LimiterStage::Brickwall})
     rig.loudness.stages.process(st, f.data(), int(f.size() / 2));
@@ -316,18 +316,18 @@ TEST(LoudnessProcessor, GainRenderScansItsInputAppliesTheGainAndStaysWithinTheMa
   ASSERT_TRUE(rig.load(sine(220, 0.4, 2.0)));
   EXPECT_EQ(rig.scans, QStringList{"mix.wav g"});
   rig.suggestion = {0, 12.0, 0, false};  // +12 dB on a -8 dB sine: the limiters have work
-  rig.loudness.LsoutR.setPosition(3000);
+  rig.loudness.outputBalanceFader.setPosition(3000);
   ASSERT_TRUE(rig.renders.start(RenderKind::LoudnessGain));
-  EXPECT_EQ(rig.loudness.LsoutR.position(), 0);  // the faders were reset first
+  EXPECT_EQ(rig.loudness.outputBalanceFader.position(), 0);  // the faders were reset first
   EXPECT_EQ(rig.loudness.gainPending, 1);
   ASSERT_TRUE(rig.waitLoudness());
   EXPECT_EQ(rig.scans.last(), "mix.wav g");
-  EXPECT_NEAR(loudness::gainLevel(rig.loudness.LLslL.position()), 12.0, 0.01);
+  EXPECT_NEAR(loudness::gainLevel(rig.loudness.gainFader.position()), 12.0, 0.01);
   Frames out;
   ASSERT_TRUE(readWav(rig.renders.gainOutput, out)) << rig.renders.gainOutput.toStdString();
   int loudest = 0;
   for (Sample x : out) loudest = std::max(loudest, std::abs(int(x)));
-  EXPECT_LE(loudest, rig.loudness.LSLmargin1M.position());
+  EXPECT_LE(loudest, rig.loudness.limiterMargin.position());
   EXPECT_GT(loudest, 30000);
   // The limiters' work reached the window's texts through the meters.
   QCoreApplication::processEvents();
@@ -344,13 +344,13 @@ TEST(LoudnessProcessor, AutomaticSequencePreparesTheBalanceThenTheGainRender) {
   EXPECT_EQ(rig.loudness.keptBalanceText, "1.3");
   EXPECT_EQ(rig.loudness.keptGainText, "2.5");
   EXPECT_EQ(rig.loudness.keptPreGain, 1.75);
-  EXPECT_GT(rig.loudness.LslR1.position(), 0);
+  EXPECT_GT(rig.loudness.playerBalanceFader.position(), 0);
   EXPECT_EQ(rig.loudness.balancePending, 1);
   ASSERT_TRUE(rig.waitLoudness());
   // Then the gain render of the balance output, whose balance fader went back to 0.
   EXPECT_TRUE(rig.scans.last().startsWith("mix_B") && rig.scans.last().endsWith(" g"))
       << rig.scans.join(", ").toStdString();
-  EXPECT_EQ(rig.loudness.LslR1.position(), 0);
+  EXPECT_EQ(rig.loudness.playerBalanceFader.position(), 0);
   EXPECT_EQ(rig.loudness.gainPending, 1);
   EXPECT_TRUE(QFile::exists(rig.renders.gainOutput)) << rig.renders.gainOutput.toStdString();
 }

@@ -74,9 +74,10 @@ struct RenderRig {
   QString last;
   FrequencyGrid grid;
   BandGains gains;
-  BandLayout layout{model, status, grid, gains};
+  SuggestionInputs inputs;
+  BandLayout layout{model, status, inputs, grid, gains};
   Transport transport{model, status, messenger, clock, devices, conversions, [this] { return folder; }};
-  EqProcessor eq{model, status, layout, gains, transport.eqChain, *transport.eq};
+  EqProcessor eq{model, status, inputs, layout, gains, transport.eqChain, *transport.eq};
   MasteringStages stages;
   Renders renders{model, status, messenger, transport, eq, conversions, stages, [this] { return folder; }};
 };

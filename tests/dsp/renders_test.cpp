@@ -32,15 +32,15 @@ TEST(EqHunting, RewindArithmeticAndFaderTexts) {
     EXPECT_EQ(EqProcessor::rewindPosition(p), expected) << p;
   RenderRig rig;
   rig.eq.setFaders(-4780);
-  EXPECT_EQ(rig.eq.SLn1.text(), "-3.0");
-  EXPECT_EQ(rig.eq.SRn1.text(), "-3.0");
+  EXPECT_EQ(rig.eq.inputGainLeftDb.text(), "-3.0");
+  EXPECT_EQ(rig.eq.inputGainRightDb.text(), "-3.0");
   EXPECT_EQ(rig.transport.eqChain.Vl1.volume(), -4780 + 16383);
   rig.eq.setFaders(16383);
   rig.eq.faderStep(EqProcessor::kFaderStep);
-  EXPECT_EQ(rig.eq.SVl1.position(), 16383);
+  EXPECT_EQ(rig.eq.inputGainLeft.position(), 16383);
   rig.eq.setFaders(0);
   rig.eq.faderStep(-EqProcessor::kFaderStep);
-  EXPECT_EQ(rig.eq.SVr1.position(), -184);
+  EXPECT_EQ(rig.eq.inputGainRight.position(), -184);
 }
 
 TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
@@ -51,8 +51,8 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   t.seekPosition = 400;
   t.current[1].set(true);
   rig.eq.HuntingStep();
-  EXPECT_EQ(rig.eq.SVl1.position(), -833);
-  EXPECT_EQ(rig.eq.SVr1.position(), -833);
+  EXPECT_EQ(rig.eq.inputGainLeft.position(), -833);
+  EXPECT_EQ(rig.eq.inputGainRight.position(), -833);
   EXPECT_FALSE(t.current[1].isRed());
   EXPECT_FALSE(t.latched[1].isRed());
   EXPECT_TRUE(t.run[1].isRed());
@@ -62,7 +62,7 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   EXPECT_EQ(rig.eq.DSPEQstatus.text(), "Hunting. ");
   t.current[0].set(true);
   rig.eq.HuntingStep();
-  EXPECT_EQ(rig.eq.SVl1.position(), -1666);
+  EXPECT_EQ(rig.eq.inputGainLeft.position(), -1666);
   EXPECT_EQ(t.seekPosition.load(), 320);
   EXPECT_EQ(rig.model.findAs<TrackBar>("SLposition1")->position(), 320);
   // The status label only shows the mode.
@@ -81,14 +81,14 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   rig.eq.autoLowerGainPlay.setChecked(false);
   t.current[0].set(true);
   rig.eq.HuntingStep();
-  EXPECT_EQ(rig.eq.SVl1.position(), -1666);
+  EXPECT_EQ(rig.eq.inputGainLeft.position(), -1666);
   EXPECT_TRUE(t.latched[0].isRed());
   // Lowering stops at the fader's minimum.
   rig.eq.autoLowerGainPlay.setChecked(true);
   rig.eq.setFaders(-16000);
   t.current[0].set(true);
   rig.eq.HuntingStep();
-  EXPECT_EQ(rig.eq.SVl1.position(), -16383);
+  EXPECT_EQ(rig.eq.inputGainLeft.position(), -16383);
   QCoreApplication::processEvents();
   EXPECT_TRUE(rig.status.history().join("\n").contains("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry."));
 }
@@ -117,9 +117,9 @@ TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
   ASSERT_TRUE(rig.waitRenders());
 
   // Both faders went down together, in whole steps.
-  const int l = rig.eq.SVl1.position();
+  const int l = rig.eq.inputGainLeft.position();
   EXPECT_LT(l, -5 * 833);
-  EXPECT_EQ(l, rig.eq.SVr1.position());
+  EXPECT_EQ(l, rig.eq.inputGainRight.position());
   EXPECT_EQ(l % 833, 0);
   const QString temp = rig.folder.temp();
   Frames out;
@@ -308,7 +308,7 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   EXPECT_GE(highest.load(), 45);
   EXPECT_GT(furthest.load(), 500);
   // The audio the sound server still holds plays out before the sink is released.
-  WaveOut& out = rig.transport.output.WaveOut;
+  WaveOut& out = rig.transport.output.soundOut;
   EXPECT_TRUE(out.isDraining());
   clock.restart();
   while (out.isDraining() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -338,7 +338,7 @@ TEST(Renders, ABurstInTheLastSecondIsHuntedBeforeTheRecording) {
   int clipped = 0;
   for (Sample s : out) clipped += std::abs(int(s)) >= 32767 ? 1 : 0;
   EXPECT_EQ(clipped, 0);
-  EXPECT_LT(rig.eq.SVl1.position(), 0);
+  EXPECT_LT(rig.eq.inputGainLeft.position(), 0);
 }
 
 TEST(Renders, AUserStopDuringTheHuntingPassEndsTheAutomaticSequence) {

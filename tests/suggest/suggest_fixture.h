@@ -1,48 +1,31 @@
 #pragma once
-// The suggestion engine wired as the program wires it, with Source and Reference set directly.
+// The suggestion engine wired as the program wires it (through the same function), with Source
+// and Reference set directly.
+
+#include <gtest/gtest.h>
 
 #include "analysis/band_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/recalculation.h"
-#include "suggest/suggestion_grids.h"
-#include "suggest/suggestion_texts.h"
+#include "suggest/suggestion_wiring.h"
 #include "support/test_support.h"
-
-#include <gtest/gtest.h>
 
 namespace qelm::test {
 
 struct SuggestFixture : ::testing::Test {
   SuggestFixture() {
     ensureApplication();
-    auto recalc = [this] { recalculation.RecalculateSuggestions(); };
-    layout.clearSuggestionValues = [this] { eq.clearBandValues(); };
-    levels.recalculate = recalc;
-    envelopes.recalculate = recalc;
-    eq.recalculate = recalc;
-    curves.recalculate = recalc;
-    copy.recalculate = recalc;
-    curves.writeSuggestionTexts = [this] { recalculation.applySuggestionToEqualisers(); };
+    wireSuggestions({layout, eq, curves, recalculation, grids, charts, texts});
     compressorLayout.apply(7);
-    RecalculationHooks& h = recalculation.hooks;
-    h.readSelectorFactors = [this] { compressor.ReadSelectorFactors(); };
-    h.compressorStatistics = [this] { compressor.ComputeCompressorStatistics(); };
-    h.suggestCompressorSettings = [this] { compressor.SuggestCompressorSettings(); };
-    h.compressorThresholds = [this] { compressor.ComputeBandTableAndThresholds(); };
-    h.compressorEffect = [this] { return compressor.effect(); };
-    h.startAgcFromSuggestion = [this] { compressor.StartAgcFromSuggestion(); };
-    h.compressorGridEdges = [this] { compressor.showGridEdges(); };
-    h.refreshGrids = [this] { grids.RefreshSuggestionGrids(); };
-    h.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
-    curves.writeSuggestionTexts = [this] { texts.WriteSuggestionTexts(); };
     grid.copyTo(slots.buffer.spectrum);
     layout.selector().setIndex(6, Notify::Silent);
     layout.ApplyBandLayout(6);
   }
 
   // Fills a slot with a flat spectrum (plus a per-point function) and marks it loaded.
-  void fill(AnalysisRecord& slot, bool reference, float left, float right,
-            const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
+  void fill(
+      AnalysisRecord& slot, bool reference, float left, float right,
+      const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
     grid.copyTo(slot.spectrum);
     for (int i = 1; i <= kPoints; ++i) {
       slot.spectrum.left[i] = left + shape(i);
@@ -50,10 +33,12 @@ struct SuggestFixture : ::testing::Test {
     }
     reference ? slots.setReferenceName("loaded.qlz") : slots.setSourceName("loaded.qlz");
   }
-  void source(float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
+  void source(
+      float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
     fill(slots.source, false, left, right, shape);
   }
-  void reference(float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
+  void reference(
+      float left, float right, const std::function<float(int)>& shape = [](int) { return 0.0f; }) {
     fill(slots.reference, true, left, right, shape);
   }
   CheckBox& box(const char* name) { return *model.findAs<CheckBox>(name); }
@@ -74,18 +59,23 @@ struct SuggestFixture : ::testing::Test {
   Status status{model, messenger, clock};
   FrequencyGrid grid;
   BandGains dspGains;
-  BandLayout layout{model, status, grid, dspGains};
+  SuggestionInputs inputs;
+  BandLayout layout{model, status, inputs, grid, dspGains};
   Slots slots{model};
-  SuggestionEnvelopes envelopes{model};
-  LevelStatistics levels{model, status, slots};
-  EqSuggestion eq{model, status, slots, layout, envelopes, levels};
-  LoudnessCurves curves{model, status, messenger, slots, layout, eq};
-  EqCopy copy{model, status, slots, layout, dspGains, eq};
-  CompressorLayout compressorLayout{model, status};
-  CompressorSuggestion compressor{model, status, slots, compressorLayout, eq, curves};
-  Recalculation recalculation{model, status, slots, layout, levels, eq, curves, copy};
-  SuggestionGrids grids{model, status, layout, eq, compressorLayout, compressor, levels, recalculation.deviation};
+  SuggestionEnvelopes envelopes{model, inputs};
+  LevelStatistics levels{model, status, inputs, slots};
+  EqSuggestion eq{model, status, inputs, slots, layout, envelopes, levels};
+  AnalyzerFile analyzerFile{model, status, messenger, slots};
+  ProgramFolder folder;
+  LoudnessCurves curves{model, status, inputs, messenger, slots, layout, eq, analyzerFile, folder};
+  EqCopy copy{model, status, inputs, slots, layout, dspGains, eq};
+  CompressorLayout compressorLayout{model, status, inputs};
+  CompressorSuggestion compressor{model, status, inputs, slots, compressorLayout, eq, curves};
+  Recalculation recalculation{model, status, inputs, slots, layout, levels, eq, curves, copy, compressor};
+  SuggestionGrids grids{
+      model, status, inputs, layout, eq, compressorLayout, compressor, levels, recalculation.deviation};
   SuggestionTexts texts{model, status, slots, layout, eq, levels, compressorLayout, compressor};
+  SlotCharts charts{model, status, inputs, slots, layout, eq, envelopes, compressorLayout, compressor};
 };
 
 }  // namespace qelm::test

@@ -1,0 +1,11 @@
+#include "suggest/suggestion_wiring.h"
+
+namespace qelm {
+
+void wireSuggestions(const SuggestionModules& m) {
+  m.layout.clearSuggestionValues = [&eq = m.eq] { eq.clearBandValues(); };
+  m.recalculation.bind({&m.grids, &m.charts, &m.texts});
+  m.curves.writeSuggestionTexts = [&texts = m.texts] { texts.WriteSuggestionTexts(); };
+}
+
+}  // namespace qelm
