@@ -26,8 +26,11 @@ class Chain {
   // readers for the compressor).
   virtual QVector<WaveReader*> activeReaders() = 0;
   virtual QVector<WaveReader*> allReaders() = 0;
-  // Clears the state of every component so a run starts clean.
-  virtual void resetComponents() = 0;
+  // Every component the chain wired prepares for blocks of the spec (allocating), while idle.
+  void prepare(const ProcessSpec& spec);
+  const ProcessSpec& spec() const { return spec_; }
+  // Clears the state of every component the chain wired so a run starts clean; allocates nothing.
+  void resetComponents();
 
   // Opens the file in every active reader; false when it cannot be read (error()).
   bool open(const QString& path);
@@ -41,16 +44,25 @@ class Chain {
   std::int64_t lengthMs();
   std::int64_t positionMs();
   void seekFrames(std::int64_t frame);
-  // Components that read ahead start again from the new position.
-  virtual void afterSeek() {}
+  // Components that read ahead start again from the new position, at their next read.
+  void afterSeek();
 
   RingBuffer ring;
   Connector* connector = nullptr;
   PeakDetector* peak = nullptr;
   PcmConverter* converter = nullptr;
 
+ protected:
+  // Links a component to its input; both become members of the chain.
+  void wire(AudioStage& stage, AudioSource& input);
+  void wire(Mixer& mixer, int index, AudioSource& input);
+  void wire(FirBank& bank, AudioSource& input);
+
  private:
+  void adopt(AudioSource& member);
   QString error_;
+  ProcessSpec spec_;
+  std::vector<AudioSource*> members_;
 };
 
 class EqChain : public Chain {
@@ -58,11 +70,6 @@ class EqChain : public Chain {
   EqChain();
   QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL, &MMWaveFileR}; }
   QVector<WaveReader*> allReaders() override { return activeReaders(); }
-  void resetComponents() override;
-  void afterSeek() override {
-    EQl.requestReset();
-    EQr.requestReset();
-  }
 
   WaveReader MMWaveFileL, MMWaveFileR;
   Volume Vl1, Vr1;
@@ -80,7 +87,6 @@ class CompressorChain : public Chain {
   CompressorChain();
   QVector<WaveReader*> activeReaders() override;
   QVector<WaveReader*> allReaders() override;
-  void resetComponents() override;
   // Band filters for n bands over the crossovers xo[1..n+1]: band k passes xo[k]..xo[k+1].
   void setupBands(int n, const std::array<double, 12>& xo);
   int activeBands() const { return bands_; }
@@ -108,7 +114,6 @@ class LoudnessChain : public Chain {
   LoudnessChain();
   QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL1}; }
   QVector<WaveReader*> allReaders() override { return activeReaders(); }
-  void resetComponents() override;
 
   WaveReader MMWaveFileL1;
   Volume LV1, Lv2, Lv3, Lv4;

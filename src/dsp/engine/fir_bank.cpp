@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/engine/sample_floats.h"
+
 namespace qelm {
 
 namespace {
@@ -32,19 +34,6 @@ __attribute__((target_clones("avx2", "default"), optimize("O3"))) void multiplyS
   }
 }
 
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void samplesToFloats(const Sample* in, float* out,
-                                                                                       int n) {
-  for (int i = 0; i < n; ++i) out[i] = float(in[i]);
-}
-
-// clipSample() for a whole run of values, written so it vectorises.
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void floatsToSamples(const float* in, Sample* out,
-                                                                                       int n) {
-  for (int i = 0; i < n; ++i) {
-    const float v = std::min(std::max(in[i], -32768.f), 32767.f);
-    out[i] = Sample(int(v + std::copysign(0.5f, v)));  // halves away from zero, then truncated
-  }
-}
 }  // namespace
 
 FirBank::FirBank() {
@@ -52,9 +41,19 @@ FirBank::FirBank() {
     bands_[std::size_t(k)].bank = this;
     bands_[std::size_t(k)].index = k;
   }
-  inputBlock_.assign(std::size_t(kBlockFrames) * 2, 0);
-  for (auto& b : blocks_) b.assign(std::size_t(kBlockFrames) * 2, 0);
   setKernels({}, 0);
+  prepare(ProcessSpec{});
+}
+
+void FirBank::prepare(const ProcessSpec& spec) {
+  if (spec.maxBlockFrames != spec_.maxBlockFrames || inputBlock_.empty()) {
+    spec_ = spec;
+    inputBlock_.assign(std::size_t(spec.maxBlockFrames) * 2, 0);
+    for (auto& b : blocks_) b.assign(std::size_t(spec.maxBlockFrames) * 2, 0);
+    // The transform holds a block and the history.
+    setKernels(kernels_, count_);
+  }
+  reset();
 }
 
 FirBank::~FirBank() { stopHelper(); }
@@ -100,11 +99,12 @@ void FirBank::takeBands(unsigned generation, int lane) {
 }
 
 void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count) {
+  if (&kernels != &kernels_) kernels_ = kernels;
   count_ = std::clamp(count, 0, kMaxBands);
   int longest = 1;
   for (int k = 0; k < count_; ++k) longest = std::max(longest, int(kernels[std::size_t(k)].size()));
   history_ = longest - 1;
-  n_ = smoothSize(kBlockFrames + history_);
+  n_ = smoothSize(spec_.maxBlockFrames + history_);
   fft_ = &ComplexFft::forSize(n_);
   time_ = fftComplexBuffer(n_);
   spectrum_ = fftComplexBuffer(n_);
@@ -139,7 +139,7 @@ int FirBank::Band::read(Sample* out, int frames) { return bank->readBand(index, 
 
 int FirBank::readBand(int index, Sample* out, int frames) {
   if (index >= count_) return 0;
-  frames = std::min(frames, kBlockFrames);
+  frames = std::min(frames, spec_.maxBlockFrames);
   if (bands_[std::size_t(index)].taken) filterNextBlock(frames);
   bands_[std::size_t(index)].taken = true;
   const int got = std::min(frames, blockFrames_);

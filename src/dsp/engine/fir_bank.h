@@ -18,8 +18,10 @@
 // thread waits for the bands in work before it hands anything out, so the output is the same as band
 // after band.
 //
-// Lifecycle: setKernels() and setBandStage() prepare (allocate, plan) and must not overlap a read;
-// read() of a band allocates nothing and takes no lock; reset() forgets the history.
+// Lifecycle: prepare(), setKernels() and setBandStage() allocate and plan, and must not overlap a
+// read; read() of a band allocates nothing and takes no lock; reset() forgets the history. The band
+// sources pass prepare() and reset() on to the bank, so a chain that prepares or resets its
+// members reaches the bank through each band.
 
 #include <array>
 #include <atomic>
@@ -56,12 +58,15 @@ class FirBank {
   using BandStage = std::function<void(int index, Sample* data, int frames)>;
   void setBandStage(BandStage stage, std::function<void()> beforeBands = {});
 
+  void prepare(const ProcessSpec& spec);
   void reset();
 
  private:
   class Band : public AudioSource {
    public:
     int read(Sample* out, int frames) override;
+    void prepare(const ProcessSpec& spec) override { bank->prepare(spec); }
+    void reset() override { bank->reset(); }
     FirBank* bank = nullptr;
     int index = 0;
     bool taken = true;  // this band has handed out the current block
@@ -77,6 +82,8 @@ class FirBank {
   void stopHelper();
 
   AudioSource* input_ = nullptr;
+  ProcessSpec spec_;
+  std::array<std::vector<float>, kMaxBands> kernels_;
   std::array<Band, kMaxBands> bands_;
   int count_ = 0;
   int n_ = 0;        // FFT size
