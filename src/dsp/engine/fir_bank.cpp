@@ -49,7 +49,8 @@ void FirBank::prepare(const ProcessSpec& spec) {
   if (spec.maxBlockFrames != spec_.maxBlockFrames || inputBlock_.empty()) {
     spec_ = spec;
     inputBlock_.assign(std::size_t(spec.maxBlockFrames) * 2, 0);
-    for (auto& b : blocks_) b.assign(std::size_t(spec.maxBlockFrames) * 2, 0);
+    // A round may take the rest of one block and the start of the next.
+    for (auto& b : blocks_) b.assign(std::size_t(spec.maxBlockFrames) * 4, 0);
     // The transform holds a block and the history.
     setKernels(kernels_, count_);
   }
@@ -132,7 +133,7 @@ void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernel
 void FirBank::reset() {
   if (time_) std::fill(time_.get(), time_.get() + n_, std::complex<float>());
   for (Band& b : bands_) b.taken = true;
-  blockFrames_ = 0;
+  blockFrames_ = offset_ = roundFrames_ = fillAt_ = 0;
 }
 
 int FirBank::Band::read(Sample* out, int frames) { return bank->readBand(index, out, frames); }
@@ -140,20 +141,35 @@ int FirBank::Band::read(Sample* out, int frames) { return bank->readBand(index, 
 int FirBank::readBand(int index, Sample* out, int frames) {
   if (index >= count_) return 0;
   frames = std::min(frames, spec_.maxBlockFrames);
-  if (bands_[std::size_t(index)].taken) filterNextBlock(frames);
+  if (bands_[std::size_t(index)].taken) {
+    // A new round: every band has handed out the previous one.
+    offset_ += roundFrames_;
+    roundFrames_ = 0;
+    for (int k = 0; k < count_; ++k) bands_[std::size_t(k)].taken = false;
+    if (blockFrames_ - offset_ < frames) filterNextBlock();
+  }
   bands_[std::size_t(index)].taken = true;
-  const int got = std::min(frames, blockFrames_);
-  const Sample* block = blocks_[std::size_t(index)].data();
+  const int got = std::max(0, std::min(frames, blockFrames_ - offset_));
+  roundFrames_ = got;
+  const Sample* block = blocks_[std::size_t(index)].data() + 2 * offset_;
   std::copy(block, block + 2 * got, out);
   return got;
 }
 
-void FirBank::filterNextBlock(int frames) {
-  for (int k = 0; k < count_; ++k) bands_[std::size_t(k)].taken = false;
+void FirBank::filterNextBlock() {
+  // What the bands have not handed out yet moves to the front; the new block follows it.
+  fillAt_ = blockFrames_ - offset_;
+  if (fillAt_ > 0)
+    for (int k = 0; k < count_; ++k) {
+      Sample* b = blocks_[std::size_t(k)].data();
+      std::copy(b + 2 * offset_, b + 2 * blockFrames_, b);
+    }
+  offset_ = 0;
+  blockFrames_ = fillAt_;
   // An input that ran dry is asked again: a rewind near the end lets a run read on.
-  blockFrames_ = input_ ? input_->read(inputBlock_.data(), frames) : 0;
-  const int got = blockFrames_;
+  const int got = input_ ? input_->read(inputBlock_.data(), spec_.maxBlockFrames) : 0;
   if (got <= 0) return;
+  blockFrames_ += got;
   std::complex<float>* x = time_.get();
   samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
   fft_->forward(x, spectrum_.get());
@@ -177,7 +193,7 @@ void FirBank::filterNextBlock(int frames) {
 
 void FirBank::filterBand(int k, int lane, int frames) {
   Lane& l = lanes_[std::size_t(lane)];
-  Sample* dst = blocks_[std::size_t(k)].data();
+  Sample* dst = blocks_[std::size_t(k)].data() + 2 * fillAt_;
   if (passThrough_[std::size_t(k)]) {
     std::copy(inputBlock_.begin(), inputBlock_.begin() + 2 * frames, dst);
   } else {

@@ -7,9 +7,10 @@
 // convolution of FirFilter within float rounding.
 //
 // Each band hands out its filtered blocks as an audio source of its own. The band sources must be
-// read in step, one block of at most kBlockFrames frames each, as the chain's mixers read them:
-// a band that asks again after taking the current block makes the bank pull and filter the next
-// input block for every band.
+// read in step, the same number of frames from each, as the chain's mixers read them: a round of
+// reads hands out the next frames of the current block, and a band that asks again after taking
+// its part starts the next round. The bank always pulls and filters whole blocks of the prepared
+// size (fewer only at the input's end), so what comes out does not depend on how it is read.
 //
 // A band stage (the compressor's band routine) can run inside the bank on each band's filtered
 // block. The bands of a block are then shared between the pulling thread and one helper thread, so a
@@ -69,11 +70,11 @@ class FirBank {
     void reset() override { bank->reset(); }
     FirBank* bank = nullptr;
     int index = 0;
-    bool taken = true;  // this band has handed out the current block
+    bool taken = true;  // this band has handed out its part of the current round
   };
   int readBand(int index, Sample* out, int frames);
   // Pulls the next input block and filters it into every band's block.
-  void filterNextBlock(int frames);
+  void filterNextBlock();
   // Filters (and stages) one band of the current block with the transform buffers of one lane.
   void filterBand(int k, int lane, int frames);
   // Takes untaken bands of block `generation` until none is left.
@@ -107,8 +108,11 @@ class FirBank {
   std::atomic<bool> quit_{false};
   int jobFrames_ = 0;
   std::vector<Sample> inputBlock_;
-  std::array<std::vector<Sample>, kMaxBands> blocks_;
+  std::array<std::vector<Sample>, kMaxBands> blocks_;  // the current round's frames of each band
   int blockFrames_ = 0;
+  int offset_ = 0;       // where the current round starts in the block
+  int roundFrames_ = 0;  // frames each band hands out in the current round
+  int fillAt_ = 0;       // where the newest filtered block starts in the bands' blocks
 };
 
 }  // namespace qelm
