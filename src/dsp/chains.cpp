@@ -79,6 +79,7 @@ void Chain::afterSeek() {
 }
 
 EqChain::EqChain() {
+  activeReaders_ = allReaders_ = {&MMWaveFileL, &MMWaveFileR};
   wire(Vl1, MMWaveFileL);
   wire(Vr1, MMWaveFileR);
   Vl1.setPanning(-16384);
@@ -98,6 +99,7 @@ EqChain::EqChain() {
 }
 
 CompressorChain::CompressorChain() {
+  for (auto& r : MMWaveFileC) allReaders_.push_back(&r);
   wire(bank, Cv[0]);
   for (int n = 0; n < kBands; ++n) {
     wire(Cv[n], MMWaveFileC[n]);
@@ -121,21 +123,11 @@ CompressorChain::CompressorChain() {
   setupBands(1, xo);
 }
 
-QVector<WaveReader*> CompressorChain::activeReaders() {
-  QVector<WaveReader*> out;
-  for (int n = 0; n < bands_; ++n) out << &MMWaveFileC[n];
-  return out;
-}
-
-QVector<WaveReader*> CompressorChain::allReaders() {
-  QVector<WaveReader*> out;
-  for (auto& r : MMWaveFileC) out << &r;
-  return out;
-}
 
 
 void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
   bands_ = std::clamp(n, 1, kBands);
+  activeReaders_.assign(allReaders_.begin(), allReaders_.begin() + bands_);
   auto at = [&](int m) { return double(std::lround(xo[std::size_t(m)])); };
   for (int k = 1; k <= kBands; ++k) {
     FirFilter& f = FIRFilter[k - 1];
@@ -163,6 +155,7 @@ void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
 }
 
 LoudnessChain::LoudnessChain() {
+  activeReaders_ = allReaders_ = {&MMWaveFileL1};
   wire(LV1, MMWaveFileL1);
   wire(Lv2, LV1);
   wire(Lv3, Lv2);

@@ -4,8 +4,8 @@
 // control and display steps.
 
 #include <QString>
-#include <QVector>
 #include <array>
+#include <vector>
 
 #include "dsp/engine/connector.h"
 #include "dsp/engine/fft_equaliser.h"
@@ -23,9 +23,9 @@ class Chain {
  public:
   virtual ~Chain() = default;
   // The readers that open the working copy (all of them for EQ and loudness, the active bands'
-  // readers for the compressor).
-  virtual QVector<WaveReader*> activeReaders() = 0;
-  virtual QVector<WaveReader*> allReaders() = 0;
+  // readers for the compressor). Kept as lists, so a seek on the pulling thread allocates nothing.
+  const std::vector<WaveReader*>& activeReaders() const { return activeReaders_; }
+  const std::vector<WaveReader*>& allReaders() const { return allReaders_; }
   // Every component the chain wired prepares for blocks of the spec (allocating), while idle.
   void prepare(const ProcessSpec& spec);
   const ProcessSpec& spec() const { return spec_; }
@@ -53,6 +53,7 @@ class Chain {
   PcmConverter* converter = nullptr;
 
  protected:
+  std::vector<WaveReader*> activeReaders_, allReaders_;
   // Links a component to its input; both become members of the chain.
   void wire(AudioStage& stage, AudioSource& input);
   void wire(Mixer& mixer, int index, AudioSource& input);
@@ -68,8 +69,6 @@ class Chain {
 class EqChain : public Chain {
  public:
   EqChain();
-  QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL, &MMWaveFileR}; }
-  QVector<WaveReader*> allReaders() override { return activeReaders(); }
 
   WaveReader MMWaveFileL, MMWaveFileR;
   Volume Vl1, Vr1;
@@ -85,8 +84,6 @@ class CompressorChain : public Chain {
  public:
   static constexpr int kBands = 8;
   CompressorChain();
-  QVector<WaveReader*> activeReaders() override;
-  QVector<WaveReader*> allReaders() override;
   // Band filters for n bands over the crossovers xo[1..n+1]: band k passes xo[k]..xo[k+1].
   void setupBands(int n, const std::array<double, 12>& xo);
   int activeBands() const { return bands_; }
@@ -112,8 +109,6 @@ class CompressorChain : public Chain {
 class LoudnessChain : public Chain {
  public:
   LoudnessChain();
-  QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL1}; }
-  QVector<WaveReader*> allReaders() override { return activeReaders(); }
 
   WaveReader MMWaveFileL1;
   Volume LV1, Lv2, Lv3, Lv4;
