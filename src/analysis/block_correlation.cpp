@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/target_clones.h"
+
 namespace qelm {
 
 void correlateBlockPlain(const PlainSignTable& table, const AudioBlock& block, BlockSums& out) {
@@ -46,10 +48,9 @@ namespace {
 // Unsigned lanes: partial sums may wrap, the final sums fit in 32 bits and come out exact.
 typedef std::uint32_t V16 __attribute__((vector_size(64), may_alias));
 
-__attribute__((target_clones("avx512f", "avx2", "default"))) void correlateRows(const CompactSignTable& table,
-                                                                                const FastCorrelator::Lanes* prefix,
-                                                                                int first, int last, int count,
-                                                                                BlockSums* out) {
+QELM_TARGET_CLONES("avx512f", "avx2", "default")
+void correlateRows(const CompactSignTable& table, const FastCorrelator::Lanes* prefix, int first, int last, int count,
+                   BlockSums* out) {
   const V16* P = reinterpret_cast<const V16*>(prefix);
   for (int k = first; k <= last; ++k) {
     const int lag = table.lag(k);

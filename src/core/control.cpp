@@ -1,8 +1,8 @@
 #include "core/control.h"
 
-#include "core/numbers.h"
-
 #include <algorithm>
+
+#include "core/numbers.h"
 
 namespace qelm {
 
@@ -10,66 +10,52 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 QString controlKindName(ControlKind kind) {
   switch (kind) {
-    case ControlKind::CheckBox: return "check box";
-    case ControlKind::RadioButton: return "radio button";
-    case ControlKind::ComboBox: return "combo box";
-    case ControlKind::Edit: return "edit";
-    case ControlKind::TrackBar: return "track bar";
-    case ControlKind::Label: return "label";
-    case ControlKind::Led: return "LED";
-    case ControlKind::ProgressBar: return "progress bar";
-    case ControlKind::Memo: return "memo";
-    case ControlKind::StringGrid: return "string grid";
-    case ControlKind::Chart: return "chart";
-    case ControlKind::Envelope: return "envelope editor";
-    case ControlKind::Spectrogram: return "spectrogram";
-    case ControlKind::Button: return "button";
-    case ControlKind::MenuItem: return "menu item";
-    case ControlKind::PageControl: return "page control";
+    case ControlKind::CheckBox:
+      return "check box";
+    case ControlKind::RadioButton:
+      return "radio button";
+    case ControlKind::ComboBox:
+      return "combo box";
+    case ControlKind::Edit:
+      return "edit";
+    case ControlKind::TrackBar:
+      return "track bar";
+    case ControlKind::Label:
+      return "label";
+    case ControlKind::Led:
+      return "LED";
+    case ControlKind::ProgressBar:
+      return "progress bar";
+    case ControlKind::Memo:
+      return "memo";
+    case ControlKind::StringGrid:
+      return "string grid";
+    case ControlKind::Chart:
+      return "chart";
+    case ControlKind::Envelope:
+      return "envelope editor";
+    case ControlKind::Spectrogram:
+      return "spectrogram";
+    case ControlKind::Button:
+      return "button";
+    case ControlKind::MenuItem:
+      return "menu item";
+    case ControlKind::PageControl:
+      return "page control";
   }
   return "control";
 }
 
-Control::Control(ControlKind kind, ControlDecl decl) : kind_(kind), decl_(std::move(decl)) {}
+Control::Control(ControlKind kind, ControlDecl decl)
+    : kind_(kind), decl_(std::move(decl)), caption_(*this, decl_.caption) {}
 Control::~Control() = default;
 
-QString Control::caption() const {
-  Lock l(mutex_);
-  return decl_.caption;
-}
-
-void Control::setCaption(const QString& caption) {
-  {
-    Lock l(mutex_);
-    if (decl_.caption == caption) return;
-    decl_.caption = caption;
-  }
-  Q_EMIT changed();
-}
-
-bool Control::isEnabled() const {
-  Lock l(mutex_);
-  return enabled_;
-}
-
-void Control::setEnabled(bool enabled) {
-  {
-    Lock l(mutex_);
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
-  }
-  Q_EMIT changed();
-}
-
-QString Control::hint() const {
-  Lock l(mutex_);
-  return hint_;
-}
-
-void Control::setHint(const QString& hint) {
-  Lock l(mutex_);
-  hint_ = hint;
-}
+QString Control::caption() const { return caption_.get(); }
+void Control::setCaption(const QString& caption) { caption_.set(caption); }
+bool Control::isEnabled() const { return enabled_.get(); }
+void Control::setEnabled(bool enabled) { enabled_.set(enabled); }
+QString Control::hint() const { return hint_.get(); }
+void Control::setHint(const QString& hint) { hint_.set(hint); }
 
 void Control::setReaction(std::function<void()> reaction) {
   Lock l(mutex_);
@@ -94,20 +80,13 @@ void Control::afterSet(bool realChange, Notify notify) {
 // ---- CheckBox / RadioButton
 
 CheckBox::CheckBox(ControlDecl decl, bool checked, ControlKind kind)
-    : Control(kind, std::move(decl)), checked_(checked) {}
+    : Control(kind, std::move(decl)), checked_(*this, checked) {}
 
-bool CheckBox::isChecked() const {
-  Lock l(mutex_);
-  return checked_;
-}
+bool CheckBox::isChecked() const { return checked_.get(); }
 
 void CheckBox::setChecked(bool checked, Notify notify) {
-  bool real;
-  {
-    Lock l(mutex_);
-    real = checked_ != checked;
-    checked_ = checked;
-  }
+  const bool real = checked_.store(checked);
+  // Radio partners are unchecked before this box's reaction runs.
   if (real && checked && uncheckOthers_) uncheckOthers_(this);
   afterSet(real, notify);
 }
@@ -129,47 +108,45 @@ bool CheckBox::setValueText(const QString& text, Notify notify) {
 // ---- ComboBox
 
 ComboBox::ComboBox(ControlDecl decl, QStringList items, int index)
-    : Control(ControlKind::ComboBox, std::move(decl)), items_(std::move(items)), index_(index) {}
+    : Control(ControlKind::ComboBox, std::move(decl)), choice_(*this, {std::move(items), index}) {}
 
 QStringList ComboBox::items() const {
-  Lock l(mutex_);
-  return items_;
+  return choice_.read([](const Choice& c) { return c.items; });
 }
 
 void ComboBox::setItems(const QStringList& items, Notify notify) {
-  {
-    Lock l(mutex_);
-    items_ = items;
-    if (index_ >= items_.size()) index_ = -1;
-  }
-  Q_EMIT changed();
-  if (notify == Notify::React) react();
+  choice_.update(
+      [&](Choice& c) {
+        const Choice before = c;
+        c.items = items;
+        if (c.index >= c.items.size()) c.index = -1;
+        return !(before == c);
+      },
+      notify);
 }
 
 int ComboBox::count() const {
-  Lock l(mutex_);
-  return int(items_.size());
+  return choice_.read([](const Choice& c) { return int(c.items.size()); });
 }
 
 int ComboBox::index() const {
-  Lock l(mutex_);
-  return index_;
+  return choice_.read([](const Choice& c) { return c.index; });
 }
 
 QString ComboBox::text() const {
-  Lock l(mutex_);
-  return index_ >= 0 && index_ < items_.size() ? items_[index_] : QString();
+  return choice_.read(
+      [](const Choice& c) { return c.index >= 0 && c.index < c.items.size() ? c.items[c.index] : QString(); });
 }
 
 void ComboBox::setIndex(int index, Notify notify) {
-  bool real;
-  {
-    Lock l(mutex_);
-    if (index < -1 || index >= items_.size()) index = -1;
-    real = index_ != index;
-    index_ = index;
-  }
-  afterSet(real, notify);
+  choice_.update(
+      [&](Choice& c) {
+        if (index < -1 || index >= c.items.size()) index = -1;
+        if (c.index == index) return false;
+        c.index = index;
+        return true;
+      },
+      notify);
 }
 
 QString ComboBox::valueText() const { return QString::number(index()); }
@@ -190,25 +167,12 @@ bool ComboBox::setValueText(const QString& text, Notify notify) {
 
 // ---- Edit
 
-Edit::Edit(ControlDecl decl, QString text) : Control(ControlKind::Edit, std::move(decl)), text_(std::move(text)) {}
+Edit::Edit(ControlDecl decl, QString text)
+    : Control(ControlKind::Edit, std::move(decl)), text_(*this, std::move(text)) {}
 
-QString Edit::text() const {
-  Lock l(mutex_);
-  return text_;
-}
-
-void Edit::setText(const QString& text, Notify notify) {
-  bool real;
-  {
-    Lock l(mutex_);
-    real = text_ != text;
-    text_ = text;
-  }
-  afterSet(real, notify);
-}
-
+QString Edit::text() const { return text_.get(); }
+void Edit::setText(const QString& text, Notify notify) { text_.set(text, notify); }
 double Edit::toDouble(bool* ok) const { return parseNumber(text(), ok); }
-
 QString Edit::valueText() const { return text(); }
 
 bool Edit::setValueText(const QString& text, Notify notify) {
@@ -219,42 +183,39 @@ bool Edit::setValueText(const QString& text, Notify notify) {
 // ---- TrackBar
 
 TrackBar::TrackBar(ControlDecl decl, int min, int max, int position)
-    : Control(ControlKind::TrackBar, std::move(decl)), min_(min), max_(max), position_(std::clamp(position, min, max)) {}
+    : Control(ControlKind::TrackBar, std::move(decl)), range_(*this, {min, max, std::clamp(position, min, max)}) {}
 
 int TrackBar::minimum() const {
-  Lock l(mutex_);
-  return min_;
+  return range_.read([](const Range& r) { return r.min; });
 }
 
 int TrackBar::maximum() const {
-  Lock l(mutex_);
-  return max_;
+  return range_.read([](const Range& r) { return r.max; });
 }
 
 int TrackBar::position() const {
-  Lock l(mutex_);
-  return position_;
+  return range_.read([](const Range& r) { return r.position; });
 }
 
 void TrackBar::setRange(int min, int max) {
-  {
-    Lock l(mutex_);
-    min_ = min;
-    max_ = std::max(min, max);
-    position_ = std::clamp(position_, min_, max_);
-  }
-  Q_EMIT changed();
+  range_.update([&](Range& r) {
+    const Range before = r;
+    r.min = min;
+    r.max = std::max(min, max);
+    r.position = std::clamp(r.position, r.min, r.max);
+    return !(before == r);
+  });
 }
 
 void TrackBar::setPosition(int position, Notify notify) {
-  bool real;
-  {
-    Lock l(mutex_);
-    position = std::clamp(position, min_, max_);
-    real = position_ != position;
-    position_ = position;
-  }
-  afterSet(real, notify);
+  range_.update(
+      [&](Range& r) {
+        position = std::clamp(position, r.min, r.max);
+        if (r.position == position) return false;
+        r.position = position;
+        return true;
+      },
+      notify);
 }
 
 QString TrackBar::valueText() const { return QString::number(position()); }
@@ -270,264 +231,192 @@ bool TrackBar::setValueText(const QString& text, Notify notify) {
 // ---- Label
 
 Label::Label(ControlDecl decl, QString text, Colour colour)
-    : Control(ControlKind::Label, std::move(decl)), text_(std::move(text)), colour_(colour) {}
+    : Control(ControlKind::Label, std::move(decl)), text_(*this, std::move(text)), colour_(*this, colour) {}
 
-QString Label::text() const {
-  Lock l(mutex_);
-  return text_;
-}
-
-void Label::setText(const QString& text) {
-  bool real;
-  {
-    Lock l(mutex_);
-    real = text_ != text;
-    text_ = text;
-  }
-  afterSet(real, Notify::Silent);
-}
-
-Colour Label::colour() const {
-  Lock l(mutex_);
-  return colour_;
-}
-
-void Label::setColour(const Colour& colour) {
-  bool real;
-  {
-    Lock l(mutex_);
-    real = colour_ != colour;
-    colour_ = colour;
-  }
-  afterSet(real, Notify::Silent);
-}
-
+QString Label::text() const { return text_.get(); }
+void Label::setText(const QString& text) { text_.set(text); }
+Colour Label::colour() const { return colour_.get(); }
+void Label::setColour(const Colour& colour) { colour_.set(colour); }
 QString Label::valueText() const { return text(); }
 
-bool Label::setValueText(const QString& text, Notify) {
-  setText(text);
+bool Label::setValueText(const QString& text, Notify notify) {
+  text_.set(text, notify);
   return true;
 }
 
 // ---- Led
 
-Led::Led(ControlDecl decl, bool on, Colour colour) : Control(ControlKind::Led, std::move(decl)), on_(on), colour_(colour) {}
+Led::Led(ControlDecl decl, bool on, Colour colour)
+    : Control(ControlKind::Led, std::move(decl)), state_(*this, {on, colour}) {}
 
 bool Led::isOn() const {
-  Lock l(mutex_);
-  return on_;
+  return state_.read([](const State& s) { return s.on; });
 }
 
 Colour Led::colour() const {
-  Lock l(mutex_);
-  return colour_;
+  return state_.read([](const State& s) { return s.colour; });
 }
 
-void Led::set(bool on, const Colour& colour) {
-  bool real;
-  {
-    Lock l(mutex_);
-    real = on_ != on || colour_ != colour;
-    on_ = on;
-    colour_ = colour;
-  }
-  afterSet(real, Notify::Silent);
-}
+void Led::set(bool on, const Colour& colour) { state_.set({on, colour}); }
 
 QString Led::valueText() const { return isOn() ? "on" : "off"; }
 
-bool Led::setValueText(const QString& text, Notify) {
+bool Led::setValueText(const QString& text, Notify notify) {
   const QString t = text.trimmed().toLower();
   if (t != "on" && t != "off" && t != "true" && t != "false") return false;
-  set(t == "on" || t == "true", colour());
+  state_.set({t == "on" || t == "true", colour()}, notify);
   return true;
 }
 
 // ---- ProgressBar
 
-ProgressBar::ProgressBar(ControlDecl decl, int max) : Control(ControlKind::ProgressBar, std::move(decl)), max_(max) {}
+ProgressBar::ProgressBar(ControlDecl decl, int max)
+    : Control(ControlKind::ProgressBar, std::move(decl)), max_(*this, max) {}
 
-int ProgressBar::position() const {
-  Lock l(mutex_);
-  return position_;
-}
-
-int ProgressBar::maximum() const {
-  Lock l(mutex_);
-  return max_;
-}
-
-void ProgressBar::setMaximum(int max) {
-  {
-    Lock l(mutex_);
-    max_ = max;
-  }
-  Q_EMIT changed();
-}
-
-void ProgressBar::setPosition(int position) {
-  bool real;
-  {
-    Lock l(mutex_);
-    real = position_ != position;
-    position_ = position;
-  }
-  afterSet(real, Notify::Silent);
-}
-
+int ProgressBar::position() const { return position_.get(); }
+int ProgressBar::maximum() const { return max_.get(); }
+void ProgressBar::setMaximum(int max) { max_.set(max); }
+void ProgressBar::setPosition(int position) { position_.set(position); }
 QString ProgressBar::valueText() const { return QString::number(position()); }
 
-bool ProgressBar::setValueText(const QString& text, Notify) {
+bool ProgressBar::setValueText(const QString& text, Notify notify) {
   bool ok = false;
   const int v = text.trimmed().toInt(&ok);
-  if (ok) setPosition(v);
+  if (ok) position_.set(v, notify);
   return ok;
 }
 
 // ---- Memo
 
-Memo::Memo(ControlDecl decl, QStringList lines) : Control(ControlKind::Memo, std::move(decl)), lines_(std::move(lines)) {}
+Memo::Memo(ControlDecl decl, QStringList lines)
+    : Control(ControlKind::Memo, std::move(decl)), lines_(*this, std::move(lines)) {}
 
-QStringList Memo::lines() const {
-  Lock l(mutex_);
-  return lines_;
-}
+QStringList Memo::lines() const { return lines_.get(); }
 
 int Memo::lineCount() const {
-  Lock l(mutex_);
-  return int(lines_.size());
+  return lines_.read([](const QStringList& l) { return int(l.size()); });
 }
 
-void Memo::setLines(const QStringList& lines) {
-  {
-    Lock l(mutex_);
-    lines_ = lines;
-  }
-  Q_EMIT changed();
-}
+void Memo::setLines(const QStringList& lines) { lines_.set(lines); }
 
 void Memo::addLine(const QString& line) {
-  {
-    Lock l(mutex_);
-    lines_.append(line);
-  }
-  Q_EMIT changed();
+  lines_.update([&](QStringList& l) {
+    l.append(line);
+    return true;
+  });
 }
 
 void Memo::prependLine(const QString& line) {
-  {
-    Lock l(mutex_);
-    lines_.prepend(line);
-  }
-  Q_EMIT changed();
+  lines_.update([&](QStringList& l) {
+    l.prepend(line);
+    return true;
+  });
 }
 
 void Memo::clear() { setLines({}); }
-
 QString Memo::text() const { return lines().join('\n'); }
-
 QString Memo::valueText() const { return text(); }
 
-bool Memo::setValueText(const QString& text, Notify) {
-  setLines(text.split('\n'));
+bool Memo::setValueText(const QString& text, Notify notify) {
+  lines_.set(text.split('\n'), notify);
   return true;
 }
 
 // ---- StringGrid
 
 StringGrid::StringGrid(ControlDecl decl, int columns, int rows)
-    : Control(ControlKind::StringGrid, std::move(decl)), columns_(0), rows_(0) {
+    : Control(ControlKind::StringGrid, std::move(decl)), table_(*this, Table()) {
   setSize(columns, rows);
 }
 
 int StringGrid::columnCount() const {
-  Lock l(mutex_);
-  return columns_;
+  return table_.read([](const Table& t) { return t.columns; });
 }
 
 int StringGrid::rowCount() const {
-  Lock l(mutex_);
-  return rows_;
+  return table_.read([](const Table& t) { return t.rows; });
 }
 
 void StringGrid::setSize(int columns, int rows) {
-  {
-    Lock l(mutex_);
-    columns_ = std::max(0, columns);
-    rows_ = std::max(0, rows);
-    cells_.resize(rows_);
-    for (auto& row : cells_) {
-      while (row.size() < columns_) row.append(QString());
-      while (row.size() > columns_) row.removeLast();
+  columns = std::max(0, columns);
+  rows = std::max(0, rows);
+  table_.update([&](Table& t) {
+    if (t.columns == columns && t.rows == rows) return false;
+    t.columns = columns;
+    t.rows = rows;
+    t.cells.resize(rows);
+    for (auto& row : t.cells) {
+      while (row.size() < columns) row.append(QString());
+      while (row.size() > columns) row.removeLast();
     }
-    widths_.resize(columns_, 64);
-  }
-  Q_EMIT changed();
+    t.widths.resize(columns, 64);
+    return true;
+  });
 }
 
 QString StringGrid::cell(int column, int row) const {
-  Lock l(mutex_);
-  if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return {};
-  return cells_[row][column];
+  return table_.read([&](const Table& t) {
+    return row < 0 || row >= t.rows || column < 0 || column >= t.columns ? QString() : t.cells[row][column];
+  });
 }
 
 void StringGrid::setCell(int column, int row, const QString& text) {
-  {
-    Lock l(mutex_);
-    if (row < 0 || row >= rows_ || column < 0 || column >= columns_) return;
-    if (cells_[row][column] == text) return;
-    cells_[row][column] = text;
-  }
-  Q_EMIT changed();
+  table_.update([&](Table& t) {
+    if (row < 0 || row >= t.rows || column < 0 || column >= t.columns) return false;
+    if (t.cells[row][column] == text) return false;
+    t.cells[row][column] = text;
+    return true;
+  });
 }
 
 QVector<int> StringGrid::columnWidths() const {
-  Lock l(mutex_);
-  return widths_;
+  return table_.read([](const Table& t) { return t.widths; });
 }
 
 void StringGrid::setColumnWidth(int column, int width) {
-  {
-    Lock l(mutex_);
-    if (column < 0 || column >= columns_) return;
-    widths_[column] = width;
-  }
-  Q_EMIT changed();
+  table_.update([&](Table& t) {
+    if (column < 0 || column >= t.columns || t.widths[column] == width) return false;
+    t.widths[column] = width;
+    return true;
+  });
 }
 
 int StringGrid::fixedRows() const {
-  Lock l(mutex_);
-  return fixedRows_;
+  return table_.read([](const Table& t) { return t.fixedRows; });
 }
 
 int StringGrid::fixedColumns() const {
-  Lock l(mutex_);
-  return fixedColumns_;
+  return table_.read([](const Table& t) { return t.fixedColumns; });
 }
 
 void StringGrid::setFixed(int columns, int rows) {
-  {
-    Lock l(mutex_);
-    fixedColumns_ = columns;
-    fixedRows_ = rows;
-  }
-  Q_EMIT changed();
+  table_.update([&](Table& t) {
+    if (t.fixedColumns == columns && t.fixedRows == rows) return false;
+    t.fixedColumns = columns;
+    t.fixedRows = rows;
+    return true;
+  });
 }
 
 void StringGrid::clearCells() {
-  {
-    Lock l(mutex_);
-    for (auto& row : cells_)
-      for (auto& c : row) c.clear();
-  }
-  Q_EMIT changed();
+  table_.update([](Table& t) {
+    bool real = false;
+    for (auto& row : t.cells)
+      for (auto& c : row)
+        if (!c.isEmpty()) {
+          c.clear();
+          real = true;
+        }
+    return real;
+  });
 }
 
 QString StringGrid::valueText() const {
-  Lock l(mutex_);
-  QStringList out;
-  for (const auto& row : cells_) out << row.join('\t');
-  return out.join('\n');
+  return table_.read([](const Table& t) {
+    QStringList out;
+    for (const auto& row : t.cells) out << row.join('\t');
+    return out.join('\n');
+  });
 }
 
 bool StringGrid::setValueText(const QString& text, Notify) {
@@ -544,102 +433,90 @@ bool StringGrid::setValueText(const QString& text, Notify) {
 
 // ---- Chart
 
-Chart::Chart(ControlDecl decl, int seriesCount) : Control(ControlKind::Chart, std::move(decl)) {
-  series_.resize(std::max(0, seriesCount));
-}
+Chart::Chart(ControlDecl decl, int seriesCount)
+    : Control(ControlKind::Chart, std::move(decl)), series_(*this, QVector<ChartSeries>(std::max(0, seriesCount))) {}
 
 int Chart::seriesCount() const {
-  Lock l(mutex_);
-  return int(series_.size());
+  return series_.read([](const QVector<ChartSeries>& s) { return int(s.size()); });
 }
 
 ChartSeries Chart::series(int index) const {
-  Lock l(mutex_);
-  return index >= 0 && index < series_.size() ? series_[index] : ChartSeries{};
+  return series_.read(
+      [&](const QVector<ChartSeries>& s) { return index >= 0 && index < s.size() ? s[index] : ChartSeries{}; });
+}
+
+// The series at `index`, added when it is past the end; null for a negative index.
+static ChartSeries* seriesAt(QVector<ChartSeries>& all, int index) {
+  if (index < 0) return nullptr;
+  if (index >= all.size()) all.resize(index + 1);
+  return &all[index];
 }
 
 void Chart::setSeriesStyle(int index, const QString& title, bool line, const Colour& colour) {
-  {
-    Lock l(mutex_);
-    if (index < 0) return;
-    if (index >= series_.size()) series_.resize(index + 1);
-    series_[index].title = title;
-    series_[index].line = line;
-    series_[index].colour = colour;
-  }
-  Q_EMIT changed();
+  series_.update([&](QVector<ChartSeries>& all) {
+    const int before = int(all.size());
+    ChartSeries* s = seriesAt(all, index);
+    if (!s) return false;
+    if (all.size() == before && s->title == title && s->line == line && s->colour == colour) return false;
+    s->title = title;
+    s->line = line;
+    s->colour = colour;
+    return true;
+  });
 }
 
 void Chart::setSeriesVisible(int index, bool visible) {
-  {
-    Lock l(mutex_);
-    if (index < 0 || index >= series_.size()) return;
-    series_[index].visible = visible;
-  }
-  Q_EMIT changed();
+  series_.update([&](QVector<ChartSeries>& all) {
+    if (index < 0 || index >= all.size() || all[index].visible == visible) return false;
+    all[index].visible = visible;
+    return true;
+  });
 }
 
 void Chart::setPoints(int index, QVector<ChartPoint> points) {
-  {
-    Lock l(mutex_);
-    if (index < 0) return;
-    if (index >= series_.size()) series_.resize(index + 1);
-    series_[index].points = std::move(points);
-  }
-  Q_EMIT changed();
+  series_.update([&](QVector<ChartSeries>& all) {
+    const int before = int(all.size());
+    ChartSeries* s = seriesAt(all, index);
+    if (!s || (all.size() == before && s->points == points)) return false;
+    s->points = std::move(points);
+    return true;
+  });
 }
 
 void Chart::addPoint(int index, ChartPoint point) {
-  {
-    Lock l(mutex_);
-    if (index < 0) return;
-    if (index >= series_.size()) series_.resize(index + 1);
-    series_[index].points.append(std::move(point));
-  }
-  Q_EMIT changed();
+  series_.update([&](QVector<ChartSeries>& all) {
+    ChartSeries* s = seriesAt(all, index);
+    if (!s) return false;
+    s->points.append(std::move(point));
+    return true;
+  });
 }
 
 void Chart::clearSeries(int index) { setPoints(index, {}); }
 
 void Chart::clearAll() {
-  {
-    Lock l(mutex_);
-    for (auto& s : series_) s.points.clear();
-  }
-  Q_EMIT changed();
+  series_.update([](QVector<ChartSeries>& all) {
+    bool real = false;
+    for (auto& s : all)
+      if (!s.points.isEmpty()) {
+        s.points.clear();
+        real = true;
+      }
+    return real;
+  });
 }
 
-ChartAxis Chart::axisX() const {
-  Lock l(mutex_);
-  return x_;
-}
-
-ChartAxis Chart::axisY() const {
-  Lock l(mutex_);
-  return y_;
-}
-
-void Chart::setAxisX(const ChartAxis& axis) {
-  {
-    Lock l(mutex_);
-    x_ = axis;
-  }
-  Q_EMIT changed();
-}
-
-void Chart::setAxisY(const ChartAxis& axis) {
-  {
-    Lock l(mutex_);
-    y_ = axis;
-  }
-  Q_EMIT changed();
-}
+ChartAxis Chart::axisX() const { return x_.get(); }
+ChartAxis Chart::axisY() const { return y_.get(); }
+void Chart::setAxisX(const ChartAxis& axis) { x_.set(axis); }
+void Chart::setAxisY(const ChartAxis& axis) { y_.set(axis); }
 
 QString Chart::valueText() const {
-  Lock l(mutex_);
-  QStringList out;
-  for (const auto& s : series_) out << QString("%1: %2 points").arg(s.title).arg(s.points.size());
-  return out.join('\n');
+  return series_.read([](const QVector<ChartSeries>& all) {
+    QStringList out;
+    for (const auto& s : all) out << QString("%1: %2 points").arg(s.title).arg(s.points.size());
+    return out.join('\n');
+  });
 }
 
 bool Chart::setValueText(const QString&, Notify) { return false; }
@@ -653,45 +530,28 @@ void Spectrogram::addColumn(QVector<float> levelsDb) {
   const int given = int(levelsDb.size());
   levelsDb.resize(bands_);
   for (int i = given; i < bands_; ++i) levelsDb[i] = kFloorDb;
-  {
-    Lock l(mutex_);
-    if (columns_.size() >= kHistory) columns_.removeFirst();
-    columns_.append(std::move(levelsDb));
-  }
-  Q_EMIT changed();
+  columns_.update([&](QVector<QVector<float>>& columns) {
+    if (columns.size() >= kHistory) columns.removeFirst();
+    columns.append(std::move(levelsDb));
+    return true;
+  });
 }
 
-QVector<QVector<float>> Spectrogram::columns() const {
-  Lock l(mutex_);
-  return columns_;
-}
-
-void Spectrogram::clear() {
-  {
-    Lock l(mutex_);
-    if (columns_.isEmpty()) return;
-    columns_.clear();
-  }
-  Q_EMIT changed();
-}
+QVector<QVector<float>> Spectrogram::columns() const { return columns_.get(); }
+void Spectrogram::clear() { columns_.set({}); }
 
 QString Spectrogram::valueText() const {
-  Lock l(mutex_);
-  return QString::number(columns_.size());
+  return columns_.read([](const QVector<QVector<float>>& c) { return QString::number(c.size()); });
 }
 
 bool Spectrogram::setValueText(const QString&, Notify) { return false; }
 
 // ---- Envelope
 
-Envelope::Envelope(ControlDecl decl) : Control(ControlKind::Envelope, std::move(decl)) {
-  points_ = {{kFirst, 0}, {kLast, 0}};
-}
+Envelope::Envelope(ControlDecl decl)
+    : Control(ControlKind::Envelope, std::move(decl)), points_(*this, {{kFirst, 0}, {kLast, 0}}) {}
 
-QVector<EnvelopePoint> Envelope::points() const {
-  Lock l(mutex_);
-  return points_;
-}
+QVector<EnvelopePoint> Envelope::points() const { return points_.get(); }
 
 void Envelope::setPoints(QVector<EnvelopePoint> points, Notify notify) {
   for (auto& p : points) {
@@ -700,16 +560,7 @@ void Envelope::setPoints(QVector<EnvelopePoint> points, Notify notify) {
   }
   std::stable_sort(points.begin(), points.end(),
                    [](const EnvelopePoint& a, const EnvelopePoint& b) { return a.position < b.position; });
-  bool real;
-  {
-    Lock l(mutex_);
-    real = points.size() != points_.size() ||
-           !std::equal(points.begin(), points.end(), points_.begin(), [](const auto& a, const auto& b) {
-             return a.position == b.position && a.value == b.value;
-           });
-    points_ = std::move(points);
-  }
-  afterSet(real, notify);
+  points_.set(std::move(points), notify);
 }
 
 void Envelope::movePoint(int index, EnvelopePoint point, Notify notify) {
@@ -720,20 +571,21 @@ void Envelope::movePoint(int index, EnvelopePoint point, Notify notify) {
 }
 
 int Envelope::valueAt(int position) const {
-  Lock l(mutex_);
-  if (points_.isEmpty()) return 0;
-  if (position <= points_.front().position) return points_.front().value;
-  if (position >= points_.back().position) return points_.back().value;
-  for (int i = 1; i < points_.size(); ++i) {
-    const auto& b = points_[i];
-    if (position <= b.position) {
-      const auto& a = points_[i - 1];
-      if (b.position == a.position) return b.value;
-      const double t = double(position - a.position) / double(b.position - a.position);
-      return int(std::lround(a.value + t * (b.value - a.value)));
+  return points_.read([&](const QVector<EnvelopePoint>& points) {
+    if (points.isEmpty()) return 0;
+    if (position <= points.front().position) return points.front().value;
+    if (position >= points.back().position) return points.back().value;
+    for (int i = 1; i < points.size(); ++i) {
+      const auto& b = points[i];
+      if (position <= b.position) {
+        const auto& a = points[i - 1];
+        if (b.position == a.position) return b.value;
+        const double t = double(position - a.position) / double(b.position - a.position);
+        return int(std::lround(a.value + t * (b.value - a.value)));
+      }
     }
-  }
-  return points_.back().value;
+    return points.back().value;
+  });
 }
 
 void Envelope::reset(Notify notify) { setPoints({{kFirst, 0}, {kLast, 0}}, notify); }
@@ -766,23 +618,9 @@ bool Envelope::setValueText(const QString& text, Notify notify) {
 Button::Button(ControlDecl decl, ControlKind kind) : Control(kind, std::move(decl)) {}
 
 void Button::click() { react(); }
-
-Colour Button::colour() const {
-  Lock l(mutex_);
-  return colour_;
-}
-
-void Button::setColour(const Colour& colour) {
-  {
-    Lock l(mutex_);
-    if (colour_ == colour) return;
-    colour_ = colour;
-  }
-  Q_EMIT changed();
-}
-
+Colour Button::colour() const { return colour_.get(); }
+void Button::setColour(const Colour& colour) { colour_.set(colour); }
 QString Button::valueText() const { return caption(); }
-
 bool Button::setValueText(const QString&, Notify) { return false; }
 
 // ---- PageControl
@@ -790,69 +628,27 @@ bool Button::setValueText(const QString&, Notify) { return false; }
 PageControl::PageControl(ControlDecl decl, QStringList pages)
     : Control(ControlKind::PageControl, std::move(decl)), pages_(std::move(pages)) {}
 
-QStringList PageControl::pageCaptions() const {
-  Lock l(mutex_);
-  return pages_;
-}
-
-int PageControl::index() const {
-  Lock l(mutex_);
-  return index_;
-}
+QStringList PageControl::pageCaptions() const { return pages_; }
+int PageControl::index() const { return index_.get(); }
 
 void PageControl::setIndex(int index, Notify notify) {
-  bool real;
-  {
-    Lock l(mutex_);
-    if (index < 0 || index >= pages_.size()) return;
-    real = index_ != index;
-    index_ = index;
-  }
-  afterSet(real, notify);
+  if (index < 0 || index >= pages_.size()) return;
+  index_.set(index, notify);
 }
 
-QString PageControl::tabPosition() const {
-  Lock l(mutex_);
-  return tabPosition_;
-}
-
-QString PageControl::tabStyle() const {
-  Lock l(mutex_);
-  return tabStyle_;
-}
+QString PageControl::tabPosition() const { return tabPosition_.get(); }
+QString PageControl::tabStyle() const { return tabStyle_.get(); }
 
 void PageControl::setTabPosition(const QString& position) {
-  {
-    Lock l(mutex_);
-    if (position != "tpTop" && position != "tpBottom") return;
-    tabPosition_ = position;
-  }
-  Q_EMIT changed();
+  if (position == "tpTop" || position == "tpBottom") tabPosition_.set(position);
 }
 
 void PageControl::setTabStyle(const QString& style) {
-  {
-    Lock l(mutex_);
-    if (style != "tsTabs" && style != "tsButtons") return;
-    tabStyle_ = style;
-  }
-  Q_EMIT changed();
+  if (style == "tsTabs" || style == "tsButtons") tabStyle_.set(style);
 }
 
-QString PageControl::windowTitle() const {
-  Lock l(mutex_);
-  return windowTitle_;
-}
-
-void PageControl::setWindowTitle(const QString& title) {
-  {
-    Lock l(mutex_);
-    if (windowTitle_ == title) return;
-    windowTitle_ = title;
-  }
-  Q_EMIT changed();
-}
-
+QString PageControl::windowTitle() const { return windowTitle_.get(); }
+void PageControl::setWindowTitle(const QString& title) { windowTitle_.set(title); }
 QString PageControl::valueText() const { return pageCaptions().join('\n'); }
 
 bool PageControl::setValueText(const QString& text, Notify notify) {

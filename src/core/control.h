@@ -2,6 +2,7 @@
 // Controls of the main window as model objects: each holds its value, fires its reaction on a
 // real change and tells observers (the window) through changed(). Values are guarded so a
 // worker thread may read or set them; observers in the main thread get queued signals.
+// Every value is a Property: setting compares, stores and notifies by one rule.
 
 #include <QObject>
 #include <QString>
@@ -47,8 +48,39 @@ struct ControlDecl {
   QString group;    // group box caption inside the page, may be empty
 };
 
+class Control;
+
+// One value of a control, guarded by the control's lock. A change counts when the stored value
+// differs afterwards; only a change emits changed() and, under React, runs the reaction.
+template <class T>
+class Property {
+ public:
+  Property(Control& owner, T value) : owner_(owner), value_(std::move(value)) {}
+  Property(const Property&) = delete;
+  Property& operator=(const Property&) = delete;
+
+  T get() const;
+  // Compares and stores, then notifies a real change. True for a real change.
+  bool set(T value, Notify notify = Notify::Silent);
+  // Changes the value in place; `change(T&)` returns whether it changed anything.
+  template <class F>
+  bool update(F&& change, Notify notify = Notify::Silent);
+  // Compares and stores without notifying (the caller notifies through its control).
+  bool store(T value);
+  // Reads under the lock: `reader(const T&)`'s result.
+  template <class F>
+  auto read(F&& reader) const;
+
+ private:
+  Control& owner_;
+  T value_;
+};
+
 class Control : public QObject {
   Q_OBJECT
+  template <class>
+  friend class Property;
+
  public:
   Control(ControlKind kind, ControlDecl decl);
   ~Control() override;
@@ -83,10 +115,51 @@ class Control : public QObject {
  private:
   ControlKind kind_;
   ControlDecl decl_;
-  bool enabled_ = true;
-  QString hint_;
+  Property<QString> caption_;
+  Property<bool> enabled_{*this, true};
+  Property<QString> hint_{*this, QString()};
   std::function<void()> reaction_;
 };
+
+template <class T>
+T Property<T>::get() const {
+  std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
+  return value_;
+}
+
+template <class T>
+bool Property<T>::store(T value) {
+  std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
+  if (value_ == value) return false;
+  value_ = std::move(value);
+  return true;
+}
+
+template <class T>
+bool Property<T>::set(T value, Notify notify) {
+  const bool real = store(std::move(value));
+  owner_.afterSet(real, notify);
+  return real;
+}
+
+template <class T>
+template <class F>
+bool Property<T>::update(F&& change, Notify notify) {
+  bool real;
+  {
+    std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
+    real = change(value_);
+  }
+  owner_.afterSet(real, notify);
+  return real;
+}
+
+template <class T>
+template <class F>
+auto Property<T>::read(F&& reader) const {
+  std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
+  return reader(value_);
+}
 
 class CheckBox : public Control {
   Q_OBJECT
@@ -102,7 +175,7 @@ class CheckBox : public Control {
   void setExclusiveUncheck(std::function<void(CheckBox*)> fn) { uncheckOthers_ = std::move(fn); }
 
  private:
-  bool checked_;
+  Property<bool> checked_;
   QString exclusiveGroup_;
   std::function<void(CheckBox*)> uncheckOthers_;
 };
@@ -127,8 +200,12 @@ class ComboBox : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  QStringList items_;
-  int index_;
+  struct Choice {
+    QStringList items;
+    int index;
+    bool operator==(const Choice&) const = default;
+  };
+  Property<Choice> choice_;
 };
 
 class Edit : public Control {
@@ -143,7 +220,7 @@ class Edit : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  QString text_;
+  Property<QString> text_;
 };
 
 // Track bars, sliders and wheels: an integer position within a range.
@@ -160,7 +237,11 @@ class TrackBar : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  int min_, max_, position_;
+  struct Range {
+    int min, max, position;
+    bool operator==(const Range&) const = default;
+  };
+  Property<Range> range_;
 };
 
 class Label : public Control {
@@ -175,8 +256,8 @@ class Label : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  QString text_;
-  Colour colour_;
+  Property<QString> text_;
+  Property<Colour> colour_;
 };
 
 class Led : public Control {
@@ -190,8 +271,12 @@ class Led : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  bool on_;
-  Colour colour_;
+  struct State {
+    bool on;
+    Colour colour;
+    bool operator==(const State&) const = default;
+  };
+  Property<State> state_;
 };
 
 class ProgressBar : public Control {
@@ -206,7 +291,8 @@ class ProgressBar : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  int max_, position_ = 0;
+  Property<int> max_;
+  Property<int> position_{*this, 0};
 };
 
 class Memo : public Control {
@@ -227,7 +313,7 @@ class Memo : public Control {
   void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
  private:
-  QStringList lines_;
+  Property<QStringList> lines_;
   bool readOnly_ = false;
 };
 
@@ -250,16 +336,21 @@ class StringGrid : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  int columns_, rows_;
-  int fixedColumns_ = 1, fixedRows_ = 1;
-  QVector<QStringList> cells_;  // [row][column]
-  QVector<int> widths_;
+  struct Table {
+    int columns = 0, rows = 0;
+    int fixedColumns = 1, fixedRows = 1;
+    QVector<QStringList> cells;  // [row][column]
+    QVector<int> widths;
+    bool operator==(const Table&) const = default;
+  };
+  Property<Table> table_;
 };
 
 struct ChartPoint {
   double x = 0;
   double y = 0;
   QString label;  // shown beside the point when not empty
+  bool operator==(const ChartPoint&) const = default;
 };
 
 struct ChartSeries {
@@ -268,6 +359,7 @@ struct ChartSeries {
   Colour colour;
   bool visible = true;
   QVector<ChartPoint> points;
+  bool operator==(const ChartSeries&) const = default;
 };
 
 struct ChartAxis {
@@ -276,6 +368,7 @@ struct ChartAxis {
   double maximum = 1;
   bool logarithmic = false;
   QString title;
+  bool operator==(const ChartAxis&) const = default;
 };
 
 class Chart : public Control {
@@ -298,8 +391,9 @@ class Chart : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  QVector<ChartSeries> series_;
-  ChartAxis x_, y_;
+  Property<QVector<ChartSeries>> series_;
+  Property<ChartAxis> x_{*this, ChartAxis()};
+  Property<ChartAxis> y_{*this, ChartAxis()};
 };
 
 // A curve over positions 1..1000 with values -1200..+1200 that the user drags. Between points
@@ -307,6 +401,7 @@ class Chart : public Control {
 struct EnvelopePoint {
   int position = 1;
   int value = 0;
+  bool operator==(const EnvelopePoint&) const = default;
 };
 
 class Envelope : public Control {
@@ -324,7 +419,7 @@ class Envelope : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  QVector<EnvelopePoint> points_;
+  Property<QVector<EnvelopePoint>> points_;
 };
 
 // Buttons and menu items: a caption and a click action. A click always runs the action.
@@ -339,7 +434,7 @@ class Button : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  Colour colour_;
+  Property<Colour> colour_{*this, Colour()};
 };
 
 // Menu items: page holds the menu path ("QELM Menu/Files").
@@ -368,11 +463,11 @@ class PageControl : public Control {
   bool setValueText(const QString& text, Notify notify = Notify::React) override;
 
  private:
-  QStringList pages_;
-  int index_ = 0;
-  QString tabPosition_ = "tpTop";
-  QString tabStyle_ = "tsTabs";
-  QString windowTitle_ = "QELM Sonvarra";
+  const QStringList pages_;
+  Property<int> index_{*this, 0};
+  Property<QString> tabPosition_{*this, "tpTop"};
+  Property<QString> tabStyle_{*this, "tsTabs"};
+  Property<QString> windowTitle_{*this, "QELM Sonvarra"};
 };
 
 // A scrolling time-frequency display: columns of band levels in dB, oldest first; the oldest
@@ -393,7 +488,7 @@ class Spectrogram : public Control {
 
  private:
   const int bands_;
-  QVector<QVector<float>> columns_;
+  Property<QVector<QVector<float>>> columns_{*this, {}};
 };
 
 // Colours the system names (clRed, clNavy ...).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/target_clones.h"
 #include "dsp/engine/sample_floats.h"
 
 namespace qelm {
@@ -20,10 +21,9 @@ int smoothSize(int need) {
 
 // p = a × h, bin by bin, written out so it vectorises (std::complex's operator* guards infinities
 // through a library call).
-__attribute__((target_clones("avx2", "default"), optimize("O3"))) void multiplySpectra(const std::complex<float>* a,
-                                                                                       const std::complex<float>* h,
-                                                                                       std::complex<float>* p,
-                                                                                       int bins) {
+QELM_TARGET_CLONES("avx2", "default")
+__attribute__((optimize("O3"))) void multiplySpectra(const std::complex<float>* a, const std::complex<float>* h,
+                                                     std::complex<float>* p, int bins) {
   const float* x = reinterpret_cast<const float*>(a);
   const float* y = reinterpret_cast<const float*>(h);
   float* z = reinterpret_cast<float*>(p);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/target_clones.h"
+
 namespace qelm {
 
 FirFilter::FirFilter() {
@@ -114,10 +116,9 @@ void FirFilter::resetStage() {
   for (auto& x : x_) std::fill(x.begin(), x.end(), 0.f);
 }
 
-__attribute__((target_clones("arch=haswell", "default"), optimize("O3"))) void FirFilter::convolve(const float* taps,
-                                                                                                   int tapCount,
-                                                                                                   const float* x,
-                                                                                                   float* y, int n) {
+QELM_TARGET_CLONES("arch=haswell", "default")
+__attribute__((optimize("O3"))) void FirFilter::convolve(const float* taps, int tapCount, const float* x, float* y,
+                                                         int n) {
   std::fill(y, y + n, 0.f);
   // Tap by tap over the whole block: independent outputs, so the inner loops vectorise. The kernel
   // is symmetric, so mirrored taps share one multiplication.
