@@ -63,6 +63,17 @@ void Chain::wire(FirBank& bank, AudioSource& input) {
   adopt(input);
 }
 
+void Chain::wireOutput(AudioSource& mix, PcmConverter& converterStage, Connector& connectorStage,
+                       PeakDetector& peakStage) {
+  wire(converterStage, mix);
+  wire(connectorStage, converterStage);
+  wire(peakStage, connectorStage);
+  wire(ring, peakStage);
+  converter = &converterStage;
+  connector = &connectorStage;
+  peak = &peakStage;
+}
+
 void Chain::prepare(const ProcessSpec& spec) {
   spec_ = spec;
   for (AudioSource* m : members_) m->prepare(spec);
@@ -89,13 +100,7 @@ EqChain::EqChain() {
   wire(WaveMixer1, 0, EQl);
   wire(WaveMixer1, 1, EQr);
   wire(MMDSPInterfaceEQ, WaveMixer1);
-  wire(MMPCMConverter1, MMDSPInterfaceEQ);
-  wire(Connector_, MMPCMConverter1);
-  wire(MMPeakDetect1, Connector_);
-  wire(ring, MMPeakDetect1);
-  connector = &Connector_;
-  peak = &MMPeakDetect1;
-  converter = &MMPCMConverter1;
+  wireOutput(MMDSPInterfaceEQ, MMPCMConverter1, Connector_, MMPeakDetect1);
 }
 
 CompressorChain::CompressorChain() {
@@ -110,20 +115,12 @@ CompressorChain::CompressorChain() {
   wire(MMWaveMixer3, 0, MMWaveMixer1);
   wire(MMWaveMixer3, 1, MMWaveMixer2);
   wire(Coutvol1, MMWaveMixer3);
-  wire(MMPCMConverter2, Coutvol1);
-  wire(MMConnector1, MMPCMConverter2);
-  wire(MMPeakDetect2, MMConnector1);
-  wire(ring, MMPeakDetect2);
-  connector = &MMConnector1;
-  peak = &MMPeakDetect2;
-  converter = &MMPCMConverter2;
+  wireOutput(Coutvol1, MMPCMConverter2, MMConnector1, MMPeakDetect2);
   std::array<double, 12> xo{};
   xo[1] = 0;
   xo[2] = 22050;
   setupBands(1, xo);
 }
-
-
 
 void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
   bands_ = std::clamp(n, 1, kBands);
@@ -165,13 +162,7 @@ LoudnessChain::LoudnessChain() {
   wire(MMDSPL3, MMDSPL1);
   wire(LDSPL2, MMDSPL3);
   wire(Lvolout1, LDSPL2);
-  wire(MMPCMConverter3, Lvolout1);
-  wire(MMConnector2, MMPCMConverter3);
-  wire(MMPeakDetect3, MMConnector2);
-  wire(ring, MMPeakDetect3);
-  connector = &MMConnector2;
-  peak = &MMPeakDetect3;
-  converter = &MMPCMConverter3;
+  wireOutput(Lvolout1, MMPCMConverter3, MMConnector2, MMPeakDetect3);
 }
 
 }  // namespace qelm

@@ -58,6 +58,9 @@ class Chain {
   void wire(AudioStage& stage, AudioSource& input);
   void wire(Mixer& mixer, int index, AudioSource& input);
   void wire(FirBank& bank, AudioSource& input);
+  // The end every chain shares: the mix through the converter, the metering and the peak detector
+  // into the ring.
+  void wireOutput(AudioSource& mix, PcmConverter& converterStage, Connector& connectorStage, PeakDetector& peakStage);
 
  private:
   void adopt(AudioSource& member);

@@ -57,9 +57,7 @@ int AudioStage::read(Sample* out, int frames) {
   });
 }
 
-void FloatStage::prepareStage(const ProcessSpec& spec) {
-  floats_.assign(std::size_t(spec.maxBlockFrames) * 2, 0.f);
-}
+void FloatStage::prepareStage(const ProcessSpec& spec) { floats_.assign(std::size_t(spec.maxBlockFrames) * 2, 0.f); }
 
 void FloatStage::process(Sample* block, int frames) {
   samplesToFloats(block, floats_.data(), 2 * frames);

@@ -78,7 +78,7 @@ class FftEqualiser : public FloatStage {
   std::atomic<std::shared_ptr<const Kernel>> kernel_;
 
   // Processing state, touched only by the reading thread; allocated for the longest FFT.
-  int n_ = 0;  // running FFT length (hop), the kernel has n_ taps centred on n_ / 2
+  int n_ = 0;                    // running FFT length (hop), the kernel has n_ taps centred on n_ / 2
   std::atomic<int> latency_{0};  // 3 n_ / 2 - 1; a chain asks from another thread after a seek
   const RealFft* fft_ = nullptr;
   FftBuffer<float> hop_, accum_, time_;

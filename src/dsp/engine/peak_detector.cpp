@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 
-
 namespace qelm {
 
 PeakDetector::PeakDetector() { prepare(ProcessSpec{}); }

@@ -123,7 +123,8 @@ class RenderAllocation : public testing::Test {
       allocations = counting.count();
     }
     // Whole blocks up to the middle, then from the seek to the end.
-    const long length = long(kSeconds) * kSampleRate, middle = (length / 2 + kBlockFrames - 1) / kBlockFrames * kBlockFrames;
+    const long length = long(kSeconds) * kSampleRate,
+               middle = (length / 2 + kBlockFrames - 1) / kBlockFrames * kBlockFrames;
     EXPECT_EQ(frames, middle + length - kSampleRate / 4);
     EXPECT_EQ(allocations, 0);
   }
