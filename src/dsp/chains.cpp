@@ -1,5 +1,6 @@
 #include "dsp/chains.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qelm {
@@ -15,7 +16,8 @@ bool Chain::open(const QString& path) {
     }
   }
   if (converter) converter->setSourceRate(activeReaders().front()->fileSampleRate());
-  resetComponents();
+  // Prepared again for the same blocks, nothing is allocated anew: this clears every member.
+  prepare(spec_);
   return true;
 }
 
@@ -39,79 +41,90 @@ void Chain::seekFrames(std::int64_t frame) {
   afterSeek();
 }
 
-EqChain::EqChain() {
-  Vl1.setInput(&MMWaveFileL);
-  Vr1.setInput(&MMWaveFileR);
-  Vl1.setPanning(-16384);
-  Vr1.setPanning(16384);
-  EQl.setInput(&Vl1);
-  EQr.setInput(&Vr1);
-  WaveMixer1.setInput(0, &EQl);
-  WaveMixer1.setInput(1, &EQr);
-  MMDSPInterfaceEQ.setInput(&WaveMixer1);
-  MMPCMConverter1.setInput(&MMDSPInterfaceEQ);
-  Connector_.setInput(&MMPCMConverter1);
-  MMPeakDetect1.setInput(&Connector_);
-  ring.setInput(&MMPeakDetect1);
-  connector = &Connector_;
-  peak = &MMPeakDetect1;
-  converter = &MMPCMConverter1;
+void Chain::adopt(AudioSource& member) {
+  if (std::find(members_.begin(), members_.end(), &member) == members_.end()) members_.push_back(&member);
 }
 
-void EqChain::resetComponents() {
-  EQl.reset();
-  EQr.reset();
-  MMPCMConverter1.reset();
-  Connector_.reset();
-  MMPeakDetect1.reset();
+void Chain::wire(AudioStage& stage, AudioSource& input) {
+  stage.setInput(&input);
+  adopt(stage);
+  adopt(input);
+}
+
+void Chain::wire(Mixer& mixer, int index, AudioSource& input) {
+  mixer.setInput(index, &input);
+  adopt(mixer);
+  adopt(input);
+}
+
+void Chain::wire(FirBank& bank, AudioSource& input) {
+  bank.setInput(&input);
+  // The bank is reached through its bands, which the band stages wire.
+  adopt(input);
+}
+
+void Chain::wireOutput(AudioSource& mix, PcmConverter& converterStage, Connector& connectorStage,
+                       PeakDetector& peakStage) {
+  wire(converterStage, mix);
+  wire(connectorStage, converterStage);
+  wire(peakStage, connectorStage);
+  wire(ring, peakStage);
+  converter = &converterStage;
+  connector = &connectorStage;
+  peak = &peakStage;
+}
+
+void Chain::prepare(const ProcessSpec& spec) {
+  spec_ = spec;
+  for (AudioSource* m : members_) m->prepare(spec);
+}
+
+void Chain::resetComponents() {
+  for (AudioSource* m : members_) m->reset();
+}
+
+void Chain::afterSeek() {
+  for (AudioSource* m : members_)
+    if (m->latency() > 0)
+      if (auto* stage = dynamic_cast<AudioStage*>(m)) stage->requestReset();
+}
+
+EqChain::EqChain() {
+  activeReaders_ = allReaders_ = {&MMWaveFileL, &MMWaveFileR};
+  wire(Vl1, MMWaveFileL);
+  wire(Vr1, MMWaveFileR);
+  Vl1.setPanning(-16384);
+  Vr1.setPanning(16384);
+  wire(EQl, Vl1);
+  wire(EQr, Vr1);
+  wire(WaveMixer1, 0, EQl);
+  wire(WaveMixer1, 1, EQr);
+  wire(MMDSPInterfaceEQ, WaveMixer1);
+  wireOutput(MMDSPInterfaceEQ, MMPCMConverter1, Connector_, MMPeakDetect1);
 }
 
 CompressorChain::CompressorChain() {
-  bank.setInput(&Cv[0]);
+  for (auto& r : MMWaveFileC) allReaders_.push_back(&r);
+  wire(bank, Cv[0]);
   for (int n = 0; n < kBands; ++n) {
-    Cv[n].setInput(&MMWaveFileC[n]);
-    FIRFilter[n].setInput(&Cv[n]);
-    MMDSPInterface[n].setInput(&bank.band(n));
-    (n < 4 ? MMWaveMixer1 : MMWaveMixer2).setInput(n % 4, &MMDSPInterface[n]);
+    wire(Cv[n], MMWaveFileC[n]);
+    wire(FIRFilter[n], Cv[n]);
+    wire(MMDSPInterface[n], bank.band(n));
+    wire(n < 4 ? MMWaveMixer1 : MMWaveMixer2, n % 4, MMDSPInterface[n]);
   }
-  MMWaveMixer3.setInput(0, &MMWaveMixer1);
-  MMWaveMixer3.setInput(1, &MMWaveMixer2);
-  Coutvol1.setInput(&MMWaveMixer3);
-  MMPCMConverter2.setInput(&Coutvol1);
-  MMConnector1.setInput(&MMPCMConverter2);
-  MMPeakDetect2.setInput(&MMConnector1);
-  ring.setInput(&MMPeakDetect2);
-  connector = &MMConnector1;
-  peak = &MMPeakDetect2;
-  converter = &MMPCMConverter2;
+  wire(MMWaveMixer3, 0, MMWaveMixer1);
+  wire(MMWaveMixer3, 1, MMWaveMixer2);
+  wire(Coutvol1, MMWaveMixer3);
+  wireOutput(Coutvol1, MMPCMConverter2, MMConnector1, MMPeakDetect2);
   std::array<double, 12> xo{};
   xo[1] = 0;
   xo[2] = 22050;
   setupBands(1, xo);
 }
 
-QVector<WaveReader*> CompressorChain::activeReaders() {
-  QVector<WaveReader*> out;
-  for (int n = 0; n < bands_; ++n) out << &MMWaveFileC[n];
-  return out;
-}
-
-QVector<WaveReader*> CompressorChain::allReaders() {
-  QVector<WaveReader*> out;
-  for (auto& r : MMWaveFileC) out << &r;
-  return out;
-}
-
-void CompressorChain::resetComponents() {
-  for (auto& f : FIRFilter) f.reset();
-  bank.reset();
-  MMPCMConverter2.reset();
-  MMConnector1.reset();
-  MMPeakDetect2.reset();
-}
-
 void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
   bands_ = std::clamp(n, 1, kBands);
+  activeReaders_.assign(allReaders_.begin(), allReaders_.begin() + bands_);
   auto at = [&](int m) { return double(std::lround(xo[std::size_t(m)])); };
   for (int k = 1; k <= kBands; ++k) {
     FirFilter& f = FIRFilter[k - 1];
@@ -139,28 +152,17 @@ void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
 }
 
 LoudnessChain::LoudnessChain() {
-  LV1.setInput(&MMWaveFileL1);
-  Lv2.setInput(&LV1);
-  Lv3.setInput(&Lv2);
-  Lv4.setInput(&Lv3);
-  LDSPinterface1.setInput(&Lv4);
-  MMDSPL1.setInput(&LDSPinterface1);
-  MMDSPL3.setInput(&MMDSPL1);
-  LDSPL2.setInput(&MMDSPL3);
-  Lvolout1.setInput(&LDSPL2);
-  MMPCMConverter3.setInput(&Lvolout1);
-  MMConnector2.setInput(&MMPCMConverter3);
-  MMPeakDetect3.setInput(&MMConnector2);
-  ring.setInput(&MMPeakDetect3);
-  connector = &MMConnector2;
-  peak = &MMPeakDetect3;
-  converter = &MMPCMConverter3;
-}
-
-void LoudnessChain::resetComponents() {
-  MMPCMConverter3.reset();
-  MMConnector2.reset();
-  MMPeakDetect3.reset();
+  activeReaders_ = allReaders_ = {&MMWaveFileL1};
+  wire(LV1, MMWaveFileL1);
+  wire(Lv2, LV1);
+  wire(Lv3, Lv2);
+  wire(Lv4, Lv3);
+  wire(LDSPinterface1, Lv4);
+  wire(MMDSPL1, LDSPinterface1);
+  wire(MMDSPL3, MMDSPL1);
+  wire(LDSPL2, MMDSPL3);
+  wire(Lvolout1, LDSPL2);
+  wireOutput(Lvolout1, MMPCMConverter3, MMConnector2, MMPeakDetect3);
 }
 
 }  // namespace qelm

@@ -4,8 +4,8 @@
 // control and display steps.
 
 #include <QString>
-#include <QVector>
 #include <array>
+#include <vector>
 
 #include "dsp/engine/connector.h"
 #include "dsp/engine/fft_equaliser.h"
@@ -23,11 +23,14 @@ class Chain {
  public:
   virtual ~Chain() = default;
   // The readers that open the working copy (all of them for EQ and loudness, the active bands'
-  // readers for the compressor).
-  virtual QVector<WaveReader*> activeReaders() = 0;
-  virtual QVector<WaveReader*> allReaders() = 0;
-  // Clears the state of every component so a run starts clean.
-  virtual void resetComponents() = 0;
+  // readers for the compressor). Kept as lists, so a seek on the pulling thread allocates nothing.
+  const std::vector<WaveReader*>& activeReaders() const { return activeReaders_; }
+  const std::vector<WaveReader*>& allReaders() const { return allReaders_; }
+  // Every component the chain wired prepares for blocks of the spec (allocating), while idle.
+  void prepare(const ProcessSpec& spec);
+  const ProcessSpec& spec() const { return spec_; }
+  // Clears the state of every component the chain wired so a run starts clean; allocates nothing.
+  void resetComponents();
 
   // Opens the file in every active reader; false when it cannot be read (error()).
   bool open(const QString& path);
@@ -41,28 +44,34 @@ class Chain {
   std::int64_t lengthMs();
   std::int64_t positionMs();
   void seekFrames(std::int64_t frame);
-  // Components that read ahead start again from the new position.
-  virtual void afterSeek() {}
+  // Components that read ahead start again from the new position, at their next read.
+  void afterSeek();
 
   RingBuffer ring;
   Connector* connector = nullptr;
   PeakDetector* peak = nullptr;
   PcmConverter* converter = nullptr;
 
+ protected:
+  std::vector<WaveReader*> activeReaders_, allReaders_;
+  // Links a component to its input; both become members of the chain.
+  void wire(AudioStage& stage, AudioSource& input);
+  void wire(Mixer& mixer, int index, AudioSource& input);
+  void wire(FirBank& bank, AudioSource& input);
+  // The end every chain shares: the mix through the converter, the metering and the peak detector
+  // into the ring.
+  void wireOutput(AudioSource& mix, PcmConverter& converterStage, Connector& connectorStage, PeakDetector& peakStage);
+
  private:
+  void adopt(AudioSource& member);
   QString error_;
+  ProcessSpec spec_;
+  std::vector<AudioSource*> members_;
 };
 
 class EqChain : public Chain {
  public:
   EqChain();
-  QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL, &MMWaveFileR}; }
-  QVector<WaveReader*> allReaders() override { return activeReaders(); }
-  void resetComponents() override;
-  void afterSeek() override {
-    EQl.requestReset();
-    EQr.requestReset();
-  }
 
   WaveReader MMWaveFileL, MMWaveFileR;
   Volume Vl1, Vr1;
@@ -78,9 +87,6 @@ class CompressorChain : public Chain {
  public:
   static constexpr int kBands = 8;
   CompressorChain();
-  QVector<WaveReader*> activeReaders() override;
-  QVector<WaveReader*> allReaders() override;
-  void resetComponents() override;
   // Band filters for n bands over the crossovers xo[1..n+1]: band k passes xo[k]..xo[k+1].
   void setupBands(int n, const std::array<double, 12>& xo);
   int activeBands() const { return bands_; }
@@ -106,9 +112,6 @@ class CompressorChain : public Chain {
 class LoudnessChain : public Chain {
  public:
   LoudnessChain();
-  QVector<WaveReader*> activeReaders() override { return {&MMWaveFileL1}; }
-  QVector<WaveReader*> allReaders() override { return activeReaders(); }
-  void resetComponents() override;
 
   WaveReader MMWaveFileL1;
   Volume LV1, Lv2, Lv3, Lv4;

@@ -119,7 +119,8 @@ TEST(FirBank, LayoutsSplitTheSpectrumAtTheirCrossovers) {
 }
 
 // A band stage runs on two threads; every band must come out exactly as the stage applied band
-// after band to the plain filtered blocks, block sizes varying, and before-bands once per block.
+// after band to the plain filtered blocks, and before-bands once per block: the bank's blocks are
+// whole blocks whatever sizes the reads take.
 TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
   const Frames in = noise(0.7, 2.1, 11);
   // A stage with memory across blocks, different per band: a running offset and a gain.
@@ -146,14 +147,13 @@ TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
     plain.bank.reset();
     staged.bank.reset();
     std::vector<Frames> expected = readBands(plain.bank, d.bands);
-    // The same stage band after band on the plain output, block by block as the reads took them.
+    // The same stage band after band on the plain output, block by block as the bank filtered them.
     auto stage = makeStage(expectMemory);
     const std::vector<Frames> got = readBands(staged.bank, d.bands);
-    const int sizes[] = {1024, 700, 1024, 1, 333, 1024};
     std::size_t at = 0;
     int expectBlocks = 0;
-    for (int i = 0; at < expected[0].size(); ++i, ++expectBlocks) {
-      const int n = int(std::min<std::size_t>(std::size_t(sizes[i % 6]), (expected[0].size() - at) / 2));
+    for (; at < expected[0].size(); ++expectBlocks) {
+      const int n = int(std::min<std::size_t>(std::size_t(kBlockFrames), (expected[0].size() - at) / 2));
       for (int k = 0; k < d.bands; ++k) stage(k, expected[std::size_t(k)].data() + at, n);
       at += 2 * std::size_t(n);
     }

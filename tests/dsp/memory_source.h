@@ -19,6 +19,7 @@ class MemorySource : public AudioSource {
     return n;
   }
   void reset() override { pos_ = 0; }
+  void seek(std::size_t frame) { pos_ = std::min(frame, frames_.size() / 2); }
 
  private:
   Frames frames_;

@@ -8,37 +8,29 @@
 
 namespace qelm {
 
-int Connector::read(Sample* out, int frames) {
-  int produced = 0;
-  while (produced < frames) {
-    const int want = std::min(kBlockFrames, frames - produced);
-    Sample* block = out + 2 * produced;
-    const int got = pull(block, want);
-    if (got > 0) {
-      std::array<int, 2> peak{0, 0};
-      std::array<double, 2> squares{0, 0};
-      for (int i = 0; i < got; ++i) {
-        for (int c = 0; c < 2; ++c) {
-          const int v = block[2 * i + c];
-          peak[std::size_t(c)] = std::max(peak[std::size_t(c)], std::abs(v));
-          squares[std::size_t(c)] += double(v) * v;
-        }
-      }
-      std::copy(block, block + 2 * got, last_.begin());
-      lastFrames_ = got;
-      blockPeak_ = peak;
-      blockSquares_ = squares;
-      for (int c = 0; c < 2; ++c)
-        if (peak[std::size_t(c)] >= kClip && onPcmOverflow) onPcmOverflow(c);
+void Connector::process(Sample* block, int frames) {
+  std::array<int, 2> peak{0, 0};
+  std::array<double, 2> squares{0, 0};
+  for (int i = 0; i < frames; ++i) {
+    for (int c = 0; c < 2; ++c) {
+      const int v = block[2 * i + c];
+      peak[std::size_t(c)] = std::max(peak[std::size_t(c)], std::abs(v));
+      squares[std::size_t(c)] += double(v) * v;
     }
-    produced += got;
-    if (got < want) break;
   }
-  return produced;
+  // The displays show the latest block as the chain's blocks are, at most kBlockFrames.
+  const int kept = std::min(frames, kBlockFrames);
+  std::copy(block + 2 * (frames - kept), block + 2 * frames, last_.begin());
+  lastFrames_ = kept;
+  blockFrames_ = frames;
+  blockPeak_ = peak;
+  blockSquares_ = squares;
+  for (int c = 0; c < 2; ++c)
+    if (peak[std::size_t(c)] >= kClip && onPcmOverflow) onPcmOverflow(c);
 }
 
-void Connector::reset() {
-  lastFrames_ = 0;
+void Connector::resetStage() {
+  lastFrames_ = blockFrames_ = 0;
   blockPeak_ = {0, 0};
   blockSquares_ = {0, 0};
   for (auto& l : level_) l = 0;
@@ -48,7 +40,7 @@ void Connector::reset() {
 void Connector::trigger() {
   for (int c = 0; c < 2; ++c) {
     level_[std::size_t(c)] = float(blockPeak_[std::size_t(c)]) / 32768.f;
-    const double rms = lastFrames_ > 0 ? std::sqrt(blockSquares_[std::size_t(c)] / lastFrames_) / 32768.0 : 0;
+    const double rms = blockFrames_ > 0 ? std::sqrt(blockSquares_[std::size_t(c)] / blockFrames_) / 32768.0 : 0;
     meterDb_[std::size_t(c)] = rms > 1e-5 ? float(20 * std::log10(rms)) : -100.f;
   }
   if (onTrigger) onTrigger();

@@ -16,8 +16,7 @@ class Connector : public AudioStage {
   // A sample at or beyond this magnitude has clipped.
   static constexpr int kClip = 32767;
 
-  int read(Sample* out, int frames) override;
-  void reset() override;
+  void process(Sample* block, int frames) override;
 
   void trigger();
   std::function<void()> onTrigger;
@@ -32,9 +31,13 @@ class Connector : public AudioStage {
   // Oscilloscope: the latest block of one channel in `points` evenly spaced samples, -1..1.
   std::vector<float> waveform(int channel, int points) const;
 
+ protected:
+  void resetStage() override;
+
  private:
   std::array<Sample, kBlockFrames * 2> last_{};
-  int lastFrames_ = 0;
+  int lastFrames_ = 0;   // of last_
+  int blockFrames_ = 0;  // of the latest block
   std::array<int, 2> blockPeak_{};
   std::array<double, 2> blockSquares_{};
   std::array<std::atomic<float>, 2> level_{};

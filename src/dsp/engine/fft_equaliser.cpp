@@ -17,7 +17,7 @@ int powerOfTwoLength(int length) {
 
 FftEqualiser::FftEqualiser(Channel channel) : channel_(channel) {
   rebuild();
-  configure(length_);
+  prepare(ProcessSpec{});
 }
 
 FftEqualiser::~FftEqualiser() = default;
@@ -114,29 +114,50 @@ void FftEqualiser::rebuild() {
   big.forward(taps.get(), spectrum.get());
   auto kernel = std::make_shared<Kernel>();
   kernel->length = n;
+  kernel->fft = &big;
   kernel->spectrum.assign(spectrum.get(), spectrum.get() + n + 1);
   kernel_.store(std::move(kernel));
 }
 
-void FftEqualiser::configure(int length) {
-  n_ = length;
-  fft_ = &RealFft::forSize(2 * n_);
-  hop_ = fftRealBuffer(2 * n_);
-  accum_ = fftRealBuffer(2 * n_);
-  time_ = fftRealBuffer(2 * n_);
-  bins_ = fftComplexBuffer(n_ + 1);
-  named_.assign(std::size_t(2 * n_ + kBlockFrames), 0.f);
-  raw_.assign(std::size_t(2 * (2 * n_ + 2 * kBlockFrames)), 0);
-  hopFill_ = 0;
-  skip_ = n_ / 2;
-  inputEnded_ = false;
-  zerosToFeed_ = 0;
-  namedHead_ = namedTail_ = rawHead_ = rawTail_ = 0;
+namespace {
+unsigned ringSize(int frames) {
+  unsigned size = 1;
+  while (size < unsigned(frames)) size *= 2;
+  return size;
+}
+}  // namespace
+
+void FftEqualiser::prepareStage(const ProcessSpec& spec) {
+  FloatStage::prepareStage(spec);
+  constexpr int n = kMaxLength;
+  if (!hop_) {
+    hop_ = fftRealBuffer(2 * n);
+    accum_ = fftRealBuffer(2 * n);
+    time_ = fftRealBuffer(2 * n);
+    bins_ = fftComplexBuffer(n + 1);
+  }
+  // The latency's silence and a block wait in the input ring; the named ring also takes a hop.
+  const int longest = 3 * n / 2 - 1 + spec.maxBlockFrames;
+  raw_.assign(2 * std::size_t(ringSize(longest)), 0.f);
+  named_.assign(ringSize(longest + n), 0.f);
+  rawMask_ = ringSize(longest) - 1;
+  namedMask_ = unsigned(named_.size()) - 1;
 }
 
-void FftEqualiser::reset() {
+void FftEqualiser::resetStage() {
   const auto kernel = kernel_.load();
-  configure(kernel ? kernel->length : n_);
+  n_ = kernel->length;
+  fft_ = kernel->fft;
+  std::fill(hop_.get(), hop_.get() + 2 * n_, 0.f);
+  std::fill(accum_.get(), accum_.get() + 2 * n_, 0.f);
+  hopFill_ = 0;
+  skip_ = n_ / 2;
+  latency_ = 3 * n_ / 2 - 1;
+  const unsigned delay = unsigned(latency_.load());
+  std::fill(raw_.begin(), raw_.begin() + 2 * long(delay), 0.f);
+  std::fill(named_.begin(), named_.begin() + long(delay), 0.f);
+  rawHead_ = namedHead_ = 0;
+  rawTail_ = namedTail_ = delay;
 }
 
 void FftEqualiser::processHop(const Kernel& kernel) {
@@ -155,78 +176,43 @@ void FftEqualiser::processHop(const Kernel& kernel) {
     const float* t = time_.get();
     for (int i = 0; i < 2 * n_; ++i) acc[i] += t[i] * scale;
   }
-  compact();
   int from = 0;
   if (skip_ > 0) {
     from = std::min(skip_, n_);
     skip_ -= from;
   }
-  for (int i = from; i < n_; ++i) named_[namedTail_++] = acc[i];
+  for (int i = from; i < n_; ++i) named_[namedTail_++ & namedMask_] = acc[i];
   std::memmove(acc, acc + n_, sizeof(float) * std::size_t(n_));
   std::fill(acc + n_, acc + 2 * n_, 0.f);
   hopFill_ = 0;
 }
 
-void FftEqualiser::compact() {
-  if (namedHead_ > 0) {
-    std::copy(named_.begin() + long(namedHead_), named_.begin() + long(namedTail_), named_.begin());
-    namedTail_ -= namedHead_;
-    namedHead_ = 0;
-  }
-  if (rawHead_ > 0) {
-    std::copy(raw_.begin() + long(rawHead_), raw_.begin() + long(rawTail_), raw_.begin());
-    rawTail_ -= rawHead_;
-    rawHead_ = 0;
-  }
-}
-
-int FftEqualiser::read(Sample* out, int frames) {
-  if (resetRequested_.exchange(false)) reset();
+void FftEqualiser::processFloats(float* block, int frames) {
   const auto kernel = kernel_.load();
   const int c = channel_ == Channel::Left ? 0 : 1;
-  int produced = 0;
-  while (produced < frames) {
-    const int ready = int(std::min(namedTail_ - namedHead_, (rawTail_ - rawHead_) / 2));
-    if (ready > 0) {
-      const int n = std::min(ready, frames - produced);
-      for (int i = 0; i < n; ++i) {
-        Sample* f = out + 2 * (produced + i);
-        f[0] = raw_[rawHead_ + 2 * std::size_t(i)];
-        f[1] = raw_[rawHead_ + 2 * std::size_t(i) + 1];
-        f[c] = clipSample(named_[namedHead_ + std::size_t(i)]);
-      }
-      namedHead_ += std::size_t(n);
-      rawHead_ += 2 * std::size_t(n);
-      produced += n;
-      continue;
+  for (int done = 0; done < frames;) {
+    // Up to the end of the hop: in go the frames, out come as many, each with its processed sample.
+    const int n = std::min(frames - done, n_ - hopFill_);
+    float* f = block + 2 * done;
+    for (int i = 0; i < n; ++i) {
+      const unsigned at = (rawTail_ + unsigned(i)) & rawMask_;
+      raw_[2 * at] = f[2 * i];
+      raw_[2 * at + 1] = f[2 * i + 1];
+      hop_[hopFill_ + i] = f[2 * i + c];
     }
-    if (inputEnded_ && zerosToFeed_ == 0 && hopFill_ == 0) break;
-    if (!inputEnded_) {
-      const int space = n_ - hopFill_;
-      const int want = std::min(space, kBlockFrames);
-      const int got = pull(block_, want);
-      compact();
-      std::copy(block_, block_ + 2 * got, raw_.begin() + long(rawTail_));
-      rawTail_ += 2 * std::size_t(got);
-      for (int i = 0; i < got; ++i) hop_[hopFill_ + i] = block_[2 * i + c];
-      hopFill_ += got;
-      if (got < want) {
-        inputEnded_ = true;
-        zerosToFeed_ = n_ / 2;
-      }
-    } else {
-      const int z = std::min(zerosToFeed_, n_ - hopFill_);
-      std::fill(hop_.get() + hopFill_, hop_.get() + hopFill_ + z, 0.f);
-      hopFill_ += z;
-      zerosToFeed_ -= z;
-      if (zerosToFeed_ == 0 && hopFill_ > 0) {
-        std::fill(hop_.get() + hopFill_, hop_.get() + n_, 0.f);
-        hopFill_ = n_;
-      }
-    }
+    rawTail_ += unsigned(n);
+    hopFill_ += n;
     if (hopFill_ == n_) processHop(*kernel);
+    for (int i = 0; i < n; ++i) {
+      const unsigned at = (rawHead_ + unsigned(i)) & rawMask_;
+      f[2 * i] = raw_[2 * at];
+      f[2 * i + 1] = raw_[2 * at + 1];
+      f[2 * i + c] = named_[(namedHead_ + unsigned(i)) & namedMask_];
+    }
+    rawHead_ += unsigned(n);
+    namedHead_ += unsigned(n);
+    done += n;
   }
-  return produced;
 }
 
 }  // namespace qelm

@@ -2,8 +2,8 @@
 // FFT equaliser for one channel of a stereo stream (the other channel passes unchanged). The
 // filter items set the gain of FFT bins; from that response a linear-phase kernel of the FFT
 // length is made with the chosen window and applied by overlap-add convolution. The kernel's delay
-// is taken back by reading ahead, so output frame i belongs to input frame i: a flat response
-// returns the input.
+// is taken back by reading ahead (the stage's latency, which the driver reads ahead), so output
+// frame i belongs to input frame i: a flat response returns the input.
 
 #include <QString>
 #include <atomic>
@@ -25,7 +25,7 @@ struct EqFilterItem {
   double lowHz = 0;
 };
 
-class FftEqualiser : public AudioStage {
+class FftEqualiser : public FloatStage {
  public:
   enum class Channel { Left, Right };
   static constexpr int kMaxLength = 4096;
@@ -51,21 +51,23 @@ class FftEqualiser : public AudioStage {
   std::vector<double> binGainsDb() const;
   static double binWidth(int length) { return double(kSampleRate) / length; }
 
-  int read(Sample* out, int frames) override;
-  // Forgets buffered audio; a new FFT length takes effect here.
-  void reset() override;
-  // Asks the reading thread to reset before its next block (after a seek).
-  void requestReset() { resetRequested_ = true; }
+  // A hop of n frames is filtered once it is complete, so output frame i waits for input frame
+  // i + n / 2 rounded up to the end of its hop. A new FFT length takes effect at reset().
+  int latency() const override { return latency_.load(); }
+
+ protected:
+  void prepareStage(const ProcessSpec& spec) override;
+  void resetStage() override;
+  void processFloats(float* block, int frames) override;
 
  private:
   struct Kernel {
     int length = 0;
+    const RealFft* fft = nullptr;               // of size 2 × length
     std::vector<std::complex<float>> spectrum;  // of the 2 × length transform
   };
   void rebuild();
-  void configure(int length);
   void processHop(const Kernel& kernel);
-  void compact();
 
   Channel channel_;
   mutable std::mutex listMutex_;
@@ -73,22 +75,21 @@ class FftEqualiser : public AudioStage {
   int length_ = 4096;
   FftWindow window_ = FftWindow::Hamming;
   std::atomic<bool> enabled_{true};
-  std::atomic<bool> resetRequested_{false};
   std::atomic<std::shared_ptr<const Kernel>> kernel_;
 
-  // Processing state, touched only by the reading thread.
-  int n_ = 0;  // running FFT length (hop), the kernel has n_ taps centred on n_ / 2
+  // Processing state, touched only by the reading thread; allocated for the longest FFT.
+  int n_ = 0;                    // running FFT length (hop), the kernel has n_ taps centred on n_ / 2
+  std::atomic<int> latency_{0};  // 3 n_ / 2 - 1; a chain asks from another thread after a seek
   const RealFft* fft_ = nullptr;
   FftBuffer<float> hop_, accum_, time_;
   FftBuffer<std::complex<float>> bins_;
   int hopFill_ = 0;
   int skip_ = 0;
-  bool inputEnded_ = false;
-  int zerosToFeed_ = 0;
-  std::vector<float> named_;  // processed samples of the named channel, waiting to go out
-  std::vector<Sample> raw_;   // input frames, waiting to go out with their processed sample
-  std::size_t namedHead_ = 0, namedTail_ = 0, rawHead_ = 0, rawTail_ = 0;
-  Sample block_[kBlockFrames * 2];
+  // Rings (power-of-two sizes) of what waits to go out: the input frames, and the processed samples
+  // of the named channel. Each starts with the latency's silence.
+  std::vector<float> raw_, named_;
+  unsigned rawMask_ = 0, namedMask_ = 0;
+  unsigned rawHead_ = 0, rawTail_ = 0, namedHead_ = 0, namedTail_ = 0;
 };
 
 }  // namespace qelm

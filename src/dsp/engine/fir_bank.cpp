@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/target_clones.h"
+#include "dsp/engine/sample_floats.h"
 
 namespace qelm {
 
@@ -33,19 +34,6 @@ __attribute__((optimize("O3"))) void multiplySpectra(const std::complex<float>* 
   }
 }
 
-QELM_TARGET_CLONES("avx2", "default")
-__attribute__((optimize("O3"))) void samplesToFloats(const Sample* in, float* out, int n) {
-  for (int i = 0; i < n; ++i) out[i] = float(in[i]);
-}
-
-// clipSample() for a whole run of values, written so it vectorises.
-QELM_TARGET_CLONES("avx2", "default")
-__attribute__((optimize("O3"))) void floatsToSamples(const float* in, Sample* out, int n) {
-  for (int i = 0; i < n; ++i) {
-    const float v = std::min(std::max(in[i], -32768.f), 32767.f);
-    out[i] = Sample(int(v + std::copysign(0.5f, v)));  // halves away from zero, then truncated
-  }
-}
 }  // namespace
 
 FirBank::FirBank() {
@@ -53,9 +41,20 @@ FirBank::FirBank() {
     bands_[std::size_t(k)].bank = this;
     bands_[std::size_t(k)].index = k;
   }
-  inputBlock_.assign(std::size_t(kBlockFrames) * 2, 0);
-  for (auto& b : blocks_) b.assign(std::size_t(kBlockFrames) * 2, 0);
   setKernels({}, 0);
+  prepare(ProcessSpec{});
+}
+
+void FirBank::prepare(const ProcessSpec& spec) {
+  if (spec.maxBlockFrames != spec_.maxBlockFrames || inputBlock_.empty()) {
+    spec_ = spec;
+    inputBlock_.assign(std::size_t(spec.maxBlockFrames) * 2, 0);
+    // A round may take the rest of one block and the start of the next.
+    for (auto& b : blocks_) b.assign(std::size_t(spec.maxBlockFrames) * 4, 0);
+    // The transform holds a block and the history.
+    setKernels(kernels_, count_);
+  }
+  reset();
 }
 
 FirBank::~FirBank() { stopHelper(); }
@@ -101,11 +100,12 @@ void FirBank::takeBands(unsigned generation, int lane) {
 }
 
 void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count) {
+  if (&kernels != &kernels_) kernels_ = kernels;
   count_ = std::clamp(count, 0, kMaxBands);
   int longest = 1;
   for (int k = 0; k < count_; ++k) longest = std::max(longest, int(kernels[std::size_t(k)].size()));
   history_ = longest - 1;
-  n_ = smoothSize(kBlockFrames + history_);
+  n_ = smoothSize(spec_.maxBlockFrames + history_);
   fft_ = &ComplexFft::forSize(n_);
   time_ = fftComplexBuffer(n_);
   spectrum_ = fftComplexBuffer(n_);
@@ -133,28 +133,43 @@ void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernel
 void FirBank::reset() {
   if (time_) std::fill(time_.get(), time_.get() + n_, std::complex<float>());
   for (Band& b : bands_) b.taken = true;
-  blockFrames_ = 0;
+  blockFrames_ = offset_ = roundFrames_ = fillAt_ = 0;
 }
 
 int FirBank::Band::read(Sample* out, int frames) { return bank->readBand(index, out, frames); }
 
 int FirBank::readBand(int index, Sample* out, int frames) {
   if (index >= count_) return 0;
-  frames = std::min(frames, kBlockFrames);
-  if (bands_[std::size_t(index)].taken) filterNextBlock(frames);
+  frames = std::min(frames, spec_.maxBlockFrames);
+  if (bands_[std::size_t(index)].taken) {
+    // A new round: every band has handed out the previous one.
+    offset_ += roundFrames_;
+    roundFrames_ = 0;
+    for (int k = 0; k < count_; ++k) bands_[std::size_t(k)].taken = false;
+    if (blockFrames_ - offset_ < frames) filterNextBlock();
+  }
   bands_[std::size_t(index)].taken = true;
-  const int got = std::min(frames, blockFrames_);
-  const Sample* block = blocks_[std::size_t(index)].data();
+  const int got = std::max(0, std::min(frames, blockFrames_ - offset_));
+  roundFrames_ = got;
+  const Sample* block = blocks_[std::size_t(index)].data() + 2 * offset_;
   std::copy(block, block + 2 * got, out);
   return got;
 }
 
-void FirBank::filterNextBlock(int frames) {
-  for (int k = 0; k < count_; ++k) bands_[std::size_t(k)].taken = false;
+void FirBank::filterNextBlock() {
+  // What the bands have not handed out yet moves to the front; the new block follows it.
+  fillAt_ = blockFrames_ - offset_;
+  if (fillAt_ > 0)
+    for (int k = 0; k < count_; ++k) {
+      Sample* b = blocks_[std::size_t(k)].data();
+      std::copy(b + 2 * offset_, b + 2 * blockFrames_, b);
+    }
+  offset_ = 0;
+  blockFrames_ = fillAt_;
   // An input that ran dry is asked again: a rewind near the end lets a run read on.
-  blockFrames_ = input_ ? input_->read(inputBlock_.data(), frames) : 0;
-  const int got = blockFrames_;
+  const int got = input_ ? input_->read(inputBlock_.data(), spec_.maxBlockFrames) : 0;
   if (got <= 0) return;
+  blockFrames_ += got;
   std::complex<float>* x = time_.get();
   samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
   fft_->forward(x, spectrum_.get());
@@ -178,7 +193,7 @@ void FirBank::filterNextBlock(int frames) {
 
 void FirBank::filterBand(int k, int lane, int frames) {
   Lane& l = lanes_[std::size_t(lane)];
-  Sample* dst = blocks_[std::size_t(k)].data();
+  Sample* dst = blocks_[std::size_t(k)].data() + 2 * fillAt_;
   if (passThrough_[std::size_t(k)]) {
     std::copy(inputBlock_.begin(), inputBlock_.begin() + 2 * frames, dst);
   } else {

@@ -7,9 +7,10 @@
 // convolution of FirFilter within float rounding.
 //
 // Each band hands out its filtered blocks as an audio source of its own. The band sources must be
-// read in step, one block of at most kBlockFrames frames each, as the chain's mixers read them:
-// a band that asks again after taking the current block makes the bank pull and filter the next
-// input block for every band.
+// read in step, the same number of frames from each, as the chain's mixers read them: a round of
+// reads hands out the next frames of the current block, and a band that asks again after taking
+// its part starts the next round. The bank always pulls and filters whole blocks of the prepared
+// size (fewer only at the input's end), so what comes out does not depend on how it is read.
 //
 // A band stage (the compressor's band routine) can run inside the bank on each band's filtered
 // block. The bands of a block are then shared between the pulling thread and one helper thread, so a
@@ -18,8 +19,10 @@
 // thread waits for the bands in work before it hands anything out, so the output is the same as band
 // after band.
 //
-// Lifecycle: setKernels() and setBandStage() prepare (allocate, plan) and must not overlap a read;
-// read() of a band allocates nothing and takes no lock; reset() forgets the history.
+// Lifecycle: prepare(), setKernels() and setBandStage() allocate and plan, and must not overlap a
+// read; read() of a band allocates nothing and takes no lock; reset() forgets the history. The band
+// sources pass prepare() and reset() on to the bank, so a chain that prepares or resets its
+// members reaches the bank through each band.
 
 #include <array>
 #include <atomic>
@@ -56,19 +59,22 @@ class FirBank {
   using BandStage = std::function<void(int index, Sample* data, int frames)>;
   void setBandStage(BandStage stage, std::function<void()> beforeBands = {});
 
+  void prepare(const ProcessSpec& spec);
   void reset();
 
  private:
   class Band : public AudioSource {
    public:
     int read(Sample* out, int frames) override;
+    void prepare(const ProcessSpec& spec) override { bank->prepare(spec); }
+    void reset() override { bank->reset(); }
     FirBank* bank = nullptr;
     int index = 0;
-    bool taken = true;  // this band has handed out the current block
+    bool taken = true;  // this band has handed out its part of the current round
   };
   int readBand(int index, Sample* out, int frames);
   // Pulls the next input block and filters it into every band's block.
-  void filterNextBlock(int frames);
+  void filterNextBlock();
   // Filters (and stages) one band of the current block with the transform buffers of one lane.
   void filterBand(int k, int lane, int frames);
   // Takes untaken bands of block `generation` until none is left.
@@ -77,6 +83,8 @@ class FirBank {
   void stopHelper();
 
   AudioSource* input_ = nullptr;
+  ProcessSpec spec_;
+  std::array<std::vector<float>, kMaxBands> kernels_;
   std::array<Band, kMaxBands> bands_;
   int count_ = 0;
   int n_ = 0;        // FFT size
@@ -100,8 +108,11 @@ class FirBank {
   std::atomic<bool> quit_{false};
   int jobFrames_ = 0;
   std::vector<Sample> inputBlock_;
-  std::array<std::vector<Sample>, kMaxBands> blocks_;
+  std::array<std::vector<Sample>, kMaxBands> blocks_;  // the current round's frames of each band
   int blockFrames_ = 0;
+  int offset_ = 0;       // where the current round starts in the block
+  int roundFrames_ = 0;  // frames each band hands out in the current round
+  int fillAt_ = 0;       // where the newest filtered block starts in the bands' blocks
 };
 
 }  // namespace qelm

@@ -8,9 +8,14 @@
 namespace qelm {
 
 FirFilter::FirFilter() {
-  for (auto& x : x_) x.assign(std::size_t(kMaxOrder + kBlockFrames), 0.f);
-  y_.assign(kBlockFrames, 0.f);
   rebuild();
+  prepare(ProcessSpec{});
+}
+
+void FirFilter::prepareStage(const ProcessSpec& spec) {
+  FloatStage::prepareStage(spec);
+  for (auto& x : x_) x.assign(std::size_t(kMaxOrder + spec.maxBlockFrames), 0.f);
+  y_.assign(std::size_t(spec.maxBlockFrames), 0.f);
 }
 
 void FirFilter::clearFilters() {
@@ -107,7 +112,7 @@ void FirFilter::rebuild() {
   kernel_.store(std::move(kernel));
 }
 
-void FirFilter::reset() {
+void FirFilter::resetStage() {
   for (auto& x : x_) std::fill(x.begin(), x.end(), 0.f);
 }
 
@@ -136,33 +141,21 @@ __attribute__((optimize("O3"))) void FirFilter::convolve(const float* taps, int 
   }
 }
 
-int FirFilter::read(Sample* out, int frames) {
+void FirFilter::processFloats(float* block, int frames) {
   const auto kernel = kernel_.load();
   const int tapCount = int(kernel->taps.size());
   if (tapCount - 1 != history_) {
-    reset();
+    resetStage();
     history_ = tapCount - 1;
   }
-  int produced = 0;
-  while (produced < frames) {
-    const int want = std::min(kBlockFrames, frames - produced);
-    const int got = pull(block_, want);
-    Sample* dst = out + 2 * produced;
-    if (!enabled_.load()) {
-      std::copy(block_, block_ + 2 * got, dst);
-    } else {
-      for (int c = 0; c < 2; ++c) {
-        float* x = x_[c].data();
-        for (int i = 0; i < got; ++i) x[history_ + i] = block_[2 * i + c];
-        convolve(kernel->taps.data(), tapCount, x, y_.data(), got);
-        for (int i = 0; i < got; ++i) dst[2 * i + c] = clipSample(y_[std::size_t(i)]);
-        std::copy(x + got, x + got + history_, x);
-      }
-    }
-    produced += got;
-    if (got < want) break;
+  if (!enabled_.load()) return;
+  for (int c = 0; c < 2; ++c) {
+    float* x = x_[c].data();
+    for (int i = 0; i < frames; ++i) x[history_ + i] = block[2 * i + c];
+    convolve(kernel->taps.data(), tapCount, x, y_.data(), frames);
+    for (int i = 0; i < frames; ++i) block[2 * i + c] = y_[std::size_t(i)];
+    std::copy(x + frames, x + frames + history_, x);
   }
-  return produced;
 }
 
 }  // namespace qelm

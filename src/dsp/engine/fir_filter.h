@@ -12,7 +12,7 @@
 
 namespace qelm {
 
-class FirFilter : public AudioStage {
+class FirFilter : public FloatStage {
  public:
   static constexpr int kMaxBreakpoints = 256;
   static constexpr int kMaxOrder = 1023;
@@ -32,12 +32,14 @@ class FirFilter : public AudioStage {
   double amplitudeAt(double hz) const;
   std::vector<float> taps() const;
 
-  int read(Sample* out, int frames) override;
-  void reset() override;
-
   // Convolves n samples of x (which holds tapCount - 1 samples of history in front) into y with a
   // symmetric kernel.
   static void convolve(const float* taps, int tapCount, const float* x, float* y, int n);
+
+ protected:
+  void prepareStage(const ProcessSpec& spec) override;
+  void resetStage() override;
+  void processFloats(float* block, int frames) override;
 
  private:
   struct Kernel {
@@ -54,7 +56,6 @@ class FirFilter : public AudioStage {
   // Processing state of the pulling thread.
   int history_ = 0;  // taps - 1 of the kernel the history belongs to
   std::vector<float> x_[2], y_;
-  Sample block_[kBlockFrames * 2];
 };
 
 }  // namespace qelm

@@ -3,6 +3,7 @@
 // The mix lasts as long as its longest input.
 
 #include <array>
+#include <vector>
 
 #include "dsp/engine/audio_source.h"
 
@@ -11,14 +12,17 @@ namespace qelm {
 class Mixer : public AudioSource {
  public:
   static constexpr int kInputs = 4;
+  Mixer() { prepare(ProcessSpec{}); }
   void setInput(int index, AudioSource* input);
   AudioSource* input(int index) const { return inputs_[std::size_t(index)].load(); }
   int read(Sample* out, int frames) override;
+  void prepare(const ProcessSpec& spec) override;
 
  private:
   std::array<std::atomic<AudioSource*>, kInputs> inputs_{};
-  int sum_[kBlockFrames * 2];
-  Sample block_[kBlockFrames * 2];
+  int maxBlock_ = kBlockFrames;
+  std::vector<int> sum_;
+  std::vector<Sample> block_;
 };
 
 }  // namespace qelm

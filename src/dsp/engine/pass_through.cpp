@@ -4,31 +4,15 @@
 
 namespace qelm {
 
-int DspInterface::read(Sample* out, int frames) {
-  int produced = 0;
-  while (produced < frames) {
-    const int want = std::min(kBlockFrames, frames - produced);
-    const int got = pull(out + 2 * produced, want);
-    if (got > 0 && onBufferFilled) onBufferFilled(out + 2 * produced, got * kFrameBytes);
-    produced += got;
-    if (got < want) break;
-  }
-  return produced;
+void DspInterface::process(Sample* block, int frames) {
+  if (onBufferFilled) onBufferFilled(block, frames * kFrameBytes);
 }
 
-int RingBuffer::read(Sample* out, int frames) {
-  int produced = 0;
-  while (produced < frames) {
-    const int want = std::min(kBlockFrames, frames - produced);
-    const int got = pull(out + 2 * produced, want);
-    if (got > 0 && onBufferLoad) onBufferLoad(got * kFrameBytes);
-    produced += got;
-    if (got < want) break;
-  }
-  return produced;
+void RingBuffer::process(Sample*, int frames) {
+  if (onBufferLoad) onBufferLoad(frames * kFrameBytes);
 }
 
-void PcmConverter::reset() {
+void PcmConverter::resetStage() {
   phase_ = 0;
   primed_ = ended_ = false;
   inCount_ = inPos_ = 0;
@@ -36,7 +20,7 @@ void PcmConverter::reset() {
 
 int PcmConverter::read(Sample* out, int frames) {
   const int rate = rate_.load();
-  if (rate == kSampleRate) return pull(out, frames);
+  if (rate == kSampleRate) return AudioStage::read(out, frames);
   auto nextFrame = [this](Sample* f) {
     if (inPos_ >= inCount_) {
       inCount_ = pull(in_, kBlockFrames);

@@ -13,7 +13,7 @@ class DspInterface : public AudioStage {
  public:
   // data: interleaved stereo frames; bytes: frames × 4. Runs on the pulling thread.
   std::function<void(Sample* data, int bytes)> onBufferFilled;
-  int read(Sample* out, int frames) override;
+  void process(Sample* block, int frames) override;
   // The audio format of the blocks: always PCM, 2 channels, 16 bits.
   static constexpr int formatTag = 1, channels = 2, bitsPerSample = 16;
 };
@@ -23,7 +23,7 @@ class RingBuffer : public AudioStage {
  public:
   static constexpr int bufferSize() { return kBlockFrames * kFrameBytes; }
   std::function<void(int bytes)> onBufferLoad;
-  int read(Sample* out, int frames) override;
+  void process(Sample* block, int frames) override;
 };
 
 // Converts a stream of another sample rate to 44100 Hz by linear interpolation; at 44100 Hz the
@@ -31,8 +31,12 @@ class RingBuffer : public AudioStage {
 class PcmConverter : public AudioStage {
  public:
   void setSourceRate(int rate) { rate_.store(rate > 0 ? rate : kSampleRate); }
+  // Another rate hands out other frames than it reads: then the converter pulls its input itself.
   int read(Sample* out, int frames) override;
-  void reset() override;
+  void process(Sample*, int) override {}
+
+ protected:
+  void resetStage() override;
 
  private:
   std::atomic<int> rate_{kSampleRate};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dsp/engine/audio_source.h"
+#include "dsp/engine/fft.h"
 
 namespace qelm {
 
@@ -12,8 +13,7 @@ class PeakDetector : public AudioStage {
  public:
   static constexpr int kFftLength = 4096;
   PeakDetector();
-  int read(Sample* out, int frames) override;
-  void reset() override;
+  void process(Sample* block, int frames) override;
 
   int peak() const { return peak_.load(); }  // largest magnitude in the latest block
   int binCount() const { return kFftLength / 2; }
@@ -22,7 +22,15 @@ class PeakDetector : public AudioStage {
   void analyse();
   float magnitude(int bin) const;  // fraction of full scale
 
+ protected:
+  void prepareStage(const ProcessSpec& spec) override;
+  void resetStage() override;
+
  private:
+  const RealFft* fft_ = nullptr;
+  FftBuffer<float> window_;  // the Hann window
+  FftBuffer<float> in_;
+  FftBuffer<std::complex<float>> bins_;
   std::vector<float> history_;  // mono, ring of kFftLength
   int write_ = 0;
   std::vector<float> magnitudes_;

@@ -41,10 +41,6 @@ void Volume::apply(Sample* frames, int count, int volume, int panning) {
   for (; i < samples; ++i) frames[i] = clipSample((frames[i] * (i % 2 == 0 ? gl : gr) + 8192) >> 14);
 }
 
-int Volume::read(Sample* out, int frames) {
-  const int n = pull(out, frames);
-  apply(out, n, volume_.load(), panning_.load());
-  return n;
-}
+void Volume::process(Sample* block, int frames) { apply(block, frames, volume_.load(), panning_.load()); }
 
 }  // namespace qelm

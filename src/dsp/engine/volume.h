@@ -20,7 +20,7 @@ class Volume : public AudioStage {
   // Multiplies interleaved stereo frames in place by the channel gains.
   static void apply(Sample* frames, int count, int volume, int panning);
 
-  int read(Sample* out, int frames) override;
+  void process(Sample* block, int frames) override;
 
  private:
   std::atomic<int> volume_{kUnity};
