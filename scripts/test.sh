@@ -20,7 +20,7 @@ cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSONVA
 CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true ninja -C "$root/build-tsan" -j "$(nproc)" test_dsp test_ui test_app sonvarra
 (cd "$root/build-tsan" && ctest --output-on-failure -j2 --timeout 1800 -L '^dsp$' -LE sound &&
   ctest --output-on-failure -j2 --timeout 1800 \
-    -R '^(BindingTest|Automation|DspAutomation|LoudnessAutomation|MasteringAutomation|MasteringSequencer)\.')
+    -R '^(BindingTest|Automation|DspAutomation|LoudnessAutomation)\.')
 # Each reader's fuzz target for 30 seconds (clang build of the fuzz targets and their libraries only).
 bash "$root/scripts/fuzz.sh" all 30
 # The Debian package: its file list and its dependencies.

@@ -107,9 +107,7 @@ int EqProcessor::rewindPosition(int perMille) { return int(roundHalfEven(perMill
 
 void EqProcessor::applyFilterItems() {
   for (auto [eq, settings] : {std::pair{&chain_.EQl, &layout_.eqLeft}, std::pair{&chain_.EQr, &layout_.eqRight}}) {
-    eq->setFftLength(settings->fftLength);
-    eq->setWindow(fftWindowFromName(settings->window));
-    eq->setFilters(itemsOf(*settings));
+    eq->setFilters(settings->fftLength, fftWindowFromName(settings->window), itemsOf(*settings));
   }
 }
 

@@ -71,6 +71,18 @@ void FftEqualiser::setFilters(const std::vector<EqFilterItem>& items) {
   rebuild();
 }
 
+void FftEqualiser::setFilters(int length, FftWindow window, const std::vector<EqFilterItem>& items) {
+  {
+    std::lock_guard lock(listMutex_);
+    length = powerOfTwoLength(length);
+    if (length_ == length && window_ == window && items_ == items) return;
+    length_ = length;
+    window_ = window;
+    items_ = items;
+  }
+  rebuild();
+}
+
 int FftEqualiser::filterCount() const {
   std::lock_guard lock(listMutex_);
   return int(items_.size());

@@ -23,6 +23,7 @@ struct EqFilterItem {
   double gainDb = 0;
   double highHz = 0;
   double lowHz = 0;
+  bool operator==(const EqFilterItem&) const = default;
 };
 
 class FftEqualiser : public FloatStage {
@@ -43,6 +44,8 @@ class FftEqualiser : public FloatStage {
   void addFilter(bool enabled, double gainDb, double highHz, double lowHz);
   void setFilterGain(int index, double gainDb);
   void setFilters(const std::vector<EqFilterItem>& items);  // one rebuild for the whole list
+  // Length, window and list at once: one rebuild, none when nothing changed.
+  void setFilters(int length, FftWindow window, const std::vector<EqFilterItem>& items);
   int filterCount() const;
   void setEnabled(bool on) { enabled_ = on; }
   bool isEnabled() const { return enabled_.load(); }
