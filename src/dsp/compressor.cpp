@@ -1,8 +1,6 @@
 #include "dsp/compressor.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 
 #include "core/main_thread.h"
 #include "core/page_paths.h"

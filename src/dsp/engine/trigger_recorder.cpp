@@ -1,6 +1,5 @@
 #include "dsp/engine/trigger_recorder.h"
 
-#include <QMetaObject>
 #include <vector>
 
 #include "core/main_thread.h"
