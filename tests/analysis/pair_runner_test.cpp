@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace qelm {
 namespace {
 
@@ -72,6 +74,16 @@ TEST(PairRunner, RunnersOnSeveralThreads) {
       }
     });
   for (std::thread& t : threads) t.join();
+}
+
+// A program started the way QProcess starts one (a child sharing the parent's memory until it
+// execs) must leave the hand-over intact, and under ThreadSanitizer it must leave the parent's
+// own bookkeeping of its locks intact too: the runner is made after the start, so its first
+// hand-over is the first lock the main thread takes after it.
+TEST(PairRunner, HandOverAfterStartingAProgram) {
+  ASSERT_EQ(test::runProgram("true", {}), 0);
+  PairRunner runner;
+  handOver(runner, 200, true);
 }
 
 }  // namespace
