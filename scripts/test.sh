@@ -12,15 +12,17 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 BUILD_DIR=$root/build-asan BUILD_TYPE=Debug bash "$root/scripts/build.sh" -DSONVARRA_SANITIZE=ON -DSONVARRA_BENCH=OFF
 (cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 1800 -LE no-sanitize)
-# ThreadSanitizer: the engine, renders, the bindings between worker and window, and the automation
-# that drives renders (only the targets those tests need are built).
+# ThreadSanitizer: the engine, renders, the bindings between worker and window, the automation
+# that drives renders, the mastering sequence and the two-core runner of its analyses (only the
+# targets those tests need are built).
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/scripts/tsan.supp"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSONVARRA_TSAN=ON -DSONVARRA_BENCH=OFF \
   >/dev/null
-CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true ninja -C "$root/build-tsan" -j "$(nproc)" test_dsp test_ui test_app sonvarra
+CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true ninja -C "$root/build-tsan" -j "$(nproc)" test_dsp test_ui test_app test_analysis \
+  sonvarra
 (cd "$root/build-tsan" && ctest --output-on-failure -j2 --timeout 1800 -L '^dsp$' -LE sound &&
   ctest --output-on-failure -j2 --timeout 1800 \
-    -R '^(BindingTest|Automation|DspAutomation|LoudnessAutomation)\.')
+    -R '^(BindingTest|Automation|DspAutomation|LoudnessAutomation|MasteringSequencer|MasteringAutomation|PairRunner)\.')
 # Each reader's fuzz target for 30 seconds (clang build of the fuzz targets and their libraries only).
 bash "$root/scripts/fuzz.sh" all 30
 # The Debian package: its file list and its dependencies.
