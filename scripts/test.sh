@@ -14,8 +14,10 @@ BUILD_DIR=$root/build-asan BUILD_TYPE=Debug bash "$root/scripts/build.sh" -DSONV
 (cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 1800 -LE no-sanitize)
 # ThreadSanitizer: the engine, renders, the bindings between worker and window, the automation
 # that drives renders, the mastering sequence and the two-core runner of its analyses (only the
-# targets those tests need are built).
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$root/scripts/tsan.supp"
+# targets those tests need are built). The test programs start programs with their own copy of
+# memory (tests/tsan/clone_as_fork.cpp); the sanitizer's stop on a thread started after a fork in
+# a threaded process stays on, to catch any program start that still shares it.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSONVARRA_TSAN=ON -DSONVARRA_BENCH=OFF \
   >/dev/null
 CCACHE_BASEDIR=$root CCACHE_NOHASHDIR=true ninja -C "$root/build-tsan" -j "$(nproc)" test_dsp test_ui test_app test_analysis \
