@@ -78,8 +78,8 @@ TEST(PairRunner, RunnersOnSeveralThreads) {
 
 // A program started the way QProcess starts one (a child sharing the parent's memory until it
 // execs) must leave the hand-over intact, and under ThreadSanitizer it must leave the parent's
-// own bookkeeping of its locks intact too: the runner is made after the start, so its first
-// hand-over is the first lock the main thread takes after it.
+// own bookkeeping of its locks intact too: the runner is made after the start, so every
+// hand-over is a lock the main thread takes after it.
 TEST(PairRunner, HandOverAfterStartingAProgram) {
   ASSERT_EQ(test::runProgram("true", {}), 0);
   PairRunner runner;
