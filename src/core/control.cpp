@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/main_thread.h"
 #include "core/numbers.h"
 
 namespace qelm {
@@ -73,6 +74,7 @@ void Control::react() {
 
 void Control::afterSet(bool realChange, Notify notify) {
   if (!realChange) return;
+  if (!isMainThread()) offMainThread_.fetch_add(1, std::memory_order_relaxed);
   Q_EMIT changed();
   if (notify == Notify::React) react();
 }
@@ -89,6 +91,12 @@ void CheckBox::setChecked(bool checked, Notify notify) {
   // Radio partners are unchecked before this box's reaction runs.
   if (real && checked && uncheckOthers_) uncheckOthers_(this);
   afterSet(real, notify);
+}
+
+void mirrorChecked(CheckBox& box, std::atomic<bool>& value) {
+  value = box.isChecked();
+  QObject::connect(
+      &box, &Control::changed, &box, [&box, &value] { value = box.isChecked(); }, Qt::DirectConnection);
 }
 
 QString CheckBox::valueText() const { return isChecked() ? "true" : "false"; }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -104,6 +105,10 @@ class Control : public QObject {
   void setReaction(std::function<void()> reaction);
   void react();
 
+  // Changes made off the main thread so far, by every control (the model belongs to the main
+  // thread; only tests of that rule read this).
+  static int changesOffMainThread() { return offMainThread_.load(std::memory_order_relaxed); }
+
  Q_SIGNALS:
   void changed();
 
@@ -119,6 +124,7 @@ class Control : public QObject {
   Property<bool> enabled_{*this, true};
   Property<QString> hint_{*this, QString()};
   std::function<void()> reaction_;
+  static inline std::atomic<int> offMainThread_{0};
 };
 
 template <class T>
@@ -179,6 +185,9 @@ class CheckBox : public Control {
   QString exclusiveGroup_;
   std::function<void(CheckBox*)> uncheckOthers_;
 };
+
+// Keeps `value` equal to the box's state, for code on a thread that must not read controls.
+void mirrorChecked(CheckBox& box, std::atomic<bool>& value);
 
 class RadioButton : public CheckBox {
   Q_OBJECT

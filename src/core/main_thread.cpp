@@ -48,13 +48,17 @@ void postTo(QObject* context, std::function<void()> fn) {
 #endif
 }
 
-void onMainThread(std::function<void()> fn, QObject* context) {
+bool isMainThread() {
   QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) {
+  return !app || QThread::currentThread() == app->thread();
+}
+
+void onMainThread(std::function<void()> fn, QObject* context) {
+  if (isMainThread()) {
     fn();
     return;
   }
-  postTo(context ? context : app, std::move(fn));
+  postTo(context ? context : QCoreApplication::instance(), std::move(fn));
 }
 
 }  // namespace qelm

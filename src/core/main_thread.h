@@ -6,6 +6,9 @@
 
 namespace qelm {
 
+// True on the main thread, and everywhere when there is no application.
+bool isMainThread();
+
 // Queues `fn` to run on `context`'s thread from its event loop; dropped when `context` is gone
 // before it runs. Callable from any thread.
 void postTo(QObject* context, std::function<void()> fn);

@@ -113,8 +113,8 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
 
   chain_.ring.onBufferLoad = [this](int bytes) { ringHook(bytes); };
   chain_.connector->onPcmOverflow = [this](int c) {
-    current[c].set(true);
-    displayCurrent[c].set(true);
+    const bool changed = current[c].set(true);
+    if (displayCurrent[c].set(true) || changed) requestRefresh();
   };
   chain_.connector->onTrigger = [this] { connectorTrigger(); };
   for (WaveReader* r : chain_.allReaders()) {
@@ -246,6 +246,7 @@ void ChainTransport::stop() {
   renderActive = false;
   controlCounter = 0;
   displayCounter = 0;
+  dropMeasurements();
   displays.clear();
   if (clearLevelRecords) clearLevelRecords();
   if (userStop) {
@@ -256,6 +257,7 @@ void ChainTransport::stop() {
 }
 
 void ChainTransport::resetProgressBars() {
+  progressDue_ = -1;
   for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
     if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
 }
@@ -287,6 +289,14 @@ void ChainTransport::seekTo(int perMille, bool truncateIt) {
 
 void ChainTransport::seekTick() { seekTo(seekPosition + seekDirection, true); }
 
+void ChainTransport::seekFromStep(int perMille, bool truncateIt) {
+  seekPosition = perMille;
+  const double target = double(perMille) * double(chain_.lengthFrames()) / 1000.0;
+  chain_.seekFrames(truncateIt ? truncate(target) : roundHalfEven(target));
+  positionDue_ = true;
+  requestRefresh();
+}
+
 void ChainTransport::latchIndicators(bool runIndicators) {
   for (int c = 0; c < 2; ++c) {
     if (current[c].isRed()) latched[c].set(true);
@@ -311,7 +321,10 @@ void ChainTransport::prepareRender() {
 }
 
 bool ChainTransport::inputEnded() {
-  if (controlCounter.exchange(0) > 0 && controlStep) controlStep();
+  if (controlCounter.exchange(0) > 0 && controlStep) {
+    controlStep();
+    requestRefresh();
+  }
   const bool more = chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
   if (!more && fileEnded)
     postQueued([this] {
@@ -323,43 +336,92 @@ bool ChainTransport::inputEnded() {
 void ChainTransport::ringHook(int bytes) {
   if (eachBlock) eachBlock();
   const int frames = bytes / kFrameBytes;
+  bool refreshDue = false;
   if (controlCounter.fetch_add(frames) + frames > 44100) {
     controlCounter = 0;
     if (controlStep) controlStep();
+    refreshDue = true;
   }
   const int k = renderActive.load() ? config_.renderFactor : 1;
   if (displayCounter.fetch_add(frames) + frames > k * config_.displayFrames) {
     displayCounter = 0;
     showPosition();
     if (displayStep) displayStep();
+    refreshDue = true;
   }
+  if (refreshDue) requestRefresh();
 }
 
 void ChainTransport::showPosition() {
   const std::int64_t length = chain_.lengthFrames();
   const std::int64_t position = chain_.positionFrames();
   if (length > 0) seekPosition = int(position * 1000 / length);
-  const std::int64_t ms = chain_.positionMs();
+  positionMs_ = chain_.positionMs();
+  positionDue_ = true;
+  requestRefresh();
+}
+
+void ChainTransport::showPositionNow() {
+  const std::int64_t ms = positionMs_.load();
   const std::int64_t parts[4] = {ms / 3600000, (ms / 60000) % 60, (ms / 1000) % 60, ms % 1000};
   for (int i = 0; i < 4; ++i)
     timePanels[std::size_t(i)]->setText(QString::number(parts[i]).rightJustified(i == 3 ? 3 : 2, '0'));
   for (TrackBar* s : sliders) s->setPosition(seekPosition, Notify::Silent);
 }
 
+void ChainTransport::showProgress(int percent, bool mastering) {
+  masterProgress_ = mastering;
+  progressDue_ = percent;
+  requestRefresh();
+}
+
+void ChainTransport::requestRefresh() {
+  if (isMainThread()) {
+    refresh();
+    return;
+  }
+  if (refreshQueued_.exchange(true)) return;
+  postTo(&context_, [this] { refresh(); });
+}
+
+void ChainTransport::refresh() {
+  refreshQueued_ = false;
+  for (int c = 0; c < 2; ++c)
+    for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->show();
+  if (positionDue_.exchange(false)) showPositionNow();
+  if (const int peak = peakDue_.exchange(-1); peak >= 0) {
+    const QString text = fmt("%2.2f", LevelDb(std::max(peak, 1) / 32768.0)) + " dB";
+    for (Label* l : maxPeakLabels_) l->setText(text);
+  }
+  if (const int percent = progressDue_.exchange(-1); percent >= 0) {
+    if (ProgressBar* p = progressBar()) p->setPosition(percent);
+    if (masterProgress_.load())
+      for (ProgressBar* p : masterProgressBars()) p->setPosition(percent);
+  }
+  displays.show();
+  for (const auto& step : refreshSteps_) step();
+}
+
+void ChainTransport::dropMeasurements() {
+  positionDue_ = false;
+  peakDue_ = -1;
+  progressDue_ = -1;
+}
+
 void ChainTransport::triggerConnector() {
   chain_.connector->trigger();  // measures the block, then runs the connector hook
-  displays.refresh(*chain_.connector);
+  if (displays.capture(*chain_.connector)) requestRefresh();
 }
 
 void ChainTransport::connectorTrigger() {
   const int peak = chain_.peak->peak();
   if (config_.peakLimit > 0 && peak > config_.peakLimit) {
-    current[0].set(true);
-    current[1].set(true);
+    const bool changed = current[0].set(true);
+    if (current[1].set(true) || changed) requestRefresh();
   }
   if (++triggers_ % 26 == 0 && !maxPeakLabels_.isEmpty()) {
-    const QString text = fmt("%2.2f", LevelDb(std::max(peak, 1) / 32768.0)) + " dB";
-    for (Label* l : maxPeakLabels_) l->setText(text);
+    peakDue_ = std::max(peak, 0);
+    requestRefresh();
   }
 }
 

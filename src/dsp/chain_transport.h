@@ -1,6 +1,11 @@
 #pragma once
 // The transport of one processing chain: load, play, pause, stop, seek, the ring-buffer hook that
 // schedules the control and display steps, and the chain's meters and overflow indicators.
+//
+// Threads: the control model belongs to the main thread. The hook and the steps run where the
+// chain is pulled (the render worker, the sound card's pull); they keep their state in atomics and
+// the processors' own records, and what they measured reaches the controls at the main thread's
+// next refresh(), which requestRefresh() queues.
 
 #include <QTimer>
 #include <array>
@@ -81,8 +86,21 @@ class ChainTransport {
   // Pulling thread, when a render's input has run dry: the control step sees the last partial
   // second too. True when it rewound the input, so the render reads on.
   bool inputEnded();
-  // Refreshes the meters from the latest block (listening: the output hook; rendering: the recorder).
+  // Measures the latest block for the meters (listening: the output hook; rendering: the recorder).
   void triggerConnector();
+  // Pulling thread: queues one refresh() on the main thread, unless one waits already. On the main
+  // thread it refreshes at once.
+  void requestRefresh();
+  // Main thread: shows what the pulling thread measured since the last refresh (indicators,
+  // position, max peak, progress, meters) and runs the refresh steps.
+  void refresh();
+  // A main-thread step of every refresh (a processor shows what its control step changed).
+  void addRefreshStep(std::function<void()> step) { refreshSteps_.push_back(std::move(step)); }
+  // Pulling thread: the progress bars' per cent, and the mastering ones' when `mastering`.
+  void showProgress(int percent, bool mastering);
+  // Pulling thread: every reader to a position in per mille of the length (the control steps'
+  // rewinds); the sliders follow at the refresh.
+  void seekFromStep(int perMille, bool truncate);
   ProgressBar* progressBar() const { return model_.findAs<ProgressBar>(names::kProgressbar2); }
   // The chain's progress bar and the mastering ones to 0.
   void resetProgressBars();
@@ -140,7 +158,11 @@ class ChainTransport {
  private:
   void ringHook(int bytes);
   void connectorTrigger();
+  // Any thread: takes the position for the time panels and sliders (shown at the refresh).
   void showPosition();
+  void showPositionNow();
+  // Main thread: drops what the pulling thread measured and no refresh showed yet.
+  void dropMeasurements();
   void endOfFileReached();
 
   ChainConfig config_;
@@ -156,6 +178,13 @@ class ChainTransport {
   QVector<Label*> maxPeakLabels_;
   int triggers_ = 0;
   QString lastFolder_;
+
+  // Measured on the pulling thread, shown by the next refresh.
+  std::atomic<bool> refreshQueued_{false}, positionDue_{false}, masterProgress_{false};
+  std::atomic<std::int64_t> positionMs_{0};
+  std::atomic<int> peakDue_{-1}, progressDue_{-1};  // -1: nothing new
+  std::vector<std::function<void()>> refreshSteps_;
+  QObject context_;  // queued refreshes die with the transport
 };
 
 }  // namespace qelm

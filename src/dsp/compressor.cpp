@@ -13,13 +13,6 @@ const char* kMenu = "DSP-Compressor";
 QString bandPage(int k) { return QString("DSP-Compressor Processor/DSP-Compressor Controls/Multiband %1").arg(k); }
 const char* kSide[2] = {"L", "R"};
 const char* kGroup[2] = {"Left", "Right"};
-
-// Keeps an atomic copy of a check box for the processing side.
-void mirror(CheckBox& box, std::atomic<bool>& value) {
-  value = box.isChecked();
-  QObject::connect(
-      &box, &Control::changed, &box, [&box, &value] { value = box.isChecked(); }, Qt::DirectConnection);
-}
 }  // namespace
 
 Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
@@ -94,7 +87,7 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
                      "Mastering"},
                     processing.saveProcessorTime},
        })
-    mirror(model.sharedCheckBox(m.decl, true), m.value);
+    mirrorChecked(model.sharedCheckBox(m.decl, true), m.value);
 
   // On-target time: a click asks for more steps than the stored option that the options file ticks.
   const std::array<RadioButton*, 5> times = agcTimeOptions(model);

@@ -147,7 +147,7 @@ void CompressorProcessing::controlStep() {
   if (repeatRewind.load(std::memory_order_relaxed) && transport_.seekPosition.load() > 900 && !agcDone && hunting &&
       repeatCount < repeat_.limit()) {
     ++repeatCount;
-    seekPerMille(100, true);
+    transport_.seekFromStep(100, true);
     if (report) report("DSP-Compressor : Hunting - Rewind for Incorrect Retry.");
   }
   const int position = transport_.seekPosition.load();
@@ -268,15 +268,9 @@ void CompressorProcessing::overflowStep(bool hunting) {
   transport_.latched[0].set(false);
   transport_.latched[1].set(false);
   if (overflowRewind.load(std::memory_order_relaxed)) {
-    seekPerMille(int(roundHalfEven(transport_.seekPosition.load() / 100.0 * 80)), false);
+    transport_.seekFromStep(int(roundHalfEven(transport_.seekPosition.load() / 100.0 * 80)), false);
     if (report) report("DSP-Compressor : Hunting - Lowering and Rewinding on Overflow Retry.");
   }
-}
-
-void CompressorProcessing::seekPerMille(int perMille, bool truncateIt) {
-  transport_.seekPosition = perMille;
-  const double target = double(perMille) * double(chain_.lengthFrames()) / 1000.0;
-  chain_.seekFrames(truncateIt ? truncate(target) : roundHalfEven(target));
 }
 
 void CompressorProcessing::displayStep() { publish(); }

@@ -124,7 +124,6 @@ class CompressorProcessing {
  private:
   void controlBand(int band, const AgcTolerances& tol, int position, bool hunting);
   void overflowStep(bool hunting);
-  void seekPerMille(int perMille, bool truncate);
 
   CompressorShared& shared_;
   CompressorChain& chain_;

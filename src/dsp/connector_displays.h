@@ -1,7 +1,8 @@
 #pragma once
 // The displays attached to a chain's connector: level bars, RMS meters, oscilloscopes, spectra
-// and spectrograms, per channel. A trigger refreshes them from the connector's latest block, but
-// not more often than a screen can show, so a render that triggers every block stays fast.
+// and spectrograms, per channel. The pulling thread takes what they show from the connector's
+// latest block, but not more often than a screen can show, so a render that triggers every block
+// stays fast; the main thread shows the taken frames at its refresh.
 
 #include <array>
 #include <cstdint>
@@ -9,13 +10,14 @@
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "dsp/engine/connector.h"
+#include "dsp/engine/spsc_queue.h"
 
 namespace qelm {
 
 // Component names of one chain's displays, left then right; an empty name means none.
 struct ConnectorDisplayNames {
-  QString page;              // level bars, meters, oscilloscopes and spectra
-  QString spectrogramPage;   // spectrograms
+  QString page;             // level bars, meters, oscilloscopes and spectra
+  QString spectrogramPage;  // spectrograms
   std::array<QString, 2> levels, meters, oscilloscopes, spectra, spectrograms;
 };
 
@@ -28,9 +30,13 @@ class ConnectorDisplays {
 
   ConnectorDisplays(ControlModel& model, const ConnectorDisplayNames& names, const Clock& clock);
 
-  // Called on the pulling thread after the connector's trigger; `force` ignores the interval.
-  void refresh(const Connector& connector, bool force = false);
-  // Empties the displays (a stopped chain).
+  // Pulling thread, after the connector's trigger: takes a frame for the displays unless one was
+  // taken less than the interval ago (`force` ignores it). True when it took one.
+  bool capture(const Connector& connector, bool force = false);
+  // Main thread: shows the frames taken since (the spectrograms get every column, the other
+  // displays the latest frame).
+  void show();
+  // Main thread: drops the frames not shown yet and empties the displays (a stopped chain).
   void clear();
 
   std::array<ProgressBar*, 2> levels{};
@@ -43,9 +49,18 @@ class ConnectorDisplays {
   static QString meterText(float db);
 
  private:
+  struct Frame {
+    std::array<float, 2> level{}, meterDb{};
+    std::array<std::array<float, kScopePoints>, 2> wave{};
+    std::array<std::array<float, kSpectrumBands>, 2> spectrum{};
+    std::array<std::array<float, kSpectrogramBands>, 2> column{};
+  };
+  void showLatest(const Frame& f);
+
   const Clock& clock_;
-  std::int64_t last_ = 0;
-  bool shown_ = false;
+  std::int64_t last_ = 0;  // pulling thread
+  bool taken_ = false;
+  SpscQueue<Frame, 64> frames_;
 };
 
 }  // namespace qelm

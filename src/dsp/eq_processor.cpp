@@ -68,6 +68,12 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
   realtimeChart.setAxisY({true, 0, 1, false, "dB"});
   inputGainLeft.setReaction([this] { fadersMoved(); });
   inputGainRight.setReaction([this] { fadersMoved(); });
+  mirrorChecked(autoLowerGain, lowerWhenHunting_);
+  mirrorChecked(autoLowerGainPlay, lowerWhenPlaying_);
+  mirrorChecked(autoRewind, rewindWhenHunting_);
+  transport_.addRefreshStep([this] {
+    if (fadersDue_.exchange(false)) showFaders();
+  });
   for (const char* page : {pages::kEqPlayer, pages::kEqOptions}) {
     Button& b = model.button({"", "EQ On", page, "Equalizer"});
     b.setReaction([this] { toggleEnabled(); });
@@ -130,8 +136,7 @@ void EqProcessor::setFaders(int left, int right) {
 }
 
 void EqProcessor::faderStep(double delta) {
-  setFaders(int(roundHalfEven(inputGainLeft.position() + delta)),
-            int(roundHalfEven(inputGainRight.position() + delta)));
+  setFaders(int(roundHalfEven(faderLeft_.load() + delta)), int(roundHalfEven(faderRight_.load() + delta)));
 }
 
 void EqProcessor::resetFadersForHunting() {
@@ -141,10 +146,25 @@ void EqProcessor::resetFadersForHunting() {
 }
 
 void EqProcessor::fadersMoved() {
-  chain_.Vl1.setVolume(inputGainLeft.position() + 16383);
-  chain_.Vr1.setVolume(inputGainRight.position() + 16383);
+  fadersDue_ = false;
+  faderLeft_ = inputGainLeft.position();
+  faderRight_ = inputGainRight.position();
+  applyGain();
   inputGainLeftDb.setText(faderText(inputGainLeft.position()), Notify::Silent);
   inputGainRightDb.setText(faderText(inputGainRight.position()), Notify::Silent);
+}
+
+void EqProcessor::applyGain() {
+  chain_.Vl1.setVolume(faderLeft_.load() + 16383);
+  chain_.Vr1.setVolume(faderRight_.load() + 16383);
+}
+
+void EqProcessor::showFaders() {
+  const int left = faderLeft_.load(), right = faderRight_.load();
+  inputGainLeft.setPosition(left, Notify::Silent);
+  inputGainRight.setPosition(right, Notify::Silent);
+  inputGainLeftDb.setText(faderText(left), Notify::Silent);
+  inputGainRightDb.setText(faderText(right), Notify::Silent);
 }
 
 void EqProcessor::resetGains(bool left, bool right) {
@@ -177,9 +197,14 @@ void EqProcessor::drawRealtimeChart() {
 }
 
 void EqProcessor::refreshRealtimeChart() {
-  const bool mastering = automaticMastering && automaticMastering();
-  if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded())
-    onMainThread([this] { drawRealtimeChart(); });
+  if (chartQueued_.exchange(true)) return;
+  onMainThread(
+      [this] {
+        chartQueued_ = false;
+        const bool mastering = automaticMastering && automaticMastering();
+        if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded()) drawRealtimeChart();
+      },
+      &context_);
 }
 
 void EqProcessor::setMode(EqMode mode) {
@@ -193,27 +218,28 @@ void EqProcessor::HuntingStep() {
   refreshRealtimeChart();
   // 2. Progress.
   const std::int64_t length = chain_.lengthFrames();
-  if (length > 1) {
-    const int percent = int(chain_.positionFrames() * 100 / length);
-    if (auto* p = transport_.progressBar()) p->setPosition(percent);
-    if (mastering)
-      for (ProgressBar* p : transport_.masterProgressBars()) p->setPosition(percent);
-  }
+  if (length > 1) transport_.showProgress(int(chain_.positionFrames() * 100 / length), mastering);
   // 3. Latching: an overflow anywhere in the last second shows as a red latched indicator.
   transport_.latchIndicators(!mastering);
   // 4. and 5. Lowering the gain.
   const bool hunting = mode() == EqMode::Hunting;
-  const bool lower = (autoLowerGain.isChecked() && hunting) || (autoLowerGainPlay.isChecked() && !mastering);
-  if (!lower || !(transport_.latched[0].isRed() || transport_.latched[1].isRed())) return;
-  const int step = int(roundHalfEven(kHuntingStep));
-  setFaders(inputGainLeft.position() - step, inputGainRight.position() - step);
-  transport_.latched[0].set(false);
-  transport_.latched[1].set(false);
-  onMainThread([this] { status_.report("DSP-EQ : Hunting - Lowering Gain for Overflows."); });
-  if (autoRewind.isChecked() && hunting) {
-    transport_.seekTo(rewindPosition(transport_.seekPosition));
-    onMainThread([this] { status_.report("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry."); });
+  const bool lower = (lowerWhenHunting_.load() && hunting) || (lowerWhenPlaying_.load() && !mastering);
+  if (lower && (transport_.latched[0].isRed() || transport_.latched[1].isRed())) {
+    const int step = int(roundHalfEven(kHuntingStep));
+    faderLeft_ = std::clamp(faderLeft_.load() - step, -16383, 16383);
+    faderRight_ = std::clamp(faderRight_.load() - step, -16383, 16383);
+    applyGain();
+    fadersDue_ = true;
+    transport_.latched[0].set(false);
+    transport_.latched[1].set(false);
+    onMainThread([this] { status_.report("DSP-EQ : Hunting - Lowering Gain for Overflows."); }, &context_);
+    if (rewindWhenHunting_.load() && hunting) {
+      transport_.seekFromStep(rewindPosition(transport_.seekPosition), false);
+      onMainThread([this] { status_.report("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry."); },
+                   &context_);
+    }
   }
+  transport_.requestRefresh();
 }
 
 }  // namespace qelm

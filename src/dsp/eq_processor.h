@@ -1,8 +1,11 @@
 #pragma once
 // The DSP-EQ processor: band gains into the two equalisers, the enable switch, the input faders
 // with their dB texts, the fader and reset commands, and the EQ hunting step that the EQ chain's
-// control schedule runs about once per second of audio.
+// control schedule runs about once per second of audio, where the chain is pulled. The step reads
+// the fader positions and its options from atomic copies and lowers the gain itself; the track
+// bars and texts follow on the main thread at the transport's refresh.
 
+#include <QObject>
 #include <atomic>
 #include <functional>
 #include <utility>
@@ -42,7 +45,7 @@ class EqProcessor {
   // The rewound seek position for an overflow while hunting.
   static int rewindPosition(int perMille);
 
-  // Run on the pulling thread by the chain's control schedule.
+  // Run on the pulling thread by the chain's control schedule (or on the main thread).
   void HuntingStep();
   // The render's mode, set on the main thread as a render starts and returns.
   void setMode(EqMode mode);
@@ -66,6 +69,7 @@ class EqProcessor {
   std::function<std::pair<double, double>(int band)> suggestedGain;
 
   // The first step of the EQ and compressor control steps: the realtime chart, when it is shown.
+  // Any thread; the chart is drawn on the main thread.
   void refreshRealtimeChart();
   // The realtime EQ chart: the equalisers' band gains, and the suggestion when that option is on.
   void drawRealtimeChart();
@@ -73,6 +77,10 @@ class EqProcessor {
 
  private:
   void fadersMoved();
+  // The fader positions the step uses into the gain stages.
+  void applyGain();
+  // Main thread: the track bars and texts to the positions the step left.
+  void showFaders();
   void resetGains(bool left, bool right);
   Status& status_;
   SuggestionInputs& inputs_;
@@ -82,6 +90,11 @@ class EqProcessor {
   ChainTransport& transport_;
   QVector<Button*> onOff_;
   std::atomic<EqMode> mode_{EqMode::Idle};
+  // The step's copies: fader positions, options, and what the main thread has still to show.
+  std::atomic<int> faderLeft_{0}, faderRight_{0};
+  std::atomic<bool> lowerWhenHunting_{true}, lowerWhenPlaying_{true}, rewindWhenHunting_{true};
+  std::atomic<bool> fadersDue_{false}, chartQueued_{false};
+  QObject context_;  // queued chart drawings die with the processor
 };
 
 }  // namespace qelm

@@ -1,5 +1,7 @@
 #include "dsp/indicator.h"
 
+#include "core/main_thread.h"
+
 namespace qelm {
 
 void Indicator::bind(ControlModel& model, const QStringList& names, const QString& page, const QString& group) {
@@ -10,8 +12,16 @@ void Indicator::bind(ControlModel& model, const QStringList& names, const QStrin
   }
 }
 
-void Indicator::set(bool red) {
-  if (red_.exchange(red) == red) return;
+bool Indicator::set(bool red) {
+  const bool changed = red_.exchange(red) != red;
+  if (isMainThread()) show();
+  return changed;
+}
+
+void Indicator::show() {
+  const bool red = red_.load();
+  if (red == shown_) return;
+  shown_ = red;
   for (Led* l : leds_) l->set(true, red ? colours::red() : colours::lime());
 }
 

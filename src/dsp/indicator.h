@@ -1,6 +1,7 @@
 #pragma once
-// An overflow indicator: green when clear, red when set. The state is an atomic so the pulling
-// thread may set it; the LEDs showing it are refreshed only when it changes.
+// An overflow indicator: green when clear, red when set. Any thread may set the state (the pulling
+// thread does); the LEDs showing it belong to the main thread, which brings them in line at once
+// when it sets the state itself, else at its next show().
 
 #include <QStringList>
 #include <atomic>
@@ -14,11 +15,15 @@ class Indicator {
   // Declares the LEDs of `names` that do not exist yet on `page`.
   void bind(ControlModel& model, const QStringList& names, const QString& page, const QString& group);
   bool isRed() const { return red_.load(); }
-  void set(bool red);
+  // True when the state changed.
+  bool set(bool red);
+  // Main thread: the LEDs to the state.
+  void show();
   void addReaction(std::function<void()> fn);
 
  private:
   std::atomic<bool> red_{false};
+  bool shown_ = false;  // what the LEDs show; main thread
   QVector<Led*> leds_;
 };
 

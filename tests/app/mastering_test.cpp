@@ -149,7 +149,8 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   rig.answers(rig.song);
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  ASSERT_TRUE(pumpUntil([&] { return s.renders.eqState().pass == RenderPass::Hunting && s.transport.renderRunning(); }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return s.renders.eqState().pass == RenderPass::Hunting && s.transport.renderRunning(); }));
   for (Control* c : s.model.findByCaption("Stop"))
     if (c->page().isEmpty()) dynamic_cast<Button*>(c)->click();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
@@ -173,6 +174,7 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
   Session& s = *rig.session;
   const QByteArray hash = test::fileHash(rig.song);
+  const int offMainThread = Control::changesOffMainThread();
   QString out, err;
   QTextStream o(&out), e(&err);
   Automation a(s, rig.dialogs, o, e);
@@ -204,6 +206,8 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   EXPECT_TRUE(test::filesUnder(rig.home + "/Convert").isEmpty());
   EXPECT_EQ(test::fileHash(rig.song), hash);
   EXPECT_FALSE(s.status.history().filter("QELM Status : Mastering Single Track is Done.").isEmpty());
+  // Renders and analyses measured on their threads; only the main thread changed the controls.
+  EXPECT_EQ(Control::changesOffMainThread(), offMainThread);
 }
 
 // A conversion that fails and a document that cannot be written do not pass for a normal end: the

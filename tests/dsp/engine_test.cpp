@@ -213,7 +213,9 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   std::vector<Sample> block(2 * kBlockFrames);
   ASSERT_EQ(c.read(block.data(), kBlockFrames), kBlockFrames);
   c.trigger();
-  d.refresh(c, true);
+  ASSERT_TRUE(d.capture(c, true));
+  EXPECT_EQ(d.levels[0]->position(), 0) << "the main thread shows a frame at its refresh";
+  d.show();
 
   EXPECT_NEAR(d.levels[0]->position(), 50, 1);
   EXPECT_EQ(d.levels[1]->position(), 0);
@@ -239,14 +241,21 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   EXPECT_GT(spectrum.points.first().x, 20);
   EXPECT_LT(spectrum.points.last().x, 20000);
 
-  // Within the interval a trigger leaves the displays alone; once it has passed, the next one draws.
+  // Within the interval a trigger takes no frame; once it has passed, the next one does. Frames
+  // taken between two refreshes each add their spectrogram column.
   clock.advance(ConnectorDisplays::kIntervalMs - 1);
-  d.refresh(c);
-  EXPECT_EQ(d.spectrograms[0]->columns().size(), 1);
+  EXPECT_FALSE(d.capture(c));
   clock.advance(1);
-  d.refresh(c);
-  EXPECT_EQ(d.spectrograms[0]->columns().size(), 2);
+  EXPECT_TRUE(d.capture(c));
+  clock.advance(ConnectorDisplays::kIntervalMs);
+  EXPECT_TRUE(d.capture(c));
+  d.show();
+  EXPECT_EQ(d.spectrograms[0]->columns().size(), 3);
+  // A stop empties the displays and drops a frame no refresh showed yet.
+  clock.advance(ConnectorDisplays::kIntervalMs);
+  ASSERT_TRUE(d.capture(c));
   d.clear();
+  d.show();
   EXPECT_EQ(d.levels[0]->position(), 0);
   EXPECT_TRUE(d.spectrograms[0]->columns().isEmpty());
   EXPECT_TRUE(d.oscilloscopes[0]->series(0).points.isEmpty());

@@ -297,6 +297,7 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   std::atomic<int> highest{0}, furthest{0};
   QObject::connect(&level, &Control::changed, [&] { highest = std::max(highest.load(), level.position()); });
   QObject::connect(&slider, &Control::changed, [&] { furthest = std::max(furthest.load(), slider.position()); });
+  const int offMainThread = Control::changesOffMainThread();
   t.play();
   EXPECT_FALSE(rig.messenger.messages().contains("Cannot Play, No Soundcard Device Installed."));
   EXPECT_TRUE(t.playing.load());
@@ -307,6 +308,7 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   EXPECT_FALSE(t.playing.load());
   EXPECT_GE(highest.load(), 45);
   EXPECT_GT(furthest.load(), 500);
+  EXPECT_EQ(Control::changesOffMainThread(), offMainThread) << "the sound card's pull changes no control";
   // The audio the sound server still holds plays out before the sink is released.
   WaveOut& out = rig.transport.output.soundOut;
   EXPECT_TRUE(out.isDraining());
@@ -411,4 +413,38 @@ TEST(Transport, ClicksOnLevelBarsAndScopesClearTheIndicatorsAndTheMessageHasItsT
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});
   rig.model.findByCaption("QELM Menu/DSP-EQ/Load Audio File").front()->react();
   EXPECT_TRUE(rig.status.history().join("\n").contains("DSP-EQ : Load File."));
+}
+
+// The render thread measures and hunts; the controls change only on the main thread, and what the
+// steps measured (lowered faders, the run indicators, progress, the time) still reaches them.
+TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(1000, 0.9, 8)));
+  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr})
+    e->setFilters({{true, 6, 1250, 800}});
+  rig.transport.eq->normaliseBox.setChecked(false);
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ProgressBar& progress = *rig.transport.eq->progressBar();
+  Label& seconds = *rig.transport.eq->timePanels[2];
+  int furthest = 0;
+  QStringList times;
+  QObject::connect(&progress, &Control::changed, [&] { furthest = std::max(furthest, progress.position()); });
+  QObject::connect(&seconds, &Control::changed, [&] { times << seconds.text(); });
+  const int before = Control::changesOffMainThread();
+  rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
+  ASSERT_TRUE(rig.waitRenders());
+  EXPECT_EQ(Control::changesOffMainThread(), before);
+  // The hunting step lowered the gain on the render thread; the faders and texts show it.
+  const int left = rig.eq.inputGainLeft.position();
+  EXPECT_LT(left, -5 * 833);
+  EXPECT_EQ(rig.eq.inputGainLeftDb.text(), EqProcessor::faderText(left));
+  EXPECT_EQ(rig.transport.eqChain.Vl1.volume(), left + 16383);
+  for (const char* name : {"VLled6", "VRled6"}) {
+    const Led& led = *rig.model.findAs<Led>(name);
+    EXPECT_EQ(led.colour(), colours::red()) << name << " shows the overflows of the hunting pass";
+  }
+  EXPECT_GE(furthest, 80);
+  EXPECT_GE(times.size(), 4);
 }
