@@ -381,8 +381,8 @@ void Session::close() {
   closed_ = true;
   alwaysTimer.stop();
   if (sequencer.running()) sequencer.StopMastering();
-  sequencer.MasterTimer.stop();
-  sequencer.MasterXTimer.stop();
+  sequencer.stepTimer.stop();
+  sequencer.batchTimer.stop();
   transport.stopAllChains();
   startup.FormClose();
 }

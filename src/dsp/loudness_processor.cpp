@@ -185,7 +185,7 @@ void LoudnessProcessor::setGain(int position) {
   position = std::clamp(position, loudness::kGainMin, loudness::kGainMax);
   for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setPosition(position, Notify::Silent);
   stagePosition_ = loudness::stagePosition(position, stagePosition_);
-  for (Volume* v : {&chain_.Lv2, &chain_.Lv3, &chain_.Lv4}) v->setVolume(stagePosition_ + 16383);
+  for (Volume* v : {&chain_.gainStage1, &chain_.gainStage2, &chain_.gainStage3}) v->setVolume(stagePosition_ + 16383);
   showGain(position);
 }
 
@@ -199,7 +199,7 @@ void LoudnessProcessor::setBalance(int position) {
   position = std::clamp(position, loudness::kBalanceMin, loudness::kBalanceMax);
   for (TrackBar* f : {&balanceFader, &playerBalanceFader, &mixingBalanceFader})
     f->setPosition(position, Notify::Silent);
-  chain_.LV1.setPanning(position);
+  chain_.balanceStage.setPanning(position);
   showBalance(position);
 }
 
@@ -211,8 +211,8 @@ void LoudnessProcessor::showBalance(int position) {
 }
 
 void LoudnessProcessor::outputChanged() {
-  chain_.Lvolout1.setVolume(outputLevelFader.position() + 16383);
-  chain_.Lvolout1.setPanning(outputBalanceFader.position());
+  chain_.outputGain.setVolume(outputLevelFader.position() + 16383);
+  chain_.outputGain.setPanning(outputBalanceFader.position());
   outLevelText_.setText(loudness::gainText(outputLevelFader.position()));
   outBalanceText_.setText(loudness::balanceText(outputBalanceFader.position()));
 }

@@ -13,8 +13,8 @@
 #include "analysis/frequency_grid.h"
 #include "app/automation.h"
 #include "app/session.h"
-#include "core/numbers.h"
 #include "app/session_rig.h"
+#include "core/numbers.h"
 #include "support/test_support.h"
 
 using namespace qelm;
@@ -116,15 +116,15 @@ TEST(CompressorSession, FadersMenusAndBypass) {
   rig.click("QELM Menu/DSP-Compressor/Input Volume -3 dB");
   EXPECT_EQ(rig.text("CslL"), "-4780");
   EXPECT_EQ(rig.text("CslLText"), "-3.0");
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(chain.Cv[std::size_t(k)].volume(), k < n ? 16383 - 4780 : 0) << k;
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(chain.bandInputGains[std::size_t(k)].volume(), k < n ? 16383 - 4780 : 0) << k;
   rig.set("CslR", "-8192");
   EXPECT_EQ(rig.text("CslRText"), "-6.0");
-  EXPECT_EQ(chain.Cv[0].panning(), -8192);
+  EXPECT_EQ(chain.bandInputGains[0].panning(), -8192);
   rig.click("CslRText");  // clicking a text puts its fader back
   EXPECT_EQ(rig.text("CslR"), "0");
   EXPECT_EQ(rig.text("CslRText"), "0.00");
   rig.click("QELM Menu/DSP-Compressor/Master Volume -3 dB");
-  EXPECT_EQ(chain.Coutvol1.volume(), 16383 - 4780);
+  EXPECT_EQ(chain.outputGain.volume(), 16383 - 4780);
   rig.click("QELM Menu/DSP-Compressor/Master Volume 0 dB");
   EXPECT_EQ(rig.text("CsoutLText"), "0.00");
   rig.set("SLth1R", "1000");

@@ -84,7 +84,7 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   EXPECT_EQ(seq.outcome, RunOutcome::Failed);
   EXPECT_EQ(s.status.masteringActive, 0);
   EXPECT_TRUE(s.stages.allIdle());
-  EXPECT_FALSE(seq.MasterTimer.isActive());
+  EXPECT_FALSE(seq.stepTimer.isActive());
   const QStringList messages = s.messenger.messages();
   EXPECT_TRUE(messages.contains("DSP-EQ Hunting : Load an Audio File into the player first."));
   ASSERT_FALSE(messages.filter("QELM Mastering - The DSP-EQ hunting pass could not start").isEmpty())
@@ -149,7 +149,8 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   rig.answers(rig.song);
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  ASSERT_TRUE(pumpUntil([&] { return s.renders.eqState().pass == RenderPass::Hunting && s.transport.renderRunning(); }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return s.renders.eqState().pass == RenderPass::Hunting && s.transport.renderRunning(); }));
   for (Control* c : s.model.findByCaption("Stop"))
     if (c->page().isEmpty()) dynamic_cast<Button*>(c)->click();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
