@@ -180,6 +180,41 @@ TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
   EXPECT_EQ(rig.text("SLth2R"), "12000");
 }
 
+// The recalculation reads the compressor, the equalisers and the mastering start, which the session
+// builds after it: nothing may recalculate before the session stands.
+TEST(SessionWiring, NothingRecalculatesWhileTheSessionIsBuilt) {
+  test::ensureApplication();
+  ScriptedDialogs dialogs;
+  Session s(&dialogs, 0);
+  EXPECT_EQ(s.inputs.runs(), 0);
+  s.close();
+}
+
+// The recalculation's indicators show the processors as they stand: the compressor's mode label
+// follows the hunting mode, and the equaliser LEDs follow each equaliser's on state.
+TEST(CompressorSession, RecalculationShowsTheHuntingModeAndTheEqualisers) {
+  Rig rig;
+  Session& s = rig.session;
+  const Label& mode = *s.model.findAs<Label>("LedlabelDSPcompressorstatus");
+  const Led &left = *s.model.findAs<Led>("EQstatusL"), &right = *s.model.findAs<Led>("EQstatusR");
+  for (const char* agc : {"AGC On", "AGC Off", "AGC On"}) {
+    rig.click(QString("QELM Menu/DSP-Compressor/") + agc);
+    s.recalculation.RecalculateSuggestions();
+    const bool hunting = s.compressor.mode() == HuntingMode::Hunting;
+    EXPECT_EQ(hunting, QString(agc) == "AGC On") << agc;
+    EXPECT_EQ(mode.text(), hunting ? "Hunting Mode" : "Record Mode.") << agc;
+  }
+  // The "EQ On" button toggles both equalisers and recalculates.
+  for (int toggle = 0; toggle < 2; ++toggle) {
+    s.eqProcessor.toggleEnabled();
+    const bool on = s.transport.eqChain.eqLeft.isEnabled();
+    EXPECT_EQ(s.transport.eqChain.eqRight.isEnabled(), on);
+    EXPECT_EQ(left.isOn(), on) << toggle;
+    EXPECT_EQ(right.isOn(), on) << toggle;
+    EXPECT_EQ(left.colour(), on ? colours::lime() : colours::black()) << toggle;
+  }
+}
+
 TEST(CompressorSession, RendersWithoutAFileOrInterruptedByALayoutChange) {
   Rig rig(true);
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});

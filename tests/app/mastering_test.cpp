@@ -140,6 +140,25 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   EXPECT_EQ(test::fileHash(flac), flacHash);
 }
 
+// The recalculation a start makes (loading the Source) says "Ok" on the mastering suggestion
+// label; one made while no start is under way leaves the label alone.
+TEST(MasteringStart, ItsRecalculationSaysOk) {
+  MasteringRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  ASSERT_FALSE(rig.referenceQlz.isEmpty());
+  Session& s = *rig.session;
+  Label& suggestions = *s.model.findAs<Label>("Masteringsuggestionsstatusx");
+  rig.answers(rig.song);
+  rig.click("Button160");
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  EXPECT_EQ(suggestions.text(), "Ok");
+  s.sequencer.StopMastering();
+  ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
+  suggestions.setText("Idle");
+  s.recalculation.RecalculateSuggestions();
+  EXPECT_EQ(suggestions.text(), "Idle");
+}
+
 // Stop while the EQ hunting pass runs ends the sequence: no recording pass, no finishing, no files.
 TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   MasteringRig rig(40);
