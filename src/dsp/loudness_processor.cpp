@@ -39,9 +39,9 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
           model.trackBar({"LSLth2L", "Peak Limiter", pages::kTubes, "Tube Peak"}, 29200, 32767, 32767)),
       limiterMargin(
           model.trackBar({"LSLmargin1M", "Brickwall Limiter", pages::kTubes, "Brickwall"}, 29200, 32767, 32767)),
-      endAtMinus03(model.sharedCheckBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)",
-                                         pages::kMasteringOptions, "Mastering"},
-                                        false)),
+      endAtMinus03(model.checkBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)",
+                                   pages::kMasteringOptions, "Mastering"},
+                                  false)),
       faderReset(model.sharedCheckBox(
           {"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""}, true)),
       status_(status),
@@ -56,14 +56,14 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
       balanceLabel2_(model.label({"Llbal1Text", "Balance", pages::kMixingLoudness, "Gain and Balance"}, "0.00 dB")),
       outLevelText_(model.label({"LsoutLText", "Output Level", pages::kLoudnessControls, "Output"}, "0.0")),
       outBalanceText_(model.label({"LsoutRText", "Output Balance", pages::kLoudnessControls, "Output"}, "0.0")),
-      balanceSet_(model.sharedCheckBox({"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance",
-                                        pages::kLoudnessOptions, "Auto Record"},
-                                       true)),
-      gainSet_(model.sharedCheckBox(
+      balanceSet_(model.checkBox({"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance",
+                                  pages::kLoudnessOptions, "Auto Record"},
+                                 true)),
+      gainSet_(model.checkBox(
           {"AutoRecGainSet", "Auto Record Gain - Set Suggested Gain", pages::kLoudnessOptions, "Auto Record"}, true)),
-      preGainSet_(model.sharedCheckBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion",
-                                        pages::kLoudnessOptions, "Auto Record"},
-                                       true)) {
+      preGainSet_(model.checkBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion",
+                                  pages::kLoudnessOptions, "Auto Record"},
+                                 true)) {
   // Faders.
   for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setReaction([this, f] { setGain(f->position()); });
   for (TrackBar* f : {&balanceFader, &playerBalanceFader, &mixingBalanceFader})
