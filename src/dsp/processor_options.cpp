@@ -42,9 +42,8 @@ void declareProcessorOptions(ControlModel& model) {
                        true);
 
   const char* loud = pages::kLoudnessOptions;
-  model.sharedCheckBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
-  model.sharedCheckBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines", loud, "Loudness"},
-                       false);
+  model.checkBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
+  model.checkBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines", loud, "Loudness"}, false);
 }
 
 namespace {
