@@ -61,7 +61,7 @@ static void BM_EqRender3Minutes(benchmark::State& state) {
   const QString in = dir.filePath("track.wav"), out = dir.filePath("track_EQ.wav");
   writeNoiseTrack(in);
   EqChain chain;
-  for (FftEqualiser* e : {&chain.EQl, &chain.EQr}) e->setFilters(hundredBands());
+  for (FftEqualiser* e : {&chain.eqLeft, &chain.eqRight}) e->setFilters(hundredBands());
   WaveWriter writer;
   writer.setFileName(out);
   TriggerRecorder recorder;
@@ -131,7 +131,7 @@ static void BM_FirEightBandsDirect(benchmark::State& state) {
   chain.setupBands(8, eightBands());
   std::vector<Sample> block(kBlockFrames * 2);
   for (auto _ : state) {
-    for (FirFilter& f : chain.FIRFilter) {
+    for (FirFilter& f : chain.bandFilters) {
       FramesSource src;
       src.frames = &frames;
       f.setInput(&src);
@@ -166,7 +166,7 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   // shared with its helper thread, as the program runs them.
   if (state.range(0) == 0) {
     for (int k = 0; k < 8; ++k)
-      chain.MMDSPInterface[std::size_t(k)].onBufferFilled = [&processing, k](Sample* d, int bytes) {
+      chain.bandHooks[std::size_t(k)].onBufferFilled = [&processing, k](Sample* d, int bytes) {
         if (k == 0) processing.applyRequests();
         processing.bandHook(k + 1, d, bytes);
       };
@@ -198,7 +198,7 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
     t.renderActive = false;
   }
   const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-  for (auto& dsp : chain.MMDSPInterface) dsp.onBufferFilled = nullptr;
+  for (auto& dsp : chain.bandHooks) dsp.onBufferFilled = nullptr;
   chain.bank.setBandStage({});
   state.counters["cpu_realtime_x"] = kSeconds * double(state.iterations()) / std::max(cpuSeconds, 1e-9);
   state.counters["realtime_x"] = benchmark::Counter(kSeconds * double(state.iterations()), benchmark::Counter::kIsRate);

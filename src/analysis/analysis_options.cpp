@@ -6,10 +6,7 @@ namespace qelm {
 
 void declareAnalysisOptions(ControlModel& model) {
   const char* options = pages::kSuggestionOptions;
-  model.sharedCheckBox({"CorrectVoid", "Correct Left and Right Voids", options, "Analyzer"}, true);
-  model.sharedCheckBox({"Databasesound", "Source / Reference - Play Preview Audio Files", options, "Loading"}, false);
-  model.sharedCheckBox({"BalanceReference1", "Loading - Balance Reference", options, "Loading"}, false);
-  model.sharedCheckBox({"EQpresethide2", "Spectrum Automatic Q-factor", options, "Spectrum"}, true);
+  model.checkBox({"CorrectVoid", "Correct Left and Right Voids", options, "Analyzer"}, true);
 }
 
 }  // namespace qelm

@@ -45,8 +45,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       compressorLayout(model, status, inputs),
       compressorSuggestion(model, status, inputs, slots, compressorLayout, eqSuggestion, loudnessCurves),
       compressorBands(model, status, compressorSuggestion),
+      indications(compressor, transport, masteringStart),
       recalculation(model, status, inputs, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy,
-                    compressorSuggestion),
+                    compressorSuggestion, indications),
       grids(model, status, inputs, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
       texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
@@ -251,8 +252,6 @@ void Session::wireProcessors() {
   eqProcessor.suggestedGain = [this](int k) {
     return std::pair<double, double>(eqSuggestion.gains.left[std::size_t(k)], eqSuggestion.gains.right[std::size_t(k)]);
   };
-  recalculation.hooks.leftEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
-  recalculation.hooks.rightEqualiserEnabled = [this] { return eqProcessor.isEnabled(); };
   renders.automaticMastering = mastering;
   renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
   compressorLayout.filtersChanged = [this] { compressor.applyLayout(); };
@@ -381,8 +380,8 @@ void Session::close() {
   closed_ = true;
   alwaysTimer.stop();
   if (sequencer.running()) sequencer.StopMastering();
-  sequencer.MasterTimer.stop();
-  sequencer.MasterXTimer.stop();
+  sequencer.stepTimer.stop();
+  sequencer.batchTimer.stop();
   transport.stopAllChains();
   startup.FormClose();
 }

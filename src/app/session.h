@@ -11,6 +11,7 @@
 #include "analysis/slot_commands.h"
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
+#include "app/processing_indications.h"
 #include "core/about_pages.h"
 #include "core/always_timer.h"
 #include "core/clock.h"
@@ -109,6 +110,7 @@ class Session {
   CompressorLayout compressorLayout;
   CompressorSuggestion compressorSuggestion;
   CompressorBands compressorBands;
+  SessionIndications indications;  // answers from the compressor, equalisers and mastering start, built below
   Recalculation recalculation;
   SuggestionGrids grids;
   SuggestionTexts texts;

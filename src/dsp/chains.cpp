@@ -90,32 +90,32 @@ void Chain::afterSeek() {
 }
 
 EqChain::EqChain() {
-  activeReaders_ = allReaders_ = {&MMWaveFileL, &MMWaveFileR};
-  wire(Vl1, MMWaveFileL);
-  wire(Vr1, MMWaveFileR);
-  Vl1.setPanning(-16384);
-  Vr1.setPanning(16384);
-  wire(EQl, Vl1);
-  wire(EQr, Vr1);
-  wire(WaveMixer1, 0, EQl);
-  wire(WaveMixer1, 1, EQr);
-  wire(MMDSPInterfaceEQ, WaveMixer1);
-  wireOutput(MMDSPInterfaceEQ, MMPCMConverter1, Connector_, MMPeakDetect1);
+  activeReaders_ = allReaders_ = {&readerLeft, &readerRight};
+  wire(inputGainLeft, readerLeft);
+  wire(inputGainRight, readerRight);
+  inputGainLeft.setPanning(-16384);
+  inputGainRight.setPanning(16384);
+  wire(eqLeft, inputGainLeft);
+  wire(eqRight, inputGainRight);
+  wire(mixer, 0, eqLeft);
+  wire(mixer, 1, eqRight);
+  wire(hook, mixer);
+  wireOutput(hook, converterStage, connectorStage, peakStage);
 }
 
 CompressorChain::CompressorChain() {
-  for (auto& r : MMWaveFileC) allReaders_.push_back(&r);
-  wire(bank, Cv[0]);
+  for (auto& r : bandReaders) allReaders_.push_back(&r);
+  wire(bank, bandInputGains[0]);
   for (int n = 0; n < kBands; ++n) {
-    wire(Cv[n], MMWaveFileC[n]);
-    wire(FIRFilter[n], Cv[n]);
-    wire(MMDSPInterface[n], bank.band(n));
-    wire(n < 4 ? MMWaveMixer1 : MMWaveMixer2, n % 4, MMDSPInterface[n]);
+    wire(bandInputGains[n], bandReaders[n]);
+    wire(bandFilters[n], bandInputGains[n]);
+    wire(bandHooks[n], bank.band(n));
+    wire(n < 4 ? mixerBands1to4 : mixerBands5to8, n % 4, bandHooks[n]);
   }
-  wire(MMWaveMixer3, 0, MMWaveMixer1);
-  wire(MMWaveMixer3, 1, MMWaveMixer2);
-  wire(Coutvol1, MMWaveMixer3);
-  wireOutput(Coutvol1, MMPCMConverter2, MMConnector1, MMPeakDetect2);
+  wire(mixer, 0, mixerBands1to4);
+  wire(mixer, 1, mixerBands5to8);
+  wire(outputGain, mixer);
+  wireOutput(outputGain, converterStage, connectorStage, peakStage);
   std::array<double, 12> xo{};
   xo[1] = 0;
   xo[2] = 22050;
@@ -127,7 +127,7 @@ void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
   activeReaders_.assign(allReaders_.begin(), allReaders_.begin() + bands_);
   auto at = [&](int m) { return double(std::lround(xo[std::size_t(m)])); };
   for (int k = 1; k <= kBands; ++k) {
-    FirFilter& f = FIRFilter[k - 1];
+    FirFilter& f = bandFilters[k - 1];
     f.setEnabled(false);
     // (gain dB, Hz): band k passes xo[k]..xo[k+1]; bands outside the layout have no response.
     std::vector<std::pair<double, double>> response;
@@ -140,29 +140,29 @@ void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
     else
       response = {{-96, 0}, {-96, at(k)}, {-0.2, at(k)}, {-0.2, at(k + 1)}, {-96, at(k + 1)}, {-96, 22050}};
     f.setResponse(127, response);
-    Cv[k - 1].setVolume(k > bands_ ? 0 : Volume::kUnity);
+    bandInputGains[k - 1].setVolume(k > bands_ ? 0 : Volume::kUnity);
     if (k <= bands_) f.setEnabled(true);
   }
   std::array<std::vector<float>, FirBank::kMaxBands> kernels;
   for (int k = 0; k < bands_; ++k)
-    if (FIRFilter[k].isEnabled()) kernels[k] = FIRFilter[k].taps();
+    if (bandFilters[k].isEnabled()) kernels[k] = bandFilters[k].taps();
   bank.setKernels(kernels, bands_);
   // Readers of bands outside the layout stay closed, so they add nothing to the mix.
-  for (int k = bands_; k < kBands; ++k) MMWaveFileC[k].setFileName(QString());
+  for (int k = bands_; k < kBands; ++k) bandReaders[k].setFileName(QString());
 }
 
 LoudnessChain::LoudnessChain() {
-  activeReaders_ = allReaders_ = {&MMWaveFileL1};
-  wire(LV1, MMWaveFileL1);
-  wire(Lv2, LV1);
-  wire(Lv3, Lv2);
-  wire(Lv4, Lv3);
-  wire(LDSPinterface1, Lv4);
-  wire(MMDSPL1, LDSPinterface1);
-  wire(MMDSPL3, MMDSPL1);
-  wire(LDSPL2, MMDSPL3);
-  wire(Lvolout1, LDSPL2);
-  wireOutput(Lvolout1, MMPCMConverter3, MMConnector2, MMPeakDetect3);
+  activeReaders_ = allReaders_ = {&reader};
+  wire(balanceStage, reader);
+  wire(gainStage1, balanceStage);
+  wire(gainStage2, gainStage1);
+  wire(gainStage3, gainStage2);
+  wire(rmsLimiterHook, gainStage3);
+  wire(peakLimiterHook, rmsLimiterHook);
+  wire(tubeCompressorHook, peakLimiterHook);
+  wire(brickwallHook, tubeCompressorHook);
+  wire(outputGain, brickwallHook);
+  wireOutput(outputGain, converterStage, connectorStage, peakStage);
 }
 
 }  // namespace qelm

@@ -73,14 +73,17 @@ class EqChain : public Chain {
  public:
   EqChain();
 
-  WaveReader MMWaveFileL, MMWaveFileR;
-  Volume Vl1, Vr1;
-  FftEqualiser EQl{FftEqualiser::Channel::Left}, EQr{FftEqualiser::Channel::Right};
-  Mixer WaveMixer1;
-  DspInterface MMDSPInterfaceEQ;
-  PcmConverter MMPCMConverter1;
-  Connector Connector_;
-  PeakDetector MMPeakDetect1;
+  // Each channel through its own input gain (panned hard to its side) and equaliser, mixed again.
+  // (Their component names were MMWaveFileL/R, Vl1/Vr1, EQl/EQr, WaveMixer1, MMDSPInterfaceEQ,
+  // MMPCMConverter1, Connector, MMPeakDetect1.)
+  WaveReader readerLeft, readerRight;
+  Volume inputGainLeft, inputGainRight;
+  FftEqualiser eqLeft{FftEqualiser::Channel::Left}, eqRight{FftEqualiser::Channel::Right};
+  Mixer mixer;
+  DspInterface hook;  // no processing of its own
+  PcmConverter converterStage;
+  Connector connectorStage;
+  PeakDetector peakStage;
 };
 
 class CompressorChain : public Chain {
@@ -91,19 +94,23 @@ class CompressorChain : public Chain {
   void setupBands(int n, const std::array<double, 12>& xo);
   int activeBands() const { return bands_; }
 
-  std::array<WaveReader, kBands> MMWaveFileC;
-  std::array<Volume, kBands> Cv;
+  // One branch per band: reader, input gain, band filter and band hook; the bands are mixed in
+  // two groups and then together, through the output gain. (Their component names were
+  // MMWaveFileC1..8, Cv1..8, FIRFilter1..8, MMDSPInterface1..8, MMWaveMixer1..3, Coutvol1,
+  // MMPCMConverter2, MMConnector1, MMPeakDetect2.)
+  std::array<WaveReader, kBands> bandReaders;
+  std::array<Volume, kBands> bandInputGains;  // the input level and balance faders; 0 outside the layout
   // The band filters' responses. Every active band reads the same file through the same input
-  // faders, so the bank filters the stream of `MMWaveFileC[0]` and `Cv[0]` once per block into
-  // every band (the other readers follow the file and its position without being read).
-  std::array<FirFilter, kBands> FIRFilter;
+  // faders, so the bank filters the stream of `bandReaders[0]` and `bandInputGains[0]` once per
+  // block into every band (the other readers follow the file and its position without being read).
+  std::array<FirFilter, kBands> bandFilters;
   FirBank bank;
-  std::array<DspInterface, kBands> MMDSPInterface;
-  Mixer MMWaveMixer1, MMWaveMixer2, MMWaveMixer3;
-  Volume Coutvol1;
-  PcmConverter MMPCMConverter2;
-  Connector MMConnector1;
-  PeakDetector MMPeakDetect2;
+  std::array<DspInterface, kBands> bandHooks;
+  Mixer mixerBands1to4, mixerBands5to8, mixer;
+  Volume outputGain;  // the output level and balance faders
+  PcmConverter converterStage;
+  Connector connectorStage;
+  PeakDetector peakStage;
 
  private:
   int bands_ = 1;
@@ -113,13 +120,17 @@ class LoudnessChain : public Chain {
  public:
   LoudnessChain();
 
-  WaveReader MMWaveFileL1;
-  Volume LV1, Lv2, Lv3, Lv4;
-  DspInterface LDSPinterface1, MMDSPL1, MMDSPL3, LDSPL2;
-  Volume Lvolout1;
-  PcmConverter MMPCMConverter3;
-  Connector MMConnector2;
-  PeakDetector MMPeakDetect3;
+  // (Their component names were MMWaveFileL1, LV1, Lv2..Lv4, LDSPinterface1, MMDSPL1, MMDSPL3,
+  // LDSPL2, Lvolout1, MMPCMConverter3, MMConnector2, MMPeakDetect3.)
+  WaveReader reader;
+  Volume balanceStage;                        // panned by the balance faders
+  Volume gainStage1, gainStage2, gainStage3;  // the gain fader's gain, split over three stages
+  // The four loudness stages' hooks, in the order they process.
+  DspInterface rmsLimiterHook, peakLimiterHook, tubeCompressorHook, brickwallHook;
+  Volume outputGain;  // the output level and balance faders
+  PcmConverter converterStage;
+  Connector connectorStage;
+  PeakDetector peakStage;
 };
 
 }  // namespace qelm

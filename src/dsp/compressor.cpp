@@ -103,7 +103,7 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
 }
 
 Compressor::~Compressor() {
-  for (auto& dsp : transport_.compressorChain.MMDSPInterface) dsp.onBufferFilled = nullptr;
+  for (auto& dsp : transport_.compressorChain.bandHooks) dsp.onBufferFilled = nullptr;
   chain_.controlStep = nullptr;
   chain_.displayStep = nullptr;
   chain_.eachBlock = nullptr;

@@ -38,15 +38,15 @@ CompressorFaders::CompressorFaders(ControlModel& model, CompressorChain& chain, 
     inputLevelText.setText(levelText(inputLevel.position()));
   });
   inputBalance.setReaction([this] {
-    for (Volume& v : chain_.Cv) v.setPanning(inputBalance.position());
+    for (Volume& v : chain_.bandInputGains) v.setPanning(inputBalance.position());
     inputBalanceText.setText(balanceText(inputBalance.position()));
   });
   outputLevel.setReaction([this] {
-    chain_.Coutvol1.setVolume(outputLevel.position() + 16383);
+    chain_.outputGain.setVolume(outputLevel.position() + 16383);
     outputLevelText.setText(outputLevel.position() == 0 ? QString("0.00") : levelText(outputLevel.position()));
   });
   outputBalance.setReaction([this] {
-    chain_.Coutvol1.setPanning(outputBalance.position());
+    chain_.outputGain.setPanning(outputBalance.position());
     outputBalanceText.setText(balanceText(outputBalance.position()));
   });
   // Clicking a text puts its fader back to 0.
@@ -66,7 +66,7 @@ void CompressorFaders::applyInput() {
   // Bands outside the layout stay silent.
   const int n = shared_.activeBands.load();
   for (int k = 0; k < CompressorChain::kBands; ++k)
-    chain_.Cv[std::size_t(k)].setVolume(k < n ? shared_.inputLevel.load() + 16383 : 0);
+    chain_.bandInputGains[std::size_t(k)].setVolume(k < n ? shared_.inputLevel.load() + 16383 : 0);
 }
 
 void CompressorFaders::showInputLevel(int position) {

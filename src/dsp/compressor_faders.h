@@ -1,6 +1,6 @@
 #pragma once
 // The compressor's input level and balance faders (all band volume stages) and output level and
-// balance faders (`Coutvol1`), their dB texts, and the menu commands that set them.
+// balance faders (the chain's `outputGain`), their dB texts, and the menu commands that set them.
 
 #include "core/control_model.h"
 #include "dsp/chains.h"

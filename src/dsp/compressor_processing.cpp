@@ -264,7 +264,7 @@ void CompressorProcessing::overflowStep(bool hunting) {
   const int level = std::max(shared_.inputLevel.load(std::memory_order_relaxed) - kOverflowFaderStep, -16383);
   shared_.inputLevel.store(level, std::memory_order_relaxed);
   const int n = shared_.activeBands.load(std::memory_order_relaxed);
-  for (int k = 0; k < n; ++k) chain_.Cv[std::size_t(k)].setVolume(level + 16383);
+  for (int k = 0; k < n; ++k) chain_.bandInputGains[std::size_t(k)].setVolume(level + 16383);
   transport_.latched[0].set(false);
   transport_.latched[1].set(false);
   if (overflowRewind.load(std::memory_order_relaxed)) {

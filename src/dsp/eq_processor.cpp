@@ -27,7 +27,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
       inputGainRight(model.trackBar({"SVr1", "Right", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
       inputGainLeftDb(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
       inputGainRightDb(model.edit({"SRn1", "Right dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
-      DSPEQstatus(model.label({"DSPEQstatus", "Status", pages::kEqPlayer, "Player"}, "Idle.    ")),
+      modeLabel(model.label({"DSPEQstatus", "Status", pages::kEqPlayer, "Player"}, "Idle.    ")),
       autoLowerGain(model.sharedCheckBox(
           {"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", pages::kEqOptions, "Hunting"}, true)),
       autoLowerGainPlay(model.sharedCheckBox(
@@ -112,15 +112,16 @@ double EqProcessor::LevelDbOfFader(int position) { return 20.0 * std::log((posit
 int EqProcessor::rewindPosition(int perMille) { return int(roundHalfEven(perMille / 100.0 * 80)); }
 
 void EqProcessor::applyFilterItems() {
-  for (auto [eq, settings] : {std::pair{&chain_.EQl, &layout_.eqLeft}, std::pair{&chain_.EQr, &layout_.eqRight}}) {
+  for (auto [eq, settings] :
+       {std::pair{&chain_.eqLeft, &layout_.eqLeft}, std::pair{&chain_.eqRight, &layout_.eqRight}}) {
     eq->setFilters(settings->fftLength, fftWindowFromName(settings->window), itemsOf(*settings));
   }
 }
 
 void EqProcessor::toggleEnabled() {
   const bool on = !isEnabled();
-  chain_.EQl.setEnabled(on);
-  chain_.EQr.setEnabled(on);
+  chain_.eqLeft.setEnabled(on);
+  chain_.eqRight.setEnabled(on);
   const QString text = on ? "EQ On" : "EQ Off";
   for (Button* b : onOff_) b->setCaption(text);
   status_.report("DSP-EQ : " + text);
@@ -155,8 +156,8 @@ void EqProcessor::fadersMoved() {
 }
 
 void EqProcessor::applyGain() {
-  chain_.Vl1.setVolume(faderLeft_.load() + 16383);
-  chain_.Vr1.setVolume(faderRight_.load() + 16383);
+  chain_.inputGainLeft.setVolume(faderLeft_.load() + 16383);
+  chain_.inputGainRight.setVolume(faderRight_.load() + 16383);
 }
 
 void EqProcessor::showFaders() {
@@ -209,7 +210,7 @@ void EqProcessor::refreshRealtimeChart() {
 
 void EqProcessor::setMode(EqMode mode) {
   mode_.store(mode, std::memory_order_relaxed);
-  DSPEQstatus.setText(mode == EqMode::Hunting ? "Hunting. " : mode == EqMode::Recording ? "Record.  " : "Idle.    ");
+  modeLabel.setText(mode == EqMode::Hunting ? "Hunting. " : mode == EqMode::Recording ? "Record.  " : "Idle.    ");
 }
 
 void EqProcessor::HuntingStep() {

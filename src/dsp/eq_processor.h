@@ -30,10 +30,10 @@ class EqProcessor {
   EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout, BandGains& gains,
               EqChain& chain, ChainTransport& transport);
 
-  // The layout's filter items into `EQl` and `EQr` (run whenever they are rebuilt).
+  // The layout's filter items into `eqLeft` and `eqRight` (run whenever they are rebuilt).
   void applyFilterItems();
   void toggleEnabled();
-  bool isEnabled() const { return chain_.EQl.isEnabled(); }
+  bool isEnabled() const { return chain_.eqLeft.isEnabled(); }
   // Moves both input faders; the volume stages and texts follow.
   void setFaders(int position);
   void setFaders(int left, int right);
@@ -55,7 +55,7 @@ class EqProcessor {
   TrackBar& inputGainRight;
   Edit& inputGainLeftDb;
   Edit& inputGainRightDb;
-  Label& DSPEQstatus;
+  Label& modeLabel;
   CheckBox& autoLowerGain;
   CheckBox& autoLowerGainPlay;
   CheckBox& autoRewind;

@@ -39,7 +39,7 @@ LoudnessMeters::LoudnessMeters(ControlModel& model, LoudnessStages& stages, Chai
       model_(model),
       stages_(stages),
       transport_(transport),
-      saveProcessorTime_(model.sharedCheckBox(
+      saveProcessorTime_(model.checkBox(
           {"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", pages::kMasteringOptions, "Mastering"},
           true)) {
   for (int s = 0; s < 2; ++s) {

@@ -39,9 +39,9 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
           model.trackBar({"LSLth2L", "Peak Limiter", pages::kTubes, "Tube Peak"}, 29200, 32767, 32767)),
       limiterMargin(
           model.trackBar({"LSLmargin1M", "Brickwall Limiter", pages::kTubes, "Brickwall"}, 29200, 32767, 32767)),
-      endAtMinus03(model.sharedCheckBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)",
-                                         pages::kMasteringOptions, "Mastering"},
-                                        false)),
+      endAtMinus03(model.checkBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)",
+                                   pages::kMasteringOptions, "Mastering"},
+                                  false)),
       faderReset(model.sharedCheckBox(
           {"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""}, true)),
       status_(status),
@@ -56,14 +56,14 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
       balanceLabel2_(model.label({"Llbal1Text", "Balance", pages::kMixingLoudness, "Gain and Balance"}, "0.00 dB")),
       outLevelText_(model.label({"LsoutLText", "Output Level", pages::kLoudnessControls, "Output"}, "0.0")),
       outBalanceText_(model.label({"LsoutRText", "Output Balance", pages::kLoudnessControls, "Output"}, "0.0")),
-      balanceSet_(model.sharedCheckBox({"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance",
-                                        pages::kLoudnessOptions, "Auto Record"},
-                                       true)),
-      gainSet_(model.sharedCheckBox(
+      balanceSet_(model.checkBox({"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance",
+                                  pages::kLoudnessOptions, "Auto Record"},
+                                 true)),
+      gainSet_(model.checkBox(
           {"AutoRecGainSet", "Auto Record Gain - Set Suggested Gain", pages::kLoudnessOptions, "Auto Record"}, true)),
-      preGainSet_(model.sharedCheckBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion",
-                                        pages::kLoudnessOptions, "Auto Record"},
-                                       true)) {
+      preGainSet_(model.checkBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion",
+                                  pages::kLoudnessOptions, "Auto Record"},
+                                 true)) {
   // Faders.
   for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setReaction([this, f] { setGain(f->position()); });
   for (TrackBar* f : {&balanceFader, &playerBalanceFader, &mixingBalanceFader})
@@ -185,7 +185,7 @@ void LoudnessProcessor::setGain(int position) {
   position = std::clamp(position, loudness::kGainMin, loudness::kGainMax);
   for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setPosition(position, Notify::Silent);
   stagePosition_ = loudness::stagePosition(position, stagePosition_);
-  for (Volume* v : {&chain_.Lv2, &chain_.Lv3, &chain_.Lv4}) v->setVolume(stagePosition_ + 16383);
+  for (Volume* v : {&chain_.gainStage1, &chain_.gainStage2, &chain_.gainStage3}) v->setVolume(stagePosition_ + 16383);
   showGain(position);
 }
 
@@ -199,7 +199,7 @@ void LoudnessProcessor::setBalance(int position) {
   position = std::clamp(position, loudness::kBalanceMin, loudness::kBalanceMax);
   for (TrackBar* f : {&balanceFader, &playerBalanceFader, &mixingBalanceFader})
     f->setPosition(position, Notify::Silent);
-  chain_.LV1.setPanning(position);
+  chain_.balanceStage.setPanning(position);
   showBalance(position);
 }
 
@@ -211,8 +211,8 @@ void LoudnessProcessor::showBalance(int position) {
 }
 
 void LoudnessProcessor::outputChanged() {
-  chain_.Lvolout1.setVolume(outputLevelFader.position() + 16383);
-  chain_.Lvolout1.setPanning(outputBalanceFader.position());
+  chain_.outputGain.setVolume(outputLevelFader.position() + 16383);
+  chain_.outputGain.setPanning(outputBalanceFader.position());
   outLevelText_.setText(loudness::gainText(outputLevelFader.position()));
   outBalanceText_.setText(loudness::balanceText(outputBalanceFader.position()));
 }

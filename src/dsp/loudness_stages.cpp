@@ -139,10 +139,10 @@ void LoudnessStages::reset() {
 }
 
 void LoudnessStages::attach(LoudnessChain& chain) {
-  const std::pair<DspInterface*, LimiterStage> hooks[] = {{&chain.LDSPinterface1, LimiterStage::Rms},
-                                                          {&chain.MMDSPL1, LimiterStage::Peak},
-                                                          {&chain.MMDSPL3, LimiterStage::Tube},
-                                                          {&chain.LDSPL2, LimiterStage::Brickwall}};
+  const std::pair<DspInterface*, LimiterStage> hooks[] = {{&chain.rmsLimiterHook, LimiterStage::Rms},
+                                                          {&chain.peakLimiterHook, LimiterStage::Peak},
+                                                          {&chain.tubeCompressorHook, LimiterStage::Tube},
+                                                          {&chain.brickwallHook, LimiterStage::Brickwall}};
   for (const auto& [hook, stage] : hooks)
     hook->onBufferFilled = [this, stage = stage](Sample* data, int bytes) {
       process(stage, data, bytes / kFrameBytes);

@@ -42,14 +42,8 @@ void declareProcessorOptions(ControlModel& model) {
                        true);
 
   const char* loud = pages::kLoudnessOptions;
-  model.sharedCheckBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
-  model.sharedCheckBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines", loud, "Loudness"},
-                       false);
-  model.sharedCheckBox({"AutoRecBalanceSet", "Auto Record Balance - Apply Suggested Balance", loud, "Auto Record"},
-                       true);
-  model.sharedCheckBox({"AutoRecGainSet", "Auto Record Gain - Set Suggested Gain", loud, "Auto Record"}, true);
-  model.sharedCheckBox({"AutoRecBalanceGain", "Auto Record Balance - Apply Pre-Gain Suggestion", loud, "Auto Record"},
-                       true);
+  model.checkBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
+  model.checkBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines", loud, "Loudness"}, false);
 }
 
 namespace {

@@ -86,38 +86,35 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       eq_(eq),
       conversions_(conversions),
       folder_(std::move(folder)),
-      eqMp3_(model.sharedCheckBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", pages::kEqOptions, kFinishing})),
-      eq16_(model.sharedCheckBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", pages::kEqOptions, kFinishing})),
-      eq32_(model.sharedCheckBox({"DSPEQtoWAV32", "Convert DSP-EQ to 32 Bit WAV", pages::kEqOptions, kFinishing})),
+      eqMp3_(model.checkBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", pages::kEqOptions, kFinishing})),
+      eq16_(model.checkBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", pages::kEqOptions, kFinishing})),
+      eq32_(model.checkBox({"DSPEQtoWAV32", "Convert DSP-EQ to 32 Bit WAV", pages::kEqOptions, kFinishing})),
       eqNormAfter_(
-          model.sharedCheckBox({"DSPEQnormalizeAfther", "Normalize After Processing.", pages::kEqOptions, kFinishing})),
-      eqNormBefore_(model.sharedCheckBox(
-          {"DSPEQnormalizeBefore", "Normalize Before Processing.", pages::kEqOptions, kFinishing})),
-      cMp3_(model.sharedCheckBox(
+          model.checkBox({"DSPEQnormalizeAfther", "Normalize After Processing.", pages::kEqOptions, kFinishing})),
+      eqNormBefore_(
+          model.checkBox({"DSPEQnormalizeBefore", "Normalize Before Processing.", pages::kEqOptions, kFinishing})),
+      cMp3_(model.checkBox(
           {"DSPcompressorToMP3", "Convert DSP-Compressor to MP3", pages::kCompressorOptions, kFinishing})),
-      c16_(model.sharedCheckBox(
+      c16_(model.checkBox(
           {"DSPCompressortoWAV16", "Convert DSP-Compressor to 16 Bit WAV", pages::kCompressorOptions, kFinishing})),
-      c32_(model.sharedCheckBox(
+      c32_(model.checkBox(
           {"DSPCompressortoWAV32", "Convert DSP-Compressor to 32 Bit WAV", pages::kCompressorOptions, kFinishing})),
-      cNormAfter_(model.sharedCheckBox(
+      cNormAfter_(model.checkBox(
           {"DSPcompressorNormalizeAfther", "Normalize After Processing", pages::kCompressorOptions, kFinishing})),
-      cNormBefore_(model.sharedCheckBox(
+      cNormBefore_(model.checkBox(
           {"DSPcompressorNormalizeBefore", "Normalize Before Processing", pages::kCompressorOptions, kFinishing})),
-      bMp3_(
-          model.sharedCheckBox({"DSPbalanceToMP3", "Convert DSP-Balance to MP3", pages::kLoudnessOptions, kFinishing})),
-      b16_(model.sharedCheckBox(
+      bMp3_(model.checkBox({"DSPbalanceToMP3", "Convert DSP-Balance to MP3", pages::kLoudnessOptions, kFinishing})),
+      b16_(model.checkBox(
           {"DSPBalancetoWAV16", "Convert DSP-Balance to 16 Bit WAV", pages::kLoudnessOptions, kFinishing})),
-      b32_(model.sharedCheckBox(
+      b32_(model.checkBox(
           {"DSPBalancetoWAV32", "Convert DSP-Balance to 32 Bit WAV", pages::kLoudnessOptions, kFinishing})),
-      bNorm_(model.sharedCheckBox(
+      bNorm_(model.checkBox(
           {"DSPloudnessbalanceNormalize", "Normalize After Balance", pages::kLoudnessOptions, kFinishing})),
-      gMp3_(model.sharedCheckBox({"DSPgainToMP3", "Convert DSP-Gain to MP3", pages::kLoudnessOptions, kFinishing})),
-      g16_(model.sharedCheckBox(
-          {"DSPGaintoWAV16", "Convert DSP-Gain to 16 Bit WAV", pages::kLoudnessOptions, kFinishing})),
-      g32_(model.sharedCheckBox(
-          {"DSPGaintoWAV32", "Convert DSP-Gain to 32 Bit WAV", pages::kLoudnessOptions, kFinishing})),
-      gNorm_(model.sharedCheckBox(
-          {"dsploudnessrecordnormalize", "Normalize After Gain", pages::kLoudnessOptions, kFinishing})),
+      gMp3_(model.checkBox({"DSPgainToMP3", "Convert DSP-Gain to MP3", pages::kLoudnessOptions, kFinishing})),
+      g16_(model.checkBox({"DSPGaintoWAV16", "Convert DSP-Gain to 16 Bit WAV", pages::kLoudnessOptions, kFinishing})),
+      g32_(model.checkBox({"DSPGaintoWAV32", "Convert DSP-Gain to 32 Bit WAV", pages::kLoudnessOptions, kFinishing})),
+      gNorm_(
+          model.checkBox({"dsploudnessrecordnormalize", "Normalize After Gain", pages::kLoudnessOptions, kFinishing})),
       showFileName_(
           model.sharedCheckBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""})) {
   auto cmd = [this](const char* text, std::function<void()> then) {

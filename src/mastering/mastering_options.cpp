@@ -4,27 +4,28 @@
 
 namespace qelm {
 
-// Shared boxes: the recalculation, the renders and the options page may have declared them first.
+// Its own boxes are declared here. The recalculation declares the two boxes it ticks again at every run,
+// and the renders the file name box, before these options are built.
 MasteringOptions::MasteringOptions(ControlModel& model)
-    : followTabs(model.sharedCheckBox({"QELMfollowTabs", "While QELM is Mastering, follow Displays and Tabs",
-                                       pages::kMasteringOptions, "Mastering"},
-                                      true)),
-      docSave(model.sharedCheckBox({"MasteringDocSave", "Save Mastering Document after Mastering",
-                                    pages::kMasteringOptions, "Mastering Document"},
-                                   true)),
-      refSave(model.sharedCheckBox({"MasteringRefSave", "Save Mastering File(s) with Reference Filename",
-                                    pages::kMasteringOptions, "Mastering Document"},
-                                   true)),
-      toMp3(model.sharedCheckBox(
+    : followTabs(model.checkBox({"QELMfollowTabs", "While QELM is Mastering, follow Displays and Tabs",
+                                 pages::kMasteringOptions, "Mastering"},
+                                true)),
+      docSave(model.checkBox({"MasteringDocSave", "Save Mastering Document after Mastering", pages::kMasteringOptions,
+                              "Mastering Document"},
+                             true)),
+      refSave(model.checkBox({"MasteringRefSave", "Save Mastering File(s) with Reference Filename",
+                              pages::kMasteringOptions, "Mastering Document"},
+                             true)),
+      toMp3(model.checkBox(
           {"MasterToMP3", "Convert QELM Mastered Audio File to MP3", pages::kMasteringOptions, "Master Outputs"},
           true)),
-      toWav16(model.sharedCheckBox(
+      toWav16(model.checkBox(
           {"MastertoWAV16", "Convert _Master to 16 Bit WAV", pages::kMasteringOptions, "Master Outputs"}, true)),
-      toWav24(model.sharedCheckBox(
+      toWav24(model.checkBox(
           {"MastertoWAV24", "Convert _Master to 24 Bit WAV", pages::kMasteringOptions, "Master Outputs"}, true)),
-      toWav32(model.sharedCheckBox(
+      toWav32(model.checkBox(
           {"MastertoWAV32", "Convert _Master to 32 Bit WAV", pages::kMasteringOptions, "Master Outputs"}, true)),
-      lufsStreamingHunt(model.sharedCheckBox(
+      lufsStreamingHunt(model.checkBox(
           {"L1searchonlufsS", "Hunt for LUFS levels for Streaming Services", pages::kStreamingOptions, "Streaming"},
           false)),
       rmsPeakScan(
@@ -33,15 +34,9 @@ MasteringOptions::MasteringOptions(ControlModel& model)
           {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", pages::kMasteringOptions, ""}, true)),
       showFileName(
           model.sharedCheckBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""})) {
-  model.sharedCheckBox(
-      {"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)", pages::kMasteringOptions, "Mastering"},
-      false);
-  model.sharedCheckBox(
-      {"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", pages::kMasteringOptions, "Mastering"},
-      true);
-  model.sharedCheckBox({"L1searchonlufsSadjust", "Mastering for Streaming (Off for QELM Loudness)",
-                        pages::kStreamingOptions, "Streaming"},
-                       false);
+  model.checkBox({"L1searchonlufsSadjust", "Mastering for Streaming (Off for QELM Loudness)", pages::kStreamingOptions,
+                  "Streaming"},
+                 false);
 }
 
 }  // namespace qelm

@@ -25,8 +25,8 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
       options_(options),
       display_(display),
       folder_(std::move(folder)) {
-  QObject::connect(&MasterTimer, &QTimer::timeout, [this] { MasterTimerTimer(); });
-  QObject::connect(&MasterXTimer, &QTimer::timeout, [this] { MasterXTimerTimer(); });
+  QObject::connect(&stepTimer, &QTimer::timeout, [this] { MasterTimerTimer(); });
+  QObject::connect(&batchTimer, &QTimer::timeout, [this] { MasterXTimerTimer(); });
   finishing_.stopRequested = [this] { return stopRequested_; };
   status_.addActivity("mastering step", [this] { return inStep_; });
   status_.addActivity("mastering batch", [this] { return batchRunning(); });
@@ -42,9 +42,9 @@ void MasteringSequencer::begin() {
   NextStepCount = 0;
   status_.masteringActive = 1;
   document_.startTime = QDateTime::currentDateTime();
-  MasterXTimer.stop();
+  batchTimer.stop();
   // At time scale 0 the timer still yields to the event loop between ticks.
-  MasterTimer.start(std::max(1, clock_.interval(kMasterTimerMs)));
+  stepTimer.start(std::max(1, clock_.interval(kStepTimerMs)));
 }
 
 bool MasteringSequencer::busy() const {
@@ -106,7 +106,7 @@ void MasteringSequencer::step() {
   if (BatchIndex > 0) {
     if (batch.setState) batch.setState(BatchIndex, "Processing");
     if (batch.redraw) batch.redraw();
-    MasterXTimer.stop();
+    batchTimer.stop();
     status_.report("QELM Status : Master Timer - Auto Mastering Started.");
     display_.counter.setText("Starting.");
     page(AudioMaster);
@@ -194,7 +194,7 @@ void MasteringSequencer::finishRun() {
   status_.masteringActive = 0;
   display_.stageLabels(4, 5, "Finished");
   display_.stage.setText("Finished");
-  MasterTimer.stop();
+  stepTimer.stop();
   processors_.endProcessing();
   // 3. to 16.
   finishing_.writeDeliverables({processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio});
@@ -208,10 +208,10 @@ void MasteringSequencer::finishRun() {
   display_.process.setText("QELM is Idle.");
   display_.stage.setText("Idle.");
   display_.activity.setText("Stopped");
-  MasterTimer.stop();
+  stepTimer.stop();
   status_.masteringActive = 1;
   stages_.move(LoudStage::Ended);
-  MasterTimer.start(std::max(1, clock_.interval(kMasterTimerMs)));
+  stepTimer.start(std::max(1, clock_.interval(kStepTimerMs)));
   caption("QELM Sonvarra");
   status_.EndProcessing();
 }
@@ -232,7 +232,7 @@ void MasteringSequencer::endRun() {
   // 2.
   status_.masteringActive = 0;
   status_.SetBusy();
-  MasterTimer.stop();
+  stepTimer.stop();
   // 3.
   processors_.closeFiles();
   // 4.
@@ -265,12 +265,12 @@ void MasteringSequencer::endRun() {
 
 void MasteringSequencer::nextRow() {
   if (batch.redraw) batch.redraw();
-  MasterXTimer.start(std::max(1, clock_.interval(kMasterXTimerMs)));
+  batchTimer.start(std::max(1, clock_.interval(kBatchTimerMs)));
   ++BatchIndex;
   display_.counter.setText("Master List.");
   if (BatchIndex > BatchCount) {
     display_.timerState.setText("Off.");
-    MasterXTimer.stop();
+    batchTimer.stop();
     if (batch.markAllDone) batch.markAllDone();
   }
 }
@@ -296,7 +296,7 @@ bool MasteringSequencer::StartBatch() {
     stopRequested_ = false;
     BatchIndex = 1;
     batchTickCounter = 0;
-    MasterXTimer.start(std::max(1, clock_.interval(kMasterXTimerMs)));
+    batchTimer.start(std::max(1, clock_.interval(kBatchTimerMs)));
     status_.sequenceActive = 1;
     status_.SetIdle();
   }
@@ -310,7 +310,7 @@ void MasteringSequencer::failRun(const QString& why) {
   processors_.stop();
   status_.masteringActive = 0;
   status_.sequenceActive = 0;
-  MasterTimer.stop();
+  stepTimer.stop();
   stages_.reset();
   display_.stage.setText("Failed.");
   display_.activity.setText("Stopped");
@@ -342,16 +342,16 @@ void MasteringSequencer::MasterXTimerTimer() {
   if (BatchIndex > BatchCount) BatchIndex = 0;
   if (BatchIndex == 0) {
     display_.timerState.setText("Off");
-    MasterXTimer.stop();
+    batchTimer.stop();
     return;
   }
   // 3. The next row, once no run is active.
-  if (running() || MasterTimer.isActive()) return;
+  if (running() || stepTimer.isActive()) return;
   display_.allNone();
   display_.timerState.setText("Off");
   display_.activity.setText("Stopped.");
   display_.process.setText("QELM is Idle.");
-  MasterXTimer.stop();
+  batchTimer.stop();
   if (batch.redraw) batch.redraw();
   display_.timerState.setText("On");
   activityCounter = 0;
@@ -370,10 +370,10 @@ void MasteringSequencer::StopMastering() {
   processors_.stop();
   status_.masteringActive = 0;
   status_.stop = true;
-  MasterTimer.stop();
+  stepTimer.stop();
   status_.EndProcessing();
   stages_.reset();
-  MasterXTimer.stop();
+  batchTimer.stop();
   status_.sequenceActive = 0;
   display_.activity.setText("Stopped");
   display_.timerState.setText("Off");

@@ -38,32 +38,32 @@ struct MasteringBatch {
 
 class MasteringSequencer {
  public:
-  static constexpr int kMasterTimerMs = 2500;
-  static constexpr int kMasterXTimerMs = 3000;
+  static constexpr int kStepTimerMs = 2500;
+  static constexpr int kBatchTimerMs = 3000;
 
   MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
                      MasteringStages& stages, MasteringProcessors& processors, MasteringDocument& document,
                      MasterFinishing& finishing, const MasteringOptions& options, MasterDisplay& display,
                      std::function<ProgramFolder()> folder);
 
-  // The tick of `MasterTimer`.
+  // The tick of `stepTimer`.
   void MasterTimerTimer();
-  // The tick of `MasterXTimer`, the batch driver.
+  // The tick of `batchTimer`, the batch driver.
   void MasterXTimerTimer();
   // The user stop ("Stop" button, "Stop Processing").
   void StopMastering();
   // The start of a batch over rows 1..BatchCount: processors stopped and their files closed, the
-  // stages back to 0, BatchIndex 1, MasterXTimer started. False when the list is empty or too long.
+  // stages back to 0, BatchIndex 1, batchTimer started. False when the list is empty or too long.
   bool StartBatch();
   // A batch runs: a row is mastered or the driver waits to start the next.
-  bool batchRunning() const { return BatchIndex > 0 && (MasterXTimer.isActive() || running()); }
+  bool batchRunning() const { return BatchIndex > 0 && (batchTimer.isActive() || running()); }
 
   // Set by the start of a run, before it calls begin().
   QString masterSource;  // the working copy
   QString outputFolder;
   QString referenceFile;  // the loaded Reference's file name
   QString sourceAudio;    // the file the user chose
-  // MasterActive 1, the start time, MasterXTimer stopped, MasterTimer started.
+  // MasterActive 1, the start time, batchTimer stopped, stepTimer started.
   void begin();
   bool running() const { return status_.masteringActive == 1 || inStep_; }
 
@@ -89,8 +89,9 @@ class MasteringSequencer {
   // Told when a run ends, whichever way.
   std::function<void()> runEnded;
 
-  QTimer MasterTimer;
-  QTimer MasterXTimer;
+  // Steps the run (component name MasterTimer) and starts the next batch row (MasterXTimer).
+  QTimer stepTimer;
+  QTimer batchTimer;
 
  private:
   bool busy() const;
@@ -111,7 +112,7 @@ class MasteringSequencer {
   void failRun(const QString& why);
   // A batch row that cannot be mastered: "Error!", the reason in the history, on to the next row.
   void rowFailed(const QString& why);
-  // The batch moves on: MasterXTimer again, the next row, or the end of the batch.
+  // The batch moves on: batchTimer again, the next row, or the end of the batch.
   void nextRow();
   void ended(RunOutcome outcome);
 

@@ -12,7 +12,7 @@ namespace qelm {
 
 Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
                              BandLayout& layout, LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves,
-                             EqCopy& copy, CompressorSuggestion& compressor)
+                             EqCopy& copy, CompressorSuggestion& compressor, const ProcessingIndications& indications)
     : model_(model),
       status_(status),
       inputs_(inputs),
@@ -23,6 +23,7 @@ Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInpu
       curves_(curves),
       copy_(copy),
       compressor_(compressor),
+      indications_(indications),
       busy_(model.radio({"CalcSuggestion", "Suggestion", "", ""})),
       busyLed_(model.led({"CalcSuggestion1", "", "", ""})),
       eqLeftLed_(model.led({"EQstatusL", "EQ Left", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
@@ -59,6 +60,17 @@ Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInpu
   });
 }
 
+const ProcessingIndications& ProcessingIndications::nothingBuilt() {
+  struct None final : ProcessingIndications {
+    bool compressorHunting() const override { return false; }
+    bool leftEqualiserEnabled() const override { return false; }
+    bool rightEqualiserEnabled() const override { return false; }
+    bool masteringStarting() const override { return false; }
+  };
+  static const None none;
+  return none;
+}
+
 void Recalculation::indicatorsOff() {
   busy_.setChecked(false);
   busyLed_.set(false, colours::navy());
@@ -80,9 +92,6 @@ void Recalculation::recalculate() {
 }
 
 void Recalculation::runSteps() {
-  auto run = [](const std::function<void()>& step) {
-    if (step) step();
-  };
   // 1. Indicators and the boxes that every run ticks again.
   for (CheckBox* box : faderResets_) box->setChecked(true, Notify::Silent);
   busy_.setChecked(true);
@@ -94,9 +103,9 @@ void Recalculation::runSteps() {
 
   // 3. Mode label, equaliser LEDs, status.
   if (auto* led = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus))
-    led->setText(hooks.compressorHuntingMode && hooks.compressorHuntingMode() ? "Hunting Mode" : "Record Mode.");
-  const bool leftOn = hooks.leftEqualiserEnabled ? hooks.leftEqualiserEnabled() : false;
-  const bool rightOn = hooks.rightEqualiserEnabled ? hooks.rightEqualiserEnabled() : false;
+    led->setText(indications_.compressorHunting() ? "Hunting Mode" : "Record Mode.");
+  const bool leftOn = indications_.leftEqualiserEnabled();
+  const bool rightOn = indications_.rightEqualiserEnabled();
   eqLeftLed_.set(leftOn, leftOn ? colours::lime() : colours::black());
   eqRightLed_.set(rightOn, rightOn ? colours::lime() : colours::black());
   status_.report("QELM Analyzer : Suggestions Recalculated.");
@@ -110,7 +119,7 @@ void Recalculation::runSteps() {
     eq_.alignLevels();
     levels_.refreshLowHigh();
     eq_.differenceToBandGains();
-    run(hooks.refillSignTable);
+    // (No sign table is refilled here: each analysis builds its own at its start.)
     eq_.adjustCutAndLimit();
     compressor_.ComputeCompressorStatistics();
     eq_.compensation1();
@@ -138,7 +147,7 @@ void Recalculation::runSteps() {
   else
     eq_.limitGains();
   if (copy_.copyAfterSuggestion()) copy_.CopyEqSuggestion();
-  if (hooks.masteringStarting && hooks.masteringStarting()) masteringStatus_.setText("Ok");
+  if (indications_.masteringStarting()) masteringStatus_.setText("Ok");
   compressor_.StartAgcFromSuggestion();
 
   // 23. Done.

@@ -3,7 +3,6 @@
 // Source and Reference in a fixed order and refreshes what shows them.
 
 #include <array>
-#include <functional>
 
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
@@ -31,14 +30,19 @@ struct SuggestionViews {
   SuggestionTexts* texts = nullptr;  // without them the equalisers are still rebuilt
 };
 
-// Answers from the analyser, the processors and the sequencer, which sit above the suggestion
-// engine; an empty hook is a part not built.
-struct RecalculationHooks {
-  std::function<void()> refillSignTable;  // the analyser's reference sign table
-  std::function<bool()> compressorHuntingMode;
-  std::function<bool()> leftEqualiserEnabled;
-  std::function<bool()> rightEqualiserEnabled;
-  std::function<bool()> masteringStarting;  // a mastering run is being started
+// What the recalculation's indicators show of the parts built above the suggestion engine: the
+// compressor, the equalisers and the mastering start. The composition root answers from them;
+// `nothingBuilt()` answers for a suggestion engine on its own.
+class ProcessingIndications {
+ public:
+  virtual bool compressorHunting() const = 0;  // the compressor's hunting mode is on
+  virtual bool leftEqualiserEnabled() const = 0;
+  virtual bool rightEqualiserEnabled() const = 0;
+  virtual bool masteringStarting() const = 0;  // a mastering run is being started
+  static const ProcessingIndications& nothingBuilt();
+
+ protected:
+  ~ProcessingIndications() = default;
 };
 
 class Recalculation {
@@ -46,10 +50,9 @@ class Recalculation {
   // Subscribes to `inputs`: every change of the suggestion inputs runs RecalculateSuggestions.
   Recalculation(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots, BandLayout& layout,
                 LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves, EqCopy& copy,
-                CompressorSuggestion& compressor);
+                CompressorSuggestion& compressor, const ProcessingIndications& indications);
   void bind(const SuggestionViews& views) { views_ = views; }
 
-  RecalculationHooks hooks;
   DeviationTable deviation;
 
   // Runs every step, at once or, inside a batch of input changes, when the batch ends; an error
@@ -72,6 +75,7 @@ class Recalculation {
   LoudnessCurves& curves_;
   EqCopy& copy_;
   CompressorSuggestion& compressor_;
+  const ProcessingIndications& indications_;
   SuggestionViews views_;
   RadioButton& busy_;
   Led& busyLed_;

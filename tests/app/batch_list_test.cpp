@@ -206,7 +206,7 @@ TEST(BatchList, CheckMarksMissingFiles) {
   const QStringList messages = rig.session.messenger.messages();
   ASSERT_EQ(messages.size(), 2);
   EXPECT_TRUE(messages[0].startsWith("Batch Master List Error : A Reference File does not exist.\n\n" + ref));
-  EXPECT_FALSE(rig.session.sequencer.MasterXTimer.isActive());
+  EXPECT_FALSE(rig.session.sequencer.batchTimer.isActive());
   EXPECT_EQ(rig.session.sequencer.BatchIndex, 0);
 }
 
@@ -232,7 +232,7 @@ TEST(BatchDriver, ErrorRowAndTheNextMastered) {
   EXPECT_EQ(rig.list().row(2)[2], "Done.");
   EXPECT_TRUE(QFileInfo::exists(rig.at("song_Rock_Master_16b.wav")));
   EXPECT_FALSE(rig.session.status.history().filter("QELM Master Timer : Batch Item 1 Error!").isEmpty());
-  EXPECT_FALSE(rig.session.sequencer.MasterXTimer.isActive());
+  EXPECT_FALSE(rig.session.sequencer.batchTimer.isActive());
   EXPECT_EQ(rig.session.sequencer.BatchIndex, 3);
 }
 
@@ -254,7 +254,7 @@ TEST(BatchDriver, UserStopEndsTheBatch) {
   rig.session.userStop();
   pumpUntil([] { return false; }, 300);
   EXPECT_FALSE(seq.batchRunning());
-  EXPECT_FALSE(seq.MasterXTimer.isActive());
+  EXPECT_FALSE(seq.batchTimer.isActive());
   EXPECT_EQ(rig.list().row(1)[2], "Processing");
   EXPECT_EQ(rig.list().row(2)[2], "Waiting");
   EXPECT_FALSE(QFileInfo::exists(rig.at("song_Rock_Master_16b.wav")));

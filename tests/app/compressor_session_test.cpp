@@ -13,8 +13,8 @@
 #include "analysis/frequency_grid.h"
 #include "app/automation.h"
 #include "app/session.h"
-#include "core/numbers.h"
 #include "app/session_rig.h"
+#include "core/numbers.h"
 #include "support/test_support.h"
 
 using namespace qelm;
@@ -116,15 +116,15 @@ TEST(CompressorSession, FadersMenusAndBypass) {
   rig.click("QELM Menu/DSP-Compressor/Input Volume -3 dB");
   EXPECT_EQ(rig.text("CslL"), "-4780");
   EXPECT_EQ(rig.text("CslLText"), "-3.0");
-  for (int k = 0; k < 8; ++k) EXPECT_EQ(chain.Cv[std::size_t(k)].volume(), k < n ? 16383 - 4780 : 0) << k;
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(chain.bandInputGains[std::size_t(k)].volume(), k < n ? 16383 - 4780 : 0) << k;
   rig.set("CslR", "-8192");
   EXPECT_EQ(rig.text("CslRText"), "-6.0");
-  EXPECT_EQ(chain.Cv[0].panning(), -8192);
+  EXPECT_EQ(chain.bandInputGains[0].panning(), -8192);
   rig.click("CslRText");  // clicking a text puts its fader back
   EXPECT_EQ(rig.text("CslR"), "0");
   EXPECT_EQ(rig.text("CslRText"), "0.00");
   rig.click("QELM Menu/DSP-Compressor/Master Volume -3 dB");
-  EXPECT_EQ(chain.Coutvol1.volume(), 16383 - 4780);
+  EXPECT_EQ(chain.outputGain.volume(), 16383 - 4780);
   rig.click("QELM Menu/DSP-Compressor/Master Volume 0 dB");
   EXPECT_EQ(rig.text("CsoutLText"), "0.00");
   rig.set("SLth1R", "1000");
@@ -178,6 +178,41 @@ TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
   rig.click("QELM Menu/DSP-Compressor/Set All Target Threshold");
   EXPECT_FLOAT_EQ(rig.band(2, 1).threshold, 12000);
   EXPECT_EQ(rig.text("SLth2R"), "12000");
+}
+
+// The recalculation reads the compressor, the equalisers and the mastering start, which the session
+// builds after it: nothing may recalculate before the session stands.
+TEST(SessionWiring, NothingRecalculatesWhileTheSessionIsBuilt) {
+  test::ensureApplication();
+  ScriptedDialogs dialogs;
+  Session s(&dialogs, 0);
+  EXPECT_EQ(s.inputs.runs(), 0);
+  s.close();
+}
+
+// The recalculation's indicators show the processors as they stand: the compressor's mode label
+// follows the hunting mode, and the equaliser LEDs follow each equaliser's on state.
+TEST(CompressorSession, RecalculationShowsTheHuntingModeAndTheEqualisers) {
+  Rig rig;
+  Session& s = rig.session;
+  const Label& mode = *s.model.findAs<Label>("LedlabelDSPcompressorstatus");
+  const Led &left = *s.model.findAs<Led>("EQstatusL"), &right = *s.model.findAs<Led>("EQstatusR");
+  for (const char* agc : {"AGC On", "AGC Off", "AGC On"}) {
+    rig.click(QString("QELM Menu/DSP-Compressor/") + agc);
+    s.recalculation.RecalculateSuggestions();
+    const bool hunting = s.compressor.mode() == HuntingMode::Hunting;
+    EXPECT_EQ(hunting, QString(agc) == "AGC On") << agc;
+    EXPECT_EQ(mode.text(), hunting ? "Hunting Mode" : "Record Mode.") << agc;
+  }
+  // The "EQ On" button toggles both equalisers and recalculates.
+  for (int toggle = 0; toggle < 2; ++toggle) {
+    s.eqProcessor.toggleEnabled();
+    const bool on = s.transport.eqChain.eqLeft.isEnabled();
+    EXPECT_EQ(s.transport.eqChain.eqRight.isEnabled(), on);
+    EXPECT_EQ(left.isOn(), on) << toggle;
+    EXPECT_EQ(right.isOn(), on) << toggle;
+    EXPECT_EQ(left.colour(), on ? colours::lime() : colours::black()) << toggle;
+  }
 }
 
 TEST(CompressorSession, RendersWithoutAFileOrInterruptedByALayoutChange) {

@@ -28,8 +28,8 @@ TEST(DspAutomation, FadersAndARenderWithoutAFile) {
   ASSERT_EQ(rc, 0) << err.toStdString();
   EXPECT_TRUE(out.startsWith("-3.0\n0.0\n")) << out.toStdString();
   EXPECT_TRUE(out.contains("DSP-EQ Process : Load an Audio File into the player first.")) << out.toStdString();
-  EXPECT_EQ(session.transport.eqChain.Vl1.volume(), 16383 - 4780);
-  EXPECT_EQ(session.transport.eqChain.Vr1.volume(), 16383);
+  EXPECT_EQ(session.transport.eqChain.inputGainLeft.volume(), 16383 - 4780);
+  EXPECT_EQ(session.transport.eqChain.inputGainRight.volume(), 16383);
 }
 
 // A FLAC file through the real converter into the EQ player, then the automatic hunt and record.

@@ -84,7 +84,7 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   EXPECT_EQ(seq.outcome, RunOutcome::Failed);
   EXPECT_EQ(s.status.masteringActive, 0);
   EXPECT_TRUE(s.stages.allIdle());
-  EXPECT_FALSE(seq.MasterTimer.isActive());
+  EXPECT_FALSE(seq.stepTimer.isActive());
   const QStringList messages = s.messenger.messages();
   EXPECT_TRUE(messages.contains("DSP-EQ Hunting : Load an Audio File into the player first."));
   ASSERT_FALSE(messages.filter("QELM Mastering - The DSP-EQ hunting pass could not start").isEmpty())
@@ -138,6 +138,25 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   s.sequencer.StopMastering();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
   EXPECT_EQ(test::fileHash(flac), flacHash);
+}
+
+// The recalculation a start makes (loading the Source) says "Ok" on the mastering suggestion
+// label; one made while no start is under way leaves the label alone.
+TEST(MasteringStart, ItsRecalculationSaysOk) {
+  MasteringRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  ASSERT_FALSE(rig.referenceQlz.isEmpty());
+  Session& s = *rig.session;
+  Label& suggestions = *s.model.findAs<Label>("Masteringsuggestionsstatusx");
+  rig.answers(rig.song);
+  rig.click("Button160");
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  EXPECT_EQ(suggestions.text(), "Ok");
+  s.sequencer.StopMastering();
+  ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
+  suggestions.setText("Idle");
+  s.recalculation.RecalculateSuggestions();
+  EXPECT_EQ(suggestions.text(), "Idle");
 }
 
 // Stop while the EQ hunting pass runs ends the sequence: no recording pass, no finishing, no files.

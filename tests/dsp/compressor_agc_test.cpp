@@ -116,8 +116,8 @@ TEST(CompressorAgc, OverflowWhileHuntingLowersTheInputNeverTheThresholds) {
   t.current[1].set(true);
   r.step(-3, 500);
   EXPECT_EQ(r.shared.inputLevel.load(), -CompressorProcessing::kOverflowFaderStep);
-  EXPECT_EQ(r.rig.transport.compressorChain.Cv[0].volume(), 16383 - 2968);
-  EXPECT_EQ(r.rig.transport.compressorChain.Cv[1].volume(), 16383 - 2968);
+  EXPECT_EQ(r.rig.transport.compressorChain.bandInputGains[0].volume(), 16383 - 2968);
+  EXPECT_EQ(r.rig.transport.compressorChain.bandInputGains[1].volume(), 16383 - 2968);
   EXPECT_FLOAT_EQ(r.threshold(), 9000);
   EXPECT_FALSE(t.latched[0].isRed());
   EXPECT_FALSE(t.latched[1].isRed());

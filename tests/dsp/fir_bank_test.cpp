@@ -59,7 +59,7 @@ TEST(FirBank, MatchesTheDirectFormWithinOneLsb) {
     const std::vector<Frames> banded = readBands(chain.bank, d.bands);
     for (int k = 0; k < d.bands; ++k) {
       MemorySource again(in);
-      FirFilter& direct = chain.FIRFilter[std::size_t(k)];
+      FirFilter& direct = chain.bandFilters[std::size_t(k)];
       direct.setInput(&again);
       direct.reset();
       const Frames expected = drain(direct, 1024);

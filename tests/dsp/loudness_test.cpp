@@ -192,24 +192,24 @@ TEST(LoudnessProcessor, FadersMirrorEachOtherAndSpreadTheGain) {
   LoudnessRig rig;
   LoudnessProcessor& l = rig.loudness;
   LoudnessChain& c = rig.transport.loudnessChain;
-  for (Volume* v : {&c.Lv2, &c.Lv3, &c.Lv4}) EXPECT_EQ(v->volume(), 16382);
+  for (Volume* v : {&c.gainStage1, &c.gainStage2, &c.gainStage3}) EXPECT_EQ(v->volume(), 16382);
 
   l.mixingBalanceFader.setPosition(-8192);
   EXPECT_EQ(l.balanceFader.position(), -8192);
   EXPECT_EQ(l.playerBalanceFader.position(), -8192);
-  EXPECT_EQ(c.LV1.panning(), -8192);
+  EXPECT_EQ(c.balanceStage.panning(), -8192);
   EXPECT_EQ(rig.model.findAs<Label>("LLnR")->text(), "-6.0");
   EXPECT_EQ(rig.model.findAs<Label>("LslR1Text")->text(), "-6.0 dB");
 
   l.mixingGainFader.setPosition(130143);
   EXPECT_EQ(l.gainFader.position(), 130143);
-  for (Volume* v : {&c.Lv2, &c.Lv3, &c.Lv4}) EXPECT_EQ(v->volume(), 32768);
+  for (Volume* v : {&c.gainStage1, &c.gainStage2, &c.gainStage3}) EXPECT_EQ(v->volume(), 32768);
   EXPECT_EQ(rig.model.findAs<Label>("LLnL")->text(), "19.0");
 
   l.outputLevelFader.setPosition(-16383);
-  EXPECT_EQ(c.Lvolout1.volume(), 0);
+  EXPECT_EQ(c.outputGain.volume(), 0);
   l.outputBalanceFader.setPosition(500);
-  EXPECT_EQ(c.Lvolout1.panning(), 500);
+  EXPECT_EQ(c.outputGain.panning(), 500);
 
   // The texts' clicks and the menu commands.
   rig.model.findAs<Label>("LLnL")->react();

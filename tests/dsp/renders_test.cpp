@@ -34,7 +34,7 @@ TEST(EqHunting, RewindArithmeticAndFaderTexts) {
   rig.eq.setFaders(-4780);
   EXPECT_EQ(rig.eq.inputGainLeftDb.text(), "-3.0");
   EXPECT_EQ(rig.eq.inputGainRightDb.text(), "-3.0");
-  EXPECT_EQ(rig.transport.eqChain.Vl1.volume(), -4780 + 16383);
+  EXPECT_EQ(rig.transport.eqChain.inputGainLeft.volume(), -4780 + 16383);
   rig.eq.setFaders(16383);
   rig.eq.faderStep(EqProcessor::kFaderStep);
   EXPECT_EQ(rig.eq.inputGainLeft.position(), 16383);
@@ -59,7 +59,7 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   EXPECT_EQ(t.seekPosition.load(), 400);
   // Hunting: the same overflow rewinds by a fifth.
   rig.eq.setMode(EqMode::Hunting);
-  EXPECT_EQ(rig.eq.DSPEQstatus.text(), "Hunting. ");
+  EXPECT_EQ(rig.eq.modeLabel.text(), "Hunting. ");
   t.current[0].set(true);
   rig.eq.HuntingStep();
   EXPECT_EQ(rig.eq.inputGainLeft.position(), -1666);
@@ -67,7 +67,7 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   EXPECT_EQ(rig.model.findAs<TrackBar>("SLposition1")->position(), 320);
   // The status label only shows the mode.
   rig.eq.setMode(EqMode::Idle);
-  rig.eq.DSPEQstatus.setText("Hunting. ");
+  rig.eq.modeLabel.setText("Hunting. ");
   rig.eq.autoLowerGainPlay.setChecked(false);
   t.current[0].set(true);
   rig.eq.HuntingStep();
@@ -109,7 +109,7 @@ TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
   ASSERT_TRUE(writeWav(song, sine(1000, 0.9, 8)));
-  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr})
+  for (FftEqualiser* e : {&rig.transport.eqChain.eqLeft, &rig.transport.eqChain.eqRight})
     e->setFilters({{true, 6, 1250, 800}});
   rig.transport.eq->normaliseBox.setChecked(false);
   ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
@@ -141,7 +141,7 @@ TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
        {"DSP-EQ : ** Hunting Start **", "DSP-EQ : Hunting - Lowering Gain for Overflows.",
         "DSP-EQ : Hunting Return Finished.", "DSP-EQ Process : ** Recording **", "DSP-EQ : Process Return Finished."})
     EXPECT_TRUE(history.contains(text)) << text;
-  EXPECT_EQ(rig.eq.DSPEQstatus.text(), "Idle.    ");
+  EXPECT_EQ(rig.eq.modeLabel.text(), "Idle.    ");
   EXPECT_FALSE(rig.renders.eqState().force);
 }
 
@@ -198,7 +198,7 @@ TEST(Transport, PlayWithoutDeviceSaysSoAndSeekTimerKeepsItsRange) {
   t.seekTick();
   t.seekTick();
   EXPECT_EQ(t.seekPosition.load(), 1000);
-  EXPECT_EQ(rig.transport.eqChain.MMWaveFileL.positionFrames(), 88200);
+  EXPECT_EQ(rig.transport.eqChain.readerLeft.positionFrames(), 88200);
   t.seekTo(1);
   t.seekDirection = -1;
   t.seekTick();
@@ -328,7 +328,7 @@ TEST(Renders, ABurstInTheLastSecondIsHuntedBeforeTheRecording) {
   const Frames burst = sine(1000, 0.99, 0.06);
   frames.insert(frames.end(), burst.begin(), burst.end());
   ASSERT_TRUE(writeWav(song, frames));
-  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr})
+  for (FftEqualiser* e : {&rig.transport.eqChain.eqLeft, &rig.transport.eqChain.eqRight})
     e->setFilters({{true, 6, 1250, 800}});
   rig.transport.eq->normaliseBox.setChecked(false);
   ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
@@ -422,7 +422,7 @@ TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
   ASSERT_TRUE(writeWav(song, sine(1000, 0.9, 8)));
-  for (FftEqualiser* e : {&rig.transport.eqChain.EQl, &rig.transport.eqChain.EQr})
+  for (FftEqualiser* e : {&rig.transport.eqChain.eqLeft, &rig.transport.eqChain.eqRight})
     e->setFilters({{true, 6, 1250, 800}});
   rig.transport.eq->normaliseBox.setChecked(false);
   ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
@@ -440,7 +440,7 @@ TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
   const int left = rig.eq.inputGainLeft.position();
   EXPECT_LT(left, -5 * 833);
   EXPECT_EQ(rig.eq.inputGainLeftDb.text(), EqProcessor::faderText(left));
-  EXPECT_EQ(rig.transport.eqChain.Vl1.volume(), left + 16383);
+  EXPECT_EQ(rig.transport.eqChain.inputGainLeft.volume(), left + 16383);
   for (const char* name : {"VLled6", "VRled6"}) {
     const Led& led = *rig.model.findAs<Led>(name);
     EXPECT_EQ(led.colour(), colours::red()) << name << " shows the overflows of the hunting pass";

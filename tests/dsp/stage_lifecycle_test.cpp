@@ -211,9 +211,9 @@ const std::vector<StageCase>& stageCases() {
       {"EQ chain",
        [](Rig& r) {
          overFile<EqChain>(r, [](EqChain& c) {
-           c.EQl.setFilters({{true, 8, 3000, 800}});
-           c.EQr.setFilters({{true, -8, 400, 50}});
-           c.Vl1.setVolume(20000);
+           c.eqLeft.setFilters({{true, 8, 3000, 800}});
+           c.eqRight.setFilters({{true, -8, 400, 50}});
+           c.inputGainLeft.setVolume(20000);
          });
        }},
       {"compressor chain, four bands",
@@ -226,14 +226,14 @@ const std::vector<StageCase>& stageCases() {
            xo[4] = 6000;
            xo[5] = 22050;
            c.setupBands(4, xo);
-           c.Coutvol1.setVolume(24000);
+           c.outputGain.setVolume(24000);
          });
        }},
       {"loudness chain",
        [](Rig& r) {
          overFile<LoudnessChain>(r, [](LoudnessChain& c) {
-           c.LV1.setVolume(30000);
-           c.Lvolout1.setPanning(4000);
+           c.balanceStage.setVolume(30000);
+           c.outputGain.setPanning(4000);
          });
        }},
   };

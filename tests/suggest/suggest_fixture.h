@@ -71,7 +71,8 @@ struct SuggestFixture : ::testing::Test {
   EqCopy copy{model, status, inputs, slots, layout, dspGains, eq};
   CompressorLayout compressorLayout{model, status, inputs};
   CompressorSuggestion compressor{model, status, inputs, slots, compressorLayout, eq, curves};
-  Recalculation recalculation{model, status, inputs, slots, layout, levels, eq, curves, copy, compressor};
+  const ProcessingIndications& processing = ProcessingIndications::nothingBuilt();
+  Recalculation recalculation{model, status, inputs, slots, layout, levels, eq, curves, copy, compressor, processing};
   SuggestionGrids grids{
       model, status, inputs, layout, eq, compressorLayout, compressor, levels, recalculation.deviation};
   SuggestionTexts texts{model, status, slots, layout, eq, levels, compressorLayout, compressor};

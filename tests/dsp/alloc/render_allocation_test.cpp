@@ -159,10 +159,10 @@ TEST_F(RenderAllocation, TheCounterSeesAllocationsOfThePullingThreadOnly) {
 
 TEST_F(RenderAllocation, EqChain) {
   EqChain chain;
-  chain.EQl.setFilters({{true, 6, 3000, 300}});
-  chain.EQr.setFilters({{true, -6, 800, 100}});
+  chain.eqLeft.setFilters({{true, 6, 3000, 300}});
+  chain.eqRight.setFilters({{true, -6, 800, 100}});
   Compression hook;
-  chain.MMDSPInterfaceEQ.onBufferFilled = [&hook](Sample* data, int bytes) { hook(data, bytes / kFrameBytes); };
+  chain.hook.onBufferFilled = [&hook](Sample* data, int bytes) { hook(data, bytes / kFrameBytes); };
   expectNoAllocation(chain);
 }
 
@@ -181,8 +181,8 @@ TEST_F(RenderAllocation, CompressorChainWithItsBandRoutinesOnTwoThreads) {
 TEST_F(RenderAllocation, LoudnessChain) {
   LoudnessChain chain;
   Compression hook;
-  chain.MMDSPL1.onBufferFilled = [&hook](Sample* data, int bytes) { hook(data, bytes / kFrameBytes); };
-  chain.Lvolout1.setVolume(20000);
+  chain.peakLimiterHook.onBufferFilled = [&hook](Sample* data, int bytes) { hook(data, bytes / kFrameBytes); };
+  chain.outputGain.setVolume(20000);
   expectNoAllocation(chain);
 }
 
