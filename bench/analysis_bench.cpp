@@ -127,7 +127,8 @@ void wholeAnalysis(benchmark::State& state, SpectrumAnalysis::Method method, boo
   Messenger messenger(&dialogs);
   Clock clock(0);
   Status status(model, messenger, clock);
-  Slots slots(model);
+  ProcessingState processing;
+  Slots slots(model, processing);
   FrequencyGrid grid;
   AnalyzerFile analyzerFile(model, status, messenger, slots);
   ProgramFolder folder;

@@ -4,9 +4,10 @@
 
 namespace qelm {
 
-Slots::Slots(ControlModel& model)
+Slots::Slots(ControlModel& model, ProcessingState& processing)
     : sourceLoaded_(model.label({"SourceLoaded", "Source", pages::kSlots, "Loaded"}, noSourceText())),
-      referenceLoaded_(model.label({"ReferenceLoaded", "Reference", pages::kSlots, "Loaded"}, noReferenceText())) {}
+      referenceLoaded_(model.label({"ReferenceLoaded", "Reference", pages::kSlots, "Loaded"}, noReferenceText())),
+      processing_(processing) {}
 
 namespace {
 
@@ -19,10 +20,12 @@ bool showName(Label& label, const QString& name, const QString& none) {
 
 }  // namespace
 
-void Slots::setSourceName(const QString& name) { sourceLoadedFlag_ = showName(sourceLoaded_, name, noSourceText()); }
+void Slots::setSourceName(const QString& name) {
+  processing_.setSourceLoaded(showName(sourceLoaded_, name, noSourceText()));
+}
 
 void Slots::setReferenceName(const QString& name) {
-  referenceLoadedFlag_ = showName(referenceLoaded_, name, noReferenceText());
+  processing_.setReferenceLoaded(showName(referenceLoaded_, name, noReferenceText()));
 }
 
 QString Slots::methodMismatch() const {

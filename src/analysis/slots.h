@@ -4,12 +4,14 @@
 
 #include "analysis/analysis_record.h"
 #include "core/control_model.h"
+#include "core/processing_state.h"
 
 namespace qelm {
 
 class Slots {
  public:
-  explicit Slots(ControlModel& model);
+  // The loaded state is kept in `processing`; the labels show the names.
+  Slots(ControlModel& model, ProcessingState& processing);
 
   AnalysisRecord buffer;
   AnalysisRecord source;
@@ -28,8 +30,8 @@ class Slots {
 
   static QString noSourceText() { return "No Source Loaded."; }
   static QString noReferenceText() { return "No Reference Loaded."; }
-  bool sourceLoaded() const { return sourceLoadedFlag_; }
-  bool referenceLoaded() const { return referenceLoadedFlag_; }
+  bool sourceLoaded() const { return processing_.sourceLoaded(); }
+  bool referenceLoaded() const { return processing_.referenceLoaded(); }
   // A load names the slot's file; the label shows the name. An empty name or the "not loaded"
   // text unloads the slot.
   void setSourceName(const QString& name);
@@ -45,8 +47,7 @@ class Slots {
  private:
   Label& sourceLoaded_;
   Label& referenceLoaded_;
-  bool sourceLoadedFlag_ = false;
-  bool referenceLoadedFlag_ = false;
+  ProcessingState& processing_;
 };
 
 }  // namespace qelm

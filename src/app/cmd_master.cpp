@@ -35,7 +35,7 @@ class Progress {
  public:
   Progress(Session& s) : session_(s), terminal_(ProgressLine::stderrIsTerminal()) { clock_.start(); }
   void show() {
-    const auto [pass, name] = passOf(session_.stages, session_.status.masteringActive == 1);
+    const auto [pass, name] = passOf(session_.processing.stages, session_.status.masteringActive == 1);
     // The end of a run puts the stages back to idle; the progress does not go back with them.
     if (pass < lastPass_) return;
     lastPass_ = pass;

@@ -17,7 +17,7 @@
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
-#include "core/mastering_stages.h"
+#include "core/processing_state.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
@@ -92,6 +92,7 @@ class Session {
   FrequencyGrid grid;
   BandGains eqGains;
   BandLayout layout;
+  ProcessingState processing;  // what is being processed: passes, modes, stages, files, loaded slots
   Slots slots;
   Converter converter;
   LufsScanner lufs;
@@ -121,7 +122,6 @@ class Session {
   Transport transport;
   EqProcessor eqProcessor;
   LoudnessProcessor loudnessProcessor;
-  MasteringStages stages;
   Renders renders;
   OptionsFile options;
   OptionsPage optionsPage;

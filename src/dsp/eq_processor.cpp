@@ -22,7 +22,7 @@ std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
 }  // namespace
 
 EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout,
-                         BandGains& gains, EqChain& chain, ChainTransport& transport)
+                         BandGains& gains, EqChain& chain, ChainTransport& transport, ProcessingState& processing)
     : inputGainLeft(model.trackBar({"SVl1", "Left", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
       inputGainRight(model.trackBar({"SVr1", "Right", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
       inputGainLeftDb(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
@@ -47,7 +47,11 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
       layout_(layout),
       gains_(gains),
       chain_(chain),
-      transport_(transport) {
+      transport_(transport),
+      processing_(processing) {
+  QObject::connect(&processing_, &ProcessingState::eqModeChanged, &modeLabel, [this](EqMode mode) {
+    modeLabel.setText(mode == EqMode::Hunting ? "Hunting. " : mode == EqMode::Recording ? "Record.  " : "Idle.    ");
+  });
   // Realtime analyzer switches that only the mastering presets set; the chart reads the two above.
   struct Switch {
     const char* name;
@@ -206,11 +210,6 @@ void EqProcessor::refreshRealtimeChart() {
         if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded()) drawRealtimeChart();
       },
       &context_);
-}
-
-void EqProcessor::setMode(EqMode mode) {
-  mode_.store(mode, std::memory_order_relaxed);
-  modeLabel.setText(mode == EqMode::Hunting ? "Hunting. " : mode == EqMode::Recording ? "Record.  " : "Idle.    ");
 }
 
 void EqProcessor::HuntingStep() {

@@ -12,6 +12,7 @@
 
 #include "analysis/band_layout.h"
 #include "core/control_model.h"
+#include "core/processing_state.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
 #include "dsp/chain_transport.h"
@@ -19,16 +20,13 @@
 
 namespace qelm {
 
-// What the EQ chain renders; the status label shows it.
-enum class EqMode { Idle, Hunting, Recording };
-
 class EqProcessor {
  public:
   static constexpr double kHuntingStep = 833.372315;
   static constexpr double kFaderStep = 183.9;
 
   EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout, BandGains& gains,
-              EqChain& chain, ChainTransport& transport);
+              EqChain& chain, ChainTransport& transport, ProcessingState& processing);
 
   // The layout's filter items into `eqLeft` and `eqRight` (run whenever they are rebuilt).
   void applyFilterItems();
@@ -47,9 +45,10 @@ class EqProcessor {
 
   // Run on the pulling thread by the chain's control schedule (or on the main thread).
   void HuntingStep();
-  // The render's mode, set on the main thread as a render starts and returns.
-  void setMode(EqMode mode);
-  EqMode mode() const { return mode_.load(std::memory_order_relaxed); }
+  // The render's mode (kept in the processing state), set on the main thread as a render starts
+  // and returns; the mode label follows.
+  void setMode(EqMode mode) { processing_.setEqMode(mode); }
+  EqMode mode() const { return processing_.eqMode(); }
 
   TrackBar& inputGainLeft;
   TrackBar& inputGainRight;
@@ -89,7 +88,7 @@ class EqProcessor {
   EqChain& chain_;
   ChainTransport& transport_;
   QVector<Button*> onOff_;
-  std::atomic<EqMode> mode_{EqMode::Idle};
+  ProcessingState& processing_;
   // The step's copies: fader positions, options, and what the main thread has still to show.
   std::atomic<int> faderLeft_{0}, faderRight_{0};
   std::atomic<bool> lowerWhenHunting_{true}, lowerWhenPlaying_{true}, rewindWhenHunting_{true};

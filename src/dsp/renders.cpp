@@ -75,8 +75,10 @@ QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix()
 }  // namespace
 
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-                 FileConversions& conversions, MasteringStages& stages, std::function<ProgramFolder()> folder)
-    : stages(stages),
+                 FileConversions& conversions, ProcessingState& processing, std::function<ProgramFolder()> folder)
+    : state(processing.renders),
+      files(processing.files),
+      stages(processing.stages),
       compressorStatus(model.require<Label>(names::kLedlabelDSPcompressorstatus)),
       loudnessStatus(model.require<Label>(names::kLedlabelDSPloudnessstatus)),
       model_(model),
@@ -306,13 +308,13 @@ bool Renders::start(RenderKind kind) {
         break;
       case RenderKind::CompressorHunting:
       case RenderKind::CompressorRecording:
-        input = eqRecordingOutput;
+        input = files.eqRecordingOutput;
         break;
       case RenderKind::LoudnessBalance:
-        input = compressorRecordingOutput;
+        input = files.compressorRecordingOutput;
         break;
       case RenderKind::LoudnessGain:
-        input = balanceOutput;
+        input = files.balanceOutput;
         break;
     }
   } else if (kind == RenderKind::LoudnessGain && !s.loadedFile.isEmpty()) {
@@ -320,7 +322,7 @@ bool Renders::start(RenderKind kind) {
   }
   // With nothing to render the faders stay as they are.
   if (p == Processor::Loudness && prepareLoudness && QFileInfo::exists(input)) prepareLoudness(kind, input);
-  renderSource = input;
+  files.renderSource = input;
   s.loadedFile = input;
   if (s.outputFolder.isEmpty() && !input.isEmpty()) s.outputFolder = QFileInfo(input).absolutePath();
   t.fileLabel.setText(QFileInfo(input).fileName());
@@ -329,24 +331,24 @@ bool Renders::start(RenderKind kind) {
   t.chain().unload();
   transport_.output.soundOut.close();
   const QString base = input.isEmpty() ? QString() : QFileInfo(dropLastFour(input)).fileName();
-  workingCopy = input.isEmpty() ? QString() : QDir(folder_().temp()).filePath(base + "_sc.wav");
+  files.workingCopy = input.isEmpty() ? QString() : QDir(folder_().temp()).filePath(base + "_sc.wav");
   if (!input.isEmpty() && QFileInfo::exists(input) && conversions_.convertToWav) {
     CheckBox& normalise = p == Processor::Eq                    ? eqNormBefore_
                           : p == Processor::Compressor          ? cNormBefore_
                           : kind == RenderKind::LoudnessBalance ? bNorm_
                                                                 : gNorm_;
     if (k.startTexts.size() > 2) status_.report(k.startTexts[2]);
-    QFile::remove(workingCopy);
-    conversions_.convertToWav(input, workingCopy, normalise.isChecked(), 16, extensionOf(input));
+    QFile::remove(files.workingCopy);
+    conversions_.convertToWav(input, files.workingCopy, normalise.isChecked(), 16, extensionOf(input));
   }
   // 7.
-  if (!workingCopy.isEmpty()) t.chain().open(workingCopy);
+  if (!files.workingCopy.isEmpty()) t.chain().open(files.workingCopy);
   t.durationLabel.setText(ChainTransport::durationText(t.chain().lengthMs()));
   // 8.
   if (!t.chain().isOpen()) {
     // An input that is there but gives no readable working copy says why before the usual message.
     if (!input.isEmpty() && QFileInfo::exists(input))
-      messenger_.message(QFileInfo::exists(workingCopy)
+      messenger_.message(QFileInfo::exists(files.workingCopy)
                              ? QString("%1 cannot be read: %2").arg(input, t.chain().error())
                              : QString("%1 could not be converted to a working copy.").arg(input));
     messenger_.message(k.noFile);
@@ -357,17 +359,17 @@ bool Renders::start(RenderKind kind) {
   t.prepareRender();
   status_.SetBusy();
   // 10.
-  renderOutput = outputName(renderSource, kind);
-  QFile::remove(renderOutput);
-  transport_.output.recordingFile.setFileName(renderOutput);
+  files.renderOutput = outputName(files.renderSource, kind);
+  QFile::remove(files.renderOutput);
+  transport_.output.recordingFile.setFileName(files.renderOutput);
   const bool huntingKind = kind == RenderKind::EqHunting || kind == RenderKind::CompressorHunting;
   if (huntingKind) {
-    huntingOutput = renderOutput;
-    previousFile = renderSource;
-    s.huntingSource = previousFile;
+    files.huntingOutput = files.renderOutput;
+    files.previousFile = files.renderSource;
+    s.huntingSource = files.previousFile;
   }
   if (showFileName_.isChecked())
-    model_.mainTab().setWindowTitle("QELM Sonvarra - " + (huntingKind ? renderSource : renderOutput));
+    model_.mainTab().setWindowTitle("QELM Sonvarra - " + (huntingKind ? files.renderSource : files.renderOutput));
   // 11. The pass and the mastering stage.
   s.pass = passOf(kind);
   moveStage(kind, true);
@@ -399,7 +401,7 @@ bool Renders::start(RenderKind kind) {
       break;
   }
   if (!transport_.output.recorder.start()) {
-    messenger_.message(QString("%1 cannot be written: %2").arg(renderOutput, transport_.output.recorder.error()));
+    messenger_.message(QString("%1 cannot be written: %2").arg(files.renderOutput, transport_.output.recorder.error()));
     s.pass = RenderPass::None;
     t.renderActive = false;
     status_.EndProcessing();
@@ -464,7 +466,7 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
                            : kind == RenderKind::LoudnessBalance
                                ? bMp3_.isChecked() || b16_.isChecked() || b32_.isChecked()
                                : gMp3_.isChecked() || g16_.isChecked() || g32_.isChecked();
-    setLabel(kStageLabels[labels].name, finishing ? QFileInfo(renderOutput).fileName() : QString("Busy"));
+    setLabel(kStageLabels[labels].name, finishing ? QFileInfo(files.renderOutput).fileName() : QString("Busy"));
   }
 }
 
@@ -547,9 +549,9 @@ void Renders::returnEqHunting() {
   releaseWriter();
   transport_.eqChain.unload();
   clearPlayer(*transport_.eq);
-  QFile::remove(workingCopy);
-  QFile::remove(huntingOutput);
-  currentFile = s.huntingSource;
+  QFile::remove(files.workingCopy);
+  QFile::remove(files.huntingOutput);
+  files.currentFile = s.huntingSource;
   s.loadedFile = s.huntingSource;
   moveStage(RenderKind::EqHunting, false);
   status_.report("DSP-EQ : Hunting Return.");
@@ -565,12 +567,12 @@ void Renders::returnEqRecording() {
   status_.report("DSP-EQ : Process Return ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
-  QFile::remove(workingCopy);
-  eqRecordingOutput = renderOutput;
-  currentFile = eqRecordingOutput;
-  s.loadedFile = eqRecordingOutput;
+  QFile::remove(files.workingCopy);
+  files.eqRecordingOutput = files.renderOutput;
+  files.currentFile = files.eqRecordingOutput;
+  s.loadedFile = files.eqRecordingOutput;
   moveStage(RenderKind::EqRecording, false);
-  if (!userStopped_) finish(eqRecordingOutput, {&eqMp3_, &eq16_, &eq32_, &eqNormAfter_, s.force, false}, s);
+  if (!userStopped_) finish(files.eqRecordingOutput, {&eqMp3_, &eq16_, &eq32_, &eqNormAfter_, s.force, false}, s);
   status_.report("DSP-EQ : Process Return.");
   status_.report("DSP-EQ : Process Return Finished.");
   s.force = false;
@@ -583,9 +585,9 @@ void Renders::returnCompressorHunting() {
   releaseWriter();
   transport_.compressorChain.unload();
   clearPlayer(*transport_.compressor);
-  QFile::remove(workingCopy);
-  QFile::remove(huntingOutput);
-  currentFile = s.huntingSource;
+  QFile::remove(files.workingCopy);
+  QFile::remove(files.huntingOutput);
+  files.currentFile = s.huntingSource;
   s.loadedFile = s.huntingSource;
   moveStage(RenderKind::CompressorHunting, false);
   status_.report("DSP-Compressor : Hunting Return.");
@@ -598,12 +600,12 @@ void Renders::returnCompressorRecording() {
   status_.report("DSP-Compressor : Record Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
-  QFile::remove(workingCopy);
-  compressorRecordingOutput = renderOutput;
-  currentFile = compressorRecordingOutput;
-  s.loadedFile = compressorRecordingOutput;
+  QFile::remove(files.workingCopy);
+  files.compressorRecordingOutput = files.renderOutput;
+  files.currentFile = files.compressorRecordingOutput;
+  s.loadedFile = files.compressorRecordingOutput;
   moveStage(RenderKind::CompressorRecording, false);
-  if (!userStopped_) finish(compressorRecordingOutput, {&cMp3_, &c16_, &c32_, &cNormAfter_, s.force, false}, s);
+  if (!userStopped_) finish(files.compressorRecordingOutput, {&cMp3_, &c16_, &c32_, &cNormAfter_, s.force, false}, s);
   status_.report("DSP-Compressor : Record Return.");
   status_.report("DSP-Compressor : Record Return Finished.");
   s.force = false;
@@ -618,10 +620,10 @@ void Renders::returnLoudness(bool balance) {
   releaseWriter();
   transport_.loudnessChain.unload();
   clearPlayer(*transport_.loudness);
-  QFile::remove(workingCopy);
-  QString& output = balance ? balanceOutput : gainOutput;
-  output = renderOutput;
-  currentFile = output;
+  QFile::remove(files.workingCopy);
+  QString& output = balance ? files.balanceOutput : files.gainOutput;
+  output = files.renderOutput;
+  files.currentFile = output;
   // Without a finished file the next render takes the render output itself.
   s.loadedFile = output;
   moveStage(balance ? RenderKind::LoudnessBalance : RenderKind::LoudnessGain, false);

@@ -9,6 +9,7 @@
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/mastering_stages.h"
+#include "core/processing_state.h"
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "dsp/eq_processor.h"
@@ -18,37 +19,10 @@
 namespace qelm {
 
 enum class RenderKind { EqHunting, EqRecording, CompressorHunting, CompressorRecording, LoudnessBalance, LoudnessGain };
-enum class Processor { Eq = 0, Compressor = 1, Loudness = 2 };
-
-// The pass a processor's chain is rendering now.
-enum class RenderPass { None, Hunting, Recording, Balance, Gain };
-
-// Where a processor's automatic sequence (hunting then recording, balance then gain) stands.
-enum class AutoSequence {
-  Off,
-  FirstPass,           // the first pass runs; its return starts the second
-  SecondPassStarting,  // the second pass is being started
-  SecondPass,          // the second pass runs; its return ends the sequence
-};
-
-struct ProcessorRenderState {
-  QString loadedFile;  // the chain's current input
-  bool loadedByCommand = false;
-  bool loadedOnce = false;  // stays set until the program ends
-  QString huntingSource;
-  RenderPass pass = RenderPass::None;
-  bool running() const { return pass != RenderPass::None; }
-  // The finishing conversions are made whatever their boxes say; until the processor's last pass
-  // returns (EQ and compressor recording, loudness gain).
-  bool force = false;
-  AutoSequence sequence = AutoSequence::Off;
-  QString outputFolder;  // the folder of the file the user chose
-};
-
 class Renders {
  public:
   Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-          FileConversions& conversions, MasteringStages& stages, std::function<ProgramFolder()> folder);
+          FileConversions& conversions, ProcessingState& processing, std::function<ProgramFolder()> folder);
 
   // Output name: the render source without its last four characters, then the suffix.
   static QString outputName(const QString& source, RenderKind kind);
@@ -71,15 +45,15 @@ class Renders {
   // makes no finishing outputs.
   void endAutomaticSequences();
 
-  std::array<ProcessorRenderState, 3> state;
+  // The processors' passes and sequences, kept in the processing state.
+  std::array<ProcessorRenderState, 3>& state;
   ProcessorRenderState& eqState() { return state[0]; }
   ProcessorRenderState& compressorState() { return state[1]; }
   ProcessorRenderState& loudnessState() { return state[2]; }
   // One loudness pass forced by its own button, until that pass returns.
   bool balanceForce = false, gainForce = false;
 
-  QString currentFile, workingCopy, renderSource, renderOutput, huntingOutput, previousFile;
-  QString eqRecordingOutput, compressorRecordingOutput, balanceOutput, gainOutput;
+  RenderFiles& files;
   // The sequencer's stages; the renders move them while automatic mastering runs.
   MasteringStages& stages;
 

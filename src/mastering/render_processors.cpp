@@ -26,7 +26,7 @@ bool RenderProcessors::startLoudness() {
 
 bool RenderProcessors::working() const { return renders_.active(); }
 
-QString RenderProcessors::recordedFile() const { return renders_.gainOutput; }
+QString RenderProcessors::recordedFile() const { return renders_.files.gainOutput; }
 
 void RenderProcessors::stop() {
   // Without a stage phase the return of a stopped pass starts no further pass.

@@ -21,7 +21,8 @@ struct AnalyserRig {
   Messenger messenger{&dialogs};
   Clock clock{0};
   Status status{model, messenger, clock};
-  Slots slots{model};
+  ProcessingState processing;
+  Slots slots{model, processing};
   FrequencyGrid grid;
   AnalyzerFile file{model, status, messenger, slots};
   Analyser analyser{model, status, messenger, slots, grid, file, folder};

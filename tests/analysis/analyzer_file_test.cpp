@@ -27,7 +27,8 @@ struct AnalyzerFileFixture : ::testing::Test {
   Messenger messenger{&dialogs};
   Clock clock{0};
   Status status{model, messenger, clock};
-  Slots slots{model};
+  ProcessingState processing;
+  Slots slots{model, processing};
   AnalyzerFile file{model, status, messenger, slots};
   QTemporaryDir dir;
 

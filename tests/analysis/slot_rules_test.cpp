@@ -56,7 +56,8 @@ TEST(SlotRules, BalanceAndTransfersFlattenTheLowestPoints) {
   Messenger messenger(&dialogs);
   Clock clock(0);
   Status status(model, messenger, clock);
-  Slots slots(model);
+  ProcessingState processing;
+  Slots slots(model, processing);
   SlotTransfers transfers(model, status, slots);
   AnalysisRecord& b = slots.buffer;
   for (int k = 1; k <= kPoints; ++k) {

@@ -260,7 +260,7 @@ TEST(CompressorSession, RecordAllHuntsThenRecordsWhatTheGridReports) {
   ASSERT_EQ(rc, 0) << err.toStdString() << out.toStdString();
   ASSERT_TRUE(rig.waitRenders());
 
-  const QString recording = rig.session.renders.compressorRecordingOutput;
+  const QString recording = rig.session.renders.files.compressorRecordingOutput;
   ASSERT_TRUE(recording.endsWith("tone_C.wav")) << recording.toStdString();
   test::Frames in, rec;
   ASSERT_TRUE(test::readWav(song, in));

@@ -65,7 +65,7 @@ TEST(LoudnessAutomation, CopyGainAndRecordGainBringAQuietTrackUp) {
   ASSERT_EQ(rc, 0) << h.err.toStdString() << h.out.toStdString();
   const double suggested = h.session.peakRms.result().gain;
   EXPECT_NEAR(suggested, 8.0, 0.5);
-  const QString rendered = h.session.renders.gainOutput;
+  const QString rendered = h.session.renders.files.gainOutput;
   ASSERT_TRUE(QFile::exists(rendered)) << rendered.toStdString() << "\n" << h.out.toStdString();
   const double after = h.lufs(rendered);
   EXPECT_NEAR(after - before, suggested, 0.5) << before << " -> " << after;

@@ -324,7 +324,7 @@ TEST(LoudnessProcessor, GainRenderScansItsInputAppliesTheGainAndStaysWithinTheMa
   EXPECT_EQ(rig.scans.last(), "mix.wav g");
   EXPECT_NEAR(loudness::gainLevel(rig.loudness.gainFader.position()), 12.0, 0.01);
   Frames out;
-  ASSERT_TRUE(readWav(rig.renders.gainOutput, out)) << rig.renders.gainOutput.toStdString();
+  ASSERT_TRUE(readWav(rig.renders.files.gainOutput, out)) << rig.renders.files.gainOutput.toStdString();
   int loudest = 0;
   for (Sample x : out) loudest = std::max(loudest, std::abs(int(x)));
   EXPECT_LE(loudest, rig.loudness.limiterMargin.position());
@@ -352,5 +352,5 @@ TEST(LoudnessProcessor, AutomaticSequencePreparesTheBalanceThenTheGainRender) {
       << rig.scans.join(", ").toStdString();
   EXPECT_EQ(rig.loudness.playerBalanceFader.position(), 0);
   EXPECT_EQ(rig.loudness.gainPending, 1);
-  EXPECT_TRUE(QFile::exists(rig.renders.gainOutput)) << rig.renders.gainOutput.toStdString();
+  EXPECT_TRUE(QFile::exists(rig.renders.files.gainOutput)) << rig.renders.files.gainOutput.toStdString();
 }

@@ -77,9 +77,9 @@ struct RenderRig {
   SuggestionInputs inputs;
   BandLayout layout{model, status, inputs, grid, gains};
   Transport transport{model, status, messenger, clock, devices, conversions, [this] { return folder; }};
-  EqProcessor eq{model, status, inputs, layout, gains, transport.eqChain, *transport.eq};
-  MasteringStages stages;
-  Renders renders{model, status, messenger, transport, eq, conversions, stages, [this] { return folder; }};
+  ProcessingState processing;
+  EqProcessor eq{model, status, inputs, layout, gains, transport.eqChain, *transport.eq, processing};
+  Renders renders{model, status, messenger, transport, eq, conversions, processing, [this] { return folder; }};
 };
 
 }  // namespace qelm::test

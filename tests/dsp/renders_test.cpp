@@ -68,6 +68,12 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   // The status label only shows the mode.
   rig.eq.setMode(EqMode::Idle);
   rig.eq.modeLabel.setText("Hunting. ");
+  EXPECT_EQ(rig.processing.eqMode(), EqMode::Idle);
+  // The label follows the processing state, whoever moves it.
+  rig.processing.setEqMode(EqMode::Recording);
+  EXPECT_EQ(rig.eq.modeLabel.text(), "Record.  ");
+  rig.processing.setEqMode(EqMode::Idle);
+  rig.eq.modeLabel.setText("Hunting. ");
   rig.eq.autoLowerGainPlay.setChecked(false);
   t.current[0].set(true);
   rig.eq.HuntingStep();
@@ -176,9 +182,9 @@ TEST(Renders, LoudnessSequenceRunsBalanceThenGainOnTheBalanceOutput) {
   while ((rig.renders.active() || rig.renders.loudnessState().sequence != AutoSequence::Off) && t.elapsed() < 30000)
     QCoreApplication::processEvents();
   EXPECT_EQ(rig.renders.loudnessState().sequence, AutoSequence::Off);
-  EXPECT_TRUE(rig.renders.balanceOutput.endsWith("/Temp/mix_B.wav"));
-  EXPECT_TRUE(rig.renders.gainOutput.endsWith("/Temp/mix_B_L.wav"));
-  EXPECT_TRUE(QFile::exists(rig.renders.gainOutput));
+  EXPECT_TRUE(rig.renders.files.balanceOutput.endsWith("/Temp/mix_B.wav"));
+  EXPECT_TRUE(rig.renders.files.gainOutput.endsWith("/Temp/mix_B_L.wav"));
+  EXPECT_TRUE(QFile::exists(rig.renders.files.gainOutput));
 }
 
 TEST(Transport, PlayWithoutDeviceSaysSoAndSeekTimerKeepsItsRange) {

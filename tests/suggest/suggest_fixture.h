@@ -61,7 +61,8 @@ struct SuggestFixture : ::testing::Test {
   BandGains dspGains;
   SuggestionInputs inputs;
   BandLayout layout{model, status, inputs, grid, dspGains};
-  Slots slots{model};
+  ProcessingState processingState;
+  Slots slots{model, processingState};
   SuggestionEnvelopes envelopes{model, inputs};
   LevelStatistics levels{model, status, inputs, slots};
   EqSuggestion eq{model, status, inputs, slots, layout, envelopes, levels};
