@@ -110,15 +110,22 @@ TEST(Renders, WithoutAFileTheRenderShowsItsMessageAndStartsNothing) {
   EXPECT_TRUE(rig.messenger.messages().contains("DSP-EQ Loudness Gain : Load an Audio File into the player first."));
 }
 
-TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
-  RenderRig rig;
-  QTemporaryDir music;
-  const QString song = music.filePath("song.wav");
-  ASSERT_TRUE(writeWav(song, sine(1000, 0.9, 8)));
+namespace {
+// An 8-second 1 kHz tone at 0.9 of full scale into the EQ player, with a 6 dB boost around it: it
+// overflows until the hunting lowers the gain.
+bool loadOverflowingSong(RenderRig& rig, const QString& song) {
+  if (!writeWav(song, sine(1000, 0.9, 8))) return false;
   for (FftEqualiser* e : {&rig.transport.eqChain.eqLeft, &rig.transport.eqChain.eqRight})
     e->setFilters({{true, 6, 1250, 800}});
   rig.transport.eq->normaliseBox.setChecked(false);
-  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  return rig.transport.eq->loadFile(song, "load", "processing");
+}
+}  // namespace
+
+TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
+  RenderRig rig;
+  QTemporaryDir music;
+  ASSERT_TRUE(loadOverflowingSong(rig, music.filePath("song.wav")));
   rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
   ASSERT_TRUE(rig.waitRenders());
 
@@ -426,12 +433,7 @@ TEST(Transport, ClicksOnLevelBarsAndScopesClearTheIndicatorsAndTheMessageHasItsT
 TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
   RenderRig rig;
   QTemporaryDir music;
-  const QString song = music.filePath("song.wav");
-  ASSERT_TRUE(writeWav(song, sine(1000, 0.9, 8)));
-  for (FftEqualiser* e : {&rig.transport.eqChain.eqLeft, &rig.transport.eqChain.eqRight})
-    e->setFilters({{true, 6, 1250, 800}});
-  rig.transport.eq->normaliseBox.setChecked(false);
-  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(loadOverflowingSong(rig, music.filePath("song.wav")));
   ProgressBar& progress = *rig.transport.eq->progressBar();
   Label& seconds = *rig.transport.eq->timePanels[2];
   int furthest = 0;
