@@ -44,7 +44,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       // "Normalize Before Playing." is off unless the user ticks it.
       normaliseBox(
-          model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
+          model.checkBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
       displays(model, config.displays, clock),
       config_(std::move(config)),
       chain_(chain),
