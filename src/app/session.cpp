@@ -66,7 +66,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
       presets(model, status, messenger),
       previewPlayer(soundDevices),
-      masteringOptions(model),
+      masteringOptions(model, transport.showFileName),
       masterDisplay(model, analyser.counterLabel()),
       document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion),
       masteringProcessors(renders, transport, eqProcessor),
