@@ -45,7 +45,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       compressorLayout(model, status, inputs),
       compressorSuggestion(model, status, inputs, slots, compressorLayout, eqSuggestion, loudnessCurves),
       compressorBands(model, status, compressorSuggestion),
-      indications(compressor, transport, masteringStart),
+      indications(compressor, transport, masteringStart, eqProcessor, loudnessProcessor, masteringOptions),
       recalculation(model, status, inputs, slots, layout, levels, eqSuggestion, loudnessCurves, eqCopy,
                     compressorSuggestion, indications),
       grids(model, status, inputs, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,

@@ -30,7 +30,7 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
       chain_(*transport.compressor),
       startThresholdBox_(model.checkBox(
           {"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", pages::kCompressorOptions, "AGC"}, true)),
-      faderResetBox_(model.sharedCheckBox(
+      faderResetBox_(model.checkBox(
           {"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting", pages::kCompressorOptions, ""},
           true)),
       huntAtStartBox_(model.checkBox(

@@ -76,6 +76,9 @@ class Compressor {
   // The EQ chart step that opens every control step.
   std::function<void()> eqChartStep;
 
+  // `DSPcompressorfaderreset`: the band faders go back before an automatic hunt.
+  CheckBox& faderResetBox() const { return faderResetBox_; }
+
   CompressorProcessing processing;
   CompressorFaders faders;
   CompressorAgcView view;

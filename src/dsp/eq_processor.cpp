@@ -34,7 +34,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
           {"AutoLowerGainPlay", "Auto Lower Gain on Overflow when Playing", pages::kEqOptions, "Hunting"}, true)),
       autoRewind(model.checkBox(
           {"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", pages::kEqOptions, "Hunting"}, true)),
-      faderReset(model.sharedCheckBox(
+      faderReset(model.checkBox(
           {"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", pages::kEqOptions, ""}, true)),
       realtime(model.checkBox({"EQanalyzerON", "DSP-EQ Analyzer Realtime Processing", pages::kEqOptions, "Realtime"})),
       realtimeSuggestion(model.checkBox({"EQanalyzershowEQsuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion",

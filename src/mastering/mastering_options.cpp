@@ -28,9 +28,8 @@ MasteringOptions::MasteringOptions(ControlModel& model, CheckBox& showFileNameBo
       lufsStreamingHunt(model.checkBox(
           {"L1searchonlufsS", "Hunt for LUFS levels for Streaming Services", pages::kStreamingOptions, "Streaming"},
           false)),
-      rmsPeakScan(
-          model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", pages::kMasteringOptions, ""}, true)),
-      faderReset(model.sharedCheckBox(
+      rmsPeakScan(model.checkBox({"L1searchon", "RMS Peak for Suggestions on  ", pages::kMasteringOptions, ""}, true)),
+      faderReset(model.checkBox(
           {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", pages::kMasteringOptions, ""}, true)),
       showFileName(showFileNameBox) {
   model.checkBox({"L1searchonlufsSadjust", "Mastering for Streaming (Off for QELM Loudness)", pages::kStreamingOptions,
