@@ -31,11 +31,6 @@ class ControlModel {
   }
 
   CheckBox& checkBox(ControlDecl decl, bool checked = false) { return declare<CheckBox>(std::move(decl), checked); }
-  // For a control several modules touch whose owner may not be built: the declared one, or a new one.
-  CheckBox& sharedCheckBox(ControlDecl decl, bool checked = false) {
-    if (auto* c = findAs<CheckBox>(decl.name)) return *c;
-    return checkBox(std::move(decl), checked);
-  }
   // Radio buttons with the same non-empty exclusive group uncheck each other.
   RadioButton& radio(ControlDecl decl, bool checked = false, const QString& exclusiveGroup = QString());
   ComboBox& comboBox(ControlDecl decl, QStringList items, int index = 0) {

@@ -39,17 +39,17 @@ void postQueued(std::function<void()> fn) {
 
 ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model,
                                Status& status, Messenger& messenger, const Clock& clock, FileConversions& conversions,
-                               std::function<ProgramFolder()> folder)
+                               std::function<ProgramFolder()> folder, const CheckBox& showFileName)
     : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       // "Normalize Before Playing." is off unless the user ticks it.
-      normaliseBox(
-          model.sharedCheckBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
+      normaliseBox(model.checkBox({config.normaliseName, config.normaliseCaption, config.optionsPage, ""}, false)),
       displays(model, config.displays, clock),
       config_(std::move(config)),
       chain_(chain),
       output_(output),
       model_(model),
+      showFileName_(showFileName),
       status_(status),
       messenger_(messenger),
       clock_(clock),
@@ -151,8 +151,7 @@ bool ChainTransport::load() {
 bool ChainTransport::loadFile(const QString& path, const QString& loadingText, const QString& processingText) {
   chosenFile = path;
   lastFolder_ = QFileInfo(path).absolutePath();
-  if (auto* show = model_.findAs<CheckBox>(names::kShowAudioFilename1); show && show->isChecked())
-    model_.mainTab().setWindowTitle("QELM Sonvarra -" + path);
+  if (showFileName_.isChecked()) model_.mainTab().setWindowTitle("QELM Sonvarra -" + path);
   fileLabel.setText(QFileInfo(path).fileName());
   output_.soundOut.close();
   status_.report(loadingText);

@@ -52,9 +52,10 @@ struct ChainConfig {
 
 class ChainTransport {
  public:
+  // `showFileName` is the transport's `ShowAudioFilename1`: a loaded file names the window.
   ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model, Status& status,
                  Messenger& messenger, const Clock& clock, FileConversions& conversions,
-                 std::function<ProgramFolder()> folder);
+                 std::function<ProgramFolder()> folder, const CheckBox& showFileName);
 
   const ChainConfig& config() const { return config_; }
   Chain& chain() { return chain_; }
@@ -169,6 +170,7 @@ class ChainTransport {
   Chain& chain_;
   OutputPath& output_;
   ControlModel& model_;
+  const CheckBox& showFileName_;
   Status& status_;
   Messenger& messenger_;
   const Clock& clock_;

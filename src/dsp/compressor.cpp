@@ -17,7 +17,7 @@ const char* kGroup[2] = {"Left", "Right"};
 
 Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
                        CompressorSuggestion& suggestion, Transport& transport, const HuntRepeatLimit& repeat,
-                       StringGrid& agcGrid, Label& statusLabel)
+                       StringGrid& agcGrid, Label& statusLabel, const CompressorForeignBoxes& foreign)
     : processing(bands.shared, transport.compressorChain, *transport.compressor, repeat),
       faders(model, transport.compressorChain, bands.shared),
       view(model, bands, agcGrid, statusLabel),
@@ -28,12 +28,12 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
       suggestion_(suggestion),
       transport_(transport),
       chain_(*transport.compressor),
-      startThresholdBox_(model.sharedCheckBox(
+      startThresholdBox_(model.checkBox(
           {"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", pages::kCompressorOptions, "AGC"}, true)),
-      faderResetBox_(model.sharedCheckBox(
+      faderResetBox_(model.checkBox(
           {"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting", pages::kCompressorOptions, ""},
           true)),
-      huntAtStartBox_(model.sharedCheckBox(
+      huntAtStartBox_(model.checkBox(
           {"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", pages::kCompressorOptions, "AGC"},
           true)) {
   CompressorChain& chain = transport.compressorChain;
@@ -71,23 +71,13 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   processing.eqChartStep = [this] {
     if (eqChartStep) eqChartStep();
   };
-  struct Mirrored {
-    ControlDecl decl;
-    std::atomic<bool>& value;
-  };
-  const char* eqOptions = pages::kEqOptions;
-  for (const Mirrored& m : {
-           Mirrored{{"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eqOptions, "Hunting"},
-                    processing.repeatRewind},
-           Mirrored{{"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", eqOptions, "Hunting"},
-                    processing.autoLowerGain},
-           Mirrored{{"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", eqOptions, "Hunting"},
-                    processing.overflowRewind},
-           Mirrored{{"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", pages::kMasteringOptions,
-                     "Mastering"},
-                    processing.saveProcessorTime},
-       })
-    mirrorChecked(model.sharedCheckBox(m.decl, true), m.value);
+  mirrorChecked(model.checkBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%",
+                                pages::kEqOptions, "Hunting"},
+                               true),
+                processing.repeatRewind);
+  mirrorChecked(foreign.lowerGainOnOverflow, processing.autoLowerGain);
+  mirrorChecked(foreign.rewindOnOverflow, processing.overflowRewind);
+  mirrorChecked(foreign.saveProcessorTime, processing.saveProcessorTime);
 
   // On-target time: a click asks for more steps than the stored option that the options file ticks.
   const std::array<RadioButton*, 5> times = agcTimeOptions(model);

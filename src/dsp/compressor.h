@@ -23,13 +23,20 @@ namespace qelm {
 
 enum class RenderKind;
 
+// Boxes other modules declare that switch the compressor's hunting and processing too.
+struct CompressorForeignBoxes {
+  CheckBox& lowerGainOnOverflow;  // the EQ processor's `AutoLowerGain`
+  CheckBox& rewindOnOverflow;     // the EQ processor's `Autorewind`
+  CheckBox& saveProcessorTime;    // the loudness meters' `ProcessorEasy`
+};
+
 class Compressor {
  public:
   static constexpr int kHuntingOnThreshold = 9000;  // "Start Threshold at -2.75 dB"
 
   Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
              CompressorSuggestion& suggestion, Transport& transport, const HuntRepeatLimit& repeat, StringGrid& agcGrid,
-             Label& statusLabel);
+             Label& statusLabel, const CompressorForeignBoxes& foreign);
   ~Compressor();
 
   // Start-up: hunting mode on when "Auto Compress - On Startup turn AGC On" is ticked.
@@ -68,6 +75,9 @@ class Compressor {
   std::function<void()> startHunting;
   // The EQ chart step that opens every control step.
   std::function<void()> eqChartStep;
+
+  // `DSPcompressorfaderreset`: the band faders go back before an automatic hunt.
+  CheckBox& faderResetBox() const { return faderResetBox_; }
 
   CompressorProcessing processing;
   CompressorFaders faders;

@@ -30,12 +30,12 @@ CompressorAgcView::CompressorAgcView(ControlModel& model, CompressorBands& bands
       requiredSeconds_(model.label({"AGCsecondsRequired", "Required", pages::kCompressorStatus, "AGC"}, "5 Sec")),
       repeatCount_(model.label({"CRepeatCount", "Repeats", pages::kCompressorStatus, "AGC"}, "0x")),
       repeatLimit_(model.label({"CRepeatLimit", "Repeat Limit", pages::kCompressorStatus, "AGC"}, "3x")),
-      showCompression_(model.sharedCheckBox(
+      showCompression_(model.checkBox(
           {"THtxt", "Auto Compress Chart - Show Audio Compression", pages::kCompressorOptions, "AGC Chart"}, true)),
-      showAverage_(model.sharedCheckBox(
+      showAverage_(model.checkBox(
           {"THgraphing", "Auto Compress Chart - Show AnalyzerThreshold", pages::kCompressorOptions, "AGC Chart"},
           true)),
-      showTarget_(model.sharedCheckBox(
+      showTarget_(model.checkBox(
           {"AGCgraphing", "Auto Compress Chart - Show Analyzer Correct", pages::kCompressorOptions, "AGC Chart"},
           true)) {
   for (int c = 0; c < 2; ++c)

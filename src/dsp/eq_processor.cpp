@@ -28,19 +28,17 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
       inputGainLeftDb(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
       inputGainRightDb(model.edit({"SRn1", "Right dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
       modeLabel(model.label({"DSPEQstatus", "Status", pages::kEqPlayer, "Player"}, "Idle.    ")),
-      autoLowerGain(model.sharedCheckBox(
+      autoLowerGain(model.checkBox(
           {"AutoLowerGain", "Auto Lower Gain on Overflow when Hunting", pages::kEqOptions, "Hunting"}, true)),
-      autoLowerGainPlay(model.sharedCheckBox(
+      autoLowerGainPlay(model.checkBox(
           {"AutoLowerGainPlay", "Auto Lower Gain on Overflow when Playing", pages::kEqOptions, "Hunting"}, true)),
-      autoRewind(model.sharedCheckBox(
+      autoRewind(model.checkBox(
           {"Autorewind", "Hunting On Overflow Rewind -20% of Playtime", pages::kEqOptions, "Hunting"}, true)),
-      faderReset(model.sharedCheckBox(
+      faderReset(model.checkBox(
           {"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", pages::kEqOptions, ""}, true)),
-      realtime(
-          model.sharedCheckBox({"EQanalyzerON", "DSP-EQ Analyzer Realtime Processing", pages::kEqOptions, "Realtime"})),
-      realtimeSuggestion(
-          model.sharedCheckBox({"EQanalyzershowEQsuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion",
-                                pages::kEqOptions, "Realtime"})),
+      realtime(model.checkBox({"EQanalyzerON", "DSP-EQ Analyzer Realtime Processing", pages::kEqOptions, "Realtime"})),
+      realtimeSuggestion(model.checkBox({"EQanalyzershowEQsuggestion", "DSP-EQ Suggestion - Show Realtime Suggestion",
+                                         pages::kEqOptions, "Realtime"})),
       realtimeChart(model.chart({"DSPEQChart", "DSP-EQ Realtime", pages::kEqPlayer, "Realtime EQ"}, 5)),
       status_(status),
       inputs_(inputs),
@@ -62,7 +60,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
                           Switch{"EQanalyzerShowSpectrum", "DSP-EQ Analyzer Realtime Show Spectrum"},
                           Switch{"EQanalyzerShowSugg", "DSP-EQ Analyzer Realtime Show Suggestion"},
                           Switch{"EQanalyzerCorrectsuggest", "DSP-EQ Analyzer Realtime Bias Suggestion"}})
-    model.sharedCheckBox({w.name, w.caption, pages::kEqOptions, "Realtime"}, false);
+    model.checkBox({w.name, w.caption, pages::kEqOptions, "Realtime"}, false);
   realtimeChart.setSeriesStyle(0, "Left EQ", true, colours::blue());
   realtimeChart.setSeriesStyle(1, "Right EQ", true, colours::red());
   realtimeChart.setSeriesStyle(2, "Left Suggestion", false, colours::navy());

@@ -57,6 +57,7 @@ class LoudnessMeters {
   // Texts of the wheels, shown again by every control step.
   std::array<Label*, 2> attackText{}, ratioText{};  // RMS, peak
   Chart& chart;
+  CheckBox& saveProcessorTimeBox() const { return saveProcessorTime_; }
 
  private:
   struct StageReadouts {

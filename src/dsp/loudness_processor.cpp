@@ -42,7 +42,7 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
       endAtMinus03(model.checkBox({"MasterEndLoudness03", "End master loudess at -0.3 dB (else near 0 dB)",
                                    pages::kMasteringOptions, "Mastering"},
                                   false)),
-      faderReset(model.sharedCheckBox(
+      faderReset(model.checkBox(
           {"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""}, true)),
       status_(status),
       messenger_(messenger),

@@ -30,16 +30,7 @@ std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model) {
 }
 
 void declareProcessorOptions(ControlModel& model) {
-  const char* agc = pages::kCompressorOptions;
-  model.sharedCheckBox({"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", agc, "AGC"}, true);
-  model.sharedCheckBox({"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", agc, "AGC"}, true);
-  model.sharedCheckBox({"AGCgraphing", "Auto Compress Chart - Show Analyzer Correct", agc, "AGC Chart"}, true);
-  model.sharedCheckBox({"THgraphing", "Auto Compress Chart - Show AnalyzerThreshold", agc, "AGC Chart"}, true);
-  model.sharedCheckBox({"THtxt", "Auto Compress Chart - Show Audio Compression", agc, "AGC Chart"}, true);
   agcTimeOptions(model);
-  const char* eq = pages::kEqOptions;
-  model.sharedCheckBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%", eq, "Hunting"},
-                       true);
 
   const char* loud = pages::kLoudnessOptions;
   model.checkBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);

@@ -1,6 +1,6 @@
 #pragma once
-// Stored options of the compressor's automatic gain control, of hunting and of the loudness
-// processor, declared ahead of the processors that act on them.
+// The compressor's on-target time options, hunting's repeat limit and the loudness processor's
+// mono and chart-line boxes.
 
 #include <array>
 #include <atomic>

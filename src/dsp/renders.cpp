@@ -117,8 +117,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       g32_(model.checkBox({"DSPGaintoWAV32", "Convert DSP-Gain to 32 Bit WAV", pages::kLoudnessOptions, kFinishing})),
       gNorm_(
           model.checkBox({"dsploudnessrecordnormalize", "Normalize After Gain", pages::kLoudnessOptions, kFinishing})),
-      showFileName_(
-          model.sharedCheckBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""})) {
+      showFileName_(transport.showFileName) {
   auto cmd = [this](const char* text, std::function<void()> then) {
     return [this, text, then] {
       if (text && *text) status_.report(text);

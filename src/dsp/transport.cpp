@@ -106,10 +106,13 @@ ChainConfig loudnessConfig() {
 
 Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
                      SoundDevices& devices, FileConversions& conversions, std::function<ProgramFolder()> folder)
-    : output(devices), status_(status) {
+    : output(devices),
+      showFileName(
+          model.checkBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""}, false)),
+      status_(status) {
   auto make = [&](ChainConfig config, Chain& chain) {
     auto t = std::make_unique<ChainTransport>(std::move(config), chain, output, model, status, messenger, clock,
-                                              conversions, folder);
+                                              conversions, folder, showFileName);
     t->stopAllChains = [this] { stopAllChains(); };
     t->userStopped = [this] {
       if (userStopped) userStopped();

@@ -19,6 +19,7 @@ class Transport {
   CompressorChain compressorChain;
   LoudnessChain loudnessChain;
   OutputPath output;
+  CheckBox& showFileName;  // ShowAudioFilename1: a loaded or rendered file names the window
   std::unique_ptr<ChainTransport> eq, compressor, loudness;
 
   // The global stop button: everything stops, every loaded and render flag is cleared.

@@ -6,7 +6,7 @@ namespace qelm {
 
 // Its own boxes are declared here. The recalculation declares the two boxes it ticks again at every run,
 // and the renders the file name box, before these options are built.
-MasteringOptions::MasteringOptions(ControlModel& model)
+MasteringOptions::MasteringOptions(ControlModel& model, CheckBox& showFileNameBox)
     : followTabs(model.checkBox({"QELMfollowTabs", "While QELM is Mastering, follow Displays and Tabs",
                                  pages::kMasteringOptions, "Mastering"},
                                 true)),
@@ -28,12 +28,10 @@ MasteringOptions::MasteringOptions(ControlModel& model)
       lufsStreamingHunt(model.checkBox(
           {"L1searchonlufsS", "Hunt for LUFS levels for Streaming Services", pages::kStreamingOptions, "Streaming"},
           false)),
-      rmsPeakScan(
-          model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", pages::kMasteringOptions, ""}, true)),
-      faderReset(model.sharedCheckBox(
+      rmsPeakScan(model.checkBox({"L1searchon", "RMS Peak for Suggestions on  ", pages::kMasteringOptions, ""}, true)),
+      faderReset(model.checkBox(
           {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", pages::kMasteringOptions, ""}, true)),
-      showFileName(
-          model.sharedCheckBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""})) {
+      showFileName(showFileNameBox) {
   model.checkBox({"L1searchonlufsSadjust", "Mastering for Streaming (Off for QELM Loudness)", pages::kStreamingOptions,
                   "Streaming"},
                  false);

@@ -6,7 +6,8 @@
 namespace qelm {
 
 struct MasteringOptions {
-  explicit MasteringOptions(ControlModel& model);
+  // `showFileName` is the transport's: mastering names the window after the file too.
+  MasteringOptions(ControlModel& model, CheckBox& showFileNameBox);
 
   CheckBox& followTabs;         // QELMfollowTabs
   CheckBox& docSave;            // MasteringDocSave
@@ -18,7 +19,7 @@ struct MasteringOptions {
   CheckBox& lufsStreamingHunt;  // L1searchonlufsS
   CheckBox& rmsPeakScan;        // L1searchon
   CheckBox& faderReset;         // Masterfaderreset
-  CheckBox& showFileName;       // ShowAudioFilename1
+  CheckBox& showFileName;       // ShowAudioFilename1, the transport's
 };
 
 }  // namespace qelm

@@ -30,19 +30,6 @@ Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInpu
       eqRightLed_(model.led({"EQstatusR", "EQ Right", pages::kEqPlayer, "Equalizer"}, false, colours::black())),
       masteringStatus_(model.label({"Masteringsuggestionsstatusx", "Suggestions", pages::kMasterSingle, "Status"})) {
   inputs.subscribe([this] { recalculate(); });
-  // Boxes every recalculation ticks again; their own modules give them their meaning.
-  faderResets_ = {
-      &model.sharedCheckBox({"DSPloudnessfaderreset", "Reset Faders before processing", pages::kLoudnessOptions, ""},
-                            true),
-      &model.sharedCheckBox({"L1searchon", "RMS Peak for Suggestions on  ", pages::kMasteringOptions, ""}, true),
-      &model.sharedCheckBox({"DSPEQfaderreset", "Reset Volume Faders before Offline Hunting", pages::kEqOptions, ""},
-                            true),
-      &model.sharedCheckBox(
-          {"DSPcompressorfaderreset", "Reset AGC Multiband Faders before Auto Hunting", pages::kCompressorOptions, ""},
-          true),
-      &model.sharedCheckBox(
-          {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", pages::kMasteringOptions, ""}, true),
-  };
 
   auto recalc = [this] {
     if (!status_.settingsLoading) RecalculateSuggestions();
@@ -66,6 +53,7 @@ const ProcessingIndications& ProcessingIndications::nothingBuilt() {
     bool leftEqualiserEnabled() const override { return false; }
     bool rightEqualiserEnabled() const override { return false; }
     bool masteringStarting() const override { return false; }
+    std::vector<CheckBox*> tickedAgain() const override { return {}; }
   };
   static const None none;
   return none;
@@ -93,7 +81,7 @@ void Recalculation::recalculate() {
 
 void Recalculation::runSteps() {
   // 1. Indicators and the boxes that every run ticks again.
-  for (CheckBox* box : faderResets_) box->setChecked(true, Notify::Silent);
+  for (CheckBox* box : indications_.tickedAgain()) box->setChecked(true, Notify::Silent);
   busy_.setChecked(true);
   busyLed_.set(true, colours::red());
 

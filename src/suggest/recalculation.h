@@ -3,6 +3,7 @@
 // Source and Reference in a fixed order and refreshes what shows them.
 
 #include <array>
+#include <vector>
 
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
@@ -39,6 +40,9 @@ class ProcessingIndications {
   virtual bool leftEqualiserEnabled() const = 0;
   virtual bool rightEqualiserEnabled() const = 0;
   virtual bool masteringStarting() const = 0;  // a mastering run is being started
+  // The processors' and mastering's fader-reset and RMS-peak boxes, which every recalculation
+  // ticks again; their owners give them their meaning.
+  virtual std::vector<CheckBox*> tickedAgain() const = 0;
   static const ProcessingIndications& nothingBuilt();
 
  protected:
@@ -81,7 +85,6 @@ class Recalculation {
   Led& busyLed_;
   Led &eqLeftLed_, &eqRightLed_;
   Label& masteringStatus_;
-  std::array<CheckBox*, 5> faderResets_{};
 };
 
 }  // namespace qelm
