@@ -1,9 +1,9 @@
 #pragma once
 // The session's answers to what the recalculation's indicators show: the compressor's hunting
 // mode, each equaliser's on state and a mastering start in progress, read from the parts that
-// hold them; and the boxes those parts declare that every recalculation ticks again. The session builds these parts
-// after the suggestion engine and never recalculates while it builds them, so the references are only read once they
-// stand.
+// hold them; and the boxes those parts declare that every recalculation ticks again. The session
+// builds these parts after the suggestion engine and never recalculates while it builds them, so
+// the references are only read once they stand.
 
 #include "dsp/compressor.h"
 #include "dsp/eq_processor.h"

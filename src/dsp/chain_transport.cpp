@@ -184,6 +184,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
   durationLabel.setText(durationText(chain_.lengthMs()));
   seekPosition = 0;
   showPosition();
+  requestRefresh();
   if (afterOpen) afterOpen();
   if (fileLoaded) fileLoaded(copy);
   return true;
@@ -279,22 +280,28 @@ void ChainTransport::resetIndicators() {
   if (overflowCleared) overflowCleared();
 }
 
-void ChainTransport::seekTo(int perMille, bool truncateIt) {
+void ChainTransport::moveReaders(int perMille, bool truncateIt) {
   seekPosition = std::clamp(perMille, 0, 1000);
   const double target = double(seekPosition) * double(chain_.lengthFrames()) / 1000.0;
   chain_.seekFrames(truncateIt ? truncate(target) : roundHalfEven(target));
+}
+
+void ChainTransport::seekTo(int perMille, bool truncateIt) {
+  moveReaders(perMille, truncateIt);
   for (TrackBar* s : sliders) s->setPosition(seekPosition, Notify::Silent);
 }
 
 void ChainTransport::seekTick() { seekTo(seekPosition + seekDirection, true); }
 
 void ChainTransport::seekFromStep(int perMille, bool truncateIt) {
-  seekPosition = perMille;
-  const double target = double(perMille) * double(chain_.lengthFrames()) / 1000.0;
-  chain_.seekFrames(truncateIt ? truncate(target) : roundHalfEven(target));
+  moveReaders(perMille, truncateIt);
   positionDue_ = true;
   requestRefresh();
 }
+
+int ChainTransport::overflowRewindPosition(int perMille) { return int(roundHalfEven(perMille / 100.0 * 80)); }
+
+void ChainTransport::rewindForOverflow() { seekFromStep(overflowRewindPosition(seekPosition.load()), false); }
 
 void ChainTransport::latchIndicators(bool runIndicators) {
   for (int c = 0; c < 2; ++c) {
@@ -357,7 +364,6 @@ void ChainTransport::showPosition() {
   if (length > 0) seekPosition = int(position * 1000 / length);
   positionMs_ = chain_.positionMs();
   positionDue_ = true;
-  requestRefresh();
 }
 
 void ChainTransport::showPositionNow() {

@@ -102,6 +102,9 @@ class ChainTransport {
   // Pulling thread: every reader to a position in per mille of the length (the control steps'
   // rewinds); the sliders follow at the refresh.
   void seekFromStep(int perMille, bool truncate);
+  // Pulling thread: back to four fifths of the position, where a hunting retries an overflow.
+  void rewindForOverflow();
+  static int overflowRewindPosition(int perMille);
   ProgressBar* progressBar() const { return model_.findAs<ProgressBar>(names::kProgressbar2); }
   // The chain's progress bar and the mastering ones to 0.
   void resetProgressBars();
@@ -159,7 +162,9 @@ class ChainTransport {
  private:
   void ringHook(int bytes);
   void connectorTrigger();
-  // Any thread: takes the position for the time panels and sliders (shown at the refresh).
+  // Every reader to a position, clamped to 0..1000 per mille.
+  void moveReaders(int perMille, bool truncate);
+  // Any thread: takes the position for the time panels and sliders (shown at the next refresh).
   void showPosition();
   void showPositionNow();
   // Main thread: drops what the pulling thread measured and no refresh showed yet.

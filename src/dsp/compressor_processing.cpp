@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/numbers.h"
 #include "dsp/processor_options.h"
 
 namespace qelm {
@@ -268,7 +267,7 @@ void CompressorProcessing::overflowStep(bool hunting) {
   transport_.latched[0].set(false);
   transport_.latched[1].set(false);
   if (overflowRewind.load(std::memory_order_relaxed)) {
-    transport_.seekFromStep(int(roundHalfEven(transport_.seekPosition.load() / 100.0 * 80)), false);
+    transport_.rewindForOverflow();
     if (report) report("DSP-Compressor : Hunting - Lowering and Rewinding on Overflow Retry.");
   }
 }

@@ -111,7 +111,7 @@ QString EqProcessor::faderText(int position) { return fmt("%2.1f", LevelDbOfFade
 
 double EqProcessor::LevelDbOfFader(int position) { return 20.0 * std::log((position + 16384.0) / 16384.0) / 2.302; }
 
-int EqProcessor::rewindPosition(int perMille) { return int(roundHalfEven(perMille / 100.0 * 80)); }
+int EqProcessor::rewindPosition(int perMille) { return ChainTransport::overflowRewindPosition(perMille); }
 
 void EqProcessor::applyFilterItems() {
   for (auto [eq, settings] :
@@ -232,7 +232,7 @@ void EqProcessor::HuntingStep() {
     transport_.latched[1].set(false);
     onMainThread([this] { status_.report("DSP-EQ : Hunting - Lowering Gain for Overflows."); }, &context_);
     if (rewindWhenHunting_.load() && hunting) {
-      transport_.seekFromStep(rewindPosition(transport_.seekPosition), false);
+      transport_.rewindForOverflow();
       onMainThread([this] { status_.report("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry."); },
                    &context_);
     }

@@ -437,9 +437,9 @@ TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
   ProgressBar& progress = *rig.transport.eq->progressBar();
   Label& seconds = *rig.transport.eq->timePanels[2];
   int furthest = 0;
-  QStringList times;
+  int latestSecond = 0;
   QObject::connect(&progress, &Control::changed, [&] { furthest = std::max(furthest, progress.position()); });
-  QObject::connect(&seconds, &Control::changed, [&] { times << seconds.text(); });
+  QObject::connect(&seconds, &Control::changed, [&] { latestSecond = std::max(latestSecond, seconds.text().toInt()); });
   const int before = Control::changesOffMainThread();
   rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
   ASSERT_TRUE(rig.waitRenders());
@@ -454,5 +454,7 @@ TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
     EXPECT_EQ(led.colour(), colours::red()) << name << " shows the overflows of the hunting pass";
   }
   EXPECT_GE(furthest, 80);
-  EXPECT_GE(times.size(), 4);
+  // However few refreshes a busy main thread gets to, the last one of a pass shows where its last
+  // step was (past 6 s of the 8 s file).
+  EXPECT_GE(latestSecond, 6);
 }
