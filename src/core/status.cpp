@@ -116,10 +116,11 @@ void Status::stateButton(const QString& text, const Colour& colour) {
   stateButton_.setColour(colour);
 }
 
-void Status::progressBarsToZero() {
-  progress2_.setPosition(0);
-  masterProgress_.setPosition(0);
-  masterProgress2_.setPosition(0);
+void Status::showProgress(int percent, bool onMasteringBars) {
+  progress2_.setPosition(percent);
+  if (!onMasteringBars) return;
+  masterProgress_.setPosition(percent);
+  masterProgress2_.setPosition(percent);
 }
 
 void Status::ledLabelsIdle() {
@@ -154,7 +155,7 @@ void Status::EndProcessing() {
       stateButton("QELM Processing.", colours::red());
     }
   }
-  progressBarsToZero();
+  showProgress(0);
   ledLabelsIdle();
   busy = 0;
   repaint();
@@ -183,7 +184,7 @@ void Status::SetIdle() {
     }
   }
   busy = 0;
-  progressBarsToZero();
+  showProgress(0);
   ledLabelsIdle();
   activityOff();
   repaint();

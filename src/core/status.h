@@ -74,13 +74,19 @@ class Status {
   void resetMessageCounter();
   QStringList history() const { return history_.lines(); }
 
+  // The progress bars: the processing bar, and the two mastering bars unless `onMasteringBars` is false.
+  void showProgress(int percent, bool onMasteringBars = true);
+
+  // The processor status labels (their texts follow the processing state).
+  Label& compressorStatusLabel() { return compressorLed_; }
+  Label& loudnessStatusLabel() { return loudnessLed_; }
+
   // The system's idle texts of the two processor LED labels.
   static QString compressorIdleText() { return "Idle.       "; }
   static QString loudnessIdleText() { return "Idle.     "; }
 
  private:
   void stateButton(const QString& text, const Colour& colour);
-  void progressBarsToZero();
   void ledLabelsIdle();
 
   QVector<std::pair<QString, std::function<bool()>>> activities_;
