@@ -14,6 +14,9 @@ quint16 le16(const char* p) { return qFromLittleEndian<quint16>(p); }
 
 // An output is short when it lacks more than this of its input (resampling rounds by a frame).
 constexpr double kShortBy = 0.05;
+// What libsndfile may count of an MP3 beyond the audio that was encoded: the encoder's and the
+// decoder's delay, the info frame and the last frame's padding, up to four frames of 1152 samples.
+constexpr int kMp3CodecFrames = 4 * 1152;
 
 struct MpegFrame {
   int bytes = 0;
@@ -145,7 +148,12 @@ double inputSeconds(const QString& path) {
   SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
   if (!file) return -1;
   sf_close(file);
-  return info.samplerate > 0 && info.frames >= 0 ? double(info.frames) / info.samplerate : -1;
+  if (info.samplerate <= 0 || info.frames < 0) return -1;
+  const double seconds = double(info.frames) / info.samplerate;
+  // libsndfile counts an MP3's encoder delay and padding, which the converter's decoder drops.
+  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
+    return std::max(0.0, seconds - double(kMp3CodecFrames) / info.samplerate);
+  return seconds;
 }
 
 QString converterOutputProblem(const QString& output, bool mp3, double inputSeconds) {

@@ -84,5 +84,26 @@ TEST(AudioLength, WholeFilesPassCutOnesAreNamed) {
   EXPECT_TRUE(problem.contains(" s of the 12.00 s of audio it was made from")) << problem.toStdString();
 }
 
+// An MP3 decoded to WAV holds the audio that was encoded, without the codec's delay and padding,
+// which the MP3's own frame count includes: the decoded copy is whole, whatever the length's
+// remainder in frames.
+TEST(AudioLength, AnMp3DecodedWithoutItsCodecDelayIsWhole) {
+  ensureApplication();
+  QTemporaryDir dir;
+  for (const double seconds : {12.0, 32.0, 7.013, 3.5}) {
+    SCOPED_TRACE(seconds);
+    const QString wav = dir.filePath("tone.wav"), mp3 = dir.filePath("tone.mp3"), back = dir.filePath("back.wav");
+    ASSERT_TRUE(writeWav(wav, sine(440, 0.3, seconds)));
+    ASSERT_TRUE(encodeWith(wav, mp3));
+    ASSERT_EQ(runProgram("sox", {mp3, "-b", "16", back}), 0);
+    const QString problem = converterOutputProblem(back, false, inputSeconds(mp3));
+    EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    // A copy that lacks a fifth of a second is still found short.
+    const QString cut = dir.filePath("cut.wav");
+    ASSERT_EQ(runProgram("sox", {back, cut, "trim", "0", QString::number(seconds - 0.2)}), 0);
+    EXPECT_FALSE(converterOutputProblem(cut, false, inputSeconds(mp3)).isEmpty());
+  }
+}
+
 }  // namespace
 }  // namespace qelm::test
