@@ -8,9 +8,7 @@
 #include "analysis/analysis_options.h"
 #include "core/control_names.h"
 #include "core/numbers.h"
-#include "core/short_date.h"
 #include "dsp/processor_options.h"
-#include "suggest/iso226.h"
 #include "suggest/suggestion_wiring.h"
 #include "tools/optional_controls.h"
 
@@ -22,7 +20,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       status(model, messenger, clock),
       systemInfo(model, messenger),
       alwaysTimer(model, status, systemInfo, clock),
-      startup(model, status, inputs, messenger, systemInfo, clock, &soundDevices),
+      startupSteps({options, analyser, analyzerFile, grid, slots, layout, loudnessCurves, levels, texts,
+                    compressorLayout, compressorSuggestion, compressor, transport}),
+      startup(model, status, inputs, messenger, systemInfo, clock, &soundDevices, startupSteps),
       about(model),
       layout(model, status, inputs, grid, eqGains),
       slots(model, processing),
@@ -88,26 +88,9 @@ Session::~Session() = default;
 void Session::wire() {
   declareAnalysisOptions(model);
   declareProcessorOptions(model);
-  startup.hooks.createFrequencies = [this] {
-    grid.create();
-    grid.copyTo(slots.buffer.spectrum);
-  };
-  startup.hooks.clearSlots = [this] {
-    slots.setSourceName({});
-    slots.setReferenceName({});
-  };
-  startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
-  startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
-  startup.hooks.loadWeightingSpectrum = [this] { loadWeightingSpectrum(); };
-
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
   compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
-  startup.hooks.showSetup = [this] {
-    compressorLayout.xo.fill(5);
-    compressorLayout.applySelected();
-    compressor.initialise();  // hunting mode on the layout's bands
-  };
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
   // Every audio file the analysis reads goes through the converter: a 16-bit 44100 Hz stereo WAV in Temp.
   analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
@@ -202,32 +185,6 @@ void Session::wireOptions() {
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
-  startup.hooks.loadOptions = [this] { loadOptionsAtStart(); };
-  // A chosen device is kept for the options file; the loudness suggestion and the loaded loudness
-  // file's scans are made again.
-  startup.hooks.deviceChosen = [this](int device) {
-    options.storedDevice = device;
-    levels.ComputeLevelStatistics();
-    if (slots.sourceLoaded() && slots.referenceLoaded()) levels.computeLevelOffset();
-    texts.WriteSuggestionTexts();
-    ChainTransport& l = *transport.loudness;
-    if (l.loaded && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
-  };
-  startup.hooks.storedDevice = [this] { return options.storedDevice >= -1 ? options.storedDevice : -2; };
-}
-
-void Session::loadOptionsAtStart() {
-  analyser.methodSetting().load();
-  // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
-  // folder an installed program lays out at its first start: they get the defaults, without the
-  // damaged-file procedure a lost options file of an installed program goes through.
-  const QString kind = folder().kind;
-  if (!QFileInfo::exists(folder().optionsFile()) && (kind == "(Home)" || kind == "(QELM_HOME)" || kind == "(User)")) {
-    options.RestoreDefaults();
-    options.writeFile();
-    return;
-  }
-  options.LoadOptions();
 }
 
 void Session::wireProcessors() {
@@ -340,24 +297,6 @@ void Session::wireFullData() {
   fullData.compressorSetup = [this] {
     if (compressorLayout.filtersChanged) compressorLayout.filtersChanged();
   };
-}
-
-void Session::initialiseSuggestionTables() {
-  loudnessCurves.BuildLoudnessCurves();
-  compressorSuggestion.SuggestCompressorSettings();
-}
-
-bool Session::writeWeightingFile(const QString& path) {
-  slots.buffer = iso226WeightingRecord();
-  slots.buffer.date = shortDateToday();
-  return analyzerFile.WriteAnalyzerFile(path);
-}
-
-void Session::loadWeightingSpectrum() {
-  // The weighting spectrum is the program's own data: a folder without it gets it written.
-  const QString path = folder().root + "EQ.qlz";
-  if (!QFileInfo::exists(path)) writeWeightingFile(path);
-  loudnessCurves.LoadWeightingSpectrum(path);
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

@@ -12,6 +12,7 @@
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
 #include "app/processing_indications.h"
+#include "app/startup_steps.h"
 #include "core/about_pages.h"
 #include "core/always_timer.h"
 #include "core/clock.h"
@@ -73,8 +74,6 @@ class Session {
   // A headless session then activates once, as the shown window would, without launchers.
   void start(const QString& explicitHome, const QString& executablePath, bool headless = true);
   void activate() { startup.FormActivate(); }
-  // Writes the ISO 226 weighting spectrum as an analyzer file (the program folder's EQ.qlz).
-  bool writeWeightingFile(const QString& path);
   void close();
   // The main window's "Stop" button, as a user would click it.
   void userStop();
@@ -87,6 +86,7 @@ class Session {
   SystemInfo systemInfo;
   AlwaysTimer alwaysTimer;
   SoundDevices soundDevices;
+  SessionStartupSteps startupSteps;  // options, suggestion tables, compressor and slots, built below
   Startup startup;
   AboutPages about;
   FrequencyGrid grid;
@@ -148,14 +148,11 @@ class Session {
 
  private:
   void wire();
-  void initialiseSuggestionTables();
   void wireFullData();
-  void loadWeightingSpectrum();
   void wireProcessors();
   void wireLoudness();
   void wireOptions();
   void wireMastering();
-  void loadOptionsAtStart();
   std::array<double, 22> crossovers_{};  // edges 12..21 the layouts do not use are kept as read
   bool closed_ = false;
   QString executable_;
