@@ -68,8 +68,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
       previewPlayer(soundDevices),
       masteringOptions(model, transport.showFileName),
       masterDisplay(model, analyser.counterLabel()),
-      document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion),
-      masteringProcessors(renders, transport, eqProcessor),
+      processorResults(compressor, huntRepeat, loudnessProcessor, peakRms),
+      document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion,
+               processorResults),
+      masteringProcessors(renders, transport, eqProcessor, compressor, loudnessProcessor),
       finishing(model, status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors,
                 masteringOptions, masterDisplay),
       sequencer(model, status, messenger, clock, processing.stages, masteringProcessors, document, finishing,
@@ -109,35 +111,6 @@ void Session::wire() {
 void Session::wireMastering() {
   transport.stopSequencer = [this] { sequencer.StopMastering(); };
   analyser.stopMastering = [this] { sequencer.StopMastering(); };
-  DocumentProcessorValues& v = document.values;
-  v.agcMeasured = [this](int m) {
-    const auto& b = compressor.results().bands[std::size_t(m)];
-    return std::array<double, 2>{b[0].average, b[1].average};
-  };
-  v.agcKept = [this](int m) {
-    const auto& b = compressor.results().bands[std::size_t(m)];
-    return std::array<double, 2>{b[0].keptThreshold, b[1].keptThreshold};
-  };
-  v.huntingRepeats = [this] { return compressor.results().repeatCount; };
-  v.huntingRepeatLimit = [this] { return huntRepeat.limit(); };
-  v.inputLevel = [this] { return compressor.faders.inputLevelText.text(); };
-  v.inputBalance = [this] { return compressor.faders.inputBalanceText.text(); };
-  v.preGainText = [this] { return loudnessProcessor.keptGainText; };
-  v.balanceGain = [this] { return loudnessProcessor.keptPreGain; };
-  v.loudnessGain = [this] { return peakRms.result().gain; };
-  masteringProcessors.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
-  masteringProcessors.clearCompressorWorkingValues = [this] { compressor.clearBandWorkingValues(); };
-  masteringProcessors.clearLoudnessWorkingValues = [this] {
-    loudnessProcessor.balancePending = 0;
-    loudnessProcessor.gainPending = 0;
-  };
-  masteringProcessors.resetCompressorAndLoudnessFaders = [this] {
-    for (TrackBar* f : {&compressor.faders.inputLevel, &compressor.faders.inputBalance, &compressor.faders.outputLevel,
-                        &compressor.faders.outputBalance})
-      f->setPosition(0);
-    loudnessProcessor.setGain(0);
-    loudnessProcessor.setBalance(0);
-  };
 }
 
 void Session::wireOptions() {

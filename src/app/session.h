@@ -12,6 +12,7 @@
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
 #include "app/processing_indications.h"
+#include "app/processor_results.h"
 #include "app/startup_steps.h"
 #include "core/about_pages.h"
 #include "core/always_timer.h"
@@ -131,6 +132,7 @@ class Session {
   PreviewPlayer previewPlayer;
   MasteringOptions masteringOptions;
   MasterDisplay masterDisplay;
+  SessionProcessorResults processorResults;  // what the document reports of the compressor and loudness
   MasteringDocument document;
   RenderProcessors masteringProcessors;
   MasterFinishing finishing;
