@@ -58,13 +58,16 @@ Session::Session(Dialogs* dialogs, double timeScale)
       eqProcessor(model, status, inputs, layout, eqGains, transport.eqChain, *transport.eq, processing),
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
       renders(model, status, messenger, transport, eqProcessor, conversions, processing, [this] { return folder(); }),
-      options(model, status, messenger, clock, [this] { return folder(); }),
-      optionsPage(model, status, inputs, messenger, options, startup, [this] { return folder(); }),
+      keptSettings(loudnessPresets, compressorLayout, soundDevices, eqProcessor),
+      lifetime(exitProgram, restartProgram),
+      options(model, status, messenger, clock, keptSettings, lifetime, [this] { return folder(); }),
+      optionsPage(model, status, inputs, messenger, options, startup, loudnessPresets, lifetime,
+                  [this] { return folder(); }),
       huntRepeat(model),
       compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
                  grids.agcGrid(), renders.compressorStatus,
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
-      presets(model, status, messenger),
+      presets(model, status, messenger, huntRepeat, eqProcessor),
       previewPlayer(soundDevices),
       masteringOptions(model, transport.showFileName),
       masterDisplay(model, analyser.counterLabel()),
@@ -117,44 +120,10 @@ void Session::wireOptions() {
   browser.playPreview = [this](const QString& path) {
     if (!previewPlayer.play(path)) status.report("QELM Status : No sound device to play " + path + ".");
   };
-  crossovers_.fill(20000);
-  OptionsBindings& b = options.bindings;
-  b.loudnessMode = [this] { return loudnessPresets.mode(); };
-  b.compressorName = [this] { return compressorLayout.name; };
-  b.compressorBands = [this] { return compressorLayout.bands; };
-  b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
-  b.setCrossover = [this](int i, double v) {
-    if (i <= 11)
-      compressorLayout.xo[i] = v;
-    else if (i <= 21)
-      crossovers_[i] = v;
-  };
-  b.setCompressorLayout = [this](const QString& name, int bands) {
-    compressorLayout.name = name;
-    if (bands >= 1 && bands <= 8) compressorLayout.bands = bands;
-  };
-  b.device = [this] { return soundDevices.count() > 0 ? soundDevices.selected() : -1; };
-  auto equalisersOn = [this] {
-    if (!eqProcessor.isEnabled()) eqProcessor.toggleEnabled();
-  };
-  b.restoreProcessors = equalisersOn;
-  presets.enableEqualisers = equalisersOn;
-  presets.setRepeatLimit = [this](int limit) { huntRepeat.set(limit); };
-  b.restart = [this] {
-    if (restartProgram) restartProgram();
-  };
   restartProgram = [this] {
     status.report("QELM Options : Options file replaced with the defaults: " + folder().optionsFile());
   };
   exitProgram = [this] { close(); };
-  optionsPage.exitProgram = [this] {
-    if (exitProgram) exitProgram();
-  };
-  optionsPage.executable = [this] { return executable_; };
-  optionsPage.soundcardReset = [this] {
-    loudnessPresets.SelectLoudnessTarget();
-    if (loudnessPresets.rescanLoaded) loudnessPresets.rescanLoaded();
-  };
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
@@ -273,7 +242,6 @@ void Session::wireFullData() {
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
-  executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
   startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
                      executablePath);

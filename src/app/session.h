@@ -11,8 +11,10 @@
 #include "analysis/slot_commands.h"
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
+#include "app/kept_settings.h"
 #include "app/processing_indications.h"
 #include "app/processor_results.h"
+#include "app/session_lifetime.h"
 #include "app/startup_steps.h"
 #include "core/about_pages.h"
 #include "core/always_timer.h"
@@ -124,6 +126,8 @@ class Session {
   EqProcessor eqProcessor;
   LoudnessProcessor loudnessProcessor;
   Renders renders;
+  SessionKeptSettings keptSettings;  // the loudness mode, compressor layout, device, equalisers
+  SessionLifetime lifetime;          // through exitProgram and restartProgram below
   OptionsFile options;
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
@@ -155,9 +159,7 @@ class Session {
   void wireLoudness();
   void wireOptions();
   void wireMastering();
-  std::array<double, 22> crossovers_{};  // edges 12..21 the layouts do not use are kept as read
   bool closed_ = false;
-  QString executable_;
 };
 
 }  // namespace qelm

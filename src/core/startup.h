@@ -58,6 +58,8 @@ class Startup {
   void FormClose();
 
   const ProgramFolder& folder() const { return folder_; }
+  // The executable the launchers start, as given at creation.
+  const QString& executable() const { return executable_; }
   // Selects the default output device as start-up and "Reset Soundcard" do; returns its index.
   int chooseDefaultDevice();
   void showDevice();
