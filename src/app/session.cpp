@@ -20,6 +20,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       status(model, messenger, clock),
       systemInfo(model, messenger),
       alwaysTimer(model, status, systemInfo, clock),
+      previewPlayer(soundDevices),
       startupSteps({options, analyser, analyzerFile, grid, slots, layout, loudnessCurves, levels, texts,
                     compressorLayout, compressorSuggestion, compressor, transport}),
       startup(model, status, inputs, messenger, systemInfo, clock, &soundDevices, startupSteps),
@@ -31,12 +32,13 @@ Session::Session(Dialogs* dialogs, double timeScale)
       analyzerFile(model, status, messenger, slots),
       analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
       transfers(model, status, slots),
-      browser(model, status, systemInfo, analyzerFile, transfers, startup.folder()),
+      browser(model, status, systemInfo, analyzerFile, transfers, previewPlayer, startup.folder()),
       slotCommands(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser,
                    startup.folder()),
       batch(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser, slotCommands,
             startup.folder()),
-      fullData(model, status, inputs, messenger, slots, layout, startup.folder()),
+      fullDataSuggestions(eqSuggestion, compressorSuggestion, compressorLayout, compressorBands),
+      fullData(model, status, inputs, messenger, slots, layout, fullDataSuggestions, startup.folder()),
       envelopes(model, inputs),
       levels(model, status, inputs, slots),
       eqSuggestion(model, status, inputs, slots, layout, envelopes, levels),
@@ -68,7 +70,6 @@ Session::Session(Dialogs* dialogs, double timeScale)
                  grids.agcGrid(), renders.compressorStatus,
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
       presets(model, status, messenger, huntRepeat, eqProcessor),
-      previewPlayer(soundDevices),
       masteringOptions(model, transport.showFileName),
       masterDisplay(model, analyser.counterLabel()),
       processorResults(compressor, huntRepeat, loudnessProcessor, peakRms),
@@ -117,9 +118,6 @@ void Session::wireMastering() {
 }
 
 void Session::wireOptions() {
-  browser.playPreview = [this](const QString& path) {
-    if (!previewPlayer.play(path)) status.report("QELM Status : No sound device to play " + path + ".");
-  };
   restartProgram = [this] {
     status.report("QELM Options : Options file replaced with the defaults: " + folder().optionsFile());
   };
@@ -165,7 +163,6 @@ void Session::wireProcessors() {
   compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
   wireLoudness();
   status.addActivity("render", [this] { return renders.active(); });
-  wireFullData();
 }
 
 void Session::wireLoudness() {
@@ -183,61 +180,6 @@ void Session::wireLoudness() {
   l.meters.eqChartRefresh = [this] { eqProcessor.refreshRealtimeChart(); };
   renders.prepareLoudness = [this](RenderKind kind, const QString& input) {
     loudnessProcessor.prepareRender(kind == RenderKind::LoudnessBalance, input);
-  };
-}
-
-void Session::wireFullData() {
-  auto copyCurve = [](const Curve& from, Spectrum& to) {
-    to.frequency = from.frequency;
-    to.left = from.left;
-    to.right = from.right;
-  };
-  auto copySpectrum = [](const Spectrum& from, Curve& to) {
-    to.frequency = from.frequency;
-    to.left = from.left;
-    to.right = from.right;
-  };
-  fullData.captureLater = [this, copyCurve](FullData& d) {
-    copyCurve(eqSuggestion.parametric, d.spectra[4]);
-    copyCurve(eqSuggestion.check, d.spectra[5]);
-    copyCurve(compressorSuggestion.compression, d.spectra[6]);
-    for (int k = 1; k <= d.bandCount; ++k) {
-      d.eqLeft[k] = eqSuggestion.gains.left[k];
-      d.eqRight[k] = eqSuggestion.gains.right[k];
-    }
-    d.compressorBands = std::clamp(compressorLayout.bands, 0, kFullDataMaxCompressorBands);
-    for (int m = 1; m <= d.compressorBands; ++m) {
-      const auto& b = compressorBands.bands[std::size_t(m)];
-      d.compressor[m] = {b[0].keptThreshold, b[1].keptThreshold, b[0].threshold, b[1].threshold, b[0].attack,
-                         b[1].attack,        b[0].release,       b[1].release,   b[0].ratio,     b[1].ratio};
-    }
-  };
-  fullData.applyLater = [this, copySpectrum](const FullData& d) {
-    copySpectrum(d.spectra[4], eqSuggestion.parametric);
-    copySpectrum(d.spectra[5], eqSuggestion.check);
-    copySpectrum(d.spectra[6], compressorSuggestion.compression);
-    for (int k = 1; k <= d.bandCount; ++k) {
-      eqSuggestion.gains.left[k] = float(d.eqLeft[k]);
-      eqSuggestion.gains.right[k] = float(d.eqRight[k]);
-    }
-    if (d.compressorBands >= 1) compressorLayout.bands = d.compressorBands;
-    for (int m = 1; m <= d.compressorBands; ++m) {
-      auto& b = compressorBands.bands[std::size_t(m)];
-      const auto& v = d.compressor[m];
-      b[0].keptThreshold = float(v[0]);
-      b[1].keptThreshold = float(v[1]);
-      b[0].threshold = float(v[2]);
-      b[1].threshold = float(v[3]);
-      b[0].attack = float(v[4]);
-      b[1].attack = float(v[5]);
-      b[0].release = float(v[6]);
-      b[1].release = float(v[7]);
-      b[0].ratio = float(v[8]);
-      b[1].ratio = float(v[9]);
-    }
-  };
-  fullData.compressorSetup = [this] {
-    if (compressorLayout.filtersChanged) compressorLayout.filtersChanged();
   };
 }
 

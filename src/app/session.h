@@ -11,6 +11,7 @@
 #include "analysis/slot_commands.h"
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
+#include "app/full_data_suggestions.h"
 #include "app/kept_settings.h"
 #include "app/processing_indications.h"
 #include "app/processor_results.h"
@@ -89,6 +90,7 @@ class Session {
   SystemInfo systemInfo;
   AlwaysTimer alwaysTimer;
   SoundDevices soundDevices;
+  PreviewPlayer previewPlayer;       // the file browser's previews
   SessionStartupSteps startupSteps;  // options, suggestion tables, compressor and slots, built below
   Startup startup;
   AboutPages about;
@@ -105,6 +107,7 @@ class Session {
   FileBrowser browser;
   SlotCommands slotCommands;
   BatchAnalysis batch;
+  SessionFullDataSuggestions fullDataSuggestions;  // curves, EQ gains and compressor bands, built below
   FullDataFile fullData;
   SuggestionEnvelopes envelopes;
   LevelStatistics levels;
@@ -133,7 +136,6 @@ class Session {
   HuntRepeatLimit huntRepeat;
   Compressor compressor;
   MasteringPresets presets;
-  PreviewPlayer previewPlayer;
   MasteringOptions masteringOptions;
   MasterDisplay masterDisplay;
   SessionProcessorResults processorResults;  // what the document reports of the compressor and loudness
@@ -154,7 +156,6 @@ class Session {
 
  private:
   void wire();
-  void wireFullData();
   void wireProcessors();
   void wireLoudness();
   void wireOptions();
