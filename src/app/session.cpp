@@ -61,7 +61,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
       renders(model, status, messenger, transport, eqProcessor, conversions, processing, [this] { return folder(); }),
       keptSettings(loudnessPresets, compressorLayout, soundDevices, eqProcessor),
-      lifetime(exitProgram, restartProgram),
+      lifetime([this] { close(); },
+               [this] {
+                 status.report("QELM Options : Options file replaced with the defaults: " + folder().optionsFile());
+               }),
       options(model, status, messenger, clock, keptSettings, lifetime, [this] { return folder(); }),
       optionsPage(model, status, inputs, messenger, options, startup, loudnessPresets, lifetime,
                   [this] { return folder(); }),
@@ -118,10 +121,6 @@ void Session::wireMastering() {
 }
 
 void Session::wireOptions() {
-  restartProgram = [this] {
-    status.report("QELM Options : Options file replaced with the defaults: " + folder().optionsFile());
-  };
-  exitProgram = [this] { close(); };
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });

@@ -130,7 +130,7 @@ class Session {
   LoudnessProcessor loudnessProcessor;
   Renders renders;
   SessionKeptSettings keptSettings;  // the loudness mode, compressor layout, device, equalisers
-  SessionLifetime lifetime;          // through exitProgram and restartProgram below
+  SessionLifetime lifetime;          // the window replaces what ends or restarts the program
   OptionsFile options;
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
@@ -147,10 +147,6 @@ class Session {
   BatchList batchList;
   FiriumExport firium;
   PrintedReports reports;
-
-  // What ends or restarts the program; the window replaces them, a headless run reports instead.
-  std::function<void()> exitProgram;
-  std::function<void()> restartProgram;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 

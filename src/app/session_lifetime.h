@@ -1,6 +1,6 @@
 #pragma once
-// Ending or restarting the program through the session's own actions, which the window replaces
-// with closing itself and starting a new process.
+// Ending or restarting the program. The session's own answers close the session and only report a
+// restart; the window replaces them with closing itself and starting a new process.
 
 #include <functional>
 
@@ -10,19 +10,18 @@ namespace qelm {
 
 class SessionLifetime final : public ProgramLifetime {
  public:
-  SessionLifetime(const std::function<void()>& exit, const std::function<void()>& restart)
-      : exit_(exit), restart_(restart) {}
+  SessionLifetime(std::function<void()> exit, std::function<void()> restart)
+      : onExit(std::move(exit)), onRestart(std::move(restart)) {}
 
   void exit() override {
-    if (exit_) exit_();
+    if (onExit) onExit();
   }
   void restart() override {
-    if (restart_) restart_();
+    if (onRestart) onRestart();
   }
 
- private:
-  const std::function<void()>& exit_;
-  const std::function<void()>& restart_;
+  std::function<void()> onExit;
+  std::function<void()> onRestart;
 };
 
 }  // namespace qelm
