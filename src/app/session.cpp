@@ -56,10 +56,12 @@ Session::Session(Dialogs* dialogs, double timeScale)
       loudnessPresets(model),
       peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
       slotCharts(model, status, inputs, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
-      transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
+      transport(model, status, processing, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
+      stageDisplay(masterDisplay),
       eqProcessor(model, status, inputs, layout, eqGains, transport.eqChain, *transport.eq, processing),
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
-      renders(model, status, messenger, transport, eqProcessor, conversions, processing, [this] { return folder(); }),
+      renders(model, status, messenger, transport, eqProcessor, conversions, processing, stageDisplay,
+              [this] { return folder(); }),
       keptSettings(loudnessPresets, compressorLayout, soundDevices, eqProcessor),
       lifetime([this] { close(); },
                [this] {
@@ -70,8 +72,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
                   [this] { return folder(); }),
       huntRepeat(model),
       compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
-                 grids.agcGrid(), renders.compressorStatus,
+                 grids.agcGrid(), status.compressorStatusLabel(),
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
+      statusLabels(processing, status.compressorStatusLabel(), status.loudnessStatusLabel(), compressor),
       presets(model, status, messenger, huntRepeat, eqProcessor),
       masteringOptions(model, transport.showFileName),
       masterDisplay(model, analyser.counterLabel()),
@@ -157,7 +160,6 @@ void Session::wireProcessors() {
   renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
   renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
   renders.startAgcFromAnalysis = [this] { compressor.startAgcFromAnalysis(); };
-  renders.compressorModeText = [this] { return CompressorAgcView::modeText(compressor.mode()); };
   compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
   compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
   wireLoudness();

@@ -35,6 +35,7 @@
 #include "dsp/file_conversions.h"
 #include "dsp/loudness_processor.h"
 #include "dsp/processor_options.h"
+#include "dsp/processor_status_labels.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "export/firium_preset.h"
@@ -126,6 +127,7 @@ class Session {
   SlotCharts slotCharts;
   FileConversions conversions;
   Transport transport;
+  MasterStageDisplay stageDisplay;  // the renders' stage texts on the master display, built below
   EqProcessor eqProcessor;
   LoudnessProcessor loudnessProcessor;
   Renders renders;
@@ -135,6 +137,7 @@ class Session {
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
   Compressor compressor;
+  ProcessorStatusLabels statusLabels;  // the compressor's and loudness processor's labels follow `processing`
   MasteringPresets presets;
   MasteringOptions masteringOptions;
   MasterDisplay masterDisplay;

@@ -65,7 +65,7 @@ void SessionStartupSteps::deviceChosen(int device) {
   if (p_.slots.sourceLoaded() && p_.slots.referenceLoaded()) p_.levels.computeLevelOffset();
   p_.texts.WriteSuggestionTexts();
   ChainTransport& l = *p_.transport.loudness;
-  if (l.loaded && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
+  if (l.loaded() && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
 }
 
 }  // namespace qelm

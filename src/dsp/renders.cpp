@@ -57,36 +57,24 @@ const KindInfo& info(RenderKind k) {
   return table[int(k)];
 }
 
-// The sequencer's stage labels, declared by the sequencer; absent until it exists.
-struct StageLabels {
-  const char *status, *name;
-};
-const StageLabels kStageLabels[] = {
-    {"mastereqofflinestatusx", "mastereqofflinenamex"},
-    {"mastereqrecordstatusx", "mastereqrecordnamex"},
-    {"mastercompressorofflinestatusx", "mastercompressorofflinenamex"},
-    {"mastercompressorrecordstatusx", "mastercompressorrecordnamex"},
-    {"masterloudnessbalancestatusx", "masterloudnessbalancenamex"},
-    {"masterloudnessgainstatusx", "masterloudnessgainnamex"},
-};
-
 QString dropLastFour(const QString& path) { return path.left(std::max(0, int(path.size()) - 4)); }
 QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix().toLower(); }
 }  // namespace
 
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-                 FileConversions& conversions, ProcessingState& processing, std::function<ProgramFolder()> folder)
-    : state(processing.renders),
+                 FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
+                 std::function<ProgramFolder()> folder)
+    : processing(processing),
+      state(processing.renders),
       files(processing.files),
       stages(processing.stages),
-      compressorStatus(model.require<Label>(names::kLedlabelDSPcompressorstatus)),
-      loudnessStatus(model.require<Label>(names::kLedlabelDSPloudnessstatus)),
       model_(model),
       status_(status),
       messenger_(messenger),
       transport_(transport),
       eq_(eq),
       conversions_(conversions),
+      stageDisplay_(stageDisplay),
       folder_(std::move(folder)),
       eqMp3_(model.checkBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", pages::kEqOptions, kFinishing})),
       eq16_(model.checkBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", pages::kEqOptions, kFinishing})),
@@ -268,12 +256,12 @@ ChainTransport& Renders::transportOf(Processor p) {
   }
 }
 
-bool Renders::anyRun() const { return state[0].running() || state[1].running() || state[2].running(); }
+bool Renders::anyRun() const { return processing.anyRunning(); }
 
 void Renders::clearFlags() {
-  for (ProcessorRenderState& s : state) {
-    s.pass = RenderPass::None;
-    s.loadedByCommand = false;
+  for (Processor p : {Processor::Eq, Processor::Compressor, Processor::Loudness}) {
+    processing.setPass(p, RenderPass::None);
+    processing.of(p).loadedByCommand = false;
   }
 }
 
@@ -370,10 +358,9 @@ bool Renders::start(RenderKind kind) {
   if (showFileName_.isChecked())
     model_.mainTab().setWindowTitle("QELM Sonvarra - " + (huntingKind ? files.renderSource : files.renderOutput));
   // 11. The pass and the mastering stage.
-  s.pass = passOf(kind);
+  processing.setPass(p, passOf(kind));
   moveStage(kind, true);
-  if (mastering())
-    if (auto* l = model_.findAs<Label>(names::kProcessmaster)) l->setText(k.masterText);
+  if (mastering()) stageDisplay_.showProcess(k.masterText);
   // 12.
   for (int i = 3; i < k.startTexts.size(); ++i) status_.report(k.startTexts[i]);
   AudioSource* source = kind == RenderKind::CompressorRecording ? static_cast<AudioSource*>(&t.chain().ring)
@@ -381,28 +368,10 @@ bool Renders::start(RenderKind kind) {
   if (kind == RenderKind::CompressorRecording) transport_.output.connect(&t.chain().ring);
   transport_.output.toRecorder(source);
   transport_.setRendering(&t);
-  switch (kind) {
-    case RenderKind::EqHunting:
-      eq_.setMode(EqMode::Hunting);
-      break;
-    case RenderKind::EqRecording:
-      eq_.setMode(EqMode::Recording);
-      break;
-    case RenderKind::LoudnessBalance:
-      loudnessStatus.setText("Balancing.");
-      break;
-    case RenderKind::LoudnessGain:
-      loudnessStatus.setText("Loudness. ");
-      break;
-    case RenderKind::CompressorHunting:
-    case RenderKind::CompressorRecording:
-      if (compressorModeText) compressorStatus.setText(compressorModeText());
-      break;
-  }
   if (!transport_.output.recorder.start()) {
     messenger_.message(QString("%1 cannot be written: %2").arg(files.renderOutput, transport_.output.recorder.error()));
-    s.pass = RenderPass::None;
-    t.renderActive = false;
+    processing.setPass(p, RenderPass::None);
+    t.renderEnded();
     status_.EndProcessing();
     return false;
   }
@@ -412,7 +381,6 @@ bool Renders::start(RenderKind kind) {
 
 void Renders::moveStage(RenderKind kind, bool atStart) {
   if (!mastering()) return;
-  const int labels = int(kind);
   bool moved = false;
   const char* text = "";
   switch (kind) {
@@ -447,16 +415,14 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
       break;
   }
   if (!moved) return;
-  auto setLabel = [this](const char* name, const QString& text) {
-    if (auto* l = model_.findAs<Label>(name)) l->setText(text);
-  };
   const bool recording =
       kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording || kind == RenderKind::LoudnessGain;
+  const auto firstPass = RenderKind(int(kind) - 1);  // the hunting or balance before a recording
   if (*text) {
-    setLabel(kStageLabels[labels].status, text);
+    stageDisplay_.showStageStatus(kind, text);
     // Starting the recording confirms the hunting; its return readies both.
-    if (recording && atStart && kind == RenderKind::EqRecording) setLabel(kStageLabels[labels - 1].status, "Ok");
-    if (recording && !atStart) setLabel(kStageLabels[labels - 1].status, "Ready");
+    if (recording && atStart && kind == RenderKind::EqRecording) stageDisplay_.showStageStatus(firstPass, "Ok");
+    if (recording && !atStart) stageDisplay_.showStageStatus(firstPass, "Ready");
   }
   if (atStart) {
     const Processor p = processorOf(kind);
@@ -465,7 +431,7 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
                            : kind == RenderKind::LoudnessBalance
                                ? bMp3_.isChecked() || b16_.isChecked() || b32_.isChecked()
                                : gMp3_.isChecked() || g16_.isChecked() || g32_.isChecked();
-    setLabel(kStageLabels[labels].name, finishing ? QFileInfo(files.renderOutput).fileName() : QString("Busy"));
+    stageDisplay_.showStageName(kind, finishing ? QFileInfo(files.renderOutput).fileName() : QString("Busy"));
   }
 }
 
@@ -512,21 +478,19 @@ void Renders::RecorderStopped() {
   // 1.
   status_.SetBusy();
   transport_.setRendering(nullptr);
-  transport_.stopAllChains();
-  compressorStatus.setText(Status::compressorIdleText());
-  loudnessStatus.setText(Status::loudnessIdleText());
+  transport_.stopAllChains();  // the status labels go back to idle with the chains
   // 2. to 7.
-  if (eqState().pass == RenderPass::Hunting)
+  if (processing.pass(Processor::Eq) == RenderPass::Hunting)
     returnEqHunting();
-  else if (eqState().pass == RenderPass::Recording)
+  else if (processing.pass(Processor::Eq) == RenderPass::Recording)
     returnEqRecording();
-  else if (compressorState().pass == RenderPass::Hunting)
+  else if (processing.pass(Processor::Compressor) == RenderPass::Hunting)
     returnCompressorHunting();
-  else if (compressorState().pass == RenderPass::Recording)
+  else if (processing.pass(Processor::Compressor) == RenderPass::Recording)
     returnCompressorRecording();
-  else if (loudnessState().pass == RenderPass::Balance)
+  else if (processing.pass(Processor::Loudness) == RenderPass::Balance)
     returnLoudness(true);
-  else if (loudnessState().pass == RenderPass::Gain)
+  else if (processing.pass(Processor::Loudness) == RenderPass::Gain)
     returnLoudness(false);
   // 8.
   continueAutomatically();
@@ -542,8 +506,7 @@ void Renders::clearPlayer(ChainTransport& t) {
 
 void Renders::returnEqHunting() {
   ProcessorRenderState& s = eqState();
-  s.pass = RenderPass::None;
-  eq_.setMode(EqMode::Idle);
+  processing.setPass(Processor::Eq, RenderPass::None);
   status_.report("DSP-EQ : Hunting Return - ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -555,14 +518,12 @@ void Renders::returnEqHunting() {
   moveStage(RenderKind::EqHunting, false);
   status_.report("DSP-EQ : Hunting Return.");
   status_.report("DSP-EQ : Hunting Return Finished.");
-  for (ProgressBar* p : transport_.eq->masterProgressBars()) p->setPosition(0);
-  if (auto* p = transport_.eq->progressBar()) p->setPosition(0);
+  status_.showProgress(0);
 }
 
 void Renders::returnEqRecording() {
   ProcessorRenderState& s = eqState();
-  s.pass = RenderPass::None;
-  eq_.setMode(EqMode::Idle);
+  processing.setPass(Processor::Eq, RenderPass::None);
   status_.report("DSP-EQ : Process Return ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -579,7 +540,7 @@ void Renders::returnEqRecording() {
 
 void Renders::returnCompressorHunting() {
   ProcessorRenderState& s = compressorState();
-  s.pass = RenderPass::None;
+  processing.setPass(Processor::Compressor, RenderPass::None);
   status_.report("DSP-Compressor : Hunting Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -595,7 +556,7 @@ void Renders::returnCompressorHunting() {
 
 void Renders::returnCompressorRecording() {
   ProcessorRenderState& s = compressorState();
-  s.pass = RenderPass::None;
+  processing.setPass(Processor::Compressor, RenderPass::None);
   status_.report("DSP-Compressor : Record Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -612,10 +573,9 @@ void Renders::returnCompressorRecording() {
 
 void Renders::returnLoudness(bool balance) {
   ProcessorRenderState& s = loudnessState();
-  s.pass = RenderPass::None;
+  processing.setPass(Processor::Loudness, RenderPass::None);
   const QString name = balance ? "Balance" : "Gain";
   status_.report("DSP-Loudness : " + name + " Return ** Transfering Data **");
-  loudnessStatus.setText(Status::loudnessIdleText());
   releaseWriter();
   transport_.loudnessChain.unload();
   clearPlayer(*transport_.loudness);
@@ -645,36 +605,36 @@ void Renders::returnLoudness(bool balance) {
 void Renders::continueAutomatically() {
   if (userStopped_) return;
   ProcessorRenderState& e = eqState();
-  if (e.sequence == AutoSequence::FirstPass && !e.running()) {
+  if (e.sequence == AutoSequence::FirstPass && !processing.running(Processor::Eq)) {
     releaseWriter();
     e.sequence = AutoSequence::SecondPassStarting;
-    if (auto* l = model_.findAs<Label>(names::kMastereqofflinestatusx)) l->setText("Ok");
+    stageDisplay_.showStageStatus(RenderKind::EqHunting, "Ok");
     if (!start(RenderKind::EqRecording)) e.sequence = AutoSequence::Off;
-  } else if (e.sequence == AutoSequence::SecondPass && !e.running()) {
+  } else if (e.sequence == AutoSequence::SecondPass && !processing.running(Processor::Eq)) {
     releaseWriter();
-    for (ProgressBar* p : transport_.eq->masterProgressBars()) p->setPosition(0);
+    status_.showMasteringProgress(0);
     e.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& c = compressorState();
-  if (c.sequence == AutoSequence::FirstPass && !c.running()) {
+  if (c.sequence == AutoSequence::FirstPass && !processing.running(Processor::Compressor)) {
     releaseWriter();
     c.sequence = AutoSequence::SecondPassStarting;
     if (compressorHuntingOff) compressorHuntingOff();
     transport_.compressor->stop();
-    if (auto* l = model_.findAs<Label>(names::kMastercompressorofflinestatusx)) l->setText("Ok");
+    stageDisplay_.showStageStatus(RenderKind::CompressorHunting, "Ok");
     if (!start(RenderKind::CompressorRecording)) c.sequence = AutoSequence::Off;
-  } else if (c.sequence == AutoSequence::SecondPass && !c.running() && !mastering()) {
+  } else if (c.sequence == AutoSequence::SecondPass && !processing.running(Processor::Compressor) && !mastering()) {
     releaseWriter();
     transport_.compressor->stop();
     c.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& l = loudnessState();
-  if (l.sequence == AutoSequence::FirstPass && !l.running()) {
+  if (l.sequence == AutoSequence::FirstPass && !processing.running(Processor::Loudness)) {
     releaseWriter();
     l.sequence = AutoSequence::SecondPassStarting;
-    if (auto* label = model_.findAs<Label>(names::kMasterloudnessbalancestatusx)) label->setText("Ok");
+    stageDisplay_.showStageStatus(RenderKind::LoudnessBalance, "Ok");
     if (!start(RenderKind::LoudnessGain)) l.sequence = AutoSequence::Off;
-  } else if (l.sequence == AutoSequence::SecondPass && !l.running() && !mastering()) {
+  } else if (l.sequence == AutoSequence::SecondPass && !processing.running(Processor::Loudness) && !mastering()) {
     releaseWriter();
     transport_.loudness->stop();
     l.sequence = AutoSequence::Off;
@@ -694,6 +654,16 @@ void Renders::autoCompressor() {
 void Renders::autoLoudness() {
   loudnessState().sequence = AutoSequence::FirstPass;
   if (!start(RenderKind::LoudnessBalance)) loudnessState().sequence = AutoSequence::Off;
+}
+
+RenderStageDisplay& RenderStageDisplay::none() {
+  struct None final : RenderStageDisplay {
+    void showStageStatus(RenderKind, const QString&) override {}
+    void showStageName(RenderKind, const QString&) override {}
+    void showProcess(const QString&) override {}
+  };
+  static None none;
+  return none;
 }
 
 }  // namespace qelm

@@ -14,15 +14,16 @@
 #include "core/status.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
+#include "dsp/render_stage_display.h"
 #include "dsp/transport.h"
 
 namespace qelm {
 
-enum class RenderKind { EqHunting, EqRecording, CompressorHunting, CompressorRecording, LoudnessBalance, LoudnessGain };
 class Renders {
  public:
   Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-          FileConversions& conversions, ProcessingState& processing, std::function<ProgramFolder()> folder);
+          FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
+          std::function<ProgramFolder()> folder);
 
   // Output name: the render source without its last four characters, then the suffix.
   static QString outputName(const QString& source, RenderKind kind);
@@ -45,7 +46,8 @@ class Renders {
   // makes no finishing outputs.
   void endAutomaticSequences();
 
-  // The processors' passes and sequences, kept in the processing state.
+  // The processors' passes, sequences and files, kept in the processing state.
+  ProcessingState& processing;
   std::array<ProcessorRenderState, 3>& state;
   ProcessorRenderState& eqState() { return state[0]; }
   ProcessorRenderState& compressorState() { return state[1]; }
@@ -66,11 +68,7 @@ class Renders {
   std::function<void(RenderKind, const QString& input)> prepareLoudness;
   std::function<void()> compressorHuntingOff;
   std::function<void()> startAgcFromAnalysis;
-  std::function<QString()> compressorModeText;  // the compressor status label during its renders
-  std::function<void()> afterReturn;            // the sequencer learns a render has returned
-
-  Label& compressorStatus;
-  Label& loudnessStatus;
+  std::function<void()> afterReturn;  // the sequencer learns a render has returned
 
  private:
   struct Finishing {
@@ -102,6 +100,7 @@ class Renders {
   Transport& transport_;
   EqProcessor& eq_;
   FileConversions& conversions_;
+  RenderStageDisplay& stageDisplay_;
   std::function<ProgramFolder()> folder_;
   CheckBox &eqMp3_, &eq16_, &eq32_, &eqNormAfter_, &eqNormBefore_;
   CheckBox &cMp3_, &c16_, &c32_, &cNormAfter_, &cNormBefore_;
