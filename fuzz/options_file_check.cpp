@@ -15,11 +15,36 @@ namespace qelm::fuzz {
 
 namespace {
 
+// What the options keep outside controls, held by the rig: crossovers, a band count, one device;
+// the loudness mode written is the one read.
+struct RigSettings final : KeptSettings {
+  QString loudnessMode() const override { return options ? options->loudnessMode : QString(); }
+  QString compressorName() const override { return {}; }
+  int compressorBands() const override { return bands; }
+  void setCompressorLayout(const QString&, int n) override { bands = n; }
+  double crossover(int edge) const override { return crossovers[std::size_t(edge)]; }
+  void setCrossover(int edge, double v) override { crossovers[std::size_t(edge)] = v; }
+  int device() const override { return -1; }
+  void restoreDefaults() override {}
+  std::array<double, 22> crossovers{};
+  int bands = 8;
+  const OptionsFile* options = nullptr;
+};
+
+// A damaged file restarts nothing here.
+struct NoRestart final : ProgramLifetime {
+  void exit() override {}
+  void restart() override {}
+};
+
 // A model holding a control of the right kind for every stored line.
 struct OptionsRig {
-  OptionsRig() : status(model, messenger, clock), options(model, status, messenger, clock, [this] { return folder; }) {
+  OptionsRig()
+      : status(model, messenger, clock),
+        options(model, status, messenger, clock, kept, program, [this] { return folder; }) {
     folder.root = home.path() + "/";
     folder.found = true;
+    kept.options = &options;
     for (const OptionLine& o : optionLines()) {
       const QString name = o.name;
       if (name.startsWith('#') || model.find(name)) continue;
@@ -32,11 +57,6 @@ struct OptionsRig {
       else
         model.edit(decl, value);
     }
-    options.bindings.crossover = [this](int i) { return crossovers[std::size_t(i)]; };
-    options.bindings.setCrossover = [this](int i, double v) { crossovers[std::size_t(i)] = v; };
-    options.bindings.compressorBands = [this] { return bands; };
-    options.bindings.setCompressorLayout = [this](const QString&, int n) { bands = n; };
-    options.bindings.device = [] { return -1; };
   }
   QTemporaryDir home;
   ProgramFolder folder;
@@ -45,9 +65,9 @@ struct OptionsRig {
   Messenger messenger{&dialogs};
   Clock clock{0};
   Status status;
+  RigSettings kept;
+  NoRestart program;
   OptionsFile options;
-  std::array<double, 22> crossovers{};
-  int bands = 8;
 };
 
 OptionsRig& rig() {

@@ -38,11 +38,12 @@ bool matchesAny(const QString& name, const QStringList& patterns) {
 }  // namespace
 
 FileBrowser::FileBrowser(ControlModel& model, Status& status, SystemInfo& systemInfo, AnalyzerFile& analyzerFile,
-                         SlotTransfers& transfers, const ProgramFolder& folder)
+                         SlotTransfers& transfers, PreviewPlayer& player, const ProgramFolder& folder)
     : status_(status),
       systemInfo_(systemInfo),
       analyzerFile_(analyzerFile),
       transfers_(transfers),
+      player_(player),
       folder_(folder),
       drive_(model.comboBox({"DriveComboBox1", "Drive", kPage, kGroup}, driveItems(), 0)),
       directory_(model.edit({"DirectoryListBox1", "Folder", kPage, kGroup})),
@@ -182,7 +183,8 @@ void FileBrowser::preview() {
     if (analyzerFile_.ReadAnalyzerFile(path, reference ? "Reference" : "Source") != AnalyzerFile::ReadResult::Refused)
       (reference ? transfers_.referencePreview : transfers_.sourcePreview).fromRecord(analyzerFile_.buffer());
   }
-  if (playSound_.isChecked() && playPreview) playPreview(path);
+  if (playSound_.isChecked() && !player_.play(path))
+    status_.report("QELM Status : No sound device to play " + path + ".");
 }
 
 }  // namespace qelm

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 #include "analysis/analyzer_file.h"
 #include "analysis/slot_transfers.h"
@@ -12,6 +11,7 @@
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "core/system_info.h"
+#include "dsp/engine/preview_player.h"
 
 namespace qelm {
 
@@ -21,7 +21,7 @@ class FileBrowser {
   static QString analyzerMask() { return "*.qlz;"; }
 
   FileBrowser(ControlModel& model, Status& status, SystemInfo& systemInfo, AnalyzerFile& analyzerFile,
-              SlotTransfers& transfers, const ProgramFolder& folder);
+              SlotTransfers& transfers, PreviewPlayer& player, const ProgramFolder& folder);
 
   // Shows `path` and lists its files under the current mask.
   void setFolder(const QString& path);
@@ -46,8 +46,6 @@ class FileBrowser {
   // Shows the first selected analyzer file in the preview of the tab shown (Sources or Reference Database).
   void preview();
 
-  std::function<void(const QString& path)> playPreview;  // the system sound player
-
  private:
   void showList();
   void readSelectionFromGrid();
@@ -55,6 +53,7 @@ class FileBrowser {
   SystemInfo& systemInfo_;
   AnalyzerFile& analyzerFile_;
   SlotTransfers& transfers_;
+  PreviewPlayer& player_;  // plays the selected file when `playSound_` is ticked
   const ProgramFolder& folder_;
   QString mask_ = audioMask();
   QStringList files_;

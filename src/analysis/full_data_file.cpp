@@ -31,8 +31,15 @@ void copySignals(const Signals& from, Signals& to) {
 }  // namespace
 
 FullDataFile::FullDataFile(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
-                           Slots& slots, BandLayout& layout, const ProgramFolder& folder)
-    : status_(status), inputs_(inputs), messenger_(messenger), slots_(slots), layout_(layout), folder_(folder) {
+                           Slots& slots, BandLayout& layout, FullDataSuggestions& suggestions,
+                           const ProgramFolder& folder)
+    : status_(status),
+      inputs_(inputs),
+      messenger_(messenger),
+      slots_(slots),
+      layout_(layout),
+      suggestions_(suggestions),
+      folder_(folder) {
   model.command({"", "Save Full Data (Source and Reference Loaded)", pages::kSlots, "Full Data"},
                 status_.reporting("QELM Status : Full Data Save.", [this] { SaveFullData(); }));
   model.menuCommand("Files", "Save Full Data",
@@ -71,7 +78,7 @@ FullData FullDataFile::capture() const {
     d.bandTable[k] = layout_.table[k];
     d.bandLabels[k] = layout_.labels[k];
   }
-  if (captureLater) captureLater(d);
+  suggestions_.capture(d);
   return d;
 }
 
@@ -194,9 +201,7 @@ void FullDataFile::apply(const FullData& d, const QString& path) {
                        .arg(QFileInfo(path).fileName())
                        .arg(d.bandCount));
   }
-  if (applyLater) applyLater(d);
-  if (refreshLimiterLabels) refreshLimiterLabels();
-  if (compressorSetup) compressorSetup();
+  suggestions_.apply(d);
 }
 
 }  // namespace qelm

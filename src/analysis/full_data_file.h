@@ -3,7 +3,6 @@
 // EQ values and the compressor band settings in one file.
 
 #include <QString>
-#include <functional>
 
 #include "analysis/band_layout.h"
 #include "analysis/full_data_format.h"
@@ -16,10 +15,23 @@
 
 namespace qelm {
 
+// What a full data file holds of the modules built above the analysis: the suggestion engine's
+// curves (spectra 4..6) and per-band EQ values, the compressor's band count and band settings. The
+// composition root answers from those modules; asked only when a file is saved or loaded.
+class FullDataSuggestions {
+ public:
+  virtual void capture(FullData& d) const = 0;
+  // Sets them from a file that was read; the compressor then follows its layout.
+  virtual void apply(const FullData& d) = 0;
+
+ protected:
+  ~FullDataSuggestions() = default;
+};
+
 class FullDataFile {
  public:
   FullDataFile(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, Slots& slots,
-               BandLayout& layout, const ProgramFolder& folder);
+               BandLayout& layout, FullDataSuggestions& suggestions, const ProgramFolder& folder);
 
   // A supplied path (the mastering sequencer's) skips the dialog. True when the file was written / read.
   bool SaveFullData(const QString& supplied = QString());
@@ -30,13 +42,6 @@ class FullDataFile {
 
   std::array<std::array<QString, 10>, 6> names;  // kept only for this file
 
-  // Later modules: the suggestion engine's curves (spectra 4..6), the per-band EQ values, the
-  // compressor band count and settings.
-  std::function<void(FullData&)> captureLater;
-  std::function<void(const FullData&)> applyLater;
-  std::function<void()> refreshLimiterLabels;
-  std::function<void()> compressorSetup;
-
  private:
   void apply(const FullData& d, const QString& path);
   QString dialogFolder() const;
@@ -45,6 +50,7 @@ class FullDataFile {
   Messenger& messenger_;
   Slots& slots_;
   BandLayout& layout_;
+  FullDataSuggestions& suggestions_;
   const ProgramFolder& folder_;
   QString lastFolder_;
 };

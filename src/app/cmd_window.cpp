@@ -29,9 +29,9 @@ int runWindow(CommandLine& cl) {
     session.close();
     if (working) std::_Exit(0);
   };
-  session.exitProgram = [&window] { window.close(); };
+  session.lifetime.onExit = [&window] { window.close(); };
   // After a damaged options file the program starts again as a new process with the same arguments.
-  session.restartProgram = [&window] {
+  session.lifetime.onRestart = [&window] {
     QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
     window.close();
   };

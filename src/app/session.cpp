@@ -8,9 +8,7 @@
 #include "analysis/analysis_options.h"
 #include "core/control_names.h"
 #include "core/numbers.h"
-#include "core/short_date.h"
 #include "dsp/processor_options.h"
-#include "suggest/iso226.h"
 #include "suggest/suggestion_wiring.h"
 #include "tools/optional_controls.h"
 
@@ -22,7 +20,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
       status(model, messenger, clock),
       systemInfo(model, messenger),
       alwaysTimer(model, status, systemInfo, clock),
-      startup(model, status, inputs, messenger, systemInfo, clock, &soundDevices),
+      previewPlayer(soundDevices),
+      startupSteps({options, analyser, analyzerFile, grid, slots, layout, loudnessCurves, levels, texts,
+                    compressorLayout, compressorSuggestion, compressor, transport}),
+      startup(model, status, inputs, messenger, systemInfo, clock, &soundDevices, startupSteps),
       about(model),
       layout(model, status, inputs, grid, eqGains),
       slots(model, processing),
@@ -31,12 +32,13 @@ Session::Session(Dialogs* dialogs, double timeScale)
       analyzerFile(model, status, messenger, slots),
       analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
       transfers(model, status, slots),
-      browser(model, status, systemInfo, analyzerFile, transfers, startup.folder()),
+      browser(model, status, systemInfo, analyzerFile, transfers, previewPlayer, startup.folder()),
       slotCommands(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser,
                    startup.folder()),
       batch(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser, slotCommands,
             startup.folder()),
-      fullData(model, status, inputs, messenger, slots, layout, startup.folder()),
+      fullDataSuggestions(eqSuggestion, compressorSuggestion, compressorLayout, compressorBands),
+      fullData(model, status, inputs, messenger, slots, layout, fullDataSuggestions, startup.folder()),
       envelopes(model, inputs),
       levels(model, status, inputs, slots),
       eqSuggestion(model, status, inputs, slots, layout, envelopes, levels),
@@ -60,19 +62,26 @@ Session::Session(Dialogs* dialogs, double timeScale)
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
       renders(model, status, messenger, transport, eqProcessor, conversions, processing, stageDisplay,
               [this] { return folder(); }),
-      options(model, status, messenger, clock, [this] { return folder(); }),
-      optionsPage(model, status, inputs, messenger, options, startup, [this] { return folder(); }),
+      keptSettings(loudnessPresets, compressorLayout, soundDevices, eqProcessor),
+      lifetime([this] { close(); },
+               [this] {
+                 status.report("QELM Options : Options file replaced with the defaults: " + folder().optionsFile());
+               }),
+      options(model, status, messenger, clock, keptSettings, lifetime, [this] { return folder(); }),
+      optionsPage(model, status, inputs, messenger, options, startup, loudnessPresets, lifetime,
+                  [this] { return folder(); }),
       huntRepeat(model),
       compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
                  grids.agcGrid(), status.compressorStatusLabel(),
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
       statusLabels(processing, status.compressorStatusLabel(), status.loudnessStatusLabel(), compressor),
-      presets(model, status, messenger),
-      previewPlayer(soundDevices),
+      presets(model, status, messenger, huntRepeat, eqProcessor),
       masteringOptions(model, transport.showFileName),
       masterDisplay(model, analyser.counterLabel()),
-      document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion),
-      masteringProcessors(renders, transport, eqProcessor),
+      processorResults(compressor, huntRepeat, loudnessProcessor, peakRms),
+      document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion,
+               processorResults),
+      masteringProcessors(renders, transport, eqProcessor, compressor, loudnessProcessor),
       finishing(model, status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors,
                 masteringOptions, masterDisplay),
       sequencer(model, status, messenger, clock, processing.stages, masteringProcessors, document, finishing,
@@ -91,26 +100,9 @@ Session::~Session() = default;
 void Session::wire() {
   declareAnalysisOptions(model);
   declareProcessorOptions(model);
-  startup.hooks.createFrequencies = [this] {
-    grid.create();
-    grid.copyTo(slots.buffer.spectrum);
-  };
-  startup.hooks.clearSlots = [this] {
-    slots.setSourceName({});
-    slots.setReferenceName({});
-  };
-  startup.hooks.selectBandLayout = [this] { layout.SelectBandLayout(); };
-  startup.hooks.initialiseEngines = [this] { initialiseSuggestionTables(); };
-  startup.hooks.loadWeightingSpectrum = [this] { loadWeightingSpectrum(); };
-
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
   compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
-  startup.hooks.showSetup = [this] {
-    compressorLayout.xo.fill(5);
-    compressorLayout.applySelected();
-    compressor.initialise();  // hunting mode on the layout's bands
-  };
   analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
   // Every audio file the analysis reads goes through the converter: a 16-bit 44100 Hz stereo WAV in Temp.
   analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
@@ -129,108 +121,12 @@ void Session::wire() {
 void Session::wireMastering() {
   transport.stopSequencer = [this] { sequencer.StopMastering(); };
   analyser.stopMastering = [this] { sequencer.StopMastering(); };
-  DocumentProcessorValues& v = document.values;
-  v.agcMeasured = [this](int m) {
-    const auto& b = compressor.results().bands[std::size_t(m)];
-    return std::array<double, 2>{b[0].average, b[1].average};
-  };
-  v.agcKept = [this](int m) {
-    const auto& b = compressor.results().bands[std::size_t(m)];
-    return std::array<double, 2>{b[0].keptThreshold, b[1].keptThreshold};
-  };
-  v.huntingRepeats = [this] { return compressor.results().repeatCount; };
-  v.huntingRepeatLimit = [this] { return huntRepeat.limit(); };
-  v.inputLevel = [this] { return compressor.faders.inputLevelText.text(); };
-  v.inputBalance = [this] { return compressor.faders.inputBalanceText.text(); };
-  v.preGainText = [this] { return loudnessProcessor.keptGainText; };
-  v.balanceGain = [this] { return loudnessProcessor.keptPreGain; };
-  v.loudnessGain = [this] { return peakRms.result().gain; };
-  masteringProcessors.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
-  masteringProcessors.clearCompressorWorkingValues = [this] { compressor.clearBandWorkingValues(); };
-  masteringProcessors.clearLoudnessWorkingValues = [this] {
-    loudnessProcessor.balancePending = 0;
-    loudnessProcessor.gainPending = 0;
-  };
-  masteringProcessors.resetCompressorAndLoudnessFaders = [this] {
-    for (TrackBar* f : {&compressor.faders.inputLevel, &compressor.faders.inputBalance, &compressor.faders.outputLevel,
-                        &compressor.faders.outputBalance})
-      f->setPosition(0);
-    loudnessProcessor.setGain(0);
-    loudnessProcessor.setBalance(0);
-  };
 }
 
 void Session::wireOptions() {
-  browser.playPreview = [this](const QString& path) {
-    if (!previewPlayer.play(path)) status.report("QELM Status : No sound device to play " + path + ".");
-  };
-  crossovers_.fill(20000);
-  OptionsBindings& b = options.bindings;
-  b.loudnessMode = [this] { return loudnessPresets.mode(); };
-  b.compressorName = [this] { return compressorLayout.name; };
-  b.compressorBands = [this] { return compressorLayout.bands; };
-  b.crossover = [this](int i) { return i <= 11 ? compressorLayout.xo[i] : crossovers_[i]; };
-  b.setCrossover = [this](int i, double v) {
-    if (i <= 11)
-      compressorLayout.xo[i] = v;
-    else if (i <= 21)
-      crossovers_[i] = v;
-  };
-  b.setCompressorLayout = [this](const QString& name, int bands) {
-    compressorLayout.name = name;
-    if (bands >= 1 && bands <= 8) compressorLayout.bands = bands;
-  };
-  b.device = [this] { return soundDevices.count() > 0 ? soundDevices.selected() : -1; };
-  auto equalisersOn = [this] {
-    if (!eqProcessor.isEnabled()) eqProcessor.toggleEnabled();
-  };
-  b.restoreProcessors = equalisersOn;
-  presets.enableEqualisers = equalisersOn;
-  presets.setRepeatLimit = [this](int limit) { huntRepeat.set(limit); };
-  b.restart = [this] {
-    if (restartProgram) restartProgram();
-  };
-  restartProgram = [this] {
-    status.report("QELM Options : Options file replaced with the defaults: " + folder().optionsFile());
-  };
-  exitProgram = [this] { close(); };
-  optionsPage.exitProgram = [this] {
-    if (exitProgram) exitProgram();
-  };
-  optionsPage.executable = [this] { return executable_; };
-  optionsPage.soundcardReset = [this] {
-    loudnessPresets.SelectLoudnessTarget();
-    if (loudnessPresets.rescanLoaded) loudnessPresets.rescanLoaded();
-  };
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
-  startup.hooks.loadOptions = [this] { loadOptionsAtStart(); };
-  // A chosen device is kept for the options file; the loudness suggestion and the loaded loudness
-  // file's scans are made again.
-  startup.hooks.deviceChosen = [this](int device) {
-    options.storedDevice = device;
-    levels.ComputeLevelStatistics();
-    if (slots.sourceLoaded() && slots.referenceLoaded()) levels.computeLevelOffset();
-    texts.WriteSuggestionTexts();
-    ChainTransport& l = *transport.loudness;
-    if (l.loaded() && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
-  };
-  startup.hooks.storedDevice = [this] { return options.storedDevice >= -1 ? options.storedDevice : -2; };
-}
-
-void Session::loadOptionsAtStart() {
-  analyser.methodSetting().load();
-  // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
-  // folder an installed program lays out at its first start: they get the defaults, without the
-  // damaged-file procedure a lost options file of an installed program goes through.
-  const QString kind = folder().kind;
-  if (!QFileInfo::exists(folder().optionsFile()) && (kind == "(Home)" || kind == "(QELM_HOME)" || kind == "(User)")) {
-    options.RestoreDefaults();
-    options.writeFile();
-    return;
-  }
-  options.LoadOptions();
 }
 
 void Session::wireProcessors() {
@@ -268,7 +164,6 @@ void Session::wireProcessors() {
   compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
   wireLoudness();
   status.addActivity("render", [this] { return renders.active(); });
-  wireFullData();
 }
 
 void Session::wireLoudness() {
@@ -289,81 +184,7 @@ void Session::wireLoudness() {
   };
 }
 
-void Session::wireFullData() {
-  auto copyCurve = [](const Curve& from, Spectrum& to) {
-    to.frequency = from.frequency;
-    to.left = from.left;
-    to.right = from.right;
-  };
-  auto copySpectrum = [](const Spectrum& from, Curve& to) {
-    to.frequency = from.frequency;
-    to.left = from.left;
-    to.right = from.right;
-  };
-  fullData.captureLater = [this, copyCurve](FullData& d) {
-    copyCurve(eqSuggestion.parametric, d.spectra[4]);
-    copyCurve(eqSuggestion.check, d.spectra[5]);
-    copyCurve(compressorSuggestion.compression, d.spectra[6]);
-    for (int k = 1; k <= d.bandCount; ++k) {
-      d.eqLeft[k] = eqSuggestion.gains.left[k];
-      d.eqRight[k] = eqSuggestion.gains.right[k];
-    }
-    d.compressorBands = std::clamp(compressorLayout.bands, 0, kFullDataMaxCompressorBands);
-    for (int m = 1; m <= d.compressorBands; ++m) {
-      const auto& b = compressorBands.bands[std::size_t(m)];
-      d.compressor[m] = {b[0].keptThreshold, b[1].keptThreshold, b[0].threshold, b[1].threshold, b[0].attack,
-                         b[1].attack,        b[0].release,       b[1].release,   b[0].ratio,     b[1].ratio};
-    }
-  };
-  fullData.applyLater = [this, copySpectrum](const FullData& d) {
-    copySpectrum(d.spectra[4], eqSuggestion.parametric);
-    copySpectrum(d.spectra[5], eqSuggestion.check);
-    copySpectrum(d.spectra[6], compressorSuggestion.compression);
-    for (int k = 1; k <= d.bandCount; ++k) {
-      eqSuggestion.gains.left[k] = float(d.eqLeft[k]);
-      eqSuggestion.gains.right[k] = float(d.eqRight[k]);
-    }
-    if (d.compressorBands >= 1) compressorLayout.bands = d.compressorBands;
-    for (int m = 1; m <= d.compressorBands; ++m) {
-      auto& b = compressorBands.bands[std::size_t(m)];
-      const auto& v = d.compressor[m];
-      b[0].keptThreshold = float(v[0]);
-      b[1].keptThreshold = float(v[1]);
-      b[0].threshold = float(v[2]);
-      b[1].threshold = float(v[3]);
-      b[0].attack = float(v[4]);
-      b[1].attack = float(v[5]);
-      b[0].release = float(v[6]);
-      b[1].release = float(v[7]);
-      b[0].ratio = float(v[8]);
-      b[1].ratio = float(v[9]);
-    }
-  };
-  fullData.compressorSetup = [this] {
-    if (compressorLayout.filtersChanged) compressorLayout.filtersChanged();
-  };
-}
-
-void Session::initialiseSuggestionTables() {
-  loudnessCurves.BuildLoudnessCurves();
-  compressorSuggestion.SuggestCompressorSettings();
-}
-
-bool Session::writeWeightingFile(const QString& path) {
-  slots.buffer = iso226WeightingRecord();
-  slots.buffer.date = shortDateToday();
-  return analyzerFile.WriteAnalyzerFile(path);
-}
-
-void Session::loadWeightingSpectrum() {
-  // The weighting spectrum is the program's own data: a folder without it gets it written.
-  const QString path = folder().root + "EQ.qlz";
-  if (!QFileInfo::exists(path)) writeWeightingFile(path);
-  loudnessCurves.LoadWeightingSpectrum(path);
-}
-
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
-  executable_ = executablePath;
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
   startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
                      executablePath);

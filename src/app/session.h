@@ -11,7 +11,12 @@
 #include "analysis/slot_commands.h"
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
+#include "app/full_data_suggestions.h"
+#include "app/kept_settings.h"
 #include "app/processing_indications.h"
+#include "app/processor_results.h"
+#include "app/session_lifetime.h"
+#include "app/startup_steps.h"
 #include "core/about_pages.h"
 #include "core/always_timer.h"
 #include "core/clock.h"
@@ -74,8 +79,6 @@ class Session {
   // A headless session then activates once, as the shown window would, without launchers.
   void start(const QString& explicitHome, const QString& executablePath, bool headless = true);
   void activate() { startup.FormActivate(); }
-  // Writes the ISO 226 weighting spectrum as an analyzer file (the program folder's EQ.qlz).
-  bool writeWeightingFile(const QString& path);
   void close();
   // The main window's "Stop" button, as a user would click it.
   void userStop();
@@ -88,6 +91,8 @@ class Session {
   SystemInfo systemInfo;
   AlwaysTimer alwaysTimer;
   SoundDevices soundDevices;
+  PreviewPlayer previewPlayer;       // the file browser's previews
+  SessionStartupSteps startupSteps;  // options, suggestion tables, compressor and slots, built below
   Startup startup;
   AboutPages about;
   FrequencyGrid grid;
@@ -103,6 +108,7 @@ class Session {
   FileBrowser browser;
   SlotCommands slotCommands;
   BatchAnalysis batch;
+  SessionFullDataSuggestions fullDataSuggestions;  // curves, EQ gains and compressor bands, built below
   FullDataFile fullData;
   SuggestionEnvelopes envelopes;
   LevelStatistics levels;
@@ -125,15 +131,17 @@ class Session {
   EqProcessor eqProcessor;
   LoudnessProcessor loudnessProcessor;
   Renders renders;
+  SessionKeptSettings keptSettings;  // the loudness mode, compressor layout, device, equalisers
+  SessionLifetime lifetime;          // the window replaces what ends or restarts the program
   OptionsFile options;
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
   Compressor compressor;
   ProcessorStatusLabels statusLabels;  // the compressor's and loudness processor's labels follow `processing`
   MasteringPresets presets;
-  PreviewPlayer previewPlayer;
   MasteringOptions masteringOptions;
   MasterDisplay masterDisplay;
+  SessionProcessorResults processorResults;  // what the document reports of the compressor and loudness
   MasteringDocument document;
   RenderProcessors masteringProcessors;
   MasterFinishing finishing;
@@ -143,25 +151,15 @@ class Session {
   FiriumExport firium;
   PrintedReports reports;
 
-  // What ends or restarts the program; the window replaces them, a headless run reports instead.
-  std::function<void()> exitProgram;
-  std::function<void()> restartProgram;
-
   const ProgramFolder& folder() const { return startup.folder(); }
 
  private:
   void wire();
-  void initialiseSuggestionTables();
-  void wireFullData();
-  void loadWeightingSpectrum();
   void wireProcessors();
   void wireLoudness();
   void wireOptions();
   void wireMastering();
-  void loadOptionsAtStart();
-  std::array<double, 22> crossovers_{};  // edges 12..21 the layouts do not use are kept as read
   bool closed_ = false;
-  QString executable_;
 };
 
 }  // namespace qelm

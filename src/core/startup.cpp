@@ -15,10 +15,6 @@ namespace qelm {
 
 namespace {
 
-void run(const std::function<void()>& step) {
-  if (step) step();
-}
-
 // True when a network interface other than loopback is up.
 bool networkEnabled() {
   const QDir net("/sys/class/net");
@@ -41,7 +37,7 @@ QString freeSpaceWarning(std::uint64_t freeBytes) {
 }
 
 Startup::Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
-                 const Clock& clock, AudioDevices* devices)
+                 const Clock& clock, AudioDevices* devices, StartupSteps& steps)
     : model_(model),
       status_(status),
       inputs_(inputs),
@@ -49,6 +45,7 @@ Startup::Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, 
       info_(info),
       clock_(clock),
       devices_(devices),
+      steps_(steps),
       dir_(model.label({"windowsdirx", "Program Folder", pages::kProgramOptions, "Folders"})),
       dirKind_(model.label({"windowsdiry", "", pages::kProgramOptions, "Folders"})),
       sourcesDir_(model.label({"ASourcesdirx", "Sources", pages::kProgramOptions, "Folders"})),
@@ -75,7 +72,7 @@ Startup::Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, 
     if (devices_ && !status_.settingsLoading) {
       devices_->select(deviceSpin_.position());
       showDevice();
-      if (hooks.deviceChosen) hooks.deviceChosen(devices_->selected());
+      steps_.deviceChosen(devices_->selected());
     }
   });
 }
@@ -137,13 +134,13 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   interruption::addFolder(folder_.convert());
 
   status_.settingsLoading = true;
-  run(hooks.loadOptions);
+  steps_.loadOptions(folder_);
   status_.settingsLoading = false;
 
   status_.SetIdle();
 
   if (devices_ && devices_->count() > 0) {
-    const int stored = hooks.storedDevice ? hooks.storedDevice() : -2;
+    const int stored = steps_.storedDevice();
     if (stored >= -1 && stored < devices_->count()) devices_->select(stored);
   }
   showDevice();
@@ -151,8 +148,8 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   const QString warning = freeSpaceWarning(freeBytes(folder_.root));
   if (!warning.isEmpty()) messenger_.message(warning);
 
-  run(hooks.initialiseEngines);
-  run(hooks.loadWeightingSpectrum);
+  steps_.initialiseEngines();
+  steps_.loadWeightingSpectrum(folder_);
   skin_.setText(QString());
   status_.SetIdle();
 }
@@ -166,10 +163,10 @@ void Startup::FormShow() {
   if (auto* l = model_.findAs<Label>(names::kLedlabelDSPloudnessstatus)) l->setText(Status::loudnessIdleText());
   for (const char* name : {"eqqfactor", "SpectrumQfactorx"})
     if (auto* e = model_.findAs<Edit>(name)) e->setText("35", Notify::Silent);
-  run(hooks.showSetup);
+  steps_.showSetup();
   status_.report("QELM Status : Starting up - QELM Sonvarra.");
-  run(hooks.createFrequencies);
-  run(hooks.clearSlots);
+  steps_.createFrequencies();
+  steps_.clearSlots();
 
   sourcesDir_.setText(folder_.sources());
   referencesDir_.setText(folder_.references());
@@ -177,9 +174,8 @@ void Startup::FormShow() {
   programDir_.setText(folder_.root);
   systemDir_.setText("/usr/bin/");
 
-  run(hooks.showFileBrowser);
   info_.ShowDiskSpace(folder_.root);
-  run(hooks.selectBandLayout);
+  steps_.selectBandLayout();
   clock_.wait(100);
   status_.settingsLoading = false;
   const bool starting = status_.startup != 0;
@@ -201,8 +197,6 @@ void Startup::FormActivate(bool createLaunchers) {
 void Startup::FormClose() {
   status_.processingOn();
   status_.report("QELM Status : Shutdown.");
-  run(hooks.stopChains);
-  run(hooks.closeOutput);
   // This run's working folders go; other runs' stay.
   if (!folder_.root.isEmpty() && !folder_.run.isEmpty()) {
     for (const QString& work : {folder_.temp(), folder_.convert()}) {

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up and shutdown of the main window, in their fixed order. Steps that belong to other
-// modules are hooks the composition root fills; an empty hook is a step whose module is absent.
+// modules are asked of the StartupSteps the composition root passes in.
 
 #include <cstdint>
 #include <functional>
@@ -14,19 +14,29 @@
 
 namespace qelm {
 
-struct StartupHooks {
-  std::function<void()> loadOptions;             // create: settings restored from the options file
-  std::function<void()> initialiseEngines;       // create: suggestion tables, limiter and compressor resets
-  std::function<void()> loadWeightingSpectrum;   // create: the EQ weighting spectrum
-  std::function<void()> showSetup;               // show: compressor set-up, chain flags
-  std::function<void()> createFrequencies;       // show: the analysis frequency grid
-  std::function<void()> clearSlots;              // show: neither Source nor Reference loaded
-  std::function<void()> showFileBrowser;         // show: browser folders
-  std::function<void()> selectBandLayout;        // show: apply the selected band layout
-  std::function<void()> stopChains;              // close: stop the three players
-  std::function<void()> closeOutput;             // close: release the sound device
-  std::function<int()> storedDevice;             // the device index kept in the options, -1 for none
-  std::function<void(int device)> deviceChosen;  // the user picked an output device
+// What start-up asks of the modules built above the core, each at its fixed moment, and the output
+// device the options keep. Asked only once the composition root stands: by FormCreate and FormShow,
+// and when the user picks a device.
+class StartupSteps {
+ public:
+  // FormCreate: settings restored from the options file in `folder`, then the suggestion tables
+  // and the EQ weighting spectrum.
+  virtual void loadOptions(const ProgramFolder& folder) = 0;
+  virtual void initialiseEngines() = 0;
+  virtual void loadWeightingSpectrum(const ProgramFolder& folder) = 0;
+  // FormShow: the compressor's set-up, the analysis frequency grid, neither Source nor Reference
+  // loaded, the selected band layout applied.
+  virtual void showSetup() = 0;
+  virtual void createFrequencies() = 0;
+  virtual void clearSlots() = 0;
+  virtual void selectBandLayout() = 0;
+  // The device index the options keep (-1 the default device), -2 when they keep none.
+  virtual int storedDevice() const = 0;
+  // The user picked output device `device`.
+  virtual void deviceChosen(int device) = 0;
+
+ protected:
+  ~StartupSteps() = default;
 };
 
 // The free-space warning, or an empty text when at least 2,500,000,000 bytes are free.
@@ -37,9 +47,7 @@ class Startup {
   static constexpr std::uint64_t kMinFreeBytes = 2500000000ull;
 
   Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
-          const Clock& clock, AudioDevices* devices);
-
-  StartupHooks hooks;
+          const Clock& clock, AudioDevices* devices, StartupSteps& steps);
 
   // Finds the program folder (explicit home first), then runs the window's creation steps.
   void FormCreate(const QString& explicitHome, const QVector<FolderCandidate>& candidates,
@@ -50,6 +58,8 @@ class Startup {
   void FormClose();
 
   const ProgramFolder& folder() const { return folder_; }
+  // The executable the launchers start, as given at creation.
+  const QString& executable() const { return executable_; }
   // Selects the default output device as start-up and "Reset Soundcard" do; returns its index.
   int chooseDefaultDevice();
   void showDevice();
@@ -64,6 +74,7 @@ class Startup {
   SystemInfo& info_;
   const Clock& clock_;
   AudioDevices* devices_;
+  StartupSteps& steps_;
   ProgramFolder folder_;
   QString executable_;
   Label &dir_, &dirKind_, &sourcesDir_, &referencesDir_, &exeDir_, &programDir_, &systemDir_;

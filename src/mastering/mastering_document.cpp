@@ -13,7 +13,7 @@ const QString kTab = "\t";
 
 MasteringDocument::MasteringDocument(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
                                      EqSuggestion& eq, SuggestionTexts& texts, CompressorLayout& compressorLayout,
-                                     CompressorSuggestion& compressor)
+                                     CompressorSuggestion& compressor, const ProcessorResults& results)
     : view(model.memo({"MasteringDocLabel", "", "Audio Master/Audio Mastering Document", "QELM Mastering Document"})),
       model_(model),
       status_(status),
@@ -22,7 +22,8 @@ MasteringDocument::MasteringDocument(ControlModel& model, Status& status, Slots&
       eq_(eq),
       texts_(texts),
       compressorLayout_(compressorLayout),
-      compressor_(compressor) {}
+      compressor_(compressor),
+      results_(results) {}
 
 QString MasteringDocument::shown(const QString& name) {
   auto it = displays_.find(name);
@@ -67,8 +68,8 @@ DocumentCompressorBand MasteringDocument::compressorBand(int m) const {
   b.freq2 = row[Freq2];
   b.mono = row[CMono];
   b.suggestion = {row[CLeft], row[CRight]};
-  if (values.agcMeasured) b.measured = values.agcMeasured(m);
-  if (values.agcKept) b.kept = values.agcKept(m);
+  b.measured = results_.agcMeasured(m);
+  b.kept = results_.agcKept(m);
   return b;
 }
 
@@ -158,11 +159,11 @@ void MasteringDocument::AppendCompressorResults() {
   DocumentAgcResults r;
   r.layoutText = shown("ComboBox19");
   r.thresholdControlText = shown("AGCThcontroldivider");
-  r.repeats = values.huntingRepeats ? values.huntingRepeats() : 0;
-  r.repeatLimit = values.huntingRepeatLimit ? values.huntingRepeatLimit() : 0;
+  r.repeats = results_.huntingRepeats();
+  r.repeatLimit = results_.huntingRepeatLimit();
   for (int m = 1; m <= compressorLayout_.bands; ++m) r.bands.push_back(compressorBand(m));
-  r.inputLevel = values.inputLevel ? values.inputLevel() : QString("None");
-  r.inputBalance = values.inputBalance ? values.inputBalance() : QString("None");
+  r.inputLevel = results_.inputLevel();
+  r.inputBalance = results_.inputBalance();
   lines(agcResultLines(r));
   end();
 }
@@ -174,9 +175,9 @@ void MasteringDocument::AppendLoudnessResults() {
   r.limiterText = shown("ComboBox20");
   r.targetText = shown("ComboBox21");
   r.endBalance = shown("L1suggbalanceallx");
-  r.preGainText = values.preGainText ? values.preGainText() : QString("None");
-  r.balanceGain = values.balanceGain ? values.balanceGain() : 0;
-  r.loudnessGain = values.loudnessGain ? values.loudnessGain() : 0;
+  r.preGainText = results_.preGainText();
+  r.balanceGain = results_.balanceGain();
+  r.loudnessGain = results_.loudnessGain();
   r.endLoudness = shown("l1suggloudnessGainx");
   lines(loudnessResultLines(r));
   end();

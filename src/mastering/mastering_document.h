@@ -6,7 +6,6 @@
 #include <QHash>
 #include <QString>
 #include <array>
-#include <functional>
 
 #include "analysis/band_layout.h"
 #include "analysis/slots.h"
@@ -20,23 +19,32 @@
 
 namespace qelm {
 
-// What the compressor and loudness processors report for the document; the composition root
-// fills it from the processors it has.
-struct DocumentProcessorValues {
-  std::function<std::array<double, 2>(int band)> agcMeasured;  // average reduction, dB
-  std::function<std::array<double, 2>(int band)> agcKept;      // kept thresholds
-  std::function<int()> huntingRepeats;
-  std::function<int()> huntingRepeatLimit;
-  std::function<QString()> inputLevel, inputBalance;  // the compressor's input fader texts
-  std::function<QString()> preGainText;               // the gain kept at the balance render's start
-  std::function<double()> balanceGain;                // the pre-gain suggestion of the balance preparation
-  std::function<double()> loudnessGain;               // the current suggested gain
+// What the document reports of the processors' work: the compressor's hunting and input faders,
+// the loudness processor's gains. The composition root answers from the processors, which it
+// builds before the document.
+class ProcessorResults {
+ public:
+  // Per compressor band (1..) and channel: the AGC's average reduction, dB, and its kept thresholds.
+  virtual std::array<double, 2> agcMeasured(int band) const = 0;
+  virtual std::array<double, 2> agcKept(int band) const = 0;
+  virtual int huntingRepeats() const = 0;
+  virtual int huntingRepeatLimit() const = 0;
+  // The compressor's input fader texts.
+  virtual QString inputLevel() const = 0;
+  virtual QString inputBalance() const = 0;
+  virtual QString preGainText() const = 0;  // the gain kept at the balance render's start
+  virtual double balanceGain() const = 0;   // the pre-gain suggestion of the balance preparation
+  virtual double loudnessGain() const = 0;  // the current suggested gain
+
+ protected:
+  ~ProcessorResults() = default;
 };
 
 class MasteringDocument {
  public:
   MasteringDocument(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, EqSuggestion& eq,
-                    SuggestionTexts& texts, CompressorLayout& compressorLayout, CompressorSuggestion& compressor);
+                    SuggestionTexts& texts, CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
+                    const ProcessorResults& results);
 
   void AppendOpeningSection();
   void AppendEqResults();
@@ -53,7 +61,6 @@ class MasteringDocument {
   QString error() const { return error_; }
 
   QDateTime startTime, endTime;
-  DocumentProcessorValues values;
   Memo& view;
 
  private:
@@ -75,6 +82,7 @@ class MasteringDocument {
   SuggestionTexts& texts_;
   CompressorLayout& compressorLayout_;
   CompressorSuggestion& compressor_;
+  const ProcessorResults& results_;
   QHash<QString, Control*> displays_;
   QString text_;
   QString error_;

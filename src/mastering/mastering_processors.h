@@ -24,7 +24,7 @@ class MasteringProcessors {
   // A user stop: the sound and the recorder stop, and no further pass starts.
   virtual void stop() = 0;
   // The end of the processing: processors stopped, meters cleared, stage phases and the loudness
-  // working values at 0, compressor settings reset and its hunting off.
+  // working values at 0, the compressor's hunting off.
   virtual void endProcessing() = 0;
   // Input faders of all three processors to 0 and their texts to "00.0".
   virtual void resetFaders() = 0;

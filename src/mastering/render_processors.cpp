@@ -2,8 +2,9 @@
 
 namespace qelm {
 
-RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq)
-    : renders_(renders), transport_(transport), eq_(eq) {
+RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, Compressor& compressor,
+                                   LoudnessProcessor& loudness)
+    : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor), loudness_(loudness) {
   renders_.sequencerFile = [this] { return workingCopy_; };
 }
 
@@ -46,14 +47,18 @@ void RenderProcessors::endProcessing() {
   for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
     t->displays.clear();
   renders_.endSequences();
-  if (clearLoudnessWorkingValues) clearLoudnessWorkingValues();
-  if (resetCompressorSettings) resetCompressorSettings();
-  if (compressorHuntingOff) compressorHuntingOff();
+  loudness_.balancePending = 0;
+  loudness_.gainPending = 0;
+  compressor_.huntingModeOff();
 }
 
 void RenderProcessors::resetFaders() {
   eq_.resetFadersForHunting();
-  if (resetCompressorAndLoudnessFaders) resetCompressorAndLoudnessFaders();
+  for (TrackBar* f : {&compressor_.faders.inputLevel, &compressor_.faders.inputBalance, &compressor_.faders.outputLevel,
+                      &compressor_.faders.outputBalance})
+    f->setPosition(0);
+  loudness_.setGain(0);
+  loudness_.setBalance(0);
 }
 
 void RenderProcessors::clearTimeDisplays() {
@@ -63,7 +68,7 @@ void RenderProcessors::clearTimeDisplays() {
 }
 
 void RenderProcessors::clearWorkingValues() {
-  if (clearCompressorWorkingValues) clearCompressorWorkingValues();
+  compressor_.clearBandWorkingValues();
   for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()})
     t->displays.clear();
 }

@@ -2,9 +2,9 @@
 // The mastering stages on the processors' renders: each stage is the automatic hunt-then-record
 // sequence of its processor, fed with the file the stage before it recorded.
 
-#include <functional>
-
+#include "dsp/compressor.h"
 #include "dsp/eq_processor.h"
+#include "dsp/loudness_processor.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "mastering/mastering_processors.h"
@@ -13,7 +13,8 @@ namespace qelm {
 
 class RenderProcessors : public MasteringProcessors {
  public:
-  RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq);
+  RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, Compressor& compressor,
+                   LoudnessProcessor& loudness);
 
   bool startEq(const QString& workingCopy) override;
   bool startCompressor() override;
@@ -27,17 +28,12 @@ class RenderProcessors : public MasteringProcessors {
   void clearWorkingValues() override;
   void closeFiles() override;
 
-  // Processor work that belongs to the compressor and loudness processors.
-  std::function<void()> resetCompressorSettings;  // the compressor's settings back to their start
-  std::function<void()> compressorHuntingOff;
-  std::function<void()> clearCompressorWorkingValues;
-  std::function<void()> clearLoudnessWorkingValues;
-  std::function<void()> resetCompressorAndLoudnessFaders;
-
  private:
   Renders& renders_;
   Transport& transport_;
   EqProcessor& eq_;
+  Compressor& compressor_;
+  LoudnessProcessor& loudness_;
   QString workingCopy_;
 };
 

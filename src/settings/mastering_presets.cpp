@@ -212,8 +212,9 @@ constexpr int kQelmLoudness = 29, kHumanNatural = 32, kLimiterStandard = 2, kLim
 
 }  // namespace
 
-MasteringPresets::MasteringPresets(ControlModel& model, Status& status, Messenger& messenger)
-    : model_(model), status_(status), messenger_(messenger) {
+MasteringPresets::MasteringPresets(ControlModel& model, Status& status, Messenger& messenger,
+                                   HuntRepeatLimit& huntRepeat, EqProcessor& eq)
+    : model_(model), status_(status), messenger_(messenger), huntRepeat_(huntRepeat), eq_(eq) {
   for (int p = 0; p < 8; ++p) {
     model.button({kButtons[p].name, kButtons[p].caption, pages::kMasteringOptions, kPurposeGroup})
         .setReaction([this, p] { run(MasteringPreset(p)); });
@@ -294,9 +295,9 @@ void MasteringPresets::run(MasteringPreset preset) {
       tick(s.name, v == 1);
   }
   select("ComboBox20", kLimiterStandard);
-  if (setRepeatLimit) setRepeatLimit(3);
+  huntRepeat_.set(3);
   text("HuntRepeatSetup", "3");
-  if (enableEqualisers) enableEqualisers();
+  if (!eq_.isEnabled()) eq_.toggleEnabled();  // `EQl` and `EQr`
   messenger_.message(kButtons[p].message);
   status_.processingOff();
 }

@@ -3,12 +3,13 @@
 // way of working, and four buttons that pick a loudness target. Only controls change; the options
 // file stays as it is until the user saves.
 
+#include <vector>
+
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/status.h"
-
-#include <functional>
-#include <vector>
+#include "dsp/eq_processor.h"
+#include "dsp/processor_options.h"
 
 namespace qelm {
 
@@ -25,7 +26,9 @@ class MasteringPresets {
  public:
   static constexpr int Keep = -1;
 
-  MasteringPresets(ControlModel& model, Status& status, Messenger& messenger);
+  // A preset also sets compressor hunting's repeat limit and turns both equalisers on.
+  MasteringPresets(ControlModel& model, Status& status, Messenger& messenger, HuntRepeatLimit& huntRepeat,
+                   EqProcessor& eq);
 
   void run(MasteringPreset preset);
 
@@ -36,9 +39,6 @@ class MasteringPresets {
   static bool presetNamed(const QString& name, MasteringPreset* preset);
   static QStringList shortNames();
 
-  std::function<void(int)> setRepeatLimit;  // compressor hunting's repeat limit
-  std::function<void()> enableEqualisers;   // `EQl` and `EQr`
-
  private:
   void tick(const char* name, bool on);
   void select(const char* name, int index);
@@ -46,6 +46,8 @@ class MasteringPresets {
   ControlModel& model_;
   Status& status_;
   Messenger& messenger_;
+  HuntRepeatLimit& huntRepeat_;
+  EqProcessor& eq_;
 };
 
 }  // namespace qelm

@@ -29,12 +29,14 @@ constexpr int kMaxOptionsLine = 16384;
 }  // namespace
 
 OptionsFile::OptionsFile(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                         std::function<ProgramFolder()> folder)
+                         KeptSettings& kept, ProgramLifetime& program, std::function<ProgramFolder()> folder)
     : model_(model),
       status_(status),
       messenger_(messenger),
       clock_(clock),
       folder_(std::move(folder)),
+      kept_(kept),
+      program_(program),
       audioFolderText_(
           model.label({"UserAudioDirText", "User Audio Directory", pages::kProgramOptions, "User Audio Directory"},
                       "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {}
@@ -68,16 +70,15 @@ QString OptionsFile::valueOf(const OptionLine& o) const {
     if (key == "#reserved3" || key == "#reserved4") return reserved3_;
     if (key == "#audioFolder") return audioFolder;
     if (key == "#skin") return skin_;
-    if (key == "#loudnessMode") return bindings.loudnessMode ? bindings.loudnessMode() : loudnessMode;
+    if (key == "#loudnessMode") return kept_.loudnessMode();
     if (key == "#marker") return "QELM3";
     if (key == "#reserved174") return "0";
-    if (key == "#compressorName") return bindings.compressorName ? bindings.compressorName() : QString();
-    if (key == "#compressorBands") return QString::number(bindings.compressorBands ? bindings.compressorBands() : 0);
+    if (key == "#compressorName") return kept_.compressorName();
+    if (key == "#compressorBands") return QString::number(kept_.compressorBands());
     if (key == "#tabPosition") return tabPosition;
     if (key == "#tabStyle") return tabStyle;
-    if (key.startsWith("#crossover"))
-      return formatReal23(bindings.crossover ? bindings.crossover(crossoverIndex(o)) : 0.0);
-    if (key == "#device") return QString::number(bindings.device ? bindings.device() : storedDevice);
+    if (key.startsWith("#crossover")) return formatReal23(kept_.crossover(crossoverIndex(o)));
+    if (key == "#device") return QString::number(kept_.device());
     if (key == "#end") return "END!";
     return {};
   }
@@ -142,7 +143,7 @@ QString OptionsFile::apply(const OptionLine& o, const QString& text) {
       compressorNameRead_ = text;  // applied with the band count that follows
     else if (key == "#compressorBands") {
       why = number({1, 8}, true, &v);
-      if (why.isEmpty() && bindings.setCompressorLayout) bindings.setCompressorLayout(compressorNameRead_, int(v));
+      if (why.isEmpty()) kept_.setCompressorLayout(compressorNameRead_, int(v));
     } else if (key == "#tabPosition") {
       tabPosition = text;
       model_.mainTab().setTabPosition(text);
@@ -151,7 +152,7 @@ QString OptionsFile::apply(const OptionLine& o, const QString& text) {
       model_.mainTab().setTabStyle(text);
     } else if (key.startsWith("#crossover")) {
       why = number(kFrequencyRange, false, &v);
-      if (why.isEmpty() && bindings.setCrossover) bindings.setCrossover(crossoverIndex(o), v);
+      if (why.isEmpty()) kept_.setCrossover(crossoverIndex(o), v);
     } else if (key == "#device") {
       why = number({-1, kMaxDevice}, true, &v);
       if (why.isEmpty()) storedDevice = int(v);
@@ -218,7 +219,7 @@ void OptionsFile::applyDefault(const OptionLine& o) {
 
 void OptionsFile::RestoreDefaults() {
   for (const OptionLine& o : optionLines()) applyDefault(o);
-  if (bindings.restoreProcessors) bindings.restoreProcessors();
+  kept_.restoreDefaults();
 }
 
 bool OptionsFile::SaveOptions() {
@@ -320,7 +321,7 @@ void OptionsFile::damagedFile(const QString& path, const QVector<int>& unread, c
   }
   clock_.wait(100);
   SaveOptions();
-  if (bindings.restart) bindings.restart();
+  program_.restart();
 }
 
 }  // namespace qelm

@@ -8,30 +8,36 @@
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
+#include "core/program_lifetime.h"
 #include "core/status.h"
 #include "settings/options_table.h"
 
 namespace qelm {
 
-// Settings the options file holds besides controls; the composition root connects them.
-struct OptionsBindings {
-  std::function<QString()> loudnessMode;    // line 7
-  std::function<QString()> compressorName;  // line 176
-  std::function<int()> compressorBands;     // line 177
-  std::function<double(int)> crossover;     // lines 180..200, edge 1..21
-  std::function<void(int, double)> setCrossover;
-  std::function<void(const QString&, int)> setCompressorLayout;  // name and band count read back
-  std::function<int()> device;                                   // line 201
-  std::function<void()> restoreProcessors;                       // limiter defaults, both equalisers on
-  std::function<void()> restart;                                 // start the program anew after a damaged file
+// The settings the options file keeps that their modules hold outside controls: the loudness mode,
+// the compressor layout and its crossovers, the output device and the equalisers' on state. The
+// composition root answers from those modules.
+class KeptSettings {
+ public:
+  virtual QString loudnessMode() const = 0;    // line 7
+  virtual QString compressorName() const = 0;  // line 176
+  virtual int compressorBands() const = 0;     // line 177
+  // The name and band count read back.
+  virtual void setCompressorLayout(const QString& name, int bands) = 0;
+  virtual double crossover(int edge) const = 0;  // lines 180..200, edge 1..21
+  virtual void setCrossover(int edge, double frequency) = 0;
+  virtual int device() const = 0;  // line 201
+  // Back to the defaults that are no control: both equalisers on.
+  virtual void restoreDefaults() = 0;
+
+ protected:
+  ~KeptSettings() = default;
 };
 
 class OptionsFile {
  public:
-  OptionsFile(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-              std::function<ProgramFolder()> folder);
-
-  OptionsBindings bindings;
+  OptionsFile(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, KeptSettings& kept,
+              ProgramLifetime& program, std::function<ProgramFolder()> folder);
 
   // False when the file could not be written (said in a message; the old file stays).
   bool SaveOptions();
@@ -64,6 +70,8 @@ class OptionsFile {
   Messenger& messenger_;
   const Clock& clock_;
   std::function<ProgramFolder()> folder_;
+  KeptSettings& kept_;
+  ProgramLifetime& program_;
   QString reserved2_, reserved3_, skin_, compressorNameRead_;
   Label& audioFolderText_;
 };

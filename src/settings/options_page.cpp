@@ -8,12 +8,15 @@
 namespace qelm {
 
 OptionsPage::OptionsPage(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
-                         OptionsFile& options, Startup& startup, std::function<ProgramFolder()> folder)
+                         OptionsFile& options, Startup& startup, LoudnessPresets& loudness, ProgramLifetime& program,
+                         std::function<ProgramFolder()> folder)
     : status_(status),
       inputs_(inputs),
       messenger_(messenger),
       options_(options),
       startup_(startup),
+      loudness_(loudness),
+      program_(program),
       folder_(std::move(folder)) {
   const QString loaded = "QELM Status : QELM Options are Loaded.";
   model.button({"Button41", "Load Options", pages::kProgramOptions, "Options File"}).setReaction([this] {
@@ -66,11 +69,11 @@ OptionsPage::OptionsPage(ControlModel& model, Status& status, SuggestionInputs& 
                 status_.reporting("QELM Status : Set User Audio Directory.", [this] { SetUserDirectoryByFile(); }));
   auto desktop = [this] {
     status_.report("QELM Options : Desktop Icon.");
-    if (executable) writeLauncher(desktopFolder(), executable());
+    writeLauncher(desktopFolder(), startup_.executable());
   };
   auto start = [this] {
     status_.report("QELM Options : Start Icon.");
-    if (executable) writeLauncher(startMenuFolder(), executable());
+    writeLauncher(startMenuFolder(), startup_.executable());
   };
   model.button({"Button44", "Create Desktop Icon", pages::kProgramOptions, "Program"}).setReaction(desktop);
   model.menuItem({"CrDesktop1", "Create Desktop Icon", "QELM Menu/Options", ""}).setReaction(desktop);
@@ -85,11 +88,11 @@ OptionsPage::OptionsPage(ControlModel& model, Status& status, SuggestionInputs& 
   });
   model.menuItem({"Exit1", "Exit", "QELM Menu", ""}).setReaction([this] {
     status_.report("QELM Status : Shutdown and Exit.");
-    if (exitProgram) exitProgram();
+    program_.exit();
   });
   model.menuItem({"Exit2", "Exit", "QELM Menu/Options", ""}).setReaction([this] {
     status_.report("QELM Status : Shutdown.");
-    if (exitProgram) exitProgram();
+    program_.exit();
   });
   // The tab buttons apply at once and are remembered for the next save.
   struct Tab {
@@ -152,7 +155,9 @@ void OptionsPage::ResetSoundcard() {
       "Soundcard Reset\r\n\r\nThe Soundcard Setup will reset itself to zero, default.\r\nPlease select a soundcard by "
       "using the arrow up and down buttons.\r\nNext Use - Save Options -  to make this Setup load as Default at "
       "startup.\r\n");
-  if (soundcardReset) soundcardReset();
+  // The loudness mode follows the target again, and the loaded loudness file is scanned again.
+  loudness_.SelectLoudnessTarget();
+  if (loudness_.rescanLoaded) loudness_.rescanLoaded();
   status_.processingOff();
 }
 

@@ -7,25 +7,24 @@
 #include "core/audio_devices.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
+#include "core/program_lifetime.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
 #include "settings/options_file.h"
+#include "suggest/loudness_presets.h"
 
 namespace qelm {
 
 class OptionsPage {
  public:
   OptionsPage(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, OptionsFile& options,
-              Startup& startup, std::function<ProgramFolder()> folder);
+              Startup& startup, LoudnessPresets& loudness, ProgramLifetime& program,
+              std::function<ProgramFolder()> folder);
 
   void ResetSoundcard();
   void SetUserDirectory();
   void SetUserDirectoryByFile();
-
-  std::function<void()> soundcardReset;  // loudness mode again and the loaded file's scans
-  std::function<void()> exitProgram;
-  std::function<QString()> executable;
 
  private:
   void load(const QString& before, const QString& after);
@@ -35,6 +34,8 @@ class OptionsPage {
   Messenger& messenger_;
   OptionsFile& options_;
   Startup& startup_;
+  LoudnessPresets& loudness_;
+  ProgramLifetime& program_;
   std::function<ProgramFolder()> folder_;
 };
 

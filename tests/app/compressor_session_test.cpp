@@ -190,6 +190,18 @@ TEST(SessionWiring, NothingRecalculatesWhileTheSessionIsBuilt) {
   s.close();
 }
 
+// Start-up's steps reach the options, the slots and the sound device, which the session builds after
+// the start-up: none runs before the session stands and starts.
+TEST(SessionWiring, NoStartupStepRunsWhileTheSessionIsBuilt) {
+  test::ensureApplication();
+  ScriptedDialogs dialogs;
+  Session s(&dialogs, 0);
+  EXPECT_EQ(s.options.storedDevice, -2);                            // no device chosen
+  EXPECT_EQ(s.slots.buffer.spectrum.frequency[1], 0.0);             // no frequency grid copied
+  EXPECT_FALSE(s.status.history().join("\n").contains("Options"));  // no options read
+  s.close();
+}
+
 // The recalculation's indicators show the processors as they stand: the compressor's mode label
 // follows the hunting mode, and the equaliser LEDs follow each equaliser's on state.
 TEST(CompressorSession, RecalculationShowsTheHuntingModeAndTheEqualisers) {

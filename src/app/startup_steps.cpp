@@ -1,0 +1,71 @@
+#include "app/startup_steps.h"
+
+#include <QFileInfo>
+
+#include "core/short_date.h"
+#include "suggest/iso226.h"
+
+namespace qelm {
+
+void SessionStartupSteps::loadOptions(const ProgramFolder& folder) {
+  p_.analyser.methodSetting().load();
+  // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
+  // folder an installed program lays out at its first start: they get the defaults, without the
+  // damaged-file procedure a lost options file of an installed program goes through.
+  const QString kind = folder.kind;
+  if (!QFileInfo::exists(folder.optionsFile()) && (kind == "(Home)" || kind == "(QELM_HOME)" || kind == "(User)")) {
+    p_.options.RestoreDefaults();
+    p_.options.writeFile();
+    return;
+  }
+  p_.options.LoadOptions();
+}
+
+void SessionStartupSteps::initialiseEngines() {
+  p_.loudnessCurves.BuildLoudnessCurves();
+  p_.compressorSuggestion.SuggestCompressorSettings();
+}
+
+void SessionStartupSteps::loadWeightingSpectrum(const ProgramFolder& folder) {
+  // The weighting spectrum is the program's own data: a folder without it gets it written.
+  const QString path = folder.root + "EQ.qlz";
+  if (!QFileInfo::exists(path)) {
+    p_.slots.buffer = iso226WeightingRecord();
+    p_.slots.buffer.date = shortDateToday();
+    p_.analyzerFile.WriteAnalyzerFile(path);
+  }
+  p_.loudnessCurves.LoadWeightingSpectrum(path);
+}
+
+void SessionStartupSteps::showSetup() {
+  p_.compressorLayout.xo.fill(5);
+  p_.compressorLayout.applySelected();
+  p_.compressor.initialise();  // hunting mode on the layout's bands
+}
+
+void SessionStartupSteps::createFrequencies() {
+  p_.grid.create();
+  p_.grid.copyTo(p_.slots.buffer.spectrum);
+}
+
+void SessionStartupSteps::clearSlots() {
+  p_.slots.setSourceName({});
+  p_.slots.setReferenceName({});
+}
+
+void SessionStartupSteps::selectBandLayout() { p_.layout.SelectBandLayout(); }
+
+int SessionStartupSteps::storedDevice() const { return p_.options.storedDevice >= -1 ? p_.options.storedDevice : -2; }
+
+// A chosen device is kept for the options file; the loudness suggestion and the loaded loudness
+// file's scans are made again.
+void SessionStartupSteps::deviceChosen(int device) {
+  p_.options.storedDevice = device;
+  p_.levels.ComputeLevelStatistics();
+  if (p_.slots.sourceLoaded() && p_.slots.referenceLoaded()) p_.levels.computeLevelOffset();
+  p_.texts.WriteSuggestionTexts();
+  ChainTransport& l = *p_.transport.loudness;
+  if (l.loaded() && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
+}
+
+}  // namespace qelm
