@@ -130,7 +130,6 @@ void Session::wireOptions() {
 }
 
 void Session::wireProcessors() {
-  auto mastering = [this] { return status.masteringActive == 1; };
   conversions.convertToWav = [this](const QString& source, const QString& destination, bool normalise, int bits,
                                     const QString& extension) {
     return converter.ConvertToWav(source, destination, normalise, bits, extension);
@@ -146,16 +145,12 @@ void Session::wireProcessors() {
   layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };
   analyser.stopPlayers = [this] { transport.stopPlayers(); };
   transport.eq->controlStep = [this] { eqProcessor.HuntingStep(); };
-  transport.eq->automaticMastering = mastering;
-  eqProcessor.automaticMastering = mastering;
   eqProcessor.referenceLoaded = [this] { return slots.referenceLoaded(); };
   eqProcessor.suggestedGain = [this](int k) {
     return std::pair<double, double>(eqSuggestion.gains.left[std::size_t(k)], eqSuggestion.gains.right[std::size_t(k)]);
   };
-  renders.automaticMastering = mastering;
   renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
   compressorLayout.filtersChanged = [this] { compressor.applyLayout(); };
-  transport.compressor->automaticMastering = mastering;
   compressorSuggestion.agcStarted = [this](const AgcStartValues& start) { compressor.suggestionStarted(start); };
   renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
   renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
@@ -177,7 +172,6 @@ void Session::wireLoudness() {
     return LoudnessSuggestion{r.balance, r.gain, r.preGain, r.silent};
   };
   l.recomputeSuggestion = [this] { levels.ComputeLevelStatistics(); };
-  l.meters.automaticMastering = [this] { return status.masteringActive == 1; };
   l.meters.eqChartRefresh = [this] { eqProcessor.refreshRealtimeChart(); };
   renders.prepareLoudness = [this](RenderKind kind, const QString& input) {
     loudnessProcessor.prepareRender(kind == RenderKind::LoudnessBalance, input);

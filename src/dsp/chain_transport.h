@@ -155,7 +155,8 @@ class ChainTransport {
   std::function<void()> stopAllChains;
   // The user stopped this chain (its page's Stop).
   std::function<void()> userStopped;
-  std::function<bool()> automaticMastering;
+  // Automatic mastering runs (any thread may ask).
+  bool automaticMastering() const { return status_.masteringActive == 1; }
   // Raised on the main thread when the first reader reached the end of the file while listening.
   std::function<void()> endOfFile;
   std::function<void(const QString& file)> fileLoaded;

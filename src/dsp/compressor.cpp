@@ -52,13 +52,13 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   };
   chain_.clearLevelRecords = [this] { clearLevelRecords(); };
   chain_.fileEnded = [this] {
-    if (!(chain_.automaticMastering && chain_.automaticMastering())) huntingModeOff();
+    if (!chain_.automaticMastering()) huntingModeOff();
   };
   chain_.playStarted = [this] { view.showMode(mode()); };
   for (Label* l : chain_.maxPeakLabels()) l->setReaction([this] { chain_.resetIndicators(); });
   bands_.requestsPosted = [this] { requestsPosted(); };
 
-  processing.automaticMastering = [this] { return chain_.automaticMastering && chain_.automaticMastering(); };
+  processing.automaticMastering = [this] { return chain_.automaticMastering(); };
   processing.published = [this] {
     if (!refreshQueued_.exchange(true))
       onWindowSide([this] {
@@ -227,7 +227,7 @@ void Compressor::refresh() {
   const bool running = pulled();
   view.show(r, running);
   if (faders.inputLevel.position() != shared_.inputLevel.load()) faders.showInputLevel(shared_.inputLevel.load());
-  if (running) chain_.showProgressNow(r.progress, chain_.automaticMastering && chain_.automaticMastering());
+  if (running) chain_.showProgressNow(r.progress, chain_.automaticMastering());
 }
 
 const CompressorReadout& Compressor::results() {

@@ -204,7 +204,7 @@ void EqProcessor::refreshRealtimeChart() {
   onMainThread(
       [this] {
         chartQueued_ = false;
-        const bool mastering = automaticMastering && automaticMastering();
+        const bool mastering = status_.masteringActive == 1;
         if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded()) drawRealtimeChart();
       },
       &context_);
@@ -215,7 +215,7 @@ QString EqProcessor::modeText(RenderPass pass) {
 }
 
 void EqProcessor::HuntingStep() {
-  const bool mastering = automaticMastering && automaticMastering();
+  const bool mastering = status_.masteringActive == 1;
   // 1. The chart with the band gains, display only.
   refreshRealtimeChart();
   // 2. Progress.

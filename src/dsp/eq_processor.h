@@ -60,7 +60,6 @@ class EqProcessor {
   CheckBox& realtime;
   CheckBox& realtimeSuggestion;
 
-  std::function<bool()> automaticMastering;
   std::function<bool()> referenceLoaded;
   // The suggested gains of band k in dB, left and right (the realtime chart's second pair).
   std::function<std::pair<double, double>(int band)> suggestedGain;

@@ -170,7 +170,7 @@ void LoudnessMeters::applyControl(const LoudnessMeterFrame& f) {
 }
 
 void LoudnessMeters::applyDisplay(const LoudnessMeterFrame& f) {
-  const bool mastering = automaticMastering && automaticMastering();
+  const bool mastering = transport_.automaticMastering();
   const bool texts = !(mastering && saveProcessorTime_.isChecked());
   const bool anyLimiter = f.settings.enabled[int(LimiterStage::Rms)] || f.settings.enabled[int(LimiterStage::Peak)];
   if (anyLimiter) transport_.showProgressNow(f.percent, mastering);

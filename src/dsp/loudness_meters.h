@@ -50,7 +50,6 @@ class LoudnessMeters {
   // The brickwall hold indicators back to dark (0 left, 1 right).
   void resetHold(int channel);
 
-  std::function<bool()> automaticMastering;
   // The EQ chart refresh that the loudness control step runs first.
   std::function<void()> eqChartRefresh;
 

@@ -60,7 +60,6 @@ class Renders {
   MasteringStages& stages;
 
   // Hooks of the sequencer and the later processor parts.
-  std::function<bool()> automaticMastering;
   std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
   std::function<void()> copyEqSuggestion;
   std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
@@ -79,7 +78,7 @@ class Renders {
   static Processor processorOf(RenderKind kind);
   static RenderPass passOf(RenderKind kind);
   ChainTransport& transportOf(Processor p);
-  bool mastering() const { return automaticMastering && automaticMastering(); }
+  bool mastering() const { return status_.masteringActive == 1; }
   void finish(const QString& file, const Finishing& f, ProcessorRenderState& s);
   void copyToOutputFolder(const QString& file, const QString& folder);
   void releaseWriter();
