@@ -120,11 +120,6 @@ void Analyser::setNamed(const QString& name, const QString& text) const {
   }
 }
 
-void Analyser::setProgressBars(int position) const {
-  for (const char* name : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(name)) p->setPosition(position);
-}
-
 void Analyser::deleteTemp(const QString& name) const {
   if (folder_.root.isEmpty()) return;
   QFile::remove(QDir(folder_.temp()).filePath(name));
@@ -247,7 +242,7 @@ void Analyser::AnalyseAudioFile() {
   const QString dataSize = QString::number(reader.dataBytes());
   processing_.setText("Analyze Spectrum Peak RMS : Filesize " + dataSize);
   status_.report("QELM Analyzer : Spectrum Peak RMS Filesize " + dataSize);
-  setProgressBars(0);
+  status_.showProgress(0);
   deleteTemp("RecAnalyzer.wav");
   status_.EndProcessing();
   status_.analysisReading = true;
@@ -296,7 +291,7 @@ void Analyser::AnalyseAudioFile() {
   blocksAnalysed = run.blocksDone;
 
   // 8. Averages.
-  setProgressBars(0);
+  status_.showProgress(0);
   reader.close();
   status_.report("QELM Analyzer : Spectrum Peak RMS Stopped on Last Buffer.");
   status_.analysisReading = false;
@@ -411,7 +406,7 @@ void Analyser::showProgress(Run& run) {
   setNamed(names::kProcessMainStatus, text);
   timeToGo_.setText(run.remaining);
   const int percent = analysisProgressPercent(index, run.expectedBlocks);
-  setProgressBars(percent);
+  status_.showProgress(percent);
   chunks_.setText(QString::number(run.readsAtLastBlock));
   bufferIndex_.setText(QString::number(index));
   bufferSize_.setText(QString::number((run.expectedBlocks - 1) * 1024));
@@ -498,7 +493,7 @@ void Analyser::StopButtonClick() {
   status_.stop = true;
   status_.report("QELM Status : Analyzing *** User Stop ***");
   status_.EndProcessing();
-  setProgressBars(0);
+  status_.showProgress(0);
   if (stopMastering) stopMastering();
   if (stopPlayers) stopPlayers();
   status_.EndProcessing();

@@ -71,6 +71,9 @@ class Analyser {
   bool running() const { return running_; }
 
   CheckBox& balanceSource() { return balanceSource_; }
+  // `AnalyzerProcessing` and `AnalyzerFilename`, which batch analysis and the slot commands share.
+  Label& processingLabel() { return processing_; }
+  Label& fileNameLabel() { return fileNameLabel_; }
   // `EQanaCounter`, which the mastering run shares.
   Label& counterLabel() { return counter_; }
   CheckBox& showSpectrumBuffer() { return showSpectrumBuffer_; }
@@ -92,7 +95,6 @@ class Analyser {
   void saveStep();
   void deleteTemp(const QString& name) const;
   void setNamed(const QString& name, const QString& text) const;
-  void setProgressBars(int position) const;
 
   ControlModel& model_;
   Status& status_;

@@ -37,7 +37,7 @@ class Startup {
   static constexpr std::uint64_t kMinFreeBytes = 2500000000ull;
 
   Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
-          const Clock& clock, AudioDevices* devices);
+          Label& decimals, const Clock& clock, AudioDevices* devices);
 
   StartupHooks hooks;
 
@@ -62,6 +62,7 @@ class Startup {
   SuggestionInputs& inputs_;
   Messenger& messenger_;
   SystemInfo& info_;
+  Label& decimals_;  // QELMcDecimals, the periodic timer's
   const Clock& clock_;
   AudioDevices* devices_;
   ProgramFolder folder_;

@@ -12,7 +12,6 @@
 #include "core/page_paths.h"
 #include "tools/optional_controls.h"
 #include "tools/pcm16_wav_reader.h"
-#include "tools/progress_bars.h"
 
 namespace qelm {
 
@@ -168,7 +167,7 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
     blocks_[RmsRight][n] = float(levelDb(rms[1]));
     if (++pieces % 10000 == 0) {
       const qint64 total = reader.dataBytes() / 4096 + 1;
-      ProgressBars(model_).set(int(std::min<qint64>(99, pieces * 99 / total)));
+      status_.showProgress(int(std::min<qint64>(99, pieces * 99 / total)));
       counter_.setText(QString::number(n));
       processPendingEvents();
     }

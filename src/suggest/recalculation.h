@@ -69,7 +69,6 @@ class Recalculation {
   void recalculate();
   void runSteps();
   void indicatorsOff();
-  ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;
   Slots& slots_;

@@ -291,7 +291,7 @@ QStringList LufsScanner::WriteLoudnessFiles() {
                                               extensionOf(chosenFile)))) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
         lastFailed << copyName;
-      } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_), &why)) {
+      } else if (!CopyFileReporting(path, copy, status_, &why)) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written: " + why +
                            ". Any earlier file of that name is kept.");
         lastFailed << copyName;
