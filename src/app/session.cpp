@@ -5,14 +5,11 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "analysis/analysis_options.h"
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/short_date.h"
 #include "dsp/processor_options.h"
 #include "suggest/iso226.h"
 #include "suggest/suggestion_wiring.h"
-#include "tools/optional_controls.h"
 
 namespace qelm {
 
@@ -29,7 +26,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       converter(model, status, messenger, clock, [this] { return startup.folder(); }),
       lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
       analyzerFile(model, status, messenger, slots),
-      analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
+      analysisSurroundings(masteringOptions, transport, masterDisplay, batchList, recalculation),
+      analyser(model, status, messenger, slots, grid, analyzerFile, systemInfo.memoryScan, analysisSurroundings,
+               startup.folder()),
       transfers(model, status, slots),
       browser(model, status, systemInfo, analyzerFile, transfers, startup.folder()),
       slotCommands(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser,
@@ -52,7 +51,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
             recalculation.deviation),
       texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion, grids),
       loudnessPresets(model),
-      peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
+      peakRmsSettings(analysisOptions, loudnessScanOptions, transport, masteringOptions, masterDisplay),
+      peakRms(model, status, clock, converter, lufs, loudnessPresets, eqSuggestion.trueMono(), peakRmsSettings,
+              [this] { return startup.folder(); }),
       slotCharts(model, status, inputs, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
       transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, inputs, layout, eqGains, transport.eqChain, *transport.eq, processing),
@@ -79,15 +80,15 @@ Session::Session(Dialogs* dialogs, double timeScale)
       batchList(model, status, messenger, sequencer, [this] { return folder(); }),
       firium(model, status, messenger, slots, layout, eqSuggestion, slotCommands),
       reports(model, status, slots, layout, eqSuggestion, compressorLayout, compressorSuggestion,
-              recalculation.deviation, grids, slotCharts, compressor, huntRepeat) {
+              recalculation.deviation, grids, slotCharts, compressor, huntRepeat),
+      analysisOptions(model),
+      loudnessScanOptions(model) {
   wire();
 }
 
 Session::~Session() = default;
 
 void Session::wire() {
-  declareAnalysisOptions(model);
-  declareProcessorOptions(model);
   startup.hooks.createFrequencies = [this] {
     grid.create();
     grid.copyTo(slots.buffer.spectrum);
@@ -271,10 +272,8 @@ void Session::wireProcessors() {
 
 void Session::wireLoudness() {
   LoudnessProcessor& l = loudnessProcessor;
-  l.scan = [this](const QString& file, bool forBalanceRender) {
-    if (checkedOr(model, names::kL1searchonlufsS, false) || lufs.lufsOn.isChecked()) lufs.ScanFileLufs(file);
-    if (checkedOr(model, names::kL1searchon, true)) peakRms.ScanPeakRms(file, forBalanceRender);
-  };
+  l.scan = [this](const QString& file, bool forBalanceRender) { peakRms.huntLoudness(file, forBalanceRender); };
+  lufs.masteringLabels = {&masterDisplay.output, &masterDisplay.endFileMp3};
   l.suggestion = [this] {
     const PeakRmsResult& r = peakRms.result();
     return LoudnessSuggestion{r.balance, r.gain, r.preGain, r.silent};

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "core/always_timer.h"
-#include "core/control_names.h"
 #include "core/interruption.h"
 #include "core/launchers.h"
 #include "core/numbers.h"

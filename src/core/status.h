@@ -2,16 +2,15 @@
 // The status line and its history, the processing and activity indicators, and the busy state
 // that the mastering sequencer waits on.
 
-#include "core/clock.h"
-#include "core/control_model.h"
-#include "core/dialogs.h"
-
 #include <QString>
 #include <QTimer>
-
 #include <atomic>
 #include <functional>
 #include <utility>
+
+#include "core/clock.h"
+#include "core/control_model.h"
+#include "core/dialogs.h"
 
 namespace qelm {
 
@@ -77,6 +76,8 @@ class Status {
   // The progress bars: the processing bar, and the two mastering bars unless `onMasteringBars` is false.
   void showProgress(int percent, bool onMasteringBars = true);
 
+  // `ProcessMainStatus`, which the analyser's progress writes too.
+  Label& mainStatusLabel() { return mainStatus_; }
   // The processor status labels (their texts follow the processing state).
   Label& compressorStatusLabel() { return compressorLed_; }
   Label& loudnessStatusLabel() { return loudnessLed_; }

@@ -1,6 +1,5 @@
 #include "suggest/eq_copy.h"
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "suggest/range_smooth.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 
