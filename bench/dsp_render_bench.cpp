@@ -187,7 +187,7 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   const std::clock_t cpuStart = std::clock();
   for (auto _ : state) {
     chain.open(in);
-    t.renderActive = true;
+    rig.processing.setActivity(Processor::Compressor, ChainActivity::Rendering);
     path.connect(&chain.ring);
     path.toRecorder(&chain.ring);
     rig.transport.setRendering(&t);
@@ -195,7 +195,7 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
     path.recorder.start();
     loop.exec();
     path.recorder.close();
-    t.renderActive = false;
+    t.renderEnded();
   }
   const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   for (auto& dsp : chain.bandHooks) dsp.onBufferFilled = nullptr;

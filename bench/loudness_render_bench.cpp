@@ -75,13 +75,13 @@ static void BM_LoudnessChainPull3Minutes(benchmark::State& state) {
   std::vector<Sample> block(kBlockFrames * 2);
   auto render = [&](const QString& in, const QString& out) {
     chain.open(in);
-    t.renderActive = true;
+    rig.processing.setActivity(Processor::Loudness, ChainActivity::Rendering);
     WaveWriter writer;
     writer.setFileName(out);
     writer.open();
     for (int n; (n = chain.ring.read(block.data(), kBlockFrames)) > 0;) writer.write(block.data(), n);
     writer.stop();
-    t.renderActive = false;
+    t.renderEnded();
   };
   for (auto _ : state) {
     render(song, balanced);

@@ -42,7 +42,7 @@ class Progress {
     int within = 0;
     for (ChainTransport* t :
          {session_.transport.eq.get(), session_.transport.compressor.get(), session_.transport.loudness.get()})
-      if (t->renderActive) within = std::clamp(t->seekPosition.load(), 0, 1000);
+      if (t->rendering()) within = std::clamp(t->seekPosition.load(), 0, 1000);
     if (terminal_) {
       const double done = pass == 0 ? 0 : (pass - 1 + within / 1000.0) / 7.0;
       const int filled = int(done * 30);

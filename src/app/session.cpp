@@ -55,7 +55,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       peakRms(model, status, clock, converter, lufs, loudnessPresets, eqSuggestion.trueMono(), peakRmsSettings,
               [this] { return startup.folder(); }),
       slotCharts(model, status, inputs, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
-      transport(model, status, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
+      transport(model, status, processing, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       eqProcessor(model, status, inputs, layout, eqGains, transport.eqChain, *transport.eq, processing),
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
       renders(model, status, messenger, transport, eqProcessor, conversions, processing, [this] { return folder(); }),
@@ -63,8 +63,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
       optionsPage(model, status, inputs, messenger, options, startup, [this] { return folder(); }),
       huntRepeat(model),
       compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
-                 grids.agcGrid(), renders.compressorStatus,
+                 grids.agcGrid(), status.compressorStatusLabel(),
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
+      statusLabels(processing, status.compressorStatusLabel(), status.loudnessStatusLabel(), compressor),
       presets(model, status, messenger),
       previewPlayer(soundDevices),
       masteringOptions(model, transport.showFileName),
@@ -212,7 +213,7 @@ void Session::wireOptions() {
     if (slots.sourceLoaded() && slots.referenceLoaded()) levels.computeLevelOffset();
     texts.WriteSuggestionTexts();
     ChainTransport& l = *transport.loudness;
-    if (l.loaded && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
+    if (l.loaded() && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
   };
   startup.hooks.storedDevice = [this] { return options.storedDevice >= -1 ? options.storedDevice : -2; };
 }
@@ -262,7 +263,6 @@ void Session::wireProcessors() {
   renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
   renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
   renders.startAgcFromAnalysis = [this] { compressor.startAgcFromAnalysis(); };
-  renders.compressorModeText = [this] { return CompressorAgcView::modeText(compressor.mode()); };
   compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
   compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
   wireLoudness();

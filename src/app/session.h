@@ -21,6 +21,7 @@
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/processing_state.h"
+#include "dsp/processor_status_labels.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
@@ -132,6 +133,7 @@ class Session {
   OptionsPage optionsPage;
   HuntRepeatLimit huntRepeat;
   Compressor compressor;
+  ProcessorStatusLabels statusLabels;  // the compressor's and loudness processor's labels follow `processing`
   MasteringPresets presets;
   PreviewPlayer previewPlayer;
   MasteringOptions masteringOptions;

@@ -1,10 +1,22 @@
 #include "core/processing_state.h"
 
+#include "core/main_thread.h"
+
 namespace qelm {
 
-void ProcessingState::setEqMode(EqMode mode) {
-  eqMode_.store(mode, std::memory_order_relaxed);
-  Q_EMIT eqModeChanged(mode);
+bool ProcessingState::anyRunning() const {
+  return running(Processor::Eq) || running(Processor::Compressor) || running(Processor::Loudness);
+}
+
+void ProcessingState::setPass(Processor p, RenderPass pass) {
+  Q_ASSERT(isMainThread());
+  if (passes_[std::size_t(p)].exchange(pass, std::memory_order_relaxed) != pass) Q_EMIT passChanged(p, pass);
+}
+
+void ProcessingState::setActivity(Processor p, ChainActivity activity) {
+  Q_ASSERT(isMainThread());
+  activities_[std::size_t(p)].store(activity, std::memory_order_relaxed);
+  Q_EMIT activitySet(p, activity);
 }
 
 }  // namespace qelm

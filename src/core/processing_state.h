@@ -1,8 +1,12 @@
 #pragma once
 // What the program is processing, in one object the composition root owns: each processor's render
-// pass, automatic sequence and files, the EQ chain's mode, the mastering stages (their allowed moves
-// are one table, in mastering_stages.cpp), and whether the slots hold a Source and a Reference.
-// Behaviour decides on these typed values; labels only show them.
+// pass, automatic sequence and files, what each processor's chain does, the mastering stages (their
+// allowed moves are one table, in mastering_stages.cpp), and whether the slots hold a Source and a
+// Reference. Behaviour decides on these typed values; labels only show them (they observe the
+// signals).
+//
+// Threads: everything changes on the main thread. The pass and the chain activity are atomics
+// because the pulling thread reads them (the EQ hunting step, a chain's ring hook).
 
 #include <QObject>
 #include <QString>
@@ -26,16 +30,15 @@ enum class AutoSequence {
   SecondPass,          // the second pass runs; its return ends the sequence
 };
 
-// What the EQ chain renders; its control step reads it where the chain is pulled.
-enum class EqMode { Idle, Hunting, Recording };
+// What a processor's chain does: nothing, listening through the sound card (or paused there), or
+// being pulled by a render.
+enum class ChainActivity { Stopped, Playing, Paused, Rendering };
 
 struct ProcessorRenderState {
   QString loadedFile;  // the chain's current input
   bool loadedByCommand = false;
   bool loadedOnce = false;  // stays set until the program ends
   QString huntingSource;
-  RenderPass pass = RenderPass::None;
-  bool running() const { return pass != RenderPass::None; }
   // The finishing conversions are made whatever their boxes say; until the processor's last pass
   // returns (EQ and compressor recording, loudness gain).
   bool force = false;
@@ -58,8 +61,19 @@ class ProcessingState : public QObject {
   RenderFiles files;
   MasteringStages stages;
 
-  EqMode eqMode() const { return eqMode_.load(std::memory_order_relaxed); }
-  void setEqMode(EqMode mode);
+  // The pass a processor's chain renders; a change is signalled.
+  RenderPass pass(Processor p) const { return passes_[std::size_t(p)].load(std::memory_order_relaxed); }
+  bool running(Processor p) const { return pass(p) != RenderPass::None; }
+  bool anyRunning() const;
+  void setPass(Processor p, RenderPass pass);
+
+  // What a processor's chain does. Every set is signalled, also one that changes nothing: a stop
+  // of a stopped chain still puts the status labels back to idle.
+  ChainActivity activity(Processor p) const { return activities_[std::size_t(p)].load(std::memory_order_relaxed); }
+  void setActivity(Processor p, ChainActivity activity);
+  // A working copy is open in the chain for listening.
+  bool chainLoaded(Processor p) const { return chainLoaded_[std::size_t(p)]; }
+  void setChainLoaded(Processor p, bool loaded) { chainLoaded_[std::size_t(p)] = loaded; }
 
   bool sourceLoaded() const { return sourceLoaded_; }
   bool referenceLoaded() const { return referenceLoaded_; }
@@ -67,10 +81,14 @@ class ProcessingState : public QObject {
   void setReferenceLoaded(bool loaded) { referenceLoaded_ = loaded; }
 
  Q_SIGNALS:
-  void eqModeChanged(qelm::EqMode mode);
+  void passChanged(qelm::Processor p, qelm::RenderPass pass);
+  void activitySet(qelm::Processor p, qelm::ChainActivity activity);
 
  private:
-  std::atomic<EqMode> eqMode_{EqMode::Idle};
+  std::array<std::atomic<RenderPass>, 3> passes_{RenderPass::None, RenderPass::None, RenderPass::None};
+  std::array<std::atomic<ChainActivity>, 3> activities_{ChainActivity::Stopped, ChainActivity::Stopped,
+                                                        ChainActivity::Stopped};
+  std::array<bool, 3> chainLoaded_{};
   bool sourceLoaded_ = false, referenceLoaded_ = false;
 };
 

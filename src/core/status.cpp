@@ -118,7 +118,10 @@ void Status::stateButton(const QString& text, const Colour& colour) {
 
 void Status::showProgress(int percent, bool onMasteringBars) {
   progress2_.setPosition(percent);
-  if (!onMasteringBars) return;
+  if (onMasteringBars) showMasteringProgress(percent);
+}
+
+void Status::showMasteringProgress(int percent) {
   masterProgress_.setPosition(percent);
   masterProgress2_.setPosition(percent);
 }

@@ -75,6 +75,8 @@ class Status {
 
   // The progress bars: the processing bar, and the two mastering bars unless `onMasteringBars` is false.
   void showProgress(int percent, bool onMasteringBars = true);
+  // The two mastering bars alone.
+  void showMasteringProgress(int percent);
 
   // `ProcessMainStatus`, which the analyser's progress writes too.
   Label& mainStatusLabel() { return mainStatus_; }

@@ -38,8 +38,9 @@ void postQueued(std::function<void()> fn) {
 }  // namespace
 
 ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model,
-                               Status& status, Messenger& messenger, const Clock& clock, FileConversions& conversions,
-                               std::function<ProgramFolder()> folder, const CheckBox& showFileName)
+                               Status& status, ProcessingState& processing, Messenger& messenger, const Clock& clock,
+                               FileConversions& conversions, std::function<ProgramFolder()> folder,
+                               const CheckBox& showFileName)
     : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
       // "Normalize Before Playing." is off unless the user ticks it.
@@ -51,6 +52,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
       model_(model),
       showFileName_(showFileName),
       status_(status),
+      processing_(processing),
       messenger_(messenger),
       clock_(clock),
       conversions_(conversions),
@@ -121,7 +123,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
     if (r != chain_.allReaders().front()) continue;
     r->onClose = [this] {
       // During a render the recorder ends the run when its input ends; the return stops the chains.
-      if (renderActive.load() && output_.recorder.isRunning()) return;
+      if (rendering() && output_.recorder.isRunning()) return;
       postQueued([this] { endOfFileReached(); });
     };
   }
@@ -180,7 +182,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
     return false;
   }
   workingCopy = copy;
-  loaded = true;
+  processing_.setChainLoaded(config_.processor, true);
   durationLabel.setText(durationText(chain_.lengthMs()));
   seekPosition = 0;
   showPosition();
@@ -191,16 +193,17 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
 }
 
 void ChainTransport::play() {
+  if (rendering()) return;
   if (!output_.soundOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.", "QELM Error");
   if (clearLevelRecords) clearLevelRecords();
   output_.connect(&chain_.ring);
-  if (!loaded) {
+  if (!loaded()) {
     if (!config_.playFirstText.isEmpty()) status_.report(config_.playFirstText);
     const QString start = !lastFolder_.isEmpty() ? lastFolder_ : folder_().sources();
     const QString path = messenger_.openFile("Select Audio File", kAudioFilter, start);
     if (path.isEmpty() || !loadFile(path, config_.playLoadingText, config_.playProcessingText)) return;
   }
-  if (paused) {
+  if (paused()) {
     pauseToggle();
     if (playStarted) playStarted();
     return;
@@ -213,27 +216,24 @@ void ChainTransport::play() {
   }
   chain_.resetComponents();
   output_.soundOut.start();
-  playing = true;
+  setActivity(ChainActivity::Playing);
   if (playStarted) playStarted();
 }
 
 void ChainTransport::pauseToggle() {
-  if (paused) {
+  if (rendering()) return;
+  if (paused()) {
     output_.soundOut.restart();
-    paused = false;
-    playing = true;
+    setActivity(ChainActivity::Playing);
   } else {
     output_.soundOut.pause();
-    paused = true;
-    playing = false;
+    setActivity(ChainActivity::Paused);
   }
   status_.SetIdle();
 }
 
 void ChainTransport::stop() {
   status_.SetBusy();
-  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus)) l->setText(Status::compressorIdleText());
-  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPloudnessstatus)) l->setText(Status::loudnessIdleText());
   seekTimer_.stop();
   seekDirection = 0;
   output_.soundOut.close();
@@ -241,9 +241,7 @@ void ChainTransport::stop() {
   output_.recorder.close();
   output_.recordingFile.stop();
   resetProgressBars();
-  playing = false;
-  paused = false;
-  renderActive = false;
+  setActivity(ChainActivity::Stopped);
   controlCounter = 0;
   displayCounter = 0;
   dropMeasurements();
@@ -258,8 +256,7 @@ void ChainTransport::stop() {
 
 void ChainTransport::resetProgressBars() {
   progressDue_ = -1;
-  for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+  status_.showProgress(0);
 }
 
 void ChainTransport::userStopCommand() {
@@ -323,7 +320,21 @@ void ChainTransport::prepareRender() {
     displayCurrent[c].set(false);
   }
   output_.connect(&chain_.ring);
-  renderActive = true;
+  setActivity(ChainActivity::Rendering);
+}
+
+void ChainTransport::renderEnded() {
+  if (rendering()) setActivity(ChainActivity::Stopped);
+}
+
+void ChainTransport::forget() {
+  processing_.setChainLoaded(config_.processor, false);
+  setActivity(ChainActivity::Stopped);
+}
+
+void ChainTransport::closeFile() {
+  chain_.unload();
+  processing_.setChainLoaded(config_.processor, false);
 }
 
 bool ChainTransport::inputEnded() {
@@ -348,7 +359,7 @@ void ChainTransport::ringHook(int bytes) {
     if (controlStep) controlStep();
     refreshDue = true;
   }
-  const int k = renderActive.load() ? config_.renderFactor : 1;
+  const int k = rendering() ? config_.renderFactor : 1;
   if (displayCounter.fetch_add(frames) + frames > k * config_.displayFrames) {
     displayCounter = 0;
     showPosition();
@@ -398,11 +409,8 @@ void ChainTransport::refresh() {
     const QString text = fmt("%2.2f", LevelDb(std::max(peak, 1) / 32768.0)) + " dB";
     for (Label* l : maxPeakLabels_) l->setText(text);
   }
-  if (const int percent = progressDue_.exchange(-1); percent >= 0) {
-    if (ProgressBar* p = progressBar()) p->setPosition(percent);
-    if (masterProgress_.load())
-      for (ProgressBar* p : masterProgressBars()) p->setPosition(percent);
-  }
+  if (const int percent = progressDue_.exchange(-1); percent >= 0)
+    status_.showProgress(percent, masterProgress_.load());
   displays.show();
   for (const auto& step : refreshSteps_) step();
 }
@@ -433,13 +441,13 @@ void ChainTransport::connectorTrigger() {
 void ChainTransport::endOfFileReached() {
   if (fileEnded) fileEnded();
   // What the sound server already holds is the end of the file: let it play out.
-  if (!renderActive.load() && output_.connected() == &chain_.ring) output_.soundOut.finish();
+  if (!rendering() && output_.connected() == &chain_.ring) output_.soundOut.finish();
   if (endOfFile) endOfFile();
   chain_.stopReaders();
   output_.recorder.close();
   output_.recordingFile.stop();
   resetProgressBars();
-  renderActive = false;
+  renderEnded();
   if (stopAllChains && config_.endStopsAllChains) stopAllChains();
 }
 

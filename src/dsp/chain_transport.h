@@ -16,6 +16,7 @@
 #include "core/control_model.h"
 #include "core/control_names.h"
 #include "core/dialogs.h"
+#include "core/processing_state.h"
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "dsp/chains.h"
@@ -28,6 +29,7 @@ namespace qelm {
 
 // What differs between the three chains: pages, texts and component names.
 struct ChainConfig {
+  Processor processor = Processor::Eq;
   QString key;   // prefix of the component names this module chooses ("EQ", "C", "L")
   QString page;  // the player page
   QString optionsPage;
@@ -54,7 +56,7 @@ class ChainTransport {
  public:
   // `showFileName` is the transport's `ShowAudioFilename1`: a loaded file names the window.
   ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model, Status& status,
-                 Messenger& messenger, const Clock& clock, FileConversions& conversions,
+                 ProcessingState& processing, Messenger& messenger, const Clock& clock, FileConversions& conversions,
                  std::function<ProgramFolder()> folder, const CheckBox& showFileName);
 
   const ChainConfig& config() const { return config_; }
@@ -68,6 +70,7 @@ class ChainTransport {
   bool load();
   // Loads a named file without the dialog (renders, scripts).
   bool loadFile(const QString& path, const QString& loadingText, const QString& processingText);
+  // Play and Pause act on listening; a chain a render pulls neither plays nor pauses.
   void play();
   void pauseToggle();
   // Stops the chain (step of every stop, render start and return).
@@ -82,8 +85,14 @@ class ChainTransport {
   void seekTick();
   // Latches the current indicators, then clears them (the control steps' common part).
   void latchIndicators(bool runIndicators);
-  // Connects the chain's ring buffer to the output path for a render and marks it render-active.
+  // Connects the chain's ring buffer to the output path for a render and marks it rendering.
   void prepareRender();
+  // The render that pulled the chain has ended (its file is closed); a listening chain stays as it is.
+  void renderEnded();
+  // Unloads the chain's file.
+  void closeFile();
+  // After its readers, sound output and recorder were stopped elsewhere: nothing loaded, stopped.
+  void forget();
   // Pulling thread, when a render's input has run dry: the control step sees the last partial
   // second too. True when it rewound the input, so the render reads on.
   bool inputEnded();
@@ -105,23 +114,23 @@ class ChainTransport {
   // Pulling thread: back to four fifths of the position, where a hunting retries an overflow.
   void rewindForOverflow();
   static int overflowRewindPosition(int perMille);
-  ProgressBar* progressBar() const { return model_.findAs<ProgressBar>(names::kProgressbar2); }
-  // The chain's progress bar and the mastering ones to 0.
+  // The progress bars to 0.
   void resetProgressBars();
-  QVector<ProgressBar*> masterProgressBars() const {
-    QVector<ProgressBar*> out;
-    for (const char* n : {"Masterprogressbar", "MasterProgressBar2"})
-      if (auto* p = model_.findAs<ProgressBar>(n)) out << p;
-    return out;
-  }
+  // Main thread: the progress bar's per cent, and the mastering ones' when `mastering`.
+  void showProgressNow(int percent, bool mastering) { status_.showProgress(percent, mastering); }
 
   // The duration label text for a length in ms.
   static QString durationText(std::int64_t ms);
 
-  // State of the chain.
+  // State of the chain; what it does is kept in the processing state (any thread may ask).
+  Processor processor() const { return config_.processor; }
+  ChainActivity activity() const { return processing_.activity(config_.processor); }
+  bool playing() const { return activity() == ChainActivity::Playing; }
+  bool paused() const { return activity() == ChainActivity::Paused; }
+  bool rendering() const { return activity() == ChainActivity::Rendering; }
+  bool pulled() const { return activity() != ChainActivity::Stopped; }
+  bool loaded() const { return processing_.chainLoaded(config_.processor); }
   QString chosenFile, workingCopy;
-  bool loaded = false;
-  std::atomic<bool> playing{false}, paused{false}, renderActive{false};
   bool userStop = false;
   std::atomic<int> seekPosition{0};
   int seekDirection = 0;
@@ -170,6 +179,7 @@ class ChainTransport {
   // Main thread: drops what the pulling thread measured and no refresh showed yet.
   void dropMeasurements();
   void endOfFileReached();
+  void setActivity(ChainActivity activity) { processing_.setActivity(config_.processor, activity); }
 
   ChainConfig config_;
   Chain& chain_;
@@ -177,6 +187,7 @@ class ChainTransport {
   ControlModel& model_;
   const CheckBox& showFileName_;
   Status& status_;
+  ProcessingState& processing_;
   Messenger& messenger_;
   const Clock& clock_;
   FileConversions& conversions_;

@@ -102,7 +102,7 @@ Compressor::~Compressor() {
 
 void Compressor::onWindowSide(std::function<void()> fn) { onMainThread(std::move(fn), &context_); }
 
-bool Compressor::pulled() const { return chain_.playing || chain_.paused || chain_.renderActive; }
+bool Compressor::pulled() const { return chain_.pulled(); }
 
 void Compressor::requestsPosted() {
   if (!pulled()) processing.applyRequests();
@@ -127,9 +127,7 @@ void Compressor::applyLayout() {
   // 1.
   const QString file = chain.fileName();
   if (pulled()) chain_.stop();
-  chain_.playing = false;
-  for (ProgressBar* p : chain_.masterProgressBars()) p->setPosition(0);
-  if (ProgressBar* p = chain_.progressBar()) p->setPosition(0);
+  chain_.resetProgressBars();
   faders.inputLevel.setPosition(0);
   faders.inputBalance.setPosition(0);
   // 2. to 4.
@@ -229,11 +227,7 @@ void Compressor::refresh() {
   const bool running = pulled();
   view.show(r, running);
   if (faders.inputLevel.position() != shared_.inputLevel.load()) faders.showInputLevel(shared_.inputLevel.load());
-  if (running) {
-    if (ProgressBar* p = chain_.progressBar()) p->setPosition(r.progress);
-    if (chain_.automaticMastering && chain_.automaticMastering())
-      for (ProgressBar* p : chain_.masterProgressBars()) p->setPosition(r.progress);
-  }
+  if (running) chain_.showProgressNow(r.progress, chain_.automaticMastering && chain_.automaticMastering());
 }
 
 const CompressorReadout& Compressor::results() {

@@ -47,8 +47,8 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
       chain_(chain),
       transport_(transport),
       processing_(processing) {
-  QObject::connect(&processing_, &ProcessingState::eqModeChanged, &modeLabel, [this](EqMode mode) {
-    modeLabel.setText(mode == EqMode::Hunting ? "Hunting. " : mode == EqMode::Recording ? "Record.  " : "Idle.    ");
+  QObject::connect(&processing_, &ProcessingState::passChanged, &modeLabel, [this](Processor p, RenderPass pass) {
+    if (p == Processor::Eq) modeLabel.setText(modeText(pass));
   });
   // Realtime analyzer switches that only the mastering presets set; the chart reads the two above.
   struct Switch {
@@ -210,6 +210,10 @@ void EqProcessor::refreshRealtimeChart() {
       &context_);
 }
 
+QString EqProcessor::modeText(RenderPass pass) {
+  return pass == RenderPass::Hunting ? "Hunting. " : pass == RenderPass::Recording ? "Record.  " : "Idle.    ";
+}
+
 void EqProcessor::HuntingStep() {
   const bool mastering = automaticMastering && automaticMastering();
   // 1. The chart with the band gains, display only.
@@ -220,7 +224,7 @@ void EqProcessor::HuntingStep() {
   // 3. Latching: an overflow anywhere in the last second shows as a red latched indicator.
   transport_.latchIndicators(!mastering);
   // 4. and 5. Lowering the gain.
-  const bool hunting = mode() == EqMode::Hunting;
+  const bool hunting = processing_.pass(Processor::Eq) == RenderPass::Hunting;
   const bool lower = (lowerWhenHunting_.load() && hunting) || (lowerWhenPlaying_.load() && !mastering);
   if (lower && (transport_.latched[0].isRed() || transport_.latched[1].isRed())) {
     const int step = int(roundHalfEven(kHuntingStep));

@@ -45,10 +45,8 @@ class EqProcessor {
 
   // Run on the pulling thread by the chain's control schedule (or on the main thread).
   void HuntingStep();
-  // The render's mode (kept in the processing state), set on the main thread as a render starts
-  // and returns; the mode label follows.
-  void setMode(EqMode mode) { processing_.setEqMode(mode); }
-  EqMode mode() const { return processing_.eqMode(); }
+  // The mode label's text for the EQ chain's render pass (it follows the processing state).
+  static QString modeText(RenderPass pass);
 
   TrackBar& inputGainLeft;
   TrackBar& inputGainRight;

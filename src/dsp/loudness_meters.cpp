@@ -94,7 +94,7 @@ LoudnessMeterFrame LoudnessMeters::capture(LoudnessMeterFrame::Kind kind) {
   f.settings = stages_.settings();
   for (int i = 0; i < 3; ++i) f.stages[i] = stages_.records(LimiterStage(i));
   f.brickwall = stages_.brickwall();
-  f.rendering = transport_.renderActive.load();
+  f.rendering = transport_.rendering();
   return f;
 }
 
@@ -173,11 +173,7 @@ void LoudnessMeters::applyDisplay(const LoudnessMeterFrame& f) {
   const bool mastering = automaticMastering && automaticMastering();
   const bool texts = !(mastering && saveProcessorTime_.isChecked());
   const bool anyLimiter = f.settings.enabled[int(LimiterStage::Rms)] || f.settings.enabled[int(LimiterStage::Peak)];
-  if (anyLimiter) {
-    if (ProgressBar* p = transport_.progressBar()) p->setPosition(f.percent);
-    if (mastering)
-      for (ProgressBar* p : transport_.masterProgressBars()) p->setPosition(f.percent);
-  }
+  if (anyLimiter) transport_.showProgressNow(f.percent, mastering);
   for (int s = 0; s < 2; ++s) {
     if (!f.settings.enabled[s]) {
       for (int c = 0; c < 2; ++c)

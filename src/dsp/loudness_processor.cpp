@@ -122,7 +122,7 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
   };
   presets_.applyLimiter = [this](const LimiterPreset& p) { applyLimiterPreset(p); };
   presets_.rescanLoaded = [this] {
-    if (transport_.loaded) runScans(transport_.workingCopy, false);
+    if (transport_.loaded()) runScans(transport_.workingCopy, false);
   };
   setGain(0);
   setBalance(0);
@@ -131,7 +131,7 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
 }
 
 LoudnessProcessor::~LoudnessProcessor() {
-  if (transport_.playing || transport_.renderActive) transport_.stop();
+  if (transport_.playing() || transport_.rendering()) transport_.stop();
 }
 
 void LoudnessProcessor::declareCommands(ControlModel& model) {

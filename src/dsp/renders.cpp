@@ -76,11 +76,10 @@ QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix()
 
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
                  FileConversions& conversions, ProcessingState& processing, std::function<ProgramFolder()> folder)
-    : state(processing.renders),
+    : processing(processing),
+      state(processing.renders),
       files(processing.files),
       stages(processing.stages),
-      compressorStatus(model.require<Label>(names::kLedlabelDSPcompressorstatus)),
-      loudnessStatus(model.require<Label>(names::kLedlabelDSPloudnessstatus)),
       model_(model),
       status_(status),
       messenger_(messenger),
@@ -268,12 +267,12 @@ ChainTransport& Renders::transportOf(Processor p) {
   }
 }
 
-bool Renders::anyRun() const { return state[0].running() || state[1].running() || state[2].running(); }
+bool Renders::anyRun() const { return processing.anyRunning(); }
 
 void Renders::clearFlags() {
-  for (ProcessorRenderState& s : state) {
-    s.pass = RenderPass::None;
-    s.loadedByCommand = false;
+  for (Processor p : {Processor::Eq, Processor::Compressor, Processor::Loudness}) {
+    processing.setPass(p, RenderPass::None);
+    processing.of(p).loadedByCommand = false;
   }
 }
 
@@ -370,7 +369,7 @@ bool Renders::start(RenderKind kind) {
   if (showFileName_.isChecked())
     model_.mainTab().setWindowTitle("QELM Sonvarra - " + (huntingKind ? files.renderSource : files.renderOutput));
   // 11. The pass and the mastering stage.
-  s.pass = passOf(kind);
+  processing.setPass(p, passOf(kind));
   moveStage(kind, true);
   if (mastering())
     if (auto* l = model_.findAs<Label>(names::kProcessmaster)) l->setText(k.masterText);
@@ -381,28 +380,10 @@ bool Renders::start(RenderKind kind) {
   if (kind == RenderKind::CompressorRecording) transport_.output.connect(&t.chain().ring);
   transport_.output.toRecorder(source);
   transport_.setRendering(&t);
-  switch (kind) {
-    case RenderKind::EqHunting:
-      eq_.setMode(EqMode::Hunting);
-      break;
-    case RenderKind::EqRecording:
-      eq_.setMode(EqMode::Recording);
-      break;
-    case RenderKind::LoudnessBalance:
-      loudnessStatus.setText("Balancing.");
-      break;
-    case RenderKind::LoudnessGain:
-      loudnessStatus.setText("Loudness. ");
-      break;
-    case RenderKind::CompressorHunting:
-    case RenderKind::CompressorRecording:
-      if (compressorModeText) compressorStatus.setText(compressorModeText());
-      break;
-  }
   if (!transport_.output.recorder.start()) {
     messenger_.message(QString("%1 cannot be written: %2").arg(files.renderOutput, transport_.output.recorder.error()));
-    s.pass = RenderPass::None;
-    t.renderActive = false;
+    processing.setPass(p, RenderPass::None);
+    t.renderEnded();
     status_.EndProcessing();
     return false;
   }
@@ -512,21 +493,19 @@ void Renders::RecorderStopped() {
   // 1.
   status_.SetBusy();
   transport_.setRendering(nullptr);
-  transport_.stopAllChains();
-  compressorStatus.setText(Status::compressorIdleText());
-  loudnessStatus.setText(Status::loudnessIdleText());
+  transport_.stopAllChains();  // the status labels go back to idle with the chains
   // 2. to 7.
-  if (eqState().pass == RenderPass::Hunting)
+  if (processing.pass(Processor::Eq) == RenderPass::Hunting)
     returnEqHunting();
-  else if (eqState().pass == RenderPass::Recording)
+  else if (processing.pass(Processor::Eq) == RenderPass::Recording)
     returnEqRecording();
-  else if (compressorState().pass == RenderPass::Hunting)
+  else if (processing.pass(Processor::Compressor) == RenderPass::Hunting)
     returnCompressorHunting();
-  else if (compressorState().pass == RenderPass::Recording)
+  else if (processing.pass(Processor::Compressor) == RenderPass::Recording)
     returnCompressorRecording();
-  else if (loudnessState().pass == RenderPass::Balance)
+  else if (processing.pass(Processor::Loudness) == RenderPass::Balance)
     returnLoudness(true);
-  else if (loudnessState().pass == RenderPass::Gain)
+  else if (processing.pass(Processor::Loudness) == RenderPass::Gain)
     returnLoudness(false);
   // 8.
   continueAutomatically();
@@ -542,8 +521,7 @@ void Renders::clearPlayer(ChainTransport& t) {
 
 void Renders::returnEqHunting() {
   ProcessorRenderState& s = eqState();
-  s.pass = RenderPass::None;
-  eq_.setMode(EqMode::Idle);
+  processing.setPass(Processor::Eq, RenderPass::None);
   status_.report("DSP-EQ : Hunting Return - ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -555,14 +533,12 @@ void Renders::returnEqHunting() {
   moveStage(RenderKind::EqHunting, false);
   status_.report("DSP-EQ : Hunting Return.");
   status_.report("DSP-EQ : Hunting Return Finished.");
-  for (ProgressBar* p : transport_.eq->masterProgressBars()) p->setPosition(0);
-  if (auto* p = transport_.eq->progressBar()) p->setPosition(0);
+  status_.showProgress(0);
 }
 
 void Renders::returnEqRecording() {
   ProcessorRenderState& s = eqState();
-  s.pass = RenderPass::None;
-  eq_.setMode(EqMode::Idle);
+  processing.setPass(Processor::Eq, RenderPass::None);
   status_.report("DSP-EQ : Process Return ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -579,7 +555,7 @@ void Renders::returnEqRecording() {
 
 void Renders::returnCompressorHunting() {
   ProcessorRenderState& s = compressorState();
-  s.pass = RenderPass::None;
+  processing.setPass(Processor::Compressor, RenderPass::None);
   status_.report("DSP-Compressor : Hunting Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -595,7 +571,7 @@ void Renders::returnCompressorHunting() {
 
 void Renders::returnCompressorRecording() {
   ProcessorRenderState& s = compressorState();
-  s.pass = RenderPass::None;
+  processing.setPass(Processor::Compressor, RenderPass::None);
   status_.report("DSP-Compressor : Record Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -612,10 +588,9 @@ void Renders::returnCompressorRecording() {
 
 void Renders::returnLoudness(bool balance) {
   ProcessorRenderState& s = loudnessState();
-  s.pass = RenderPass::None;
+  processing.setPass(Processor::Loudness, RenderPass::None);
   const QString name = balance ? "Balance" : "Gain";
   status_.report("DSP-Loudness : " + name + " Return ** Transfering Data **");
-  loudnessStatus.setText(Status::loudnessIdleText());
   releaseWriter();
   transport_.loudnessChain.unload();
   clearPlayer(*transport_.loudness);
@@ -645,36 +620,36 @@ void Renders::returnLoudness(bool balance) {
 void Renders::continueAutomatically() {
   if (userStopped_) return;
   ProcessorRenderState& e = eqState();
-  if (e.sequence == AutoSequence::FirstPass && !e.running()) {
+  if (e.sequence == AutoSequence::FirstPass && !processing.running(Processor::Eq)) {
     releaseWriter();
     e.sequence = AutoSequence::SecondPassStarting;
     if (auto* l = model_.findAs<Label>(names::kMastereqofflinestatusx)) l->setText("Ok");
     if (!start(RenderKind::EqRecording)) e.sequence = AutoSequence::Off;
-  } else if (e.sequence == AutoSequence::SecondPass && !e.running()) {
+  } else if (e.sequence == AutoSequence::SecondPass && !processing.running(Processor::Eq)) {
     releaseWriter();
-    for (ProgressBar* p : transport_.eq->masterProgressBars()) p->setPosition(0);
+    status_.showMasteringProgress(0);
     e.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& c = compressorState();
-  if (c.sequence == AutoSequence::FirstPass && !c.running()) {
+  if (c.sequence == AutoSequence::FirstPass && !processing.running(Processor::Compressor)) {
     releaseWriter();
     c.sequence = AutoSequence::SecondPassStarting;
     if (compressorHuntingOff) compressorHuntingOff();
     transport_.compressor->stop();
     if (auto* l = model_.findAs<Label>(names::kMastercompressorofflinestatusx)) l->setText("Ok");
     if (!start(RenderKind::CompressorRecording)) c.sequence = AutoSequence::Off;
-  } else if (c.sequence == AutoSequence::SecondPass && !c.running() && !mastering()) {
+  } else if (c.sequence == AutoSequence::SecondPass && !processing.running(Processor::Compressor) && !mastering()) {
     releaseWriter();
     transport_.compressor->stop();
     c.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& l = loudnessState();
-  if (l.sequence == AutoSequence::FirstPass && !l.running()) {
+  if (l.sequence == AutoSequence::FirstPass && !processing.running(Processor::Loudness)) {
     releaseWriter();
     l.sequence = AutoSequence::SecondPassStarting;
     if (auto* label = model_.findAs<Label>(names::kMasterloudnessbalancestatusx)) label->setText("Ok");
     if (!start(RenderKind::LoudnessGain)) l.sequence = AutoSequence::Off;
-  } else if (l.sequence == AutoSequence::SecondPass && !l.running() && !mastering()) {
+  } else if (l.sequence == AutoSequence::SecondPass && !processing.running(Processor::Loudness) && !mastering()) {
     releaseWriter();
     transport_.loudness->stop();
     l.sequence = AutoSequence::Off;

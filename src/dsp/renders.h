@@ -45,7 +45,8 @@ class Renders {
   // makes no finishing outputs.
   void endAutomaticSequences();
 
-  // The processors' passes and sequences, kept in the processing state.
+  // The processors' passes, sequences and files, kept in the processing state.
+  ProcessingState& processing;
   std::array<ProcessorRenderState, 3>& state;
   ProcessorRenderState& eqState() { return state[0]; }
   ProcessorRenderState& compressorState() { return state[1]; }
@@ -66,11 +67,7 @@ class Renders {
   std::function<void(RenderKind, const QString& input)> prepareLoudness;
   std::function<void()> compressorHuntingOff;
   std::function<void()> startAgcFromAnalysis;
-  std::function<QString()> compressorModeText;  // the compressor status label during its renders
-  std::function<void()> afterReturn;            // the sequencer learns a render has returned
-
-  Label& compressorStatus;
-  Label& loudnessStatus;
+  std::function<void()> afterReturn;  // the sequencer learns a render has returned
 
  private:
   struct Finishing {

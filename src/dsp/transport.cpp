@@ -42,6 +42,7 @@ ChainConfig eqConfig() {
 
 ChainConfig compressorConfig() {
   ChainConfig c;
+  c.processor = Processor::Compressor;
   c.key = "C";
   c.page = pages::kCompressorPlayer;
   c.optionsPage = pages::kCompressorOptions;
@@ -73,6 +74,7 @@ ChainConfig compressorConfig() {
 
 ChainConfig loudnessConfig() {
   ChainConfig c;
+  c.processor = Processor::Loudness;
   c.key = "L";
   c.page = pages::kLoudnessPlayer;
   c.optionsPage = pages::kLoudnessOptions;
@@ -104,15 +106,16 @@ ChainConfig loudnessConfig() {
 
 }  // namespace
 
-Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                     SoundDevices& devices, FileConversions& conversions, std::function<ProgramFolder()> folder)
+Transport::Transport(ControlModel& model, Status& status, ProcessingState& processing, Messenger& messenger,
+                     const Clock& clock, SoundDevices& devices, FileConversions& conversions,
+                     std::function<ProgramFolder()> folder)
     : output(devices),
       showFileName(
           model.checkBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""}, false)),
       status_(status) {
   auto make = [&](ChainConfig config, Chain& chain) {
-    auto t = std::make_unique<ChainTransport>(std::move(config), chain, output, model, status, messenger, clock,
-                                              conversions, folder, showFileName);
+    auto t = std::make_unique<ChainTransport>(std::move(config), chain, output, model, status, processing, messenger,
+                                              clock, conversions, folder, showFileName);
     t->stopAllChains = [this] { stopAllChains(); };
     t->userStopped = [this] {
       if (userStopped) userStopped();
@@ -136,7 +139,7 @@ Transport::Transport(ControlModel& model, Status& status, Messenger& messenger, 
     return t && t->inputEnded();
   };
   output.recordingFile.onClose = [this] {
-    for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->renderActive = false;
+    for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->renderEnded();
   };
 
   model.button({"", "Stop", "", ""}).setReaction([this] { stopAll(); });
@@ -183,12 +186,7 @@ void Transport::stopPlayers() {
     c->stopReaders();
   output.recorder.close();
   output.recordingFile.stop();
-  for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) {
-    t->loaded = false;
-    t->renderActive = false;
-    t->playing = false;
-    t->paused = false;
-  }
+  for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->forget();
   for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->resetProgressBars();
   if (clearRenderFlags) clearRenderFlags();
 }

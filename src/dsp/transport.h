@@ -11,8 +11,8 @@ namespace qelm {
 
 class Transport {
  public:
-  Transport(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, SoundDevices& devices,
-            FileConversions& conversions, std::function<ProgramFolder()> folder);
+  Transport(ControlModel& model, Status& status, ProcessingState& processing, Messenger& messenger, const Clock& clock,
+            SoundDevices& devices, FileConversions& conversions, std::function<ProgramFolder()> folder);
   ~Transport();
 
   EqChain eqChain;

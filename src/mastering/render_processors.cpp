@@ -70,8 +70,7 @@ void RenderProcessors::clearWorkingValues() {
 
 void RenderProcessors::closeFiles() {
   for (ChainTransport* t : {transport_.eq.get(), transport_.compressor.get(), transport_.loudness.get()}) {
-    t->chain().unload();
-    t->loaded = false;
+    t->closeFile();
   }
   transport_.output.recorder.close();
   transport_.output.recordingFile.stop();

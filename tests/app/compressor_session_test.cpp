@@ -227,7 +227,7 @@ TEST(CompressorSession, RendersWithoutAFileOrInterruptedByALayoutChange) {
   ASSERT_TRUE(rig.session.transport.compressor->loadFile(song, "load", "processing"));
   ASSERT_TRUE(rig.session.renders.start(RenderKind::CompressorRecording));
   rig.set("ComboBox19", "QELM 3 MultiBand Compressor");
-  EXPECT_FALSE(rig.session.transport.compressor->renderActive.load());
+  EXPECT_FALSE(rig.session.transport.compressor->rendering());
   ASSERT_TRUE(rig.waitRenders());
   EXPECT_TRUE(QFile::exists(song));
   EXPECT_EQ(rig.session.compressorBands.shared.activeBands.load(), 3);

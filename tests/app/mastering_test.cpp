@@ -169,7 +169,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
   ASSERT_TRUE(
-      pumpUntil([&] { return s.renders.eqState().pass == RenderPass::Hunting && s.transport.renderRunning(); }));
+      pumpUntil([&] { return s.processing.pass(Processor::Eq) == RenderPass::Hunting && s.transport.renderRunning(); }));
   for (Control* c : s.model.findByCaption("Stop"))
     if (c->page().isEmpty()) dynamic_cast<Button*>(c)->click();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));

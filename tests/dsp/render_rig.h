@@ -76,8 +76,8 @@ struct RenderRig {
   BandGains gains;
   SuggestionInputs inputs;
   BandLayout layout{model, status, inputs, grid, gains};
-  Transport transport{model, status, messenger, clock, devices, conversions, [this] { return folder; }};
   ProcessingState processing;
+  Transport transport{model, status, processing, messenger, clock, devices, conversions, [this] { return folder; }};
   EqProcessor eq{model, status, inputs, layout, gains, transport.eqChain, *transport.eq, processing};
   Renders renders{model, status, messenger, transport, eq, conversions, processing, [this] { return folder; }};
 };

@@ -58,21 +58,21 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   EXPECT_TRUE(t.run[1].isRed());
   EXPECT_EQ(t.seekPosition.load(), 400);
   // Hunting: the same overflow rewinds by a fifth.
-  rig.eq.setMode(EqMode::Hunting);
+  rig.processing.setPass(Processor::Eq, RenderPass::Hunting);
   EXPECT_EQ(rig.eq.modeLabel.text(), "Hunting. ");
   t.current[0].set(true);
   rig.eq.HuntingStep();
   EXPECT_EQ(rig.eq.inputGainLeft.position(), -1666);
   EXPECT_EQ(t.seekPosition.load(), 320);
   EXPECT_EQ(rig.model.findAs<TrackBar>("SLposition1")->position(), 320);
-  // The status label only shows the mode.
-  rig.eq.setMode(EqMode::Idle);
+  // The status label only shows the pass: writing it changes nothing.
+  rig.processing.setPass(Processor::Eq, RenderPass::None);
   rig.eq.modeLabel.setText("Hunting. ");
-  EXPECT_EQ(rig.processing.eqMode(), EqMode::Idle);
-  // The label follows the processing state, whoever moves it.
-  rig.processing.setEqMode(EqMode::Recording);
+  EXPECT_EQ(rig.processing.pass(Processor::Eq), RenderPass::None);
+  rig.processing.setPass(Processor::Eq, RenderPass::Recording);
   EXPECT_EQ(rig.eq.modeLabel.text(), "Record.  ");
-  rig.processing.setEqMode(EqMode::Idle);
+  rig.processing.setPass(Processor::Eq, RenderPass::None);
+  EXPECT_EQ(rig.eq.modeLabel.text(), "Idle.    ");
   rig.eq.modeLabel.setText("Hunting. ");
   rig.eq.autoLowerGainPlay.setChecked(false);
   t.current[0].set(true);
@@ -81,7 +81,7 @@ TEST(EqHunting, StepLatchesLowersBothFadersAndRewindsOnlyWhileHunting) {
   EXPECT_TRUE(t.latched[0].isRed());
   t.latched[0].set(false);
   rig.eq.autoLowerGainPlay.setChecked(true);
-  rig.eq.setMode(EqMode::Hunting);
+  rig.processing.setPass(Processor::Eq, RenderPass::Hunting);
   // Neither option: the overflow is latched and stays.
   rig.eq.autoLowerGain.setChecked(false);
   rig.eq.autoLowerGainPlay.setChecked(false);
@@ -203,7 +203,7 @@ TEST(Transport, PlayWithoutDeviceSaysSoAndSeekTimerKeepsItsRange) {
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Open, song});
   rig.transport.eq->play();
   EXPECT_TRUE(rig.messenger.messages().contains("Cannot Play, No Soundcard Device Installed."));
-  EXPECT_TRUE(rig.transport.eq->loaded);
+  EXPECT_TRUE(rig.transport.eq->loaded());
   EXPECT_EQ(rig.transport.eq->durationLabel.text(), "0 Minutes : 2 Seconds.");
   ChainTransport& t = *rig.transport.eq;
   t.seekTo(999);
@@ -313,12 +313,12 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   const int offMainThread = Control::changesOffMainThread();
   t.play();
   EXPECT_FALSE(rig.messenger.messages().contains("Cannot Play, No Soundcard Device Installed."));
-  EXPECT_TRUE(t.playing.load());
+  EXPECT_TRUE(t.playing());
   // The sound card pulls the chain; the end of the file stops it.
   QElapsedTimer clock;
   clock.start();
-  while (t.playing.load() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_FALSE(t.playing.load());
+  while (t.playing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(t.playing());
   EXPECT_GE(highest.load(), 45);
   EXPECT_GT(furthest.load(), 500);
   EXPECT_EQ(Control::changesOffMainThread(), offMainThread) << "the sound card's pull changes no control";
@@ -374,7 +374,7 @@ TEST(Renders, AUserStopDuringTheHuntingPassEndsTheAutomaticSequence) {
     rig.transport.eq->normaliseBox.setChecked(false);
     ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
     rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
-    ASSERT_TRUE(rig.renders.eqState().pass == RenderPass::Hunting) << c.name;
+    ASSERT_TRUE(rig.processing.pass(Processor::Eq) == RenderPass::Hunting) << c.name;
     c.stop(rig);
     ASSERT_TRUE(rig.waitRenders()) << c.name;
     EXPECT_FALSE(QFile::exists(rig.folder.temp() + "/song_EQ.wav")) << c.name;
@@ -434,7 +434,7 @@ TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
   RenderRig rig;
   QTemporaryDir music;
   ASSERT_TRUE(loadOverflowingSong(rig, music.filePath("song.wav")));
-  ProgressBar& progress = *rig.transport.eq->progressBar();
+  ProgressBar& progress = rig.model.require<ProgressBar>(names::kProgressbar2);
   Label& seconds = *rig.transport.eq->timePanels[2];
   int furthest = 0;
   int latestSecond = 0;
