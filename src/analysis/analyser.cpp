@@ -54,6 +54,18 @@ struct Analyser::Run {
   qint64 lastLiveDraw = -1000;
 };
 
+const AnalysisSurroundings& AnalysisSurroundings::nothingBuilt() {
+  struct None final : AnalysisSurroundings {
+    bool followTabs() const override { return false; }
+    bool normaliseImport() const override { return false; }
+    void showMasteringProcess(const QString&) const override {}
+    void showAnalysedFile(const QString&) const override {}
+    void showSuggestionsState(const QString&) const override {}
+  };
+  static const None none;
+  return none;
+}
+
 Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, FrequencyGrid& grid,
                    AnalyzerFile& analyzerFile, const CheckBox& memoryScan, const AnalysisSurroundings& surroundings,
                    const ProgramFolder& folder)

@@ -26,7 +26,8 @@ QString analyzerFileFor(const QString& audioPath);
 
 // What the analyser shows and follows of the parts built above the analysis: the mastering
 // options and displays, the batch list's item and the EQ player's normalise box. The composition
-// root answers from those parts.
+// root answers from those parts; `nothingBuilt()` answers for an analyser on its own (nothing to
+// show in, nothing followed).
 class AnalysisSurroundings {
  public:
   virtual bool followTabs() const = 0;                               // QELMfollowTabs
@@ -34,6 +35,7 @@ class AnalysisSurroundings {
   virtual void showMasteringProcess(const QString& text) const = 0;  // processmaster
   virtual void showAnalysedFile(const QString& text) const = 0;      // Masterbatchsourcefile, MasterAudioFilex
   virtual void showSuggestionsState(const QString& text) const = 0;  // Masteringsuggestionsstatusx
+  static const AnalysisSurroundings& nothingBuilt();
 
  protected:
   ~AnalysisSurroundings() = default;

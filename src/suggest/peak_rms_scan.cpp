@@ -57,6 +57,21 @@ double suggestLoudnessGain(const PeakRmsResult& r, double T, const QString& mode
   return gain;
 }
 
+const PeakRmsSettings& PeakRmsSettings::windowDefaults() {
+  struct Defaults final : PeakRmsSettings {
+    bool correctVoids() const override { return true; }
+    bool loudnessMono() const override { return false; }
+    bool chartLines() const override { return false; }
+    bool normaliseCopy() const override { return false; }
+    bool followTabs() const override { return true; }
+    bool huntStreamingLufs() const override { return false; }
+    bool huntRmsPeak() const override { return true; }
+    void showMasteringOutput(const QString&) const override {}
+  };
+  static const Defaults defaults;
+  return defaults;
+}
+
 PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock, Converter& converter,
                          LufsScanner& lufs, LoudnessPresets& presets, const CheckBox& trueMono,
                          const PeakRmsSettings& settings, std::function<ProgramFolder()> folder)

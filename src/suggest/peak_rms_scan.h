@@ -41,7 +41,8 @@ double suggestLoudnessGain(const PeakRmsResult& r, double T, const QString& mode
 
 // The settings the scan follows that parts built above the suggestion engine declare: the
 // analysis and loudness options, the loudness player's normalise box and the mastering options.
-// The composition root answers from those parts.
+// The composition root answers from those parts; `windowDefaults()` answers with the values the
+// window starts with, for a scan built on its own.
 class PeakRmsSettings {
  public:
   virtual bool correctVoids() const = 0;                            // CorrectVoid
@@ -52,6 +53,7 @@ class PeakRmsSettings {
   virtual bool huntStreamingLufs() const = 0;                       // L1searchonlufsS
   virtual bool huntRmsPeak() const = 0;                             // L1searchon
   virtual void showMasteringOutput(const QString& text) const = 0;  // masteringxmp3
+  static const PeakRmsSettings& windowDefaults();
 
  protected:
   ~PeakRmsSettings() = default;

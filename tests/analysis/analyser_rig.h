@@ -26,15 +26,8 @@ struct AnalyserRig {
   FrequencyGrid grid;
   AnalyzerFile file{model, status, messenger, slots};
   CheckBox& memoryScan = model.checkBox({"memscan", " Only for Debugging", "", ""});
-  // An analyser on its own: no mastering parts to show anything in or to follow.
-  struct NothingAround final : AnalysisSurroundings {
-    bool followTabs() const override { return false; }
-    bool normaliseImport() const override { return false; }
-    void showMasteringProcess(const QString&) const override {}
-    void showAnalysedFile(const QString&) const override {}
-    void showSuggestionsState(const QString&) const override {}
-  } surroundings;
-  Analyser analyser{model, status, messenger, slots, grid, file, memoryScan, surroundings, folder};
+  Analyser analyser{model, status, messenger, slots, grid, file, memoryScan, AnalysisSurroundings::nothingBuilt(),
+                    folder};
 
   QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
   QString wav(const QString& name, const Frames& frames) {
