@@ -11,25 +11,19 @@ namespace {
 
 double levelOf(double amplitude) { return 20.0 * std::log(amplitude) / 2.302; }
 
-// The window's defaults, with the loudness processor's mono mode switchable.
-struct ScanSettings final : PeakRmsSettings {
-  bool mono = false;
-  bool correctVoids() const override { return true; }
-  bool loudnessMono() const override { return mono; }
-  bool chartLines() const override { return false; }
-  bool normaliseCopy() const override { return false; }
-  bool followTabs() const override { return true; }
-  bool huntStreamingLufs() const override { return false; }
-  bool huntRmsPeak() const override { return true; }
-  void showMasteringOutput(const QString&) const override {}
-};
-
 struct ScanRig : ToolsRig {
   explicit ScanRig(bool layOut = true) : ToolsRig(layOut) {}
   LoudnessPresets presets{model};
   CheckBox& trueMono = model.checkBox({"Truemono", "True Mono Mode  (No Balancing)", "", ""});
-  ScanSettings settings;
-  PeakRmsScan scan{model, status, clock, converter, lufs, presets, trueMono, settings, [this] { return folder; }};
+  PeakRmsScan scan{model,
+                   status,
+                   clock,
+                   converter,
+                   lufs,
+                   presets,
+                   trueMono,
+                   PeakRmsSettings::windowDefaults(),
+                   [this] { return folder; }};
 };
 
 TEST(LoudnessGainSuggestion, ModesAndWeighting) {
@@ -128,7 +122,7 @@ TEST(PeakRmsScanFile, GainBalanceLabelsAndLeds) {
   EXPECT_EQ(rig.status.history().front().section("Status : ", 1), "Analyzer Loudness : Scan Hunting Audio End.");
 
   // Mono mode: no balancing.
-  rig.settings.mono = true;
+  rig.trueMono.setChecked(true);
   ASSERT_TRUE(rig.scan.ScanPeakRms(song));
   EXPECT_EQ(rig.scan.result().balance, 0.0);
   EXPECT_EQ(rig.model.findAs<Led>("L1suggbalancecorr")->colour(), colours::lime());
