@@ -21,7 +21,6 @@
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/processing_state.h"
-#include "dsp/processor_status_labels.h"
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
@@ -34,6 +33,7 @@
 #include "dsp/file_conversions.h"
 #include "dsp/loudness_processor.h"
 #include "dsp/processor_options.h"
+#include "dsp/processor_status_labels.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "export/firium_preset.h"
@@ -126,6 +126,7 @@ class Session {
   SlotCharts slotCharts;
   FileConversions conversions;
   Transport transport;
+  MasterStageDisplay stageDisplay;  // the renders' stage texts on the master display, built below
   EqProcessor eqProcessor;
   LoudnessProcessor loudnessProcessor;
   Renders renders;

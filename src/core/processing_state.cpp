@@ -1,7 +1,5 @@
 #include "core/processing_state.h"
 
-#include "core/main_thread.h"
-
 namespace qelm {
 
 bool ProcessingState::anyRunning() const {
@@ -9,12 +7,10 @@ bool ProcessingState::anyRunning() const {
 }
 
 void ProcessingState::setPass(Processor p, RenderPass pass) {
-  Q_ASSERT(isMainThread());
   if (passes_[std::size_t(p)].exchange(pass, std::memory_order_relaxed) != pass) Q_EMIT passChanged(p, pass);
 }
 
 void ProcessingState::setActivity(Processor p, ChainActivity activity) {
-  Q_ASSERT(isMainThread());
   activities_[std::size_t(p)].store(activity, std::memory_order_relaxed);
   Q_EMIT activitySet(p, activity);
 }

@@ -5,8 +5,9 @@
 // Reference. Behaviour decides on these typed values; labels only show them (they observe the
 // signals).
 //
-// Threads: everything changes on the main thread. The pass and the chain activity are atomics
-// because the pulling thread reads them (the EQ hunting step, a chain's ring hook).
+// Threads: everything changes on the main thread, where the observers show it (the tests that count
+// control changes off the main thread catch a move made elsewhere). The pass and the chain activity
+// are atomics because the pulling thread reads them (the EQ hunting step, a chain's ring hook).
 
 #include <QObject>
 #include <QString>

@@ -58,6 +58,10 @@ class LoudnessMeters {
   std::array<Label*, 2> attackText{}, ratioText{};  // RMS, peak
   Chart& chart;
   CheckBox& saveProcessorTimeBox() const { return saveProcessorTime_; }
+  // The brickwall's clip and hold indicators of a channel.
+  std::array<Led*, 2> brickwallLeds(int channel) const {
+    return {bwLed_[std::size_t(channel)], bwHold_[std::size_t(channel)]};
+  }
 
  private:
   struct StageReadouts {

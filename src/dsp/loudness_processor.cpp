@@ -176,8 +176,7 @@ void LoudnessProcessor::declareCommands(ControlModel& model) {
     model.button({"LBwReset" + side, "Reset", pages::kTubes, "Brickwall"}).setReaction([this, c] {
       meters.resetHold(c);
     });
-    for (const QString& name : {"LBwLed" + side, "LBwHold" + side})
-      if (auto* led = model.findAs<Led>(name)) led->setReaction([this, c] { meters.resetHold(c); });
+    for (Led* led : meters.brickwallLeds(c)) led->setReaction([this, c] { meters.resetHold(c); });
   }
 }
 

@@ -57,25 +57,13 @@ const KindInfo& info(RenderKind k) {
   return table[int(k)];
 }
 
-// The sequencer's stage labels, declared by the sequencer; absent until it exists.
-struct StageLabels {
-  const char *status, *name;
-};
-const StageLabels kStageLabels[] = {
-    {"mastereqofflinestatusx", "mastereqofflinenamex"},
-    {"mastereqrecordstatusx", "mastereqrecordnamex"},
-    {"mastercompressorofflinestatusx", "mastercompressorofflinenamex"},
-    {"mastercompressorrecordstatusx", "mastercompressorrecordnamex"},
-    {"masterloudnessbalancestatusx", "masterloudnessbalancenamex"},
-    {"masterloudnessgainstatusx", "masterloudnessgainnamex"},
-};
-
 QString dropLastFour(const QString& path) { return path.left(std::max(0, int(path.size()) - 4)); }
 QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix().toLower(); }
 }  // namespace
 
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-                 FileConversions& conversions, ProcessingState& processing, std::function<ProgramFolder()> folder)
+                 FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
+                 std::function<ProgramFolder()> folder)
     : processing(processing),
       state(processing.renders),
       files(processing.files),
@@ -86,6 +74,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       transport_(transport),
       eq_(eq),
       conversions_(conversions),
+      stageDisplay_(stageDisplay),
       folder_(std::move(folder)),
       eqMp3_(model.checkBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", pages::kEqOptions, kFinishing})),
       eq16_(model.checkBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", pages::kEqOptions, kFinishing})),
@@ -371,8 +360,7 @@ bool Renders::start(RenderKind kind) {
   // 11. The pass and the mastering stage.
   processing.setPass(p, passOf(kind));
   moveStage(kind, true);
-  if (mastering())
-    if (auto* l = model_.findAs<Label>(names::kProcessmaster)) l->setText(k.masterText);
+  if (mastering()) stageDisplay_.showProcess(k.masterText);
   // 12.
   for (int i = 3; i < k.startTexts.size(); ++i) status_.report(k.startTexts[i]);
   AudioSource* source = kind == RenderKind::CompressorRecording ? static_cast<AudioSource*>(&t.chain().ring)
@@ -393,7 +381,6 @@ bool Renders::start(RenderKind kind) {
 
 void Renders::moveStage(RenderKind kind, bool atStart) {
   if (!mastering()) return;
-  const int labels = int(kind);
   bool moved = false;
   const char* text = "";
   switch (kind) {
@@ -428,16 +415,14 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
       break;
   }
   if (!moved) return;
-  auto setLabel = [this](const char* name, const QString& text) {
-    if (auto* l = model_.findAs<Label>(name)) l->setText(text);
-  };
   const bool recording =
       kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording || kind == RenderKind::LoudnessGain;
+  const auto firstPass = RenderKind(int(kind) - 1);  // the hunting or balance before a recording
   if (*text) {
-    setLabel(kStageLabels[labels].status, text);
+    stageDisplay_.showStageStatus(kind, text);
     // Starting the recording confirms the hunting; its return readies both.
-    if (recording && atStart && kind == RenderKind::EqRecording) setLabel(kStageLabels[labels - 1].status, "Ok");
-    if (recording && !atStart) setLabel(kStageLabels[labels - 1].status, "Ready");
+    if (recording && atStart && kind == RenderKind::EqRecording) stageDisplay_.showStageStatus(firstPass, "Ok");
+    if (recording && !atStart) stageDisplay_.showStageStatus(firstPass, "Ready");
   }
   if (atStart) {
     const Processor p = processorOf(kind);
@@ -446,7 +431,7 @@ void Renders::moveStage(RenderKind kind, bool atStart) {
                            : kind == RenderKind::LoudnessBalance
                                ? bMp3_.isChecked() || b16_.isChecked() || b32_.isChecked()
                                : gMp3_.isChecked() || g16_.isChecked() || g32_.isChecked();
-    setLabel(kStageLabels[labels].name, finishing ? QFileInfo(files.renderOutput).fileName() : QString("Busy"));
+    stageDisplay_.showStageName(kind, finishing ? QFileInfo(files.renderOutput).fileName() : QString("Busy"));
   }
 }
 
@@ -623,7 +608,7 @@ void Renders::continueAutomatically() {
   if (e.sequence == AutoSequence::FirstPass && !processing.running(Processor::Eq)) {
     releaseWriter();
     e.sequence = AutoSequence::SecondPassStarting;
-    if (auto* l = model_.findAs<Label>(names::kMastereqofflinestatusx)) l->setText("Ok");
+    stageDisplay_.showStageStatus(RenderKind::EqHunting, "Ok");
     if (!start(RenderKind::EqRecording)) e.sequence = AutoSequence::Off;
   } else if (e.sequence == AutoSequence::SecondPass && !processing.running(Processor::Eq)) {
     releaseWriter();
@@ -636,7 +621,7 @@ void Renders::continueAutomatically() {
     c.sequence = AutoSequence::SecondPassStarting;
     if (compressorHuntingOff) compressorHuntingOff();
     transport_.compressor->stop();
-    if (auto* l = model_.findAs<Label>(names::kMastercompressorofflinestatusx)) l->setText("Ok");
+    stageDisplay_.showStageStatus(RenderKind::CompressorHunting, "Ok");
     if (!start(RenderKind::CompressorRecording)) c.sequence = AutoSequence::Off;
   } else if (c.sequence == AutoSequence::SecondPass && !processing.running(Processor::Compressor) && !mastering()) {
     releaseWriter();
@@ -647,7 +632,7 @@ void Renders::continueAutomatically() {
   if (l.sequence == AutoSequence::FirstPass && !processing.running(Processor::Loudness)) {
     releaseWriter();
     l.sequence = AutoSequence::SecondPassStarting;
-    if (auto* label = model_.findAs<Label>(names::kMasterloudnessbalancestatusx)) label->setText("Ok");
+    stageDisplay_.showStageStatus(RenderKind::LoudnessBalance, "Ok");
     if (!start(RenderKind::LoudnessGain)) l.sequence = AutoSequence::Off;
   } else if (l.sequence == AutoSequence::SecondPass && !processing.running(Processor::Loudness) && !mastering()) {
     releaseWriter();
@@ -669,6 +654,16 @@ void Renders::autoCompressor() {
 void Renders::autoLoudness() {
   loudnessState().sequence = AutoSequence::FirstPass;
   if (!start(RenderKind::LoudnessBalance)) loudnessState().sequence = AutoSequence::Off;
+}
+
+RenderStageDisplay& RenderStageDisplay::none() {
+  struct None final : RenderStageDisplay {
+    void showStageStatus(RenderKind, const QString&) override {}
+    void showStageName(RenderKind, const QString&) override {}
+    void showProcess(const QString&) override {}
+  };
+  static None none;
+  return none;
 }
 
 }  // namespace qelm

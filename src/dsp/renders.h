@@ -14,15 +14,16 @@
 #include "core/status.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
+#include "dsp/render_stage_display.h"
 #include "dsp/transport.h"
 
 namespace qelm {
 
-enum class RenderKind { EqHunting, EqRecording, CompressorHunting, CompressorRecording, LoudnessBalance, LoudnessGain };
 class Renders {
  public:
   Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-          FileConversions& conversions, ProcessingState& processing, std::function<ProgramFolder()> folder);
+          FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
+          std::function<ProgramFolder()> folder);
 
   // Output name: the render source without its last four characters, then the suffix.
   static QString outputName(const QString& source, RenderKind kind);
@@ -99,6 +100,7 @@ class Renders {
   Transport& transport_;
   EqProcessor& eq_;
   FileConversions& conversions_;
+  RenderStageDisplay& stageDisplay_;
   std::function<ProgramFolder()> folder_;
   CheckBox &eqMp3_, &eq16_, &eq32_, &eqNormAfter_, &eqNormBefore_;
   CheckBox &cMp3_, &c16_, &c32_, &cNormAfter_, &cNormBefore_;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/control_model.h"
+#include "dsp/render_stage_display.h"
 
 namespace qelm {
 
@@ -32,6 +33,23 @@ struct MasterDisplay {
   void stageLabels(int first, int last, const QString& text);
   // Every master display label back to "None".
   void allNone();
+};
+
+// The renders' stage texts on the display. The session builds it before the display it refers to
+// (the renders come first); the renders show nothing while the session is built.
+class MasterStageDisplay final : public RenderStageDisplay {
+ public:
+  explicit MasterStageDisplay(MasterDisplay& display) : display_(display) {}
+  void showStageStatus(RenderKind kind, const QString& text) override {
+    display_.stageStatus[std::size_t(kind)]->setText(text);
+  }
+  void showStageName(RenderKind kind, const QString& text) override {
+    display_.stageName[std::size_t(kind)]->setText(text);
+  }
+  void showProcess(const QString& text) override { display_.process.setText(text); }
+
+ private:
+  MasterDisplay& display_;
 };
 
 }  // namespace qelm

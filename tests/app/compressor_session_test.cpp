@@ -215,6 +215,46 @@ TEST(CompressorSession, RecalculationShowsTheHuntingModeAndTheEqualisers) {
   }
 }
 
+// The compressor's and loudness processor's status labels show the processing state: the pass a
+// processor renders, idle when it returns or any chain stops. Writing a label changes nothing else.
+TEST(CompressorSession, StatusLabelsFollowThePassesAndAnyStop) {
+  Rig rig(true);
+  Session& s = rig.session;
+  const Label& compressorLabel = s.status.compressorStatusLabel();
+  const Label& loudnessLabel = s.status.loudnessStatusLabel();
+  const QString song = rig.at("song.wav");
+  ASSERT_TRUE(test::writeWav(song, test::noise(0.3, 3)));
+  ASSERT_TRUE(s.transport.compressor->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(s.renders.start(RenderKind::CompressorRecording));
+  EXPECT_EQ(compressorLabel.text(), CompressorAgcView::modeText(s.compressor.mode()));
+  EXPECT_EQ(loudnessLabel.text(), Status::loudnessIdleText());
+  // Play and Pause belong to listening: the render keeps its chain, the status stays busy.
+  const Control& state = s.model.require<Control>("AdvSmoothButtonStatus");
+  const QString busy = state.caption();
+  s.transport.compressor->pauseToggle();
+  s.transport.compressor->play();
+  EXPECT_TRUE(s.transport.compressor->rendering());
+  EXPECT_EQ(state.caption(), busy);
+  ASSERT_TRUE(rig.waitRenders());
+  EXPECT_EQ(compressorLabel.text(), Status::compressorIdleText());
+  EXPECT_TRUE(QFile::exists(s.processing.files.compressorRecordingOutput));
+
+  ASSERT_TRUE(s.transport.loudness->loadFile(song, "load", "processing"));
+  for (RenderKind kind : {RenderKind::LoudnessBalance, RenderKind::LoudnessGain}) {
+    ASSERT_TRUE(s.renders.start(kind));
+    EXPECT_EQ(loudnessLabel.text(), kind == RenderKind::LoudnessBalance ? "Balancing." : "Loudness. ");
+    ASSERT_TRUE(rig.waitRenders());
+    EXPECT_EQ(loudnessLabel.text(), Status::loudnessIdleText());
+  }
+
+  // A label written by hand is only text; the next stop of any chain shows idle again.
+  s.recalculation.RecalculateSuggestions();
+  EXPECT_EQ(compressorLabel.text(), CompressorAgcView::modeText(s.compressor.mode()));
+  EXPECT_FALSE(s.processing.running(Processor::Compressor));
+  s.transport.eq->stop();
+  EXPECT_EQ(compressorLabel.text(), Status::compressorIdleText());
+}
+
 TEST(CompressorSession, RendersWithoutAFileOrInterruptedByALayoutChange) {
   Rig rig(true);
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});

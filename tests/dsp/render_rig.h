@@ -79,7 +79,9 @@ struct RenderRig {
   ProcessingState processing;
   Transport transport{model, status, processing, messenger, clock, devices, conversions, [this] { return folder; }};
   EqProcessor eq{model, status, inputs, layout, gains, transport.eqChain, *transport.eq, processing};
-  Renders renders{model, status, messenger, transport, eq, conversions, processing, [this] { return folder; }};
+  Renders renders{model, status, messenger, transport, eq, conversions, processing, RenderStageDisplay::none(), [this] {
+                    return folder;
+                  }};
 };
 
 }  // namespace qelm::test
