@@ -11,11 +11,6 @@ inline constexpr char kEQanaCounter[] = "EQanaCounter";
 inline constexpr char kEqcorrectionlevel1[] = "eqcorrectionlevel1";
 inline constexpr char kHuntRepeatSetup[] = "HuntRepeatSetup";
 inline constexpr char kL1searchonlufsSadjust[] = "L1searchonlufsSadjust";
-inline constexpr char kMastercompressorofflinestatusx[] = "mastercompressorofflinestatusx";
-inline constexpr char kMastereqofflinestatusx[] = "mastereqofflinestatusx";
-inline constexpr char kMasterloudnessbalancestatusx[] = "masterloudnessbalancestatusx";
-inline constexpr char kProcessmaster[] = "processmaster";
-inline constexpr char kProgressbar2[] = "Progressbar2";
 inline constexpr char kReferencelevel1[] = "Referencelevel1";
 inline constexpr char kSourcelevel1[] = "Sourcelevel1";
 
@@ -27,11 +22,6 @@ inline constexpr const char* kAll[] = {
     kEqcorrectionlevel1,
     kHuntRepeatSetup,
     kL1searchonlufsSadjust,
-    kMastercompressorofflinestatusx,
-    kMastereqofflinestatusx,
-    kMasterloudnessbalancestatusx,
-    kProcessmaster,
-    kProgressbar2,
     kReferencelevel1,
     kSourcelevel1,
 };
