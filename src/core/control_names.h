@@ -11,6 +11,7 @@ inline constexpr char kEQanaCounter[] = "EQanaCounter";
 inline constexpr char kEqcorrectionlevel1[] = "eqcorrectionlevel1";
 inline constexpr char kHuntRepeatSetup[] = "HuntRepeatSetup";
 inline constexpr char kL1searchonlufsSadjust[] = "L1searchonlufsSadjust";
+inline constexpr char kProgressbar2[] = "Progressbar2";
 inline constexpr char kReferencelevel1[] = "Referencelevel1";
 inline constexpr char kSourcelevel1[] = "Sourcelevel1";
 
@@ -22,6 +23,7 @@ inline constexpr const char* kAll[] = {
     kEqcorrectionlevel1,
     kHuntRepeatSetup,
     kL1searchonlufsSadjust,
+    kProgressbar2,
     kReferencelevel1,
     kSourcelevel1,
 };
