@@ -132,7 +132,9 @@ void wholeAnalysis(benchmark::State& state, SpectrumAnalysis::Method method, boo
   FrequencyGrid grid;
   AnalyzerFile analyzerFile(model, status, messenger, slots);
   ProgramFolder folder;
-  Analyser analyser(model, status, messenger, slots, grid, analyzerFile, folder);
+  CheckBox& memoryScan = model.checkBox({"memscan", "", "", ""});
+  Analyser analyser(model, status, messenger, slots, grid, analyzerFile, memoryScan,
+                    AnalysisSurroundings::nothingBuilt(), folder);
   analyser.batchAnalysis = true;
   analyser.method = method;
   analyser.preciseAnalysis().setChecked(precise, Notify::Silent);

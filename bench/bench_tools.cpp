@@ -27,7 +27,16 @@ struct Rig {
   Converter converter{model, status, messenger, clock, [this] { return folder; }};
   LufsScanner lufs{model, status, messenger, clock, converter, [this] { return folder; }};
   LoudnessPresets presets{model};
-  PeakRmsScan scan{model, status, clock, converter, lufs, presets, [this] { return folder; }};
+  CheckBox& trueMono = model.checkBox({"Truemono", "", "", ""});
+  PeakRmsScan scan{model,
+                   status,
+                   clock,
+                   converter,
+                   lufs,
+                   presets,
+                   trueMono,
+                   PeakRmsSettings::windowDefaults(),
+                   [this] { return folder; }};
   QString wav, flac;
   bool ok = false;
 

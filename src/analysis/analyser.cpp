@@ -14,7 +14,6 @@
 #include "analysis/analysis_progress.h"
 #include "analysis/audio_tags.h"
 #include "core/clock.h"
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
 #include "core/page_paths.h"
@@ -55,14 +54,29 @@ struct Analyser::Run {
   qint64 lastLiveDraw = -1000;
 };
 
+const AnalysisSurroundings& AnalysisSurroundings::nothingBuilt() {
+  struct None final : AnalysisSurroundings {
+    bool followTabs() const override { return false; }
+    bool normaliseImport() const override { return false; }
+    void showMasteringProcess(const QString&) const override {}
+    void showAnalysedFile(const QString&) const override {}
+    void showSuggestionsState(const QString&) const override {}
+  };
+  static const None none;
+  return none;
+}
+
 Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, FrequencyGrid& grid,
-                   AnalyzerFile& analyzerFile, const ProgramFolder& folder)
+                   AnalyzerFile& analyzerFile, const CheckBox& memoryScan, const AnalysisSurroundings& surroundings,
+                   const ProgramFolder& folder)
     : model_(model),
       status_(status),
       messenger_(messenger),
       slots_(slots),
       grid_(grid),
       analyzerFile_(analyzerFile),
+      memoryScan_(memoryScan),
+      surroundings_(surroundings),
       folder_(folder),
       balanceSource_(model.checkBox({"BalanceSource1", "Balance Source", pages::kSuggestionOptions, "Balance"}, true)),
       showSpectrumBuffer_(model.checkBox(
@@ -110,19 +124,6 @@ Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Sl
   status_.addActivity("analysis", [this] { return running_; });
   pointLabels_.resize(kPoints + 1);
   for (int k = 1; k <= kPoints; ++k) pointLabels_[k] = fmt("%3.0f", grid_[k]);
-}
-
-void Analyser::setNamed(const QString& name, const QString& text) const {
-  if (auto* l = model_.findAs<Label>(name)) {
-    l->setText(text);
-  } else if (auto* e = model_.findAs<Edit>(name)) {
-    e->setText(text, Notify::Silent);
-  }
-}
-
-void Analyser::setProgressBars(int position) const {
-  for (const char* name : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(name)) p->setPosition(position);
 }
 
 void Analyser::deleteTemp(const QString& name) const {
@@ -177,8 +178,7 @@ long long Analyser::showHeader() {
   maxData_.setText(QString::number(dataEstimate), Notify::Silent);
   const long long expected = expectedAnalysisBlocks(h.fileSize, h.bitsPerSample);
   maxDataChunks_.setText(QString::number(expected), Notify::Silent);
-  auto* memscan = model_.findAs<CheckBox>(names::kMemscan);
-  const bool mb = memscan && memscan->isChecked();
+  const bool mb = memoryScan_.isChecked();
   auto inMb = [](long long bytes) { return QString::number(roundHalfEven(bytes / 1024.0 / 1024.0)) + " MB"; };
   fileSizeMb_.setText(mb ? inMb(riffFileSize) : QString());
   maxDataMb_.setText(mb ? inMb(dataEstimate) : QString());
@@ -199,15 +199,14 @@ void Analyser::AnalyseAudioFile() {
   tagSource.clear();
 
   // 1. Start.
-  auto* followTabs = model_.findAs<CheckBox>(names::kQELMfollowTabs);
-  if (followTabs && followTabs->isChecked() && mastering) model_.mainTab().setIndex(kAnalysisPage);
+  if (surroundings_.followTabs() && mastering) model_.mainTab().setIndex(kAnalysisPage);
   status_.processingOn();
   status_.SetBusy();
   const QString start = "QELM Analyzer : Spectrum Hunting for Peak and RMS Start.";
   status_.report(start);
   processing_.setText(start);
   counter_.setText(mastering ? "Master Hunting." : "Hunting.");
-  if (mastering) setNamed(names::kProcessmaster, start);
+  if (mastering) surroundings_.showMasteringProcess(start);
 
   // Only 16-bit stereo 44100 Hz WAV of at least one block is measured; anything else leaves the
   // Buffer as it was.
@@ -220,9 +219,8 @@ void Analyser::AnalyseAudioFile() {
   // Shown while the analysis runs only.
   const QString sourceLabelBefore = slots_.sourceLabel().text();
   slots_.sourceLabel().setText(fileName + " (Analyzing)");
-  setNamed(names::kMasterbatchsourcefile, fileName + " (Analyzing)");
-  setNamed(names::kMasterAudioFilex, fileName + " (Analyzing)");
-  setNamed(names::kMasteringsuggestionsstatusx, "Analyzing.");
+  surroundings_.showAnalysedFile(fileName + " (Analyzing)");
+  surroundings_.showSuggestionsState("Analyzing.");
   for (Chart* c : {&liveLeft_, &liveRight_}) c->clearAll();
   status_.ReportStatus();
 
@@ -247,7 +245,7 @@ void Analyser::AnalyseAudioFile() {
   const QString dataSize = QString::number(reader.dataBytes());
   processing_.setText("Analyze Spectrum Peak RMS : Filesize " + dataSize);
   status_.report("QELM Analyzer : Spectrum Peak RMS Filesize " + dataSize);
-  setProgressBars(0);
+  status_.showProgress(0);
   deleteTemp("RecAnalyzer.wav");
   status_.EndProcessing();
   status_.analysisReading = true;
@@ -296,7 +294,7 @@ void Analyser::AnalyseAudioFile() {
   blocksAnalysed = run.blocksDone;
 
   // 8. Averages.
-  setProgressBars(0);
+  status_.showProgress(0);
   reader.close();
   status_.report("QELM Analyzer : Spectrum Peak RMS Stopped on Last Buffer.");
   status_.analysisReading = false;
@@ -407,11 +405,11 @@ void Analyser::showProgress(Run& run) {
                            .arg(run.expectedBlocks - 1)
                            .arg(run.remaining, run.fileName);
   status_.setText(text);
-  setNamed(names::kProcessmaster, text);
-  setNamed(names::kProcessMainStatus, text);
+  surroundings_.showMasteringProcess(text);
+  status_.mainStatusLabel().setText(text);
   timeToGo_.setText(run.remaining);
   const int percent = analysisProgressPercent(index, run.expectedBlocks);
-  setProgressBars(percent);
+  status_.showProgress(percent);
   chunks_.setText(QString::number(run.readsAtLastBlock));
   bufferIndex_.setText(QString::number(index));
   bufferSize_.setText(QString::number((run.expectedBlocks - 1) * 1024));
@@ -484,9 +482,8 @@ void Analyser::ImportAudio(const QString& suppliedPath) {
   lastImportFile = path;
   status_.report("QELM Status : Import Audio Open File.");
   fileNameLabel_.setText(QFileInfo(path).fileName());
-  auto* normalise = model_.findAs<CheckBox>(names::kDSPEQnormalizePlay);
   useWorkingCopy(path, QDir(folder_.temp()).filePath(QFileInfo(path).completeBaseName() + ".wav"),
-                 normalise && normalise->isChecked());
+                 surroundings_.normaliseImport());
   AnalyseAudioFile();
   status_.stop = false;
   status_.report("QELM Status : Import Audio Running.");
@@ -498,7 +495,7 @@ void Analyser::StopButtonClick() {
   status_.stop = true;
   status_.report("QELM Status : Analyzing *** User Stop ***");
   status_.EndProcessing();
-  setProgressBars(0);
+  status_.showProgress(0);
   if (stopMastering) stopMastering();
   if (stopPlayers) stopPlayers();
   status_.EndProcessing();

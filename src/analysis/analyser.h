@@ -24,12 +24,31 @@ namespace qelm {
 // The analyzer file proposed for an audio file: its path with the extension replaced by ".qlz".
 QString analyzerFileFor(const QString& audioPath);
 
+// What the analyser shows and follows of the parts built above the analysis: the mastering
+// options and displays, the batch list's item and the EQ player's normalise box. The composition
+// root answers from those parts; `nothingBuilt()` answers for an analyser on its own (nothing to
+// show in, nothing followed).
+class AnalysisSurroundings {
+ public:
+  virtual bool followTabs() const = 0;                               // QELMfollowTabs
+  virtual bool normaliseImport() const = 0;                          // DSPEQnormalizePlay
+  virtual void showMasteringProcess(const QString& text) const = 0;  // processmaster
+  virtual void showAnalysedFile(const QString& text) const = 0;      // Masterbatchsourcefile, MasterAudioFilex
+  virtual void showSuggestionsState(const QString& text) const = 0;  // Masteringsuggestionsstatusx
+  static const AnalysisSurroundings& nothingBuilt();
+
+ protected:
+  ~AnalysisSurroundings() = default;
+};
+
 class Analyser {
  public:
   enum class Result { None, Done, Stopped, Failed };
 
+  // `memoryScan` is the status page's memscan box: with it the file sizes show in MB too.
   Analyser(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, FrequencyGrid& grid,
-           AnalyzerFile& analyzerFile, const ProgramFolder& folder);
+           AnalyzerFile& analyzerFile, const CheckBox& memoryScan, const AnalysisSurroundings& surroundings,
+           const ProgramFolder& folder);
 
   // Analyses currentAudioFile into the Buffer and, unless stopped or in batch-analysis mode,
   // saves it as an analyzer file. lastResult says how it ended.
@@ -71,6 +90,9 @@ class Analyser {
   bool running() const { return running_; }
 
   CheckBox& balanceSource() { return balanceSource_; }
+  // `AnalyzerProcessing` and `AnalyzerFilename`, which batch analysis and the slot commands share.
+  Label& processingLabel() { return processing_; }
+  Label& fileNameLabel() { return fileNameLabel_; }
   // `EQanaCounter`, which the mastering run shares.
   Label& counterLabel() { return counter_; }
   CheckBox& showSpectrumBuffer() { return showSpectrumBuffer_; }
@@ -91,8 +113,6 @@ class Analyser {
   void fillMetadata(const QString& taggedFile);
   void saveStep();
   void deleteTemp(const QString& name) const;
-  void setNamed(const QString& name, const QString& text) const;
-  void setProgressBars(int position) const;
 
   ControlModel& model_;
   Status& status_;
@@ -100,6 +120,8 @@ class Analyser {
   Slots& slots_;
   FrequencyGrid& grid_;
   AnalyzerFile& analyzerFile_;
+  const CheckBox& memoryScan_;
+  const AnalysisSurroundings& surroundings_;
   const ProgramFolder& folder_;
   bool running_ = false;
 

@@ -4,9 +4,8 @@
 
 namespace qelm {
 
-void declareAnalysisOptions(ControlModel& model) {
-  const char* options = pages::kSuggestionOptions;
-  model.checkBox({"CorrectVoid", "Correct Left and Right Voids", options, "Analyzer"}, true);
-}
+AnalysisOptions::AnalysisOptions(ControlModel& model)
+    : correctVoid(model.checkBox({"CorrectVoid", "Correct Left and Right Voids", pages::kSuggestionOptions, "Analyzer"},
+                                 true)) {}
 
 }  // namespace qelm

@@ -5,6 +5,9 @@
 
 namespace qelm {
 
-void declareAnalysisOptions(ControlModel& model);
+struct AnalysisOptions {
+  explicit AnalysisOptions(ControlModel& model);
+  CheckBox& correctVoid;  // CorrectVoid: the loudness scan fills a near-silent channel from the other
+};
 
 }  // namespace qelm

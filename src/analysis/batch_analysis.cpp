@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/clock.h"
-#include "core/control_names.h"
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
@@ -44,14 +43,13 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, SuggestionInpu
       browser_(browser),
       commands_(commands),
       folder_(folder),
-      model_(model),
       audioFilesLabel_(model.label({"AudioFilesLabel", "", "Analyzer Files", "Files"}, "File List")),
-      processing_(model.require<Label>(names::kAnalyzerProcessing)) {
+      processing_(analyser.processingLabel()) {
   auto audioBatch = [this](const char* text) {
     return [this, text] {
       status_.report(text);
       BatchAnalyseAudio();
-      progressBarsToZero();
+      status_.showProgress(0);
     };
   };
   model.command({"", "Analyze Batch Audio File Selection from Files List", pages::kAnalyzer, "Batch"},
@@ -87,11 +85,6 @@ BatchAnalysis::BatchAnalysis(ControlModel& model, Status& status, SuggestionInpu
   status_.addActivity("batch analysis", [this] { return running_; });
 }
 
-void BatchAnalysis::progressBarsToZero() {
-  for (const char* name : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-    if (auto* p = model_.findAs<ProgressBar>(name)) p->setPosition(0);
-}
-
 void BatchAnalysis::BatchAnalyseAudio() { BatchAnalyseAudio(browser_.batchList()); }
 
 void BatchAnalysis::BatchAnalyseAudio(const QStringList& list) {
@@ -106,7 +99,7 @@ void BatchAnalysis::BatchAnalyseAudio(const QStringList& list) {
   for (int i = 1; i <= list.size() && !status_.stop; ++i)
     if (!isAnalyzerFile(list[i - 1])) analyseOne(i, list[i - 1]);
   status_.stop = false;
-  progressBarsToZero();
+  status_.showProgress(0);
   status_.report("QELM Status : Batch Analyzer Audio End.");
   audioFilesLabel_.setText("File List");
   if (!skipped.isEmpty())
@@ -114,7 +107,7 @@ void BatchAnalysis::BatchAnalyseAudio(const QStringList& list) {
                            .arg(skipped.size())
                            .arg(list.size())
                            .arg(skipped.join("\r\n")));
-  if (auto* b = model_.findAs<Label>(names::kAnalyzerFilename)) b->setText(QString());
+  analyser_.fileNameLabel().setText(QString());
   running_ = false;
 }
 
@@ -155,8 +148,7 @@ void BatchAnalysis::analyseOne(int i, const QString& path) {
     return;
   }
   status_.ReportStatus();
-  if (auto* l = model_.findAs<Label>(names::kAnalyzerFilename))
-    l->setText(QFileInfo(analyser_.currentAudioFile).fileName());
+  analyser_.fileNameLabel().setText(QFileInfo(analyser_.currentAudioFile).fileName());
   status_.setText("QELM Status : Batching " + path);
 
   if (status_.stop) return;
@@ -179,7 +171,7 @@ void BatchAnalysis::AnalyseSelectedAudio() {
   if (path.isEmpty()) return;
   analyser_.currentAudioFile = path;
   status_.setText("QELM Status : Analyzing Batch " + QFileInfo(path).fileName());
-  if (auto* l = model_.findAs<Label>(names::kAnalyzerFilename)) l->setText(QFileInfo(path).fileName());
+  analyser_.fileNameLabel().setText(QFileInfo(path).fileName());
   running_ = true;
   analyser_.AnalyseAudioFile();
   if (!status_.stop && analyser_.lastResult == Analyser::Result::Done) {
@@ -216,7 +208,6 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
     return false;
   }
   running_ = true;
-  auto* progress = model_.findAs<ProgressBar>(names::kProgressbar2);
   Spectrum sum;
   Signals signalSum;
   AnalysisRecord last;
@@ -239,7 +230,7 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
     if (!first && r.method != last.method) {
       // The two methods read high frequencies differently: their average would be neither.
       running_ = false;
-      progressBarsToZero();
+      status_.showProgress(0);
       processing_.setText("Idle.");
       messenger_.message(mixedMethodsMessage(firstRead, last.method, path, r.method));
       return false;
@@ -257,12 +248,12 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
     ++acceptedCount;
     last = r;
     lastRead = path;
-    if (progress) progress->setPosition(int(std::trunc(double(i) / n * 99.9)));
+    status_.showProgress(int(std::trunc(double(i) / n * 99.9)), false);
     processPendingEvents();
   }
   if (acceptedCount == 0) {
     running_ = false;
-    progressBarsToZero();
+    status_.showProgress(0);
     messenger_.message(
         "QELM Analyzer : None of the selected files could be read as an analyzer file; nothing is "
         "written.");
@@ -282,7 +273,7 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
     b.signals.rightPeak[p] = signalSum.rightPeak[p] / count;
     b.signals.leftRms[p] = signalSum.leftRms[p] / count;
     b.signals.rightRms[p] = signalSum.rightRms[p] / count;
-    if (progress && p <= kPoints) progress->setPosition(int(std::trunc(p / 1000.0 * 99.9)));
+    if (p <= kPoints) status_.showProgress(int(std::trunc(p / 1000.0 * 99.9)), false);
   }
 
   QString out = suppliedOut;
@@ -297,7 +288,7 @@ bool BatchAnalysis::CombineAnalyzerFiles(Side side, const QStringList& list, con
     ok = analyzerFile_.WriteAnalyzerFile(out);
     lastFolder_ = QFileInfo(out).absolutePath();
   }
-  progressBarsToZero();
+  status_.showProgress(0);
   status_.setText(reference ? "QELM Status : Batch AnalyzerFile End." : "QELM Status : Batch Analyzer End.");
   processing_.setText("Idle.");
   status_.ReportStatus();
@@ -342,7 +333,7 @@ void BatchAnalysis::CombineSourceAndReference(const QString& suppliedOut) {
     analyzerFile_.WriteAnalyzerFile(out);
     lastFolder_ = QFileInfo(out).absolutePath();
   }
-  progressBarsToZero();
+  status_.showProgress(0);
   status_.setText("QELM Status : Batch Analyzer End.");
   processing_.setText("Idle.");
   status_.ReportStatus();

@@ -53,7 +53,6 @@ class BatchAnalysis {
   int acceptedCount = 0;
 
  private:
-  void progressBarsToZero();
   void analyseOne(int i, const QString& path);
   Status& status_;
   SuggestionInputs& inputs_;
@@ -65,7 +64,6 @@ class BatchAnalysis {
   FileBrowser& browser_;
   SlotCommands& commands_;
   const ProgramFolder& folder_;
-  ControlModel& model_;
   Label& audioFilesLabel_;
   Label& processing_;
   QString lastFolder_;

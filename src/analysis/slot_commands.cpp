@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
@@ -57,8 +56,7 @@ QString adjustedReferenceName(const QString& lastReferenceFile) {
 SlotCommands::SlotCommands(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
                            Slots& slots, SlotTransfers& transfers, AnalyzerFile& analyzerFile, Analyser& analyser,
                            FileBrowser& browser, const ProgramFolder& folder)
-    : model_(model),
-      status_(status),
+    : status_(status),
       inputs_(inputs),
       messenger_(messenger),
       slots_(slots),
@@ -67,7 +65,7 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, SuggestionInputs
       analyser_(analyser),
       browser_(browser),
       folder_(folder),
-      fileNameLabel_(model.require<Label>(names::kAnalyzerFilename)) {
+      fileNameLabel_(analyser.fileNameLabel()) {
   auto loadSource = status_.reporting("QELM Status : Load Source.", [this] { LoadSourceFile(); });
   auto loadReference = status_.reporting("QELM Status : Load Reference.", [this] { LoadReferenceFile(); });
   model.command({"", "Load Source", pages::kSlots, "Loaded"}, loadSource);

@@ -65,7 +65,6 @@ class SlotCommands {
   QString dialogFolder(const QString& fallback) const;
   void remember(const QString& path);
 
-  ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;
   Messenger& messenger_;

@@ -5,12 +5,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "analysis/analysis_options.h"
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "dsp/processor_options.h"
 #include "suggest/suggestion_wiring.h"
-#include "tools/optional_controls.h"
 
 namespace qelm {
 
@@ -23,14 +20,17 @@ Session::Session(Dialogs* dialogs, double timeScale)
       previewPlayer(soundDevices),
       startupSteps({options, analyser, analyzerFile, grid, slots, layout, loudnessCurves, levels, texts,
                     compressorLayout, compressorSuggestion, compressor, transport}),
-      startup(model, status, inputs, messenger, systemInfo, clock, &soundDevices, startupSteps),
+      startup(model, status, inputs, messenger, systemInfo, alwaysTimer.decimalsLabel(), clock, &soundDevices,
+              startupSteps),
       about(model),
       layout(model, status, inputs, grid, eqGains),
       slots(model, processing),
       converter(model, status, messenger, clock, [this] { return startup.folder(); }),
       lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
       analyzerFile(model, status, messenger, slots),
-      analyser(model, status, messenger, slots, grid, analyzerFile, startup.folder()),
+      analysisSurroundings(masteringOptions, transport, masterDisplay, batchList, recalculation),
+      analyser(model, status, messenger, slots, grid, analyzerFile, systemInfo.memoryScan, analysisSurroundings,
+               startup.folder()),
       transfers(model, status, slots),
       browser(model, status, systemInfo, analyzerFile, transfers, previewPlayer, startup.folder()),
       slotCommands(model, status, inputs, messenger, slots, transfers, analyzerFile, analyser, browser,
@@ -52,9 +52,11 @@ Session::Session(Dialogs* dialogs, double timeScale)
                     compressorSuggestion, indications),
       grids(model, status, inputs, layout, eqSuggestion, compressorLayout, compressorSuggestion, levels,
             recalculation.deviation),
-      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion),
+      texts(model, status, slots, layout, eqSuggestion, levels, compressorLayout, compressorSuggestion, grids),
       loudnessPresets(model),
-      peakRms(model, status, clock, converter, lufs, loudnessPresets, [this] { return startup.folder(); }),
+      peakRmsSettings(analysisOptions, loudnessScanOptions, transport, masteringOptions, masterDisplay),
+      peakRms(model, status, clock, converter, lufs, loudnessPresets, eqSuggestion.trueMono(), peakRmsSettings,
+              [this] { return startup.folder(); }),
       slotCharts(model, status, inputs, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
       transport(model, status, processing, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
       stageDisplay(masterDisplay),
@@ -82,8 +84,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       document(model, status, slots, layout, eqSuggestion, texts, compressorLayout, compressorSuggestion,
                processorResults),
       masteringProcessors(renders, transport, eqProcessor, compressor, loudnessProcessor),
-      finishing(model, status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors,
-                masteringOptions, masterDisplay),
+      finishing(status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors, masteringOptions,
+                masterDisplay),
       sequencer(model, status, messenger, clock, processing.stages, masteringProcessors, document, finishing,
                 masteringOptions, masterDisplay, [this] { return folder(); }),
       masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
@@ -91,15 +93,15 @@ Session::Session(Dialogs* dialogs, double timeScale)
       batchList(model, status, messenger, sequencer, [this] { return folder(); }),
       firium(model, status, messenger, slots, layout, eqSuggestion, slotCommands),
       reports(model, status, slots, layout, eqSuggestion, compressorLayout, compressorSuggestion,
-              recalculation.deviation, grids, slotCharts, compressor, huntRepeat) {
+              recalculation.deviation, grids, slotCharts, compressor, huntRepeat),
+      analysisOptions(model),
+      loudnessScanOptions(model) {
   wire();
 }
 
 Session::~Session() = default;
 
 void Session::wire() {
-  declareAnalysisOptions(model);
-  declareProcessorOptions(model);
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
   compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
@@ -163,10 +165,8 @@ void Session::wireProcessors() {
 
 void Session::wireLoudness() {
   LoudnessProcessor& l = loudnessProcessor;
-  l.scan = [this](const QString& file, bool forBalanceRender) {
-    if (checkedOr(model, names::kL1searchonlufsS, false) || lufs.lufsOn.isChecked()) lufs.ScanFileLufs(file);
-    if (checkedOr(model, names::kL1searchon, true)) peakRms.ScanPeakRms(file, forBalanceRender);
-  };
+  l.scan = [this](const QString& file, bool forBalanceRender) { peakRms.huntLoudness(file, forBalanceRender); };
+  lufs.masteringLabels = {&masterDisplay.output, &masterDisplay.endFileMp3};
   l.suggestion = [this] {
     const PeakRmsResult& r = peakRms.result();
     return LoudnessSuggestion{r.balance, r.gain, r.preGain, r.silent};

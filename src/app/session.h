@@ -2,6 +2,7 @@
 // The composition root: one instance of each subsystem, wired together, for the whole run.
 
 #include "analysis/analyser.h"
+#include "analysis/analysis_options.h"
 #include "analysis/analyzer_file.h"
 #include "analysis/band_layout.h"
 #include "analysis/batch_analysis.h"
@@ -11,8 +12,10 @@
 #include "analysis/slot_commands.h"
 #include "analysis/slot_transfers.h"
 #include "analysis/slots.h"
+#include "app/analysis_surroundings.h"
 #include "app/full_data_suggestions.h"
 #include "app/kept_settings.h"
+#include "app/peak_rms_settings.h"
 #include "app/processing_indications.h"
 #include "app/processor_results.h"
 #include "app/session_lifetime.h"
@@ -103,6 +106,7 @@ class Session {
   Converter converter;
   LufsScanner lufs;
   AnalyzerFile analyzerFile;
+  SessionAnalysisSurroundings analysisSurroundings;  // from the mastering, transport and suggestion parts built below
   Analyser analyser;
   SlotTransfers transfers;
   FileBrowser browser;
@@ -123,6 +127,7 @@ class Session {
   SuggestionGrids grids;
   SuggestionTexts texts;
   LoudnessPresets loudnessPresets;
+  SessionPeakRmsSettings peakRmsSettings;  // from the options, transport and mastering parts built below
   PeakRmsScan peakRms;
   SlotCharts slotCharts;
   FileConversions conversions;
@@ -150,6 +155,9 @@ class Session {
   BatchList batchList;
   FiriumExport firium;
   PrintedReports reports;
+  // Built last, so their boxes close their option pages as the window has always shown them.
+  AnalysisOptions analysisOptions;
+  LoudnessScanOptions loudnessScanOptions;
 
   const ProgramFolder& folder() const { return startup.folder(); }
 

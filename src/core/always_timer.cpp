@@ -7,10 +7,13 @@ namespace qelm {
 QString decimalsText() { return "Current Program Country Decimals is (.)"; }
 
 AlwaysTimer::AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, const Clock& clock)
-    : model_(model), status_(status), info_(info), clock_(clock) {
-  model.progressBar({"AdvSmoothGauge1", "", "", ""});
-  model.progressBar({"AdvSmoothGauge2", "", "", ""});
-  model.label({"QELMcDecimals", "", "Options/QELM Program Options", "Program"}, decimalsText());
+    : model_(model),
+      status_(status),
+      info_(info),
+      clock_(clock),
+      gauge1_(model.progressBar({"AdvSmoothGauge1", "", "", ""})),
+      gauge2_(model.progressBar({"AdvSmoothGauge2", "", "", ""})),
+      decimals_(model.label({"QELMcDecimals", "", "Options/QELM Program Options", "Program"}, decimalsText())) {
   timer_.setObjectName("QELMallwaystimer");
   connect(&timer_, &QTimer::timeout, this, &AlwaysTimer::QELMallwaystimerTimer);
 }
@@ -43,13 +46,13 @@ void AlwaysTimer::QELMallwaystimerTimer() {
                            [this](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); });
   if (reading)
     if (auto* l = model_.findAs<Label>(names::kEQanaCounter)) l->setText("QELM Mastering.");
-  if (auto* g = model_.findAs<ProgressBar>(names::kAdvSmoothGauge1)) g->setPosition(v);
-  if (auto* g = model_.findAs<ProgressBar>(names::kAdvSmoothGauge2)) g->setPosition(v);
+  gauge1_.setPosition(v);
+  gauge2_.setPosition(v);
 
   if (report) report->setEnabled(checked("Processingbit") || checked("CalcSuggestion") || checked("ChartsUpdate"));
   if (activity) activity->setEnabled(checked("ProcessingbitA"));
 
-  if (auto* l = model_.findAs<Label>(names::kQELMcDecimals)) l->setText(decimalsText());
+  decimals_.setText(decimalsText());
   if (checked("memscan")) info_.ShowMemoryStatus();
 }
 

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "core/always_timer.h"
-#include "core/control_names.h"
 #include "core/interruption.h"
 #include "core/launchers.h"
 #include "core/numbers.h"
@@ -37,12 +36,13 @@ QString freeSpaceWarning(std::uint64_t freeBytes) {
 }
 
 Startup::Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
-                 const Clock& clock, AudioDevices* devices, StartupSteps& steps)
+                 Label& decimals, const Clock& clock, AudioDevices* devices, StartupSteps& steps)
     : model_(model),
       status_(status),
       inputs_(inputs),
       messenger_(messenger),
       info_(info),
+      decimals_(decimals),
       clock_(clock),
       devices_(devices),
       steps_(steps),
@@ -122,7 +122,7 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
     for (const QString& problem : installProgramFiles(files, folder_, Refresh::MissingOnly))
       messenger_.message("The program folder could not be completed: " + problem);
 
-  if (auto* l = model_.findAs<Label>(names::kQELMcDecimals)) l->setText(decimalsText());
+  decimals_.setText(decimalsText());
   internet_.setText(networkEnabled() ? "Enabled." : "Disabled.");
 
   // What runs that are gone left behind goes; runs still working keep their folders.
@@ -159,8 +159,8 @@ void Startup::FormShow() {
   status_.settingsLoading = true;
   if (folder_.found) status_.report("QELM Status: Startup Directory " + folder_.root);
   status_.resetMessageCounter();
-  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus)) l->setText(Status::compressorIdleText());
-  if (auto* l = model_.findAs<Label>(names::kLedlabelDSPloudnessstatus)) l->setText(Status::loudnessIdleText());
+  status_.compressorStatusLabel().setText(Status::compressorIdleText());
+  status_.loudnessStatusLabel().setText(Status::loudnessIdleText());
   for (const char* name : {"eqqfactor", "SpectrumQfactorx"})
     if (auto* e = model_.findAs<Edit>(name)) e->setText("35", Notify::Silent);
   steps_.showSetup();

@@ -47,7 +47,7 @@ class Startup {
   static constexpr std::uint64_t kMinFreeBytes = 2500000000ull;
 
   Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
-          const Clock& clock, AudioDevices* devices, StartupSteps& steps);
+          Label& decimals, const Clock& clock, AudioDevices* devices, StartupSteps& steps);
 
   // Finds the program folder (explicit home first), then runs the window's creation steps.
   void FormCreate(const QString& explicitHome, const QVector<FolderCandidate>& candidates,
@@ -72,6 +72,7 @@ class Startup {
   SuggestionInputs& inputs_;
   Messenger& messenger_;
   SystemInfo& info_;
+  Label& decimals_;  // QELMcDecimals, the periodic timer's
   const Clock& clock_;
   AudioDevices* devices_;
   StartupSteps& steps_;

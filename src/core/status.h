@@ -78,6 +78,8 @@ class Status {
   // The two mastering bars alone.
   void showMasteringProgress(int percent);
 
+  // `ProcessMainStatus`, which the analyser's progress writes too.
+  Label& mainStatusLabel() { return mainStatus_; }
   // The processor status labels (their texts follow the processing state).
   Label& compressorStatusLabel() { return compressorLed_; }
   Label& loudnessStatusLabel() { return loudnessLed_; }

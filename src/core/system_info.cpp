@@ -78,9 +78,8 @@ SystemInfo::SystemInfo(ControlModel& model, Messenger& messenger)
       pageTotal_(model.label({"mempagetotal", "", pages::kStatus, "Memory"})),
       pageAvailable_(model.label({"mempageavailable", "", pages::kStatus, "Memory"})),
       address_(model.label({"memadres", "", pages::kStatus, "Memory"})),
-      disk_(model.label({"Label41", "", "Options/QELM Program Options", "Disk"})) {
-  model.checkBox({"memscan", " Only for Debugging", pages::kStatus, "Memory"});
-}
+      disk_(model.label({"Label41", "", "Options/QELM Program Options", "Disk"})),
+      memoryScan(model.checkBox({"memscan", " Only for Debugging", pages::kStatus, "Memory"})) {}
 
 void SystemInfo::ShowMemoryStatus() {
   const MemoryFigures f = readMemoryFigures();

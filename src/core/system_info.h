@@ -1,12 +1,11 @@
 #pragma once
 // Memory and disk figures of the settings page, read from Linux.
 
+#include <QString>
+#include <cstdint>
+
 #include "core/control_model.h"
 #include "core/dialogs.h"
-
-#include <QString>
-
-#include <cstdint>
 
 namespace qelm {
 
@@ -43,6 +42,9 @@ class SystemInfo {
   Messenger& messenger_;
   Label &percent_, &total_, &available_, &pageTotal_, &pageAvailable_, &address_, &disk_;
   bool warned_ = false;
+
+ public:
+  CheckBox& memoryScan;  // memscan: the analyser shows file sizes in MB too
 };
 
 }  // namespace qelm

@@ -29,13 +29,12 @@ std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model) {
   return out;
 }
 
-void declareProcessorOptions(ControlModel& model) {
-  agcTimeOptions(model);
-
-  const char* loud = pages::kLoudnessOptions;
-  model.checkBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", loud, "Loudness"}, false);
-  model.checkBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines", loud, "Loudness"}, false);
-}
+LoudnessScanOptions::LoudnessScanOptions(ControlModel& model)
+    : mono(
+          model.checkBox({"DSPloudnessmono", "Mono Mode  (No Balancing)", pages::kLoudnessOptions, "Loudness"}, false)),
+      chartLines(model.checkBox({"DSPloudnessChartLines", "Chart Show Loudnes Left Right and Mono Lines",
+                                 pages::kLoudnessOptions, "Loudness"},
+                                false)) {}
 
 namespace {
 Edit& repeatField(ControlModel& model) {

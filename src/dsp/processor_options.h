@@ -9,7 +9,12 @@
 
 namespace qelm {
 
-void declareProcessorOptions(ControlModel& model);
+// The loudness processor's "Mono Mode" and chart-line boxes, which the peak and RMS scan follows.
+struct LoudnessScanOptions {
+  explicit LoudnessScanOptions(ControlModel& model);
+  CheckBox& mono;        // DSPloudnessmono
+  CheckBox& chartLines;  // DSPloudnessChartLines
+};
 
 // The AGC's on-target time options "1 Second", "5 Seconds", "10 Seconds", "30 Seconds", "1 Minute".
 std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model);

@@ -6,7 +6,6 @@
 
 #include "core/atomic_file.h"
 #include "tools/converter.h"
-#include "tools/progress_bars.h"
 
 namespace qelm {
 
@@ -385,7 +384,7 @@ void BatchList::MasterBatchChecked() {
   status_.report("QELM Status : Master Batch.");
   Check();
   if (!sourceError && !referenceError) startBatch();
-  ProgressBars(model_).set(0);
+  status_.showProgress(0);
   Redraw();
 }
 

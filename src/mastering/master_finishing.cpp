@@ -62,12 +62,11 @@ QStringList MasterNames::planned(const QString& audioFile, const QString& refere
   return out;
 }
 
-MasterFinishing::MasterFinishing(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                                 Converter& converter, LufsScanner& lufs, PeakRmsScan& peakRms,
-                                 MasteringDocument& document, MasteringProcessors& processors,
-                                 const MasteringOptions& options, MasterDisplay& display)
-    : model_(model),
-      status_(status),
+MasterFinishing::MasterFinishing(Status& status, Messenger& messenger, const Clock& clock, Converter& converter,
+                                 LufsScanner& lufs, PeakRmsScan& peakRms, MasteringDocument& document,
+                                 MasteringProcessors& processors, const MasteringOptions& options,
+                                 MasterDisplay& display)
+    : status_(status),
       messenger_(messenger),
       clock_(clock),
       converter_(converter),
@@ -93,7 +92,7 @@ Deliverable MasterFinishing::deliver(const QString& what, const QString& file, c
   } else if (!source.isEmpty() && samePath(d.file, source)) {
     // The chosen audio file is never replaced by a deliverable of the same name.
     d.why = "it would replace the audio file being mastered";
-  } else if (!CopyFileReporting(file, d.file, status_, ProgressBars(model_))) {
+  } else if (!CopyFileReporting(file, d.file, status_)) {
     d.why = "it could not be copied into " + folder;
   } else {
     d.made = true;

@@ -51,8 +51,8 @@ struct Deliverable {
 class MasterFinishing {
  public:
   static constexpr const char* kDocument = "Mastering document";
-  MasterFinishing(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, Converter& converter,
-                  LufsScanner& lufs, PeakRmsScan& peakRms, MasteringDocument& document, MasteringProcessors& processors,
+  MasterFinishing(Status& status, Messenger& messenger, const Clock& clock, Converter& converter, LufsScanner& lufs,
+                  PeakRmsScan& peakRms, MasteringDocument& document, MasteringProcessors& processors,
                   const MasteringOptions& options, MasterDisplay& display);
 
   struct Run {
@@ -83,7 +83,6 @@ class MasterFinishing {
   void streamingLoudness(const Run& run);
   bool stopped() const { return stopRequested && stopRequested(); }
 
-  ControlModel& model_;
   Status& status_;
   Messenger& messenger_;
   const Clock& clock_;

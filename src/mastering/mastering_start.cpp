@@ -7,7 +7,6 @@
 #include "analysis/wav_input.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
-#include "tools/progress_bars.h"
 
 namespace qelm {
 
@@ -79,7 +78,7 @@ std::function<void()> MasteringStart::entry(const QString& text, std::function<v
     if (before) before();
     status_.report(text);
     StartMastering();
-    ProgressBars(model_).set(0);
+    status_.showProgress(0);
     processPendingEvents();
     status_.processingOff();
   };

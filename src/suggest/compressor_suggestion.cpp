@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "analysis/frequency_grid.h"
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "suggest/range_smooth.h"
@@ -151,8 +150,7 @@ std::array<double, 9> bandFactors(const std::array<double, 8>& s, int n) {
 
 CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
                                            CompressorLayout& layout, EqSuggestion& eq, LoudnessCurves& curves)
-    : model_(model),
-      status_(status),
+    : status_(status),
       inputs_(inputs),
       slots_(slots),
       layout_(layout),
@@ -190,7 +188,7 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
       agcStart_(model.checkBox(
           {"AGCsuggestionStart", "Auto Compress - Start with Analyze Suggestions", pages::kCompressorOptions, "AGC"},
           true)),
-      trueMono_(model.require<CheckBox>(names::kTruemono)) {
+      trueMono_(eq.trueMono()) {
   for (ComboBox* c : {&factor_, &ratio_, &curve_, &thControl_, &setup_})
     c->setReaction([this] {
       if (!status_.settingsLoading) inputs_.changed();
@@ -200,20 +198,23 @@ CompressorSuggestion::CompressorSuggestion(ControlModel& model, Status& status, 
     autoEdits_.ratio[m] = &model.edit({QString("DSPCautoRatio%1").arg(m), "Ratio", page, "Automatic Gain"}, "2");
     autoEdits_.attack[m] = &model.edit({QString("DSPCautoAttack%1").arg(m), "Attack", page, "Automatic Gain"}, "10");
     autoEdits_.decay[m] = &model.edit({QString("DSPCautoDecay%1").arg(m), "Decay", page, "Automatic Gain"}, "100");
-    const QString d = QString::number(m);
-    for (const QString& n :
-         {"Multibandf" + d, "Multibandf" + d + d, "Multibandf" + d + d + d, "Multibandf" + d + d + d + d})
-      model.label({n, "", "Analyzer Suggestion/Compressor Data/Suggestion", "Band Points"});
-    for (const char* stat : {"RMS", "Low", "High", "diff", "ratio", "factor"}) {
-      model.label({QString("QELMisoMultiband%1%2").arg(stat).arg(m), "", pages::kCompressorData, "ISO Statistics"});
-      model.label({QString("QELMcompressorMultiband%1%2").arg(stat).arg(m), "", pages::kCompressorData,
-                   "Compression Statistics"});
+    QString name = "Multibandf";
+    for (Label*& point : bandPoints_[std::size_t(m)]) {
+      name += QString::number(m);
+      point = &model.label({name, "", "Analyzer Suggestion/Compressor Data/Suggestion", "Band Points"});
+    }
+    for (std::size_t s = 0; s < kStatistics.size(); ++s) {
+      const char* stat = kStatistics[s];
+      isoStatistics_[std::size_t(m)][s] = &model.label(
+          {QString("QELMisoMultiband%1%2").arg(stat).arg(m), "", pages::kCompressorData, "ISO Statistics"});
+      compressionStatistics_[std::size_t(m)][s] = &model.label({QString("QELMcompressorMultiband%1%2").arg(stat).arg(m),
+                                                                "", pages::kCompressorData, "Compression Statistics"});
     }
   }
-  auto* chart = model.findAs<Chart>(names::kLoudnessCurvesChart);
-  chart->setSeriesStyle(7, "Equal-Loudness Mean", false, colours::red());
-  chart->setSeriesStyle(8, "Equal-Loudness Min", false, colours::blue());
-  chart->setSeriesStyle(9, "Equal-Loudness Max", false, colours::green());
+  Chart& chart = curves.chart();
+  chart.setSeriesStyle(7, "Equal-Loudness Mean", false, colours::red());
+  chart.setSeriesStyle(8, "Equal-Loudness Min", false, colours::blue());
+  chart.setSeriesStyle(9, "Equal-Loudness Max", false, colours::green());
 }
 
 void CompressorSuggestion::ReadSelectorFactors() {
@@ -262,8 +263,8 @@ void CompressorSuggestion::ComputeCompressorStatistics() {
   // Step 2: band point ranges.
   computeBandRanges(true);
   const int n = layout_.bands;
-  auto* chart = model_.findAs<Chart>(names::kLoudnessCurvesChart);
-  const int chartItem = model_.require<ComboBox>(names::kComboBox17).index();
+  Chart* chart = &curves_.chart();
+  const int chartItem = curves_.selector().index();
   auto isoAt = [this](int p) {
     double s = 0;
     for (int c = 1; c <= kLoudnessCurves; ++c) s += curves_.pointCurves[c][p];
@@ -362,23 +363,16 @@ void CompressorSuggestion::ComputeCompressorStatistics() {
 }
 
 void CompressorSuggestion::showStatistics() {
+  const auto db = [](float v) { return fmt("%2.1f", v) + " dB"; };
   for (int m = 1; m <= layout_.bands; ++m) {
-    auto set = [this, m](const char* prefix, const char* stat, const QString& text) {
-      if (auto* l = model_.findAs<Label>(QString("%1%2%3").arg(prefix, stat).arg(m))) l->setText(text);
-    };
-    const auto db = [](float v) { return fmt("%2.1f", v) + " dB"; };
-    set("QELMisoMultiband", "RMS", db(isoMean[m]));
-    set("QELMisoMultiband", "Low", db(isoMin[m]));
-    set("QELMisoMultiband", "High", db(isoMax[m]));
-    set("QELMisoMultiband", "diff", db(isoRange[m]));
-    set("QELMisoMultiband", "ratio", fmt("%2.2f", isoRatio[m]));
-    set("QELMisoMultiband", "factor", fmt("%2.2f", isoFactor[m]));
-    set("QELMcompressorMultiband", "RMS", db(dataMean[m]));
-    set("QELMcompressorMultiband", "Low", db(dataMin[m]));
-    set("QELMcompressorMultiband", "High", db(dataMax[m]));
-    set("QELMcompressorMultiband", "diff", db(dataSpan[m]));
-    set("QELMcompressorMultiband", "ratio", fmt("%2.2f", dataRatio[m]));
-    set("QELMcompressorMultiband", "factor", fmt("%2.2f", dataFactor[m]));
+    const QString iso[] = {db(isoMean[m]),  db(isoMin[m]),  db(isoMax[m]), db(isoRange[m]), fmt("%2.2f", isoRatio[m]),
+                           fmt("%2.2f", isoFactor[m])};
+    const QString data[] = {db(dataMean[m]), db(dataMin[m]), db(dataMax[m]), db(dataSpan[m]),
+                            fmt("%2.2f", dataRatio[m]), fmt("%2.2f", dataFactor[m])};
+    for (std::size_t s = 0; s < kStatistics.size(); ++s) {
+      isoStatistics_[std::size_t(m)][s]->setText(iso[s]);
+      compressionStatistics_[std::size_t(m)][s]->setText(data[s]);
+    }
   }
 }
 
@@ -421,11 +415,11 @@ void CompressorSuggestion::ComputeBandTableAndThresholds() {
     row[RRms] = 0.707f * maxR;
     row[LRMax] = 0.786f * maxL;
     row[RRMax] = 0.786f * maxR;
-    const QString d = QString::number(m);
-    model_.require<Label>(names::kMultibandfPrefix + d).setText(QString::number(row[Freq1]) + " Hz");
-    model_.require<Label>(names::kMultibandfPrefix + d + d).setText(QString::number(a));
-    model_.require<Label>(names::kMultibandfPrefix + d + d + d).setText(QString::number(row[Freq2]) + " Hz");
-    model_.require<Label>(names::kMultibandfPrefix + d + d + d + d).setText(QString::number(b));
+    const auto& points = bandPoints_[std::size_t(m)];
+    points[0]->setText(QString::number(row[Freq1]) + " Hz");
+    points[1]->setText(QString::number(a));
+    points[2]->setText(QString::number(row[Freq2]) + " Hz");
+    points[3]->setText(QString::number(b));
   }
   for (int m = 1; m <= 8; ++m) {
     double s = 0;
@@ -472,8 +466,7 @@ void CompressorSuggestion::ComputeBandTableAndThresholds() {
   }
 }
 
-double CompressorSuggestion::manual(const char* prefix, int band) const {
-  const auto* e = model_.findAs<Edit>(QString("%1%2").arg(prefix).arg(band));
+double CompressorSuggestion::manual(const Edit* e) const {
   bool ok = false;
   const double v = parseNumber(e->text(), &ok);
   if (!ok) throw std::runtime_error(("'" + e->text() + "' is not a valid floating point value").toStdString());
@@ -499,25 +492,22 @@ void CompressorSuggestion::SuggestCompressorSettings() {
       }
       if (v2_.isChecked()) s.ratio = {2, 2};
     } else if (b >= 1 && b <= 8) {
-      s.ratio[0] = s.ratio[1] = manual("DSPCautoRatio", b);
+      s.ratio[0] = s.ratio[1] = manual(autoEdits_.ratio[std::size_t(b)]);
     }
     if (autoAttack_.isChecked()) {
       const double a = v2_.isChecked() ? 10.0 : double(roundHalfEven((b + 1) / 1.5 + 10));
       s.attack = {a, a};
     } else if (b >= 1 && b <= 8) {
-      s.attack[0] = s.attack[1] = manual("DSPCautoAttack", b);
+      s.attack[0] = s.attack[1] = manual(autoEdits_.attack[std::size_t(b)]);
     }
     if (b >= 1 && b <= 8) {
       if (autoDecay_.isChecked())
         s.release = {releases[b], releases[b]};
       else
-        s.release[0] = s.release[1] = manual("DSPCautoDecay", b);
-      model_.findAs<Edit>(QString("DSPCautoRatio%1").arg(b))
-          ->setText(QString::number(s.ratio[0], 'g', QLocale::FloatingPointShortest), Notify::Silent);
-      model_.findAs<Edit>(QString("DSPCautoAttack%1").arg(b))
-          ->setText(QString::number(roundHalfEven(s.attack[0])), Notify::Silent);
-      model_.findAs<Edit>(QString("DSPCautoDecay%1").arg(b))
-          ->setText(QString::number(roundHalfEven(s.release[0])), Notify::Silent);
+        s.release[0] = s.release[1] = manual(autoEdits_.decay[std::size_t(b)]);
+      autoEdits_.ratio[std::size_t(b)]->setText(QString::number(s.ratio[0], 'g', QLocale::FloatingPointShortest), Notify::Silent);
+      autoEdits_.attack[std::size_t(b)]->setText(QString::number(roundHalfEven(s.attack[0])), Notify::Silent);
+      autoEdits_.decay[std::size_t(b)]->setText(QString::number(roundHalfEven(s.release[0])), Notify::Silent);
     }
     if (resetBandState) resetBandState(b);
   }
@@ -534,22 +524,6 @@ void CompressorSuggestion::StartAgcFromSuggestion() {
     }
   }
   if (agcStarted) agcStarted(agcStart);
-}
-
-void CompressorSuggestion::showGridEdges() {
-  auto* grid = model_.findAs<StringGrid>(names::kStringGrid7);
-  if (!grid) return;
-  // Edges as the grid shows them, without the blank before "Hz".
-  auto text = [](double edge) {
-    int v = int(std::trunc(edge));
-    if (edge > 19940) v = 20000;
-    if (edge < 6) v = 0;
-    return QString::number(v) + "Hz";
-  };
-  for (int m = 1; m <= layout_.bands; ++m) {
-    grid->setCell(1, m, text(layout_.edge(m)));
-    grid->setCell(2, m, text(layout_.edge(m + 1)));
-  }
 }
 
 }  // namespace qelm

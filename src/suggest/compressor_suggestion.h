@@ -89,8 +89,6 @@ class CompressorSuggestion {
   void ComputeBandTableAndThresholds();  // steps 7, 8
   void SuggestCompressorSettings();      // step 9
   void StartAgcFromSuggestion();         // step 10
-  // Per compressor band m: its edges truncated into columns 1 and 2 of the compressor grid.
-  void showGridEdges();
   std::array<float, 3> effect() const { return {table[1][LEff], table[2][LEff], table[3][LEff]}; }
 
   // The automatic-gain edits of bands 1..8 and their "Auto" boxes, which the band wheels write.
@@ -110,8 +108,7 @@ class CompressorSuggestion {
  private:
   void computeBandRanges(bool singleBandRule);
   void showStatistics();
-  double manual(const char* prefix, int band) const;
-  ControlModel& model_;
+  double manual(const Edit* edit) const;
   Status& status_;
   SuggestionInputs& inputs_;
   Slots& slots_;
@@ -122,6 +119,10 @@ class CompressorSuggestion {
   CheckBox &dataLow_, &dataHigh_, &factorLimit_, &mono_, &autoRatio_, &autoAttack_, &autoDecay_, &v2_, &agcStart_;
   CheckBox& trueMono_;
   AutoEdits autoEdits_;
+  // Per band 1..8: the four band-point labels and the ISO and compression statistics.
+  static constexpr std::array<const char*, 6> kStatistics = {"RMS", "Low", "High", "diff", "ratio", "factor"};
+  std::array<std::array<Label*, 4>, 9> bandPoints_{};
+  std::array<std::array<Label*, 6>, 9> isoStatistics_{}, compressionStatistics_{};
 };
 
 }  // namespace qelm

@@ -1,6 +1,5 @@
 #include "suggest/eq_copy.h"
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 
@@ -50,7 +49,7 @@ EqCopy::EqCopy(ControlModel& model, Status& status, SuggestionInputs& inputs, Sl
       powers_(model.label({"DSPEQpowers", "", pages::kEqOptions, "EQ Strength"}, "1.0x")),
       copyAfter_(model.checkBox({"CopytoDSPEQ", "Afther Suggestion Copy EQ settings", pages::kEqOptions, "EQ Strength"},
                                 true)),
-      trueMono_(model.require<CheckBox>(names::kTruemono)) {
+      trueMono_(eq.trueMono()) {
   for (const char* page : {pages::kEqPlayer, pages::kEqOptions}) {
     model.command({"", "Copy EQ Suggestion", page, "EQ Suggestion"},
                   status_.reporting("DSP-EQ : Copy Suggestion.", [this] { CopyEqSuggestion(); }));

@@ -84,6 +84,11 @@ class EqSuggestion {
 
   std::function<void()> weightingChartChanged;
 
+  // "True Mono Mode": the EQ copy, the compressor suggestion and the loudness scan follow it too.
+  CheckBox& trueMono() { return trueMono_; }
+  // `WeightingChart`, which the loudness curves draw the weighting spectrum into.
+  Chart& weightingChart() { return weightingChart_; }
+
  private:
   double lowCutoffFrequency() const;
   Compensation compensate(const std::function<double(int k, double c)>& weight) const;

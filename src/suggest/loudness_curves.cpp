@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "suggest/range_smooth.h"
@@ -99,8 +98,7 @@ const std::array<KWeightingEntry, 102>& kWeightingPreset() {
 LoudnessCurves::LoudnessCurves(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger,
                                Slots& slots, BandLayout& layout, EqSuggestion& eq, AnalyzerFile& analyzerFile,
                                const ProgramFolder& folder)
-    : model_(model),
-      status_(status),
+    : status_(status),
       inputs_(inputs),
       messenger_(messenger),
       slots_(slots),
@@ -209,12 +207,11 @@ bool LoudnessCurves::LoadWeightingSpectrum(const QString& file) {
   w.right = smoothed;
   eq_.weighting = w;
 
-  auto* logBox = model_.findAs<CheckBox>(names::kCheckBox2);
-  const bool logScale = logBox && logBox->isChecked();
+  const bool logScale = logScales && logScales->isChecked();
   QVector<ChartPoint> pts;
   for (int i = 1; i <= kPoints; ++i)
     pts.append({double(i), w.left[i], logScale ? fmt("%3.0f", i) + " x" : fmt("%3.0f", w.frequency[i]) + " Hz"});
-  if (auto* chart = model_.findAs<Chart>(names::kWeightingChart)) chart->setPoints(0, std::move(pts));
+  eq_.weightingChart().setPoints(0, std::move(pts));
   status_.report("QELM Status : Load EQ Spectrum - " + file);
   return true;
 }

@@ -56,12 +56,19 @@ class LoudnessCurves {
   bool LoadWeightingSpectrum(const QString& file);
   void LoadKWeightingPreset();
 
+  // `LoudnessCurvesChart`, which the compressor suggestion draws its band statistics into, and the
+  // chart selector `ComboBox17`.
+  Chart& chart() { return chart_; }
+  const ComboBox& selector() const { return selector_; }
+
+  // The charts' logarithmic-scales box; the weighting chart labels its points by frequency until it is bound.
+  const CheckBox* logScales = nullptr;
+
   // Limits the suggested gains and rebuilds the equaliser items from them (the texts step).
   std::function<void()> writeSuggestionTexts;
 
  private:
   void plotTable(const LoudnessTable& t);
-  ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;
   Messenger& messenger_;

@@ -7,12 +7,9 @@
 #include <cmath>
 #include <functional>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
-#include "tools/optional_controls.h"
 #include "tools/pcm16_wav_reader.h"
-#include "tools/progress_bars.h"
 
 namespace qelm {
 
@@ -60,14 +57,32 @@ double suggestLoudnessGain(const PeakRmsResult& r, double T, const QString& mode
   return gain;
 }
 
+const PeakRmsSettings& PeakRmsSettings::windowDefaults() {
+  struct Defaults final : PeakRmsSettings {
+    bool correctVoids() const override { return true; }
+    bool loudnessMono() const override { return false; }
+    bool chartLines() const override { return false; }
+    bool normaliseCopy() const override { return false; }
+    bool followTabs() const override { return true; }
+    bool huntStreamingLufs() const override { return false; }
+    bool huntRmsPeak() const override { return true; }
+    void showMasteringOutput(const QString&) const override {}
+  };
+  static const Defaults defaults;
+  return defaults;
+}
+
 PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock, Converter& converter,
-                         LufsScanner& lufs, LoudnessPresets& presets, std::function<ProgramFolder()> folder)
+                         LufsScanner& lufs, LoudnessPresets& presets, const CheckBox& trueMono,
+                         const PeakRmsSettings& settings, std::function<ProgramFolder()> folder)
     : model_(model),
       status_(status),
       clock_(clock),
       converter_(converter),
       lufs_(lufs),
       presets_(presets),
+      trueMono_(trueMono),
+      settings_(settings),
       folder_(std::move(folder)),
       showPeaks_(model.checkBox(
           {"ChartShowRmsLevels", "Chart Show RMS Levels", pages::kLoudnessSuggestion, "Loudness Scan"}, true)),
@@ -115,10 +130,10 @@ PeakRmsScan::PeakRmsScan(ControlModel& model, Status& status, const Clock& clock
 
 PeakRmsOptions PeakRmsScan::options() const {
   PeakRmsOptions o;
-  o.correctVoids = checkedOr(model_, names::kCorrectVoid, true);
-  o.mono = checkedOr(model_, names::kDSPloudnessmono, false) || checkedOr(model_, names::kTruemono, false);
+  o.correctVoids = settings_.correctVoids();
+  o.mono = settings_.loudnessMono() || trueMono_.isChecked();
   bool ok = false;
-  const double p = parseNumber(textOr(model_, names::kLoudnessAmoutofPeaks, "10"), &ok);
+  const double p = parseNumber(lufs_.amountOfPeaks.text(), &ok);
   o.peaks = ok ? int(std::clamp(p, 1.0, 100.0)) : 10;
   return o;
 }
@@ -168,7 +183,7 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
     blocks_[RmsRight][n] = float(levelDb(rms[1]));
     if (++pieces % 10000 == 0) {
       const qint64 total = reader.dataBytes() / 4096 + 1;
-      ProgressBars(model_).set(int(std::min<qint64>(99, pieces * 99 / total)));
+      status_.showProgress(int(std::min<qint64>(99, pieces * 99 / total)));
       counter_.setText(QString::number(n));
       processPendingEvents();
     }
@@ -235,7 +250,7 @@ void PeakRmsScan::suggest(const PeakRmsOptions& options, bool forBalanceRender) 
     const bool onTarget = r.gain > -0.27 && r.gain < 0.27 && presets_.W() == 0;
     gainLed_[i]->set(true, onTarget ? colours::lime() : Colour(255, 255, 0));
   }
-  drawCharts(checkedOr(model_, names::kDSPloudnessChartLines, false));
+  drawCharts(settings_.chartLines());
 }
 
 void PeakRmsScan::drawCharts(bool lines) {
@@ -280,8 +295,7 @@ bool PeakRmsScan::ScanPeakRms(const QString& file, bool forBalanceRender) {
   const QFileInfo info(file);
   const QString copy = temp + "/" + info.completeBaseName() + "_srch.wav";
   const QString ext = info.suffix().isEmpty() ? QString() : "." + info.suffix();
-  const bool converted =
-      converter_.ConvertToWav(file, copy, checkedOr(model_, names::kDSPloudnessNormalizePlay, false), 16, ext);
+  const bool converted = converter_.ConvertToWav(file, copy, settings_.normaliseCopy(), 16, ext);
   status_.report("Analyzer Loudness : Scan Hunting Audio File.");
   const PeakRmsOptions o = options();
   QString error = converter_.lastError();
@@ -301,15 +315,19 @@ bool PeakRmsScan::ScanPeakRms(const QString& file, bool forBalanceRender) {
   return true;
 }
 
+void PeakRmsScan::huntLoudness(const QString& file, bool forBalanceRender) {
+  if (settings_.huntStreamingLufs() || lufs_.lufsOn.isChecked()) lufs_.ScanFileLufs(file);
+  if (settings_.huntRmsPeak()) ScanPeakRms(file, forBalanceRender);
+}
+
 void PeakRmsScan::scanButton(bool rms, const QString& given) {
   Running guard(running_);
   status_.report(rms ? "QELM Status : QELM RMS File Scan Start." : "QELM Status : QELM LUFS File Scan Start.");
   const QString file = given.isEmpty() ? lufs_.chooseAudioFile() : given;
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
-    if (checkedOr(model_, names::kQELMfollowTabs, true) && status_.masteringActive == 1) model_.mainTab().setIndex(1);
-    setLabelIfPresent(model_, names::kMasteringxmp3, "QELM LUFS");
-    if (checkedOr(model_, names::kL1searchonlufsS, false) || lufs_.lufsOn.isChecked()) lufs_.ScanFileLufs(file);
-    if (checkedOr(model_, names::kL1searchon, true)) ScanPeakRms(file);
+    if (settings_.followTabs() && status_.masteringActive == 1) model_.mainTab().setIndex(1);
+    settings_.showMasteringOutput("QELM LUFS");
+    huntLoudness(file);
   }
   status_.report(rms ? "QELM Status : QELM RMS File Scan End." : "QELM Status : QELM LUFS File Scan Start.");
 }

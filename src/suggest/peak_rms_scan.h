@@ -31,7 +31,7 @@ struct PeakRmsResult {
   std::array<double, 4> top{};      // mean of the first P top entries, per row
   double gain = 0;
   double balance = 0;
-  double preGain = 0;  // kept only for the balance render
+  double preGain = 0;   // kept only for the balance render
   bool silent = false;  // no sample above 1 in magnitude: there is nothing to suggest from
 };
 
@@ -39,13 +39,35 @@ struct PeakRmsResult {
 double suggestLoudnessGain(const PeakRmsResult& r, double T, const QString& mode, int W, bool forBalanceRender,
                            double* preGain);
 
+// The settings the scan follows that parts built above the suggestion engine declare: the
+// analysis and loudness options, the loudness player's normalise box and the mastering options.
+// The composition root answers from those parts; `windowDefaults()` answers with the values the
+// window starts with, for a scan built on its own.
+class PeakRmsSettings {
+ public:
+  virtual bool correctVoids() const = 0;                            // CorrectVoid
+  virtual bool loudnessMono() const = 0;                            // DSPloudnessmono
+  virtual bool chartLines() const = 0;                              // DSPloudnessChartLines
+  virtual bool normaliseCopy() const = 0;                           // DSPloudnessNormalizePlay
+  virtual bool followTabs() const = 0;                              // QELMfollowTabs
+  virtual bool huntStreamingLufs() const = 0;                       // L1searchonlufsS
+  virtual bool huntRmsPeak() const = 0;                             // L1searchon
+  virtual void showMasteringOutput(const QString& text) const = 0;  // masteringxmp3
+  static const PeakRmsSettings& windowDefaults();
+
+ protected:
+  ~PeakRmsSettings() = default;
+};
+
 class PeakRmsScan {
  public:
   static constexpr int kBlocks = 349990;
   static constexpr int kSegments = 1000;
 
+  // `trueMono` is the suggestion options' True Mono box.
   PeakRmsScan(ControlModel& model, Status& status, const Clock& clock, Converter& converter, LufsScanner& lufs,
-              LoudnessPresets& presets, std::function<ProgramFolder()> folder);
+              LoudnessPresets& presets, const CheckBox& trueMono, const PeakRmsSettings& settings,
+              std::function<ProgramFolder()> folder);
 
   // Converts `file` to a 16-bit copy, measures it and shows the suggestions. False when it
   // could not be read (said in the status line).
@@ -55,6 +77,9 @@ class PeakRmsScan {
   // Gain, balance and labels from the tables of the latest measurement.
   void suggest(const PeakRmsOptions& options, bool forBalanceRender);
 
+  // The scans the settings ask for before a loudness render: the streaming LUFS scan (also when the
+  // LUFS scan is on), then the peak and RMS scan.
+  void huntLoudness(const QString& file, bool forBalanceRender = false);
   // The two scan buttons: "QELM RMS Scan" (rms = true) and "QELM LUFS Scan".
   void scanButton(bool rms, const QString& file = QString());
 
@@ -74,6 +99,8 @@ class PeakRmsScan {
   Converter& converter_;
   LufsScanner& lufs_;
   LoudnessPresets& presets_;
+  const CheckBox& trueMono_;
+  const PeakRmsSettings& settings_;
   std::function<ProgramFolder()> folder_;
   std::array<std::vector<float>, 4> blocks_;  // index 1..kBlocks
   std::array<std::vector<double>, 4> segments_, top_;

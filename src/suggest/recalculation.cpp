@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "core/control_names.h"
 #include "core/page_paths.h"
 #include "suggest/slot_charts.h"
 #include "suggest/suggestion_grids.h"
@@ -13,8 +12,7 @@ namespace qelm {
 Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
                              BandLayout& layout, LevelStatistics& levels, EqSuggestion& eq, LoudnessCurves& curves,
                              EqCopy& copy, CompressorSuggestion& compressor, const ProcessingIndications& indications)
-    : model_(model),
-      status_(status),
+    : status_(status),
       inputs_(inputs),
       slots_(slots),
       layout_(layout),
@@ -41,8 +39,7 @@ Recalculation::Recalculation(ControlModel& model, Status& status, SuggestionInpu
                                   [this] { RecalculateSuggestions(); }));
   model.menuItem({"", "Refresh", "QELM Menu/Suggestions", ""}).setReaction([this] {
     status_.report("QELM Status : Suggestions Refresh.");
-    for (const char* n : {"Progressbar2", "Masterprogressbar", "MasterProgressBar2"})
-      if (auto* p = model_.findAs<ProgressBar>(n)) p->setPosition(0);
+    status_.showProgress(0);
     RecalculateSuggestions();
   });
 }
@@ -90,8 +87,7 @@ void Recalculation::runSteps() {
   compressor_.ReadSelectorFactors();
 
   // 3. Mode label, equaliser LEDs, status.
-  if (auto* led = model_.findAs<Label>(names::kLedlabelDSPcompressorstatus))
-    led->setText(indications_.compressorHunting() ? "Hunting Mode" : "Record Mode.");
+  status_.compressorStatusLabel().setText(indications_.compressorHunting() ? "Hunting Mode" : "Record Mode.");
   const bool leftOn = indications_.leftEqualiserEnabled();
   const bool rightOn = indications_.rightEqualiserEnabled();
   eqLeftLed_.set(leftOn, leftOn ? colours::lime() : colours::black());
@@ -112,7 +108,7 @@ void Recalculation::runSteps() {
     compressor_.ComputeCompressorStatistics();
     eq_.compensation1();
     compressor_.SuggestCompressorSettings();
-    compressor_.showGridEdges();
+    if (views_.grids) views_.grids->showCompressorBandEdges();
     eq_.compensations2And3();
     eq_.subtractCompensations();
     compressor_.ComputeBandTableAndThresholds();

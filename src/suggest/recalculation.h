@@ -64,12 +64,13 @@ class Recalculation {
   void RecalculateSuggestions() { inputs_.changed(); }
   // Limits the suggested band gains and rebuilds both equalisers' items from them (unscaled).
   void applySuggestionToEqualisers();
+  // `Masteringsuggestionsstatusx`, which a mastering run's analysis sets as well.
+  Label& masteringStatusLabel() { return masteringStatus_; }
 
  private:
   void recalculate();
   void runSteps();
   void indicatorsOff();
-  ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;
   Slots& slots_;

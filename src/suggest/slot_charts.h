@@ -43,6 +43,8 @@ class SlotCharts {
 
   // The spectrum, EQ suggestion and compression charts, in the order a printed set shows them.
   std::array<const Chart*, 3> printedCharts() const { return {&spectrumChart_, &eqChart_, &perBandChart_}; }
+  // "Show Logarithmic Scales in Charts", which the weighting chart follows too.
+  const CheckBox& logScalesBox() const { return logScales_; }
 
  private:
   double determineSpectrumQ();

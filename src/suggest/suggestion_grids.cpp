@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 
@@ -26,8 +25,7 @@ QString compressorEdgeText(double edge) {
 SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout,
                                  EqSuggestion& eq, CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
                                  LevelStatistics& levels, const DeviationTable& deviation)
-    : model_(model),
-      status_(status),
+    : status_(status),
       inputs_(inputs),
       layout_(layout),
       eq_(eq),
@@ -53,20 +51,34 @@ SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, Suggestion
   for (int r : {1, 2, 3, 6, 9, 12, 24, 96}) {
     model.button({"", QString("-%1/+%1").arg(r), page, "Chart Range"}).setReaction([this, r] {
       status_.processingOn();
-      if (auto* chart = model_.findAs<Chart>(names::kChart1)) chart->setAxisY({false, -r - 0.1, r + 0.1, false, "dB"});
+      if (bandGainChart_) bandGainChart_->setAxisY({false, -r - 0.1, r + 0.1, false, "dB"});
       inputs_.changed();
       status_.processingOff();
       status_.repaint();
     });
   }
   model.button({"", "Auto", page, "Chart Range"}).setReaction([this] {
-    if (auto* chart = model_.findAs<Chart>(names::kChart1)) {
-      ChartAxis a = chart->axisY();
+    if (bandGainChart_) {
+      ChartAxis a = bandGainChart_->axisY();
       a.automatic = true;
-      chart->setAxisY(a);
+      bandGainChart_->setAxisY(a);
     }
     status_.repaint();
   });
+}
+
+void SuggestionGrids::showCompressorBandEdges() {
+  // Edges as the grid shows them, without the blank before "Hz".
+  auto text = [](double edge) {
+    int v = int(std::trunc(edge));
+    if (edge > 19940) v = 20000;
+    if (edge < 6) v = 0;
+    return QString::number(v) + "Hz";
+  };
+  for (int m = 1; m <= compressorLayout_.bands; ++m) {
+    grid7_.setCell(1, m, text(compressorLayout_.edge(m)));
+    grid7_.setCell(2, m, text(compressorLayout_.edge(m + 1)));
+  }
 }
 
 void SuggestionGrids::RefreshSuggestionGrids() {

@@ -28,6 +28,13 @@ class SuggestionGrids {
   StringGrid& agcGrid() { return grid8_; }
   // The compressor chart properties grid, whose start frequencies the compressor report rewrites.
   StringGrid& compressorChartGrid() { return grid7_; }
+  // The compressor suggestions and the loudness levels, which the suggestion texts quote.
+  const StringGrid& compressorSuggestionGrid() const { return grid4_; }
+  const StringGrid& loudnessLevelsGrid() const { return grid6_; }
+  // Per compressor band m: its edges truncated into columns 1 and 2 of the compressor chart grid.
+  void showCompressorBandEdges();
+  // The suggested band gains chart (the suggestion texts'), whose range the chart range buttons set.
+  void bindBandGainChart(Chart& chart) { bandGainChart_ = &chart; }
 
  private:
   void compressorCalculations();
@@ -38,7 +45,6 @@ class SuggestionGrids {
   void deviationGrid();
   void loudnessLevels();
   void agcTargets();
-  ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;
   BandLayout& layout_;
@@ -49,6 +55,7 @@ class SuggestionGrids {
   const DeviationTable& deviation_;
   StringGrid &grid2_, &grid3_, &grid4_, &grid5_, &grid6_, &grid7_, &grid8_;
   ComboBox& view_;
+  Chart* bandGainChart_ = nullptr;
 };
 
 }  // namespace qelm

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 
@@ -101,7 +100,7 @@ QString mixVerdict(double s) {
 
 SuggestionTexts::SuggestionTexts(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
                                  EqSuggestion& eq, LevelStatistics& levels, CompressorLayout& compressorLayout,
-                                 CompressorSuggestion& compressor)
+                                 CompressorSuggestion& compressor, const SuggestionGrids& grids)
     : model_(model),
       status_(status),
       slots_(slots),
@@ -110,6 +109,7 @@ SuggestionTexts::SuggestionTexts(ControlModel& model, Status& status, Slots& slo
       levels_(levels),
       compressorLayout_(compressorLayout),
       compressor_(compressor),
+      grids_(grids),
       eq_memo_(model.memo({"MixingEQ", "", "Analyzer Suggestion/EQ Suggestion", ""})),
       compression_memo_(model.memo({"MixingCompression", "", "Analyzer Suggestion/Compression Suggestion", ""})),
       loudness_memo_(model.memo({"MixingLoudness", "", "Analyzer Suggestion/Loudness Suggestion", ""})),
@@ -223,8 +223,8 @@ QString SuggestionTexts::buildCompressionText() const {
   const double offset = levels_.levelOffset;
   QString t = "Overall Multiband Compression Level Suggestion for : " + slots_.sourceLabel().text() + kCrLf;
   t += "Overall Volume Adjustment : " + truncText(offset) + " dB." + levelVerdict(offset) + kCrLf + kCrLf;
-  const auto* grid = model_.findAs<StringGrid>(names::kStringGrid4);
-  auto cell = [grid](int c, int r) { return grid ? grid->cell(c, r) : QString(); };
+  const StringGrid& grid = grids_.compressorSuggestionGrid();
+  auto cell = [&grid](int c, int r) { return grid.cell(c, r); };
   for (int g = 1; g <= compressorLayout_.bands; ++g) {
     const auto& row = compressor_.table[g];
     t += "Multiband : " + QString::number(g) + " from " + cell(g, 1) + " to " + cell(g, 2) + " " +
@@ -257,8 +257,8 @@ QString SuggestionTexts::buildLoudnessText() const {
   t += "Source Spectrum -L/+R Balance : " + label("Sourcesigbal") + kCrLf;
   t += "Reference Spectrum -L/+R Balance : " + label("Referencesigbal") + kCrLf;
   t += " " + kCrLf;
-  const auto* grid = model_.findAs<StringGrid>(names::kStringGrid6);
-  auto cell = [grid](int c, int r) { return grid ? grid->cell(c, r) : QString(); };
+  const StringGrid& grid = grids_.loudnessLevelsGrid();
+  auto cell = [&grid](int c, int r) { return grid.cell(c, r); };
   for (int row = 1; row <= 2; ++row) {
     const QString who = row == 1 ? "Source" : "Reference";
     const QString p = row == 1 ? "Source" : "Reference";

@@ -9,6 +9,7 @@
 #include "suggest/compressor_suggestion.h"
 #include "suggest/eq_suggestion.h"
 #include "suggest/level_statistics.h"
+#include "suggest/suggestion_grids.h"
 
 namespace qelm {
 
@@ -21,7 +22,10 @@ QString mixVerdict(double score);
 class SuggestionTexts {
  public:
   SuggestionTexts(ControlModel& model, Status& status, Slots& slots, BandLayout& layout, EqSuggestion& eq,
-                  LevelStatistics& levels, CompressorLayout& compressorLayout, CompressorSuggestion& compressor);
+                  LevelStatistics& levels, CompressorLayout& compressorLayout, CompressorSuggestion& compressor,
+                  const SuggestionGrids& grids);
+  // `Chart1`, the suggested band gains, whose range the suggestion grids' buttons set.
+  Chart& bandGainChart() { return chart_; }
   void WriteSuggestionTexts();
 
   QString eqText() const { return eqText_; }
@@ -43,6 +47,7 @@ class SuggestionTexts {
   LevelStatistics& levels_;
   CompressorLayout& compressorLayout_;
   CompressorSuggestion& compressor_;
+  const SuggestionGrids& grids_;
   Memo &eq_memo_, &compression_memo_, &loudness_memo_, &eq_mirror_, &compression_mirror_, &loudness_mirror_;
   Chart& chart_;
   QString eqText_, compressionText_, loudnessText_;

@@ -6,6 +6,8 @@ void wireSuggestions(const SuggestionModules& m) {
   m.layout.clearSuggestionValues = [&eq = m.eq] { eq.clearBandValues(); };
   m.recalculation.bind({&m.grids, &m.charts, &m.texts});
   m.curves.writeSuggestionTexts = [&texts = m.texts] { texts.WriteSuggestionTexts(); };
+  m.curves.logScales = &m.charts.logScalesBox();
+  m.grids.bindBandGainChart(m.texts.bandGainChart());
 }
 
 }  // namespace qelm

@@ -67,8 +67,7 @@ Converter::Converter(ControlModel& model, Status& status, Messenger& messenger, 
       status_(status),
       messenger_(messenger),
       clock_(clock),
-      folder_(std::move(folder)),
-      bars_(model) {
+      folder_(std::move(folder)) {
   const char* names[] = {"Masterto96", "Masterto128", "Masterto192", "Masterto256", "Masterto320"};
   const char* captions[] = {"96 Kbs", "128 Kbs", "192 Kbs", "256 Kbs", "320 Kbs"};
   for (int i = 0; i < 5; ++i)
@@ -123,7 +122,7 @@ bool Converter::prepareWorkFolder(const QString& source, QString* copy) {
     return false;
   }
   *copy = work + "/" + QFileInfo(source).fileName();
-  CopyFileReporting(source, *copy, status_, bars_);
+  CopyFileReporting(source, *copy, status_);
   return true;
 }
 
@@ -167,7 +166,7 @@ bool Converter::RunConverter(const ConverterCommand& command) {
         errors += process.readAllStandardError();
         if (errors.size() > 65536) errors = errors.right(65536);
         progress = progress >= 99 ? 1 : progress + 1;
-        bars_.set(progress);
+        status_.showProgress(progress);
         processPendingEvents();
       }
       errors += process.readAllStandardError();
@@ -178,7 +177,7 @@ bool Converter::RunConverter(const ConverterCommand& command) {
       }
     }
   }
-  bars_.set(0);
+  status_.showProgress(0);
   status_.report("QELM Status : Processing Audio 32 Bit Float Done.");
   status_.EndProcessing();
   status_.processingOff();
@@ -205,7 +204,7 @@ bool Converter::ConvertToWav(const QString& source, const QString& destination, 
     const double inputLength = inputSeconds(source);
     const bool ok = copyInto(source, output) && commitOutput(output, false, inputLength);
     lastConverted = destination;
-    bars_.set(0);
+    status_.showProgress(0);
     status_.report("QELM Status : Processing 32 Bit Audio to WAV File End.");
     --running_;
     return ok;
@@ -240,7 +239,7 @@ bool Converter::ConvertToWav(const QString& source, const QString& destination, 
   clock_.wait(200);
   lastConverted = destination;
   cleanWorkFolder(copy);
-  bars_.set(0);
+  status_.showProgress(0);
   status_.report("QELM Status : Processing 32 Bit Audio to WAV File End.");
   --running_;
   return ok;
@@ -360,14 +359,14 @@ QString Converter::convertAudioFileFrom(const QString& file, const QString& outp
     QString why;
     if (!ConvertToWav(file, temp, normalize.isChecked(), 0, suffixOf(file))) {
       messenger_.message("Convert Audio File : " + file + " could not be converted to WAV. " + lastError_);
-    } else if (!CopyFileReporting(temp, target, status_, bars_, &why)) {
+    } else if (!CopyFileReporting(temp, target, status_, &why)) {
       messenger_.message("Convert Audio File : the converted file could not be written: " + why +
                          ". Any earlier file of that name is kept.");
     } else {
       result = target;
     }
   }
-  bars_.set(0);
+  status_.showProgress(0);
   status_.report("QELM Status : Convert Audio File End.");
   status_.EndProcessing();
   status_.processingOff();
@@ -396,7 +395,7 @@ QString Converter::convertWavToMp3From(const QString& file, const QString& outpu
   } else {
     messenger_.message("Convert WAV to MP3 : " + file + " could not be converted to MP3. " + lastError_);
   }
-  bars_.set(0);
+  status_.showProgress(0);
   status_.EndProcessing();
   status_.processingOff();
   return result;

@@ -12,7 +12,6 @@
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "tools/converter_command.h"
-#include "tools/progress_bars.h"
 
 namespace qelm {
 
@@ -89,7 +88,6 @@ class Converter {
   Messenger& messenger_;
   const Clock& clock_;
   std::function<ProgramFolder()> folder_;
-  ProgressBars bars_;
   int running_ = 0;
   QString lastError_;
   QVector<ConverterCommand> commands_;

@@ -6,12 +6,10 @@
 #include <QProcess>
 #include <cmath>
 
-#include "core/control_names.h"
 #include "core/interruption.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
 #include "core/page_paths.h"
-#include "tools/optional_controls.h"
 #include "tools/r128_report.h"
 #include "tools/reporting_copy.h"
 
@@ -44,7 +42,6 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
       lufsOn(
           model.checkBox({"QELMlufsON", "QELM LUFS Loudness Mastering", pages::kStreamingOptions, "Outputs"}, false)),
       gainLabel(model.label({"L1suggrmsMlufsC", "LUFS Gain", pages::kLoudnessSuggestion, "LUFS"})),
-      model_(model),
       status_(status),
       messenger_(messenger),
       clock_(clock),
@@ -66,9 +63,9 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
       suggPeak_(model.label({"L1suggGainMxlufsS", "True Peak", pages::kLoudnessSuggestion, "LUFS"})),
       suggRange_(model.label({"L1suggrmsMxlufsSs", "Loudness Range", pages::kLoudnessSuggestion, "LUFS"})),
       reference_(model.label({"LUFSscanReference", "Target", pages::kLufsServices, "QELM LUFS Target"})),
-      scanGain_(model.label({"LUFSscanGain", "Gain", pages::kLufsServices, "QELM LUFS Target"})) {
-  // Peaks averaged by the internal loudness scan (1..100).
-  model.edit({"LoudnessAmoutofPeaks", "Amount of Peaks", pages::kLoudnessOptions, "Loudness Scan"}, "10");
+      scanGain_(model.label({"LUFSscanGain", "Gain", pages::kLufsServices, "QELM LUFS Target"})),
+      amountOfPeaks(
+          model.edit({"LoudnessAmoutofPeaks", "Amount of Peaks", pages::kLoudnessOptions, "Loudness Scan"}, "10")) {
   const char* outNames[] = {"QELMlufsWAV32", "QELMlufsWAV24", "QELMlufsWAV16", "QELMlufsMP3"};
   const char* outCaptions[] = {"Output as Wav 32 Bit 44.1 kHz Stereo", "Output as Wav 24 Bit 44.1 kHz Stereo",
                                "Output as Wav 16 Bit 44.1 kHz Stereo", "Output as Mp3 320kbps Stereo"};
@@ -291,14 +288,14 @@ QStringList LufsScanner::WriteLoudnessFiles() {
                                               extensionOf(chosenFile)))) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
         lastFailed << copyName;
-      } else if (!CopyFileReporting(path, copy, status_, ProgressBars(model_), &why)) {
+      } else if (!CopyFileReporting(path, copy, status_, &why)) {
         messenger_.message("QELM LUFS : " + copyName + " could not be written: " + why +
                            ". Any earlier file of that name is kept.");
         lastFailed << copyName;
       } else {
         written << copy;
       }
-      setLabelIfPresent(model_, names::kMasterEndFilexmp3, copyName);
+      if (masteringLabels.endFileMp3) masteringLabels.endFileMp3->setText(copyName);
       status_.report(kOuts[i].status);
       clock_.wait(100);
     }
@@ -377,7 +374,7 @@ LufsScanner::ServiceFiles LufsScanner::writeSelectedServiceTargets() {
   for (int i = 0; i < streamingServices().size(); ++i) {
     if (!targets.row(i).select->isChecked()) continue;
     const StreamingService& s = streamingServices()[i];
-    setLabelIfPresent(model_, names::kMasteringxmp3, s.label);
+    if (masteringLabels.output) masteringLabels.output->setText(s.label);
     if (applyServiceTarget(i, s.label)) {
       files.written << WriteLoudnessFiles();
       files.failed << lastFailed;

@@ -80,13 +80,18 @@ class LufsScanner {
   bool running() const { return running_ > 0; }
   StreamingTargets targets;
   CheckBox& lufsOn;
+  // The mastering display's output and MP3 file labels, which the loudness files are named in;
+  // bound by the composition root, which builds the display later.
+  struct MasteringLabels {
+    Label* output = nullptr;      // masteringxmp3
+    Label* endFileMp3 = nullptr;  // MasterEndFilexmp3
+  } masteringLabels;
   CheckBox* outputs[4];  // 32-bit, 24-bit, 16-bit, MP3
   Label& gainLabel;      // L1suggrmsMlufsC
 
  private:
   void showValues();
 
-  ControlModel& model_;
   Status& status_;
   Messenger& messenger_;
   const Clock& clock_;
@@ -96,6 +101,9 @@ class LufsScanner {
   Label &aa_, &bb_, &cc_, &dd_, &aaa_, &bbb_, &ccc_, &ddd_, &last_, &suggLufs_, &suggGain_, &suggPeak_, &suggRange_;
   Label &reference_, &scanGain_;
   int running_ = 0;
+
+ public:
+  Edit& amountOfPeaks;  // LoudnessAmoutofPeaks: peaks the internal loudness scan averages (1..100)
 };
 
 }  // namespace qelm

@@ -46,14 +46,13 @@ bool copyBlocks(const QString& source, const QString& destination, const std::fu
 }
 }  // namespace
 
-bool CopyFileReporting(const QString& source, const QString& destination, Status& status, const ProgressBars& bars,
-                       QString* why) {
+bool CopyFileReporting(const QString& source, const QString& destination, Status& status, QString* why) {
   if (samePath(source, destination)) return QFileInfo::exists(source);
   status.report("QELM Audio : 64 Bit Float to Source.");
   const bool ok = copyBlocks(
       source, destination,
       [&](qint64 copied, qint64 total) {
-        bars.set(total > 0 ? int(roundHalfEven(double(copied) / double(total) * 99.0)) : 0);
+        status.showProgress(total > 0 ? int(roundHalfEven(double(copied) / double(total) * 99.0)) : 0);
         processPendingEvents();
       },
       why);

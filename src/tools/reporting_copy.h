@@ -7,14 +7,12 @@
 
 #include "core/output_paths.h"
 #include "core/status.h"
-#include "tools/progress_bars.h"
 
 namespace qelm {
 
 // True when the destination holds a complete copy afterwards (also when both name the same file);
 // otherwise *why says what went wrong.
-bool CopyFileReporting(const QString& source, const QString& destination, Status& status, const ProgressBars& bars,
-                       QString* why = nullptr);
+bool CopyFileReporting(const QString& source, const QString& destination, Status& status, QString* why = nullptr);
 
 // A plain copy that replaces the destination; false (with *why) on failure.
 bool CopyFileSilently(const QString& source, const QString& destination, QString* why = nullptr);

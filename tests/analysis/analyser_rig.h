@@ -25,7 +25,9 @@ struct AnalyserRig {
   Slots slots{model, processing};
   FrequencyGrid grid;
   AnalyzerFile file{model, status, messenger, slots};
-  Analyser analyser{model, status, messenger, slots, grid, file, folder};
+  CheckBox& memoryScan = model.checkBox({"memscan", " Only for Debugging", "", ""});
+  Analyser analyser{model, status, messenger, slots, grid, file, memoryScan, AnalysisSurroundings::nothingBuilt(),
+                    folder};
 
   QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
   QString wav(const QString& name, const Frames& frames) {

@@ -16,11 +16,6 @@ using namespace qelm;
 TEST(ControlNames, EveryLookedUpNameResolvesInASession) {
   test::SessionRig<> rig;
   for (const char* name : names::kAll) EXPECT_NE(rig.session.model.find(name), nullptr) << name;
-  for (int band = 1; band <= 8; ++band) {
-    const QString d = QString::number(band);
-    for (const QString& name : {d, d + d, d + d + d, d + d + d + d})
-      EXPECT_NE(rig.session.model.find(names::kMultibandfPrefix + name), nullptr) << band;
-  }
 }
 
 TEST(ControlNames, EveryPagePathIsAPageOfTheTreeAndHoldsControls) {

@@ -14,7 +14,16 @@ double levelOf(double amplitude) { return 20.0 * std::log(amplitude) / 2.302; }
 struct ScanRig : ToolsRig {
   explicit ScanRig(bool layOut = true) : ToolsRig(layOut) {}
   LoudnessPresets presets{model};
-  PeakRmsScan scan{model, status, clock, converter, lufs, presets, [this] { return folder; }};
+  CheckBox& trueMono = model.checkBox({"Truemono", "True Mono Mode  (No Balancing)", "", ""});
+  PeakRmsScan scan{model,
+                   status,
+                   clock,
+                   converter,
+                   lufs,
+                   presets,
+                   trueMono,
+                   PeakRmsSettings::windowDefaults(),
+                   [this] { return folder; }};
 };
 
 TEST(LoudnessGainSuggestion, ModesAndWeighting) {
@@ -113,8 +122,7 @@ TEST(PeakRmsScanFile, GainBalanceLabelsAndLeds) {
   EXPECT_EQ(rig.status.history().front().section("Status : ", 1), "Analyzer Loudness : Scan Hunting Audio End.");
 
   // Mono mode: no balancing.
-  rig.model.checkBox(
-      {"DSPloudnessmono", "Mono Mode  (No Balancing)", "DSP-Loudness Processor/DSP-Loudness Options", ""}, true);
+  rig.trueMono.setChecked(true);
   ASSERT_TRUE(rig.scan.ScanPeakRms(song));
   EXPECT_EQ(rig.scan.result().balance, 0.0);
   EXPECT_EQ(rig.model.findAs<Led>("L1suggbalancecorr")->colour(), colours::lime());

@@ -76,7 +76,7 @@ struct SuggestFixture : ::testing::Test {
   Recalculation recalculation{model, status, inputs, slots, layout, levels, eq, curves, copy, compressor, processing};
   SuggestionGrids grids{
       model, status, inputs, layout, eq, compressorLayout, compressor, levels, recalculation.deviation};
-  SuggestionTexts texts{model, status, slots, layout, eq, levels, compressorLayout, compressor};
+  SuggestionTexts texts{model, status, slots, layout, eq, levels, compressorLayout, compressor, grids};
   SlotCharts charts{model, status, inputs, slots, layout, eq, envelopes, compressorLayout, compressor};
 };
 
