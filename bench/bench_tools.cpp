@@ -25,7 +25,7 @@ struct Rig {
   Clock clock{0};
   Status status{model, messenger, clock};
   Converter converter{model, status, messenger, clock, [this] { return folder; }};
-  LufsScanner lufs{model, status, messenger, clock, converter, [this] { return folder; }};
+  LufsScanner lufs{model, status, messenger, clock, converter, LoudnessFilesDisplay::none(), [this] { return folder; }};
   LoudnessPresets presets{model};
   CheckBox& trueMono = model.checkBox({"Truemono", "", "", ""});
   PeakRmsScan scan{model,
