@@ -64,8 +64,7 @@ QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix()
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
                  FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
                  RenderPreparation& preparation, std::function<ProgramFolder()> folder)
-    : processing(processing),
-      state(processing.renders),
+    : state(processing.renders),
       files(processing.files),
       stages(processing.stages),
       model_(model),
@@ -74,6 +73,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       transport_(transport),
       eq_(eq),
       conversions_(conversions),
+      processing_(processing),
       stageDisplay_(stageDisplay),
       preparation_(preparation),
       folder_(std::move(folder)),
@@ -257,12 +257,12 @@ ChainTransport& Renders::transportOf(Processor p) {
   }
 }
 
-bool Renders::anyRun() const { return processing.anyRunning(); }
+bool Renders::anyRun() const { return processing_.anyRunning(); }
 
 void Renders::clearFlags() {
   for (Processor p : {Processor::Eq, Processor::Compressor, Processor::Loudness}) {
-    processing.setPass(p, RenderPass::None);
-    processing.of(p).loadedByCommand = false;
+    processing_.setPass(p, RenderPass::None);
+    processing_.of(p).loadedByCommand = false;
   }
 }
 
@@ -359,7 +359,7 @@ bool Renders::start(RenderKind kind) {
   if (showFileName_.isChecked())
     model_.mainTab().setWindowTitle("QELM Sonvarra - " + (huntingKind ? files.renderSource : files.renderOutput));
   // 11. The pass and the mastering stage.
-  processing.setPass(p, passOf(kind));
+  processing_.setPass(p, passOf(kind));
   moveStage(kind, true);
   if (mastering()) stageDisplay_.showProcess(k.masterText);
   // 12.
@@ -371,7 +371,7 @@ bool Renders::start(RenderKind kind) {
   transport_.setRendering(&t);
   if (!transport_.output.recorder.start()) {
     messenger_.message(QString("%1 cannot be written: %2").arg(files.renderOutput, transport_.output.recorder.error()));
-    processing.setPass(p, RenderPass::None);
+    processing_.setPass(p, RenderPass::None);
     t.renderEnded();
     status_.EndProcessing();
     return false;
@@ -481,17 +481,17 @@ void Renders::RecorderStopped() {
   transport_.setRendering(nullptr);
   transport_.stopAllChains();  // the status labels go back to idle with the chains
   // 2. to 7.
-  if (processing.pass(Processor::Eq) == RenderPass::Hunting)
+  if (processing_.pass(Processor::Eq) == RenderPass::Hunting)
     returnEqHunting();
-  else if (processing.pass(Processor::Eq) == RenderPass::Recording)
+  else if (processing_.pass(Processor::Eq) == RenderPass::Recording)
     returnEqRecording();
-  else if (processing.pass(Processor::Compressor) == RenderPass::Hunting)
+  else if (processing_.pass(Processor::Compressor) == RenderPass::Hunting)
     returnCompressorHunting();
-  else if (processing.pass(Processor::Compressor) == RenderPass::Recording)
+  else if (processing_.pass(Processor::Compressor) == RenderPass::Recording)
     returnCompressorRecording();
-  else if (processing.pass(Processor::Loudness) == RenderPass::Balance)
+  else if (processing_.pass(Processor::Loudness) == RenderPass::Balance)
     returnLoudness(true);
-  else if (processing.pass(Processor::Loudness) == RenderPass::Gain)
+  else if (processing_.pass(Processor::Loudness) == RenderPass::Gain)
     returnLoudness(false);
   // 8.
   continueAutomatically();
@@ -507,7 +507,7 @@ void Renders::clearPlayer(ChainTransport& t) {
 
 void Renders::returnEqHunting() {
   ProcessorRenderState& s = eqState();
-  processing.setPass(Processor::Eq, RenderPass::None);
+  processing_.setPass(Processor::Eq, RenderPass::None);
   status_.report("DSP-EQ : Hunting Return - ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -524,7 +524,7 @@ void Renders::returnEqHunting() {
 
 void Renders::returnEqRecording() {
   ProcessorRenderState& s = eqState();
-  processing.setPass(Processor::Eq, RenderPass::None);
+  processing_.setPass(Processor::Eq, RenderPass::None);
   status_.report("DSP-EQ : Process Return ** Transfering Data **");
   releaseWriter();
   transport_.eqChain.unload();
@@ -541,7 +541,7 @@ void Renders::returnEqRecording() {
 
 void Renders::returnCompressorHunting() {
   ProcessorRenderState& s = compressorState();
-  processing.setPass(Processor::Compressor, RenderPass::None);
+  processing_.setPass(Processor::Compressor, RenderPass::None);
   status_.report("DSP-Compressor : Hunting Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -557,7 +557,7 @@ void Renders::returnCompressorHunting() {
 
 void Renders::returnCompressorRecording() {
   ProcessorRenderState& s = compressorState();
-  processing.setPass(Processor::Compressor, RenderPass::None);
+  processing_.setPass(Processor::Compressor, RenderPass::None);
   status_.report("DSP-Compressor : Record Return ** Transfering Data **");
   releaseWriter();
   transport_.compressorChain.unload();
@@ -574,7 +574,7 @@ void Renders::returnCompressorRecording() {
 
 void Renders::returnLoudness(bool balance) {
   ProcessorRenderState& s = loudnessState();
-  processing.setPass(Processor::Loudness, RenderPass::None);
+  processing_.setPass(Processor::Loudness, RenderPass::None);
   const QString name = balance ? "Balance" : "Gain";
   status_.report("DSP-Loudness : " + name + " Return ** Transfering Data **");
   releaseWriter();
@@ -606,36 +606,36 @@ void Renders::returnLoudness(bool balance) {
 void Renders::continueAutomatically() {
   if (userStopped_) return;
   ProcessorRenderState& e = eqState();
-  if (e.sequence == AutoSequence::FirstPass && !processing.running(Processor::Eq)) {
+  if (e.sequence == AutoSequence::FirstPass && !processing_.running(Processor::Eq)) {
     releaseWriter();
     e.sequence = AutoSequence::SecondPassStarting;
     stageDisplay_.showStageStatus(RenderKind::EqHunting, "Ok");
     if (!start(RenderKind::EqRecording)) e.sequence = AutoSequence::Off;
-  } else if (e.sequence == AutoSequence::SecondPass && !processing.running(Processor::Eq)) {
+  } else if (e.sequence == AutoSequence::SecondPass && !processing_.running(Processor::Eq)) {
     releaseWriter();
     status_.showMasteringProgress(0);
     e.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& c = compressorState();
-  if (c.sequence == AutoSequence::FirstPass && !processing.running(Processor::Compressor)) {
+  if (c.sequence == AutoSequence::FirstPass && !processing_.running(Processor::Compressor)) {
     releaseWriter();
     c.sequence = AutoSequence::SecondPassStarting;
     preparation_.compressorHuntingOff();
     transport_.compressor->stop();
     stageDisplay_.showStageStatus(RenderKind::CompressorHunting, "Ok");
     if (!start(RenderKind::CompressorRecording)) c.sequence = AutoSequence::Off;
-  } else if (c.sequence == AutoSequence::SecondPass && !processing.running(Processor::Compressor) && !mastering()) {
+  } else if (c.sequence == AutoSequence::SecondPass && !processing_.running(Processor::Compressor) && !mastering()) {
     releaseWriter();
     transport_.compressor->stop();
     c.sequence = AutoSequence::Off;
   }
   ProcessorRenderState& l = loudnessState();
-  if (l.sequence == AutoSequence::FirstPass && !processing.running(Processor::Loudness)) {
+  if (l.sequence == AutoSequence::FirstPass && !processing_.running(Processor::Loudness)) {
     releaseWriter();
     l.sequence = AutoSequence::SecondPassStarting;
     stageDisplay_.showStageStatus(RenderKind::LoudnessBalance, "Ok");
     if (!start(RenderKind::LoudnessGain)) l.sequence = AutoSequence::Off;
-  } else if (l.sequence == AutoSequence::SecondPass && !processing.running(Processor::Loudness) && !mastering()) {
+  } else if (l.sequence == AutoSequence::SecondPass && !processing_.running(Processor::Loudness) && !mastering()) {
     releaseWriter();
     transport_.loudness->stop();
     l.sequence = AutoSequence::Off;

@@ -47,8 +47,7 @@ class Renders {
   // makes no finishing outputs.
   void endAutomaticSequences();
 
-  // The processors' passes, sequences and files, kept in the processing state.
-  ProcessingState& processing;
+  // The processors' sequences and files, kept in the processing state.
   std::array<ProcessorRenderState, 3>& state;
   ProcessorRenderState& eqState() { return state[0]; }
   ProcessorRenderState& compressorState() { return state[1]; }
@@ -94,6 +93,7 @@ class Renders {
   Transport& transport_;
   EqProcessor& eq_;
   FileConversions& conversions_;
+  ProcessingState& processing_;  // the passes
   RenderStageDisplay& stageDisplay_;
   RenderPreparation& preparation_;
   std::function<ProgramFolder()> folder_;

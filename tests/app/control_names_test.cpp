@@ -27,7 +27,9 @@ TEST(ControlNames, EveryPagePathIsAPageOfTheTreeAndHoldsControls) {
   }
   // Every control on a page sits on a page of the tree (the others belong to the window or its menu).
   const QSet<QString> pagesOfTree(tree.begin(), tree.end());
-  for (const Control* c : rig.session.model.all())
-    if (!c->page().isEmpty() && !c->page().startsWith("QELM Menu"))
+  for (const Control* c : rig.session.model.all()) {
+    if (!c->page().isEmpty() && !c->page().startsWith("QELM Menu")) {
       EXPECT_TRUE(pagesOfTree.contains(c->page())) << c->name().toStdString() << " on " << c->page().toStdString();
+    }
+  }
 }

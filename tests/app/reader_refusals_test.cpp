@@ -89,8 +89,9 @@ TEST(ReaderRefusals, AnalyzerFilesWithValuesOutOfReachAreRefusedWhereTheyAre) {
     const QStringList messages = s.messenger.messages();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.front().contains(QDir::toNativeSeparators(path))) << messages.front().toStdString();
-    if (c.line > 1)
+    if (c.line > 1) {
       EXPECT_TRUE(messages.front().contains(QString("line %1:").arg(c.line))) << messages.front().toStdString();
+    }
     EXPECT_TRUE(messages.front().contains(c.says)) << messages.front().toStdString();
     EXPECT_EQ(readAll(path), c.bytes);
     EXPECT_EQ(s.slots.reference.spectrum.left, before.left);
