@@ -113,20 +113,25 @@ BatchList::BatchList(ControlModel& model, Status& status, Messenger& messenger, 
   Redraw();
 }
 
+void BatchList::setItem(Label& label, QString& file, const QString& path, const QString& none) {
+  file = path;
+  label.setText(path.isEmpty() ? none : path);
+}
+
 void BatchList::addRow() {
-  if (sourceItem.text() == kNone || referenceItem.text() == kNone || audioItem.text() == kNone) return;
+  if (itemSource_.isEmpty() || itemReference_.isEmpty() || itemAudio_.isEmpty()) return;
   if (count() >= kBatchMaxRows) return;
   setCount(count() + 1);
   BatchRowTexts& t = rows_[std::size_t(count())];
   t = {QString::number(count()),
        "Ok",
        "Waiting",
-       fileName(sourceItem.text()),
-       fileName(referenceItem.text()),
-       fileName(audioItem.text()),
-       sourceItem.text(),
-       referenceItem.text(),
-       audioItem.text()};
+       fileName(itemSource_),
+       fileName(itemReference_),
+       fileName(itemAudio_),
+       itemSource_,
+       itemReference_,
+       itemAudio_};
   Redraw();
 }
 
@@ -155,14 +160,14 @@ void BatchList::addJob(const char* statusText, const char* filter, bool needsRef
     messenger_.message(kNoSourceMessage);
     return;
   }
-  sourceItem.setText(source);
+  setItem(sourceItem, itemSource_, source);
   const QString reference = chooseReference("Select Reference for " + fileName(source), kQlzFilter);
   if (reference.isEmpty() && needsReference) {
     messenger_.message("Please choose an Reference file. This funtion will abort.");
     return;
   }
-  referenceItem.setText(reference.isEmpty() ? QString(kNone) : reference);
-  audioItem.setText(source);
+  setItem(referenceItem, itemReference_, reference);
+  setItem(audioItem, itemAudio_, source);
   if (reference.isEmpty()) messenger_.message(kNoReferenceMessage);
   status_.report("QELM Status : Mastering List - Add Item to List.");
   addRow();
@@ -172,25 +177,25 @@ void BatchList::AddMultipleItems() {
   status_.report("QELM Status : Mastering List - Add Multiple Items.");
   const QString reference = chooseReference("Select Reference for Multiple Files", kAddFilter);
   if (reference.isEmpty()) {
-    referenceItem.setText("None.");
+    setItem(referenceItem, itemReference_, QString(), "None.");
     messenger_.message(kNoReferenceMessage);
     return;
   }
-  referenceItem.setText(reference);
+  setItem(referenceItem, itemReference_, reference);
   QStringList files;
   for (const QString& f : messenger_.openFiles("Select Audio Source Files", kAudioFilter, folder_().sources()))
     if (QFileInfo(f).isFile()) files << f;
   if (files.isEmpty() || files.size() > kBatchMaxRows - 1) {
-    referenceItem.setText("None.");
+    setItem(referenceItem, itemReference_, QString(), "None.");
     messenger_.message(files.isEmpty()
                            ? "Please choose multiple Audio files or Analyzer Files. This funtion will abort."
                            : kTooManyFilesMessage);
     return;
   }
   for (const QString& f : files) {
-    sourceItem.setText(f);
+    setItem(sourceItem, itemSource_, f);
     status_.CheckFileNameCharacters(f);
-    audioItem.setText(withWavExtension(f));
+    setItem(audioItem, itemAudio_, withWavExtension(f));
     addRow();
   }
 }
@@ -200,9 +205,9 @@ void BatchList::ImportFullDataFile() {
   const QString chosen =
       messenger_.openFile("Select Source QELM Full Data File *.qfd", "QELM Full Data File|*.qfd", folder_().sources());
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile() || chosen.right(3).toUpper() != "QFD") return;
-  sourceItem.setText(chosen);
-  referenceItem.setText(chosen);
-  audioItem.setText(withWavExtension(chosen));
+  setItem(sourceItem, itemSource_, chosen);
+  setItem(referenceItem, itemReference_, chosen);
+  setItem(audioItem, itemAudio_, withWavExtension(chosen));
   status_.report("QELM Status : Mastering List - Add Item to List.");
   addRow();
 }
@@ -212,16 +217,18 @@ void BatchList::ImportSourceAnalyzerFile() {
   const QString chosen =
       messenger_.openFile("Select Source QELM Analyzer File *.qlz", "QELM Analyzer File|*.qlz", folder_().sources());
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return;
-  sourceItem.setText(chosen);
+  setItem(sourceItem, itemSource_, chosen);
   const QString reference = chooseReference("Select Reference for " + fileName(chosen), kQlzFilter);
-  referenceItem.setText(reference.isEmpty() ? QString(kNone) : reference);
-  audioItem.setText(withWavExtension(chosen));
+  setItem(referenceItem, itemReference_, reference);
+  setItem(audioItem, itemAudio_, withWavExtension(chosen));
 }
 
 void BatchList::ClearItem() {
   if (selected < 1 || selected > count()) return;
   status_.report("QELM Status : Mastering List - Item Clear.");
-  for (Label* l : {&sourceItem, &referenceItem, &audioItem}) l->setText(kNone);
+  setItem(sourceItem, itemSource_, QString());
+  setItem(referenceItem, itemReference_, QString());
+  setItem(audioItem, itemAudio_, QString());
   for (int r = selected; r < count(); ++r) {
     rows_[std::size_t(r)] = rows_[std::size_t(r) + 1];
     rows_[std::size_t(r)][0] = QString::number(r);

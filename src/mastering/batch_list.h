@@ -68,8 +68,10 @@ class BatchList {
   Label& audioItem;      // Masterbatchaudiofile
 
  private:
-  // Adds the job of the three item labels when none reads "None" and the list has room.
+  // Adds the item's job when it names all three files and the list has room.
   void addRow();
+  // One file of the item, shown in its label ("None" or `none` when there is none).
+  static void setItem(Label& label, QString& file, const QString& path, const QString& none = kNone);
   // "Add Item" and "Import Audio File": a Source and its Reference through two dialogs, then the row.
   void addJob(const char* statusText, const char* filter, bool needsReference);
   void setCount(int n) { sequencer_.BatchCount = n; }
@@ -84,6 +86,8 @@ class BatchList {
   MasteringSequencer& sequencer_;
   std::function<ProgramFolder()> folder_;
   std::array<BatchRowTexts, kBatchMaxRows + 1> rows_;
+  // The item the add commands build; the item labels show it.
+  QString itemSource_, itemReference_, itemAudio_;
 };
 
 }  // namespace qelm
