@@ -115,13 +115,6 @@ void Session::wire() {
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   status.addActivity("render", [this] { return renders.active(); });
-  wireOptions();
-}
-
-void Session::wireOptions() {
-  messenger.setDefaultFolder([this] {
-    return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
-  });
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

@@ -169,7 +169,6 @@ class Session {
 
  private:
   void wire();
-  void wireOptions();
   bool closed_ = false;
 };
 

@@ -39,10 +39,17 @@ OptionsFile::OptionsFile(ControlModel& model, Status& status, Messenger& messeng
       program_(program),
       audioFolderText_(
           model.label({"UserAudioDirText", "User Audio Directory", pages::kProgramOptions, "User Audio Directory"},
-                      "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {}
+                      "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {
+  // Every file dialog opens in the user's audio folder while one is set.
+  messenger_.setDefaultFolder([this] { return hasAudioFolder() ? audioFolder : QString(); });
+}
+
+OptionsFile::~OptionsFile() { messenger_.setDefaultFolder({}); }
+
+bool OptionsFile::hasAudioFolder() const { return audioFolder != "None." && QFileInfo(audioFolder).isDir(); }
 
 QString OptionsFile::dialogFolder() const {
-  if (audioFolder != "None." && QFileInfo(audioFolder).isDir()) return audioFolder;
+  if (hasAudioFolder()) return audioFolder;
   return folder_().sources();
 }
 

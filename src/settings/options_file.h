@@ -38,6 +38,7 @@ class OptionsFile {
  public:
   OptionsFile(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, KeptSettings& kept,
               ProgramLifetime& program, std::function<ProgramFolder()> folder);
+  ~OptionsFile();
 
   // False when the file could not be written (said in a message; the old file stays).
   bool SaveOptions();
@@ -56,6 +57,7 @@ class OptionsFile {
   QString tabPosition, tabStyle;
   // Dialogs start here: the default audio folder when set and existing, else the Sources folder.
   QString dialogFolder() const;
+  bool hasAudioFolder() const;
   // Makes folder the default audio folder when it exists; the messages of the options page.
   void setAudioFolder(const QString& folder);
 
