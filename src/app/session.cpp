@@ -126,11 +126,7 @@ void Session::start(const QString& explicitHome, const QString& executablePath, 
   alwaysTimer.start();
 }
 
-void Session::userStop() {
-  for (Control* c : model.findByCaption("Stop"))
-    if (auto* b = dynamic_cast<Button*>(c); b && c->page().isEmpty()) return b->click();
-  sequencer.StopMastering();
-}
+void Session::userStop() { transport.stopButton().click(); }
 
 void Session::close() {
   if (closed_) return;

@@ -151,7 +151,8 @@ Transport::Transport(ControlModel& model, Status& status, ProcessingState& proce
     for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->renderEnded();
   };
 
-  model.button({"", "Stop", "", ""}).setReaction([this] { stopAll(); });
+  stopButton_ = &model.button({"", "Stop", "", ""});
+  stopButton_->setReaction([this] { stopAll(); });
   model.menuCommand(
       "Files", "Stop Processing",
       status_.reporting("QELM Status : *** User Stopped QELM Processing ***", [this] { mastering_.stopMastering(); }));

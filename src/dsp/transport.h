@@ -35,6 +35,8 @@ class Transport {
 
   // The global stop button: everything stops, every loaded and render flag is cleared.
   void stopAll();
+  // The main window's "Stop", which runs stopAll.
+  Button& stopButton() { return *stopButton_; }
   // What stop all does to the chains, the recorder and the progress bars, without its texts (the
   // analysis page's Stop).
   void stopPlayers();
@@ -50,6 +52,7 @@ class Transport {
   ChainTransport* listening();
   Status& status_;
   MasteringStop& mastering_;
+  Button* stopButton_ = nullptr;  // declared after the chains' controls, where the window shows it
   std::atomic<ChainTransport*> rendering_{nullptr};
 };
 
