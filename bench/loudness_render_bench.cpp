@@ -33,13 +33,11 @@ test::Frames track() {
 static void BM_LoudnessBalanceThenGain3Minutes(benchmark::State& state) {
   test::RenderRig rig;
   LoudnessPresets presets(rig.model);
+  test::RigScans scans;
+  scans.suggested = {-0.5, 6.0, 0, false};
   LoudnessProcessor loudness(rig.model, rig.status, rig.messenger, rig.transport.loudnessChain, *rig.transport.loudness,
-                             presets);
-  LoudnessSuggestion suggestion{-0.5, 6.0, 0, false};
-  loudness.suggestion = [&] { return suggestion; };
-  rig.renders.prepareLoudness = [&](RenderKind kind, const QString& input) {
-    loudness.prepareRender(kind == RenderKind::LoudnessBalance, input);
-  };
+                             presets, scans, rig.eq);
+  rig.preparation.loudness = &loudness;
   presets.limiterList.setIndex(11);  // Rms -1 dB, peak -0.3 dB, brickwall -0.05 dB, tube
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
@@ -61,8 +59,9 @@ BENCHMARK(BM_LoudnessBalanceThenGain3Minutes)->Unit(benchmark::kMillisecond)->Us
 static void BM_LoudnessChainPull3Minutes(benchmark::State& state) {
   test::RenderRig rig;
   LoudnessPresets presets(rig.model);
+  test::RigScans scans;
   LoudnessProcessor loudness(rig.model, rig.status, rig.messenger, rig.transport.loudnessChain, *rig.transport.loudness,
-                             presets);
+                             presets, scans, rig.eq);
   presets.limiterList.setIndex(11);
   loudness.setGain(16384);  // +6 dB over the three stages
   loudness.setBalance(-800);

@@ -54,20 +54,24 @@ struct Analyser::Run {
   qint64 lastLiveDraw = -1000;
 };
 
-const AnalysisSurroundings& AnalysisSurroundings::nothingBuilt() {
+AnalysisSurroundings& AnalysisSurroundings::nothingBuilt() {
   struct None final : AnalysisSurroundings {
     bool followTabs() const override { return false; }
     bool normaliseImport() const override { return false; }
     void showMasteringProcess(const QString&) const override {}
     void showAnalysedFile(const QString&) const override {}
     void showSuggestionsState(const QString&) const override {}
+    void refreshSuggestionGrids() override {}
+    QString convertToWav(const QString&, const QString&, bool) override { return QString(); }
+    void stopMastering() override {}
+    void stopPlayers() override {}
   };
-  static const None none;
+  static None none;
   return none;
 }
 
 Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, FrequencyGrid& grid,
-                   AnalyzerFile& analyzerFile, const CheckBox& memoryScan, const AnalysisSurroundings& surroundings,
+                   AnalyzerFile& analyzerFile, const CheckBox& memoryScan, AnalysisSurroundings& surroundings,
                    const ProgramFolder& folder)
     : model_(model),
       status_(status),
@@ -370,8 +374,7 @@ void Analyser::fillMetadata(const QString& taggedFile) {
 bool Analyser::useWorkingCopy(const QString& original, const QString& destination, bool normalise) {
   currentAudioFile = original;
   tagSource.clear();
-  if (!convertToWav) return false;
-  const QString converted = convertToWav(original, destination, normalise);
+  const QString converted = surroundings_.convertToWav(original, destination, normalise);
   if (converted.isEmpty()) return false;
   currentAudioFile = converted;
   tagSource = original;
@@ -445,7 +448,7 @@ void Analyser::drawFinal() {
 
 void Analyser::saveStep() {
   status_.report("QELM Analyzer : Spectrum Peak RMS Import Audio Ended.");
-  if (refreshSuggestionGrids) refreshSuggestionGrids();
+  refreshSuggestionGrids();
   QString target = analyzerFileFor(currentAudioFile);
   status_.report("QELM Analyzer : Spectrum Peak RMS Importaudio Save File.");
   if (masteringMode != 2 && !batchMastering) {
@@ -496,8 +499,8 @@ void Analyser::StopButtonClick() {
   status_.report("QELM Status : Analyzing *** User Stop ***");
   status_.EndProcessing();
   status_.showProgress(0);
-  if (stopMastering) stopMastering();
-  if (stopPlayers) stopPlayers();
+  surroundings_.stopMastering();
+  surroundings_.stopPlayers();
   status_.EndProcessing();
   status_.report("QELM Status : User STOP.");
   status_.processingOff();

@@ -24,10 +24,11 @@ namespace qelm {
 // The analyzer file proposed for an audio file: its path with the extension replaced by ".qlz".
 QString analyzerFileFor(const QString& audioPath);
 
-// What the analyser shows and follows of the parts built above the analysis: the mastering
-// options and displays, the batch list's item and the EQ player's normalise box. The composition
-// root answers from those parts; `nothingBuilt()` answers for an analyser on its own (nothing to
-// show in, nothing followed).
+// What the analyser shows, follows and asks of the parts built above the analysis: the mastering
+// options and displays, the batch list's item, the EQ player's normalise box, the suggestion
+// grids, the converter, the mastering run and the players. The composition root answers from
+// those parts; `nothingBuilt()` answers for an analyser on its own (nothing to show in, nothing
+// followed, no converter, nothing to stop).
 class AnalysisSurroundings {
  public:
   virtual bool followTabs() const = 0;                               // QELMfollowTabs
@@ -35,7 +36,14 @@ class AnalysisSurroundings {
   virtual void showMasteringProcess(const QString& text) const = 0;  // processmaster
   virtual void showAnalysedFile(const QString& text) const = 0;      // Masterbatchsourcefile, MasterAudioFilex
   virtual void showSuggestionsState(const QString& text) const = 0;  // Masteringsuggestionsstatusx
-  static const AnalysisSurroundings& nothingBuilt();
+  // The suggestion grids, after an analysis changed what they show.
+  virtual void refreshSuggestionGrids() = 0;
+  // A 16-bit 44100 Hz stereo WAV of source at destination: the converted file, empty on failure.
+  virtual QString convertToWav(const QString& source, const QString& destination, bool normalise) = 0;
+  // The analysis page's Stop ends a mastering run, then the players.
+  virtual void stopMastering() = 0;
+  virtual void stopPlayers() = 0;
+  static AnalysisSurroundings& nothingBuilt();
 
  protected:
   ~AnalysisSurroundings() = default;
@@ -47,7 +55,7 @@ class Analyser {
 
   // `memoryScan` is the status page's memscan box: with it the file sizes show in MB too.
   Analyser(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, FrequencyGrid& grid,
-           AnalyzerFile& analyzerFile, const CheckBox& memoryScan, const AnalysisSurroundings& surroundings,
+           AnalyzerFile& analyzerFile, const CheckBox& memoryScan, AnalysisSurroundings& surroundings,
            const ProgramFolder& folder);
 
   // Analyses currentAudioFile into the Buffer and, unless stopped or in batch-analysis mode,
@@ -72,12 +80,8 @@ class Analyser {
   SpectrumAnalysis::Method method = SpectrumAnalysis::Method::Fast;
   int envelopeCapacity = ChunkEnvelope::kCapacity;
 
-  // Hooks of later modules.
-  std::function<void()> refreshSuggestionGrids;
-  // Converts source to a 16-bit WAV at destination; returns the converted file, empty on failure.
-  std::function<QString(const QString& source, const QString& destination, bool normalise)> convertToWav;
-  std::function<void()> stopMastering;
-  std::function<void()> stopPlayers;
+  // The suggestion grids after an analysis (batch analysis and the slot commands too).
+  void refreshSuggestionGrids() { surroundings_.refreshSuggestionGrids(); }
   // Progress for headless callers: percent done and the progress text.
   std::function<void(int percent, const QString& text)> progress;
 
@@ -121,7 +125,7 @@ class Analyser {
   FrequencyGrid& grid_;
   AnalyzerFile& analyzerFile_;
   const CheckBox& memoryScan_;
-  const AnalysisSurroundings& surroundings_;
+  AnalysisSurroundings& surroundings_;
   const ProgramFolder& folder_;
   bool running_ = false;
 

@@ -155,7 +155,7 @@ void BatchAnalysis::analyseOne(int i, const QString& path) {
   analyser_.batchAnalysis = true;
   analyser_.AnalyseAudioFile();
   analyser_.batchAnalysis = false;
-  if (analyser_.refreshSuggestionGrids) analyser_.refreshSuggestionGrids();
+  analyser_.refreshSuggestionGrids();
   if (analyser_.lastResult != Analyser::Result::Done) {
     if (analyser_.lastResult == Analyser::Result::Failed) skipped << QDir::toNativeSeparators(path);
     return;
@@ -175,7 +175,7 @@ void BatchAnalysis::AnalyseSelectedAudio() {
   running_ = true;
   analyser_.AnalyseAudioFile();
   if (!status_.stop && analyser_.lastResult == Analyser::Result::Done) {
-    if (analyser_.refreshSuggestionGrids) analyser_.refreshSuggestionGrids();
+    analyser_.refreshSuggestionGrids();
     const QString target = analyzerFileFor(path);
     slots_.buffer.fileName = QFileInfo(target).fileName();
     slots_.buffer.date = analysisDate(slots_.buffer.date);

@@ -256,7 +256,7 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
 
   if (!status_.stop && analyser_.lastResult == Analyser::Result::Done) {
     status_.report("QELM Analyzer : Import Audio Source Analyze RMS Start.");
-    if (analyser_.refreshSuggestionGrids) analyser_.refreshSuggestionGrids();
+    analyser_.refreshSuggestionGrids();
     QString target = analyzerFileFor(audio);
     status_.report("QELM Analyzer : Import Audio Source Save.");
     bool write = true;

@@ -27,9 +27,11 @@ Session::Session(Dialogs* dialogs, double timeScale)
       layout(model, status, inputs, grid, eqGains),
       slots(model, processing),
       converter(model, status, messenger, clock, [this] { return startup.folder(); }),
-      lufs(model, status, messenger, clock, converter, [this] { return startup.folder(); }),
+      loudnessFilesDisplay(masterDisplay),
+      lufs(model, status, messenger, clock, converter, loudnessFilesDisplay, [this] { return startup.folder(); }),
       analyzerFile(model, status, messenger, slots),
-      analysisSurroundings(masteringOptions, transport, masterDisplay, batchList, recalculation),
+      analysisSurroundings(masteringOptions, transport, masterDisplay, batchList, recalculation, grids, converter,
+                           sequencer),
       analyser(model, status, messenger, slots, grid, analyzerFile, systemInfo.memoryScan, analysisSurroundings,
                startup.folder()),
       transfers(model, status, slots),
@@ -59,12 +61,19 @@ Session::Session(Dialogs* dialogs, double timeScale)
       peakRms(model, status, clock, converter, lufs, loudnessPresets, eqSuggestion.trueMono(), peakRmsSettings,
               [this] { return startup.folder(); }),
       slotCharts(model, status, inputs, slots, layout, eqSuggestion, envelopes, compressorLayout, compressorSuggestion),
-      transport(model, status, processing, messenger, clock, soundDevices, conversions, [this] { return folder(); }),
+      conversions(converter),
+      masteringStop(sequencer),
+      transport(model, status, processing, messenger, clock, soundDevices, conversions, masteringStop,
+                [this] { return folder(); }),
       stageDisplay(masterDisplay),
-      eqProcessor(model, status, inputs, layout, eqGains, transport.eqChain, *transport.eq, processing),
-      loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets),
+      eqProcessor(model, status, inputs, layout, eqGains, eqSuggestion.gains, transport.eqChain, *transport.eq,
+                  processing),
+      loudnessScans(peakRms, levels),
+      loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets,
+                        loudnessScans, eqProcessor),
+      renderPreparation(eqCopy, compressor, loudnessProcessor),
       renders(model, status, messenger, transport, eqProcessor, conversions, processing, stageDisplay,
-              [this] { return folder(); }),
+              renderPreparation, [this] { return folder(); }),
       keptSettings(loudnessPresets, compressorLayout, soundDevices, eqProcessor),
       lifetime([this] { close(); },
                [this] {
@@ -74,8 +83,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       optionsPage(model, status, inputs, messenger, options, startup, loudnessPresets, lifetime,
                   [this] { return folder(); }),
       huntRepeat(model),
-      compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, huntRepeat,
-                 grids.agcGrid(), status.compressorStatusLabel(),
+      compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, renders,
+                 eqProcessor, huntRepeat, grids.agcGrid(), status.compressorStatusLabel(),
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
       statusLabels(processing, status.compressorStatusLabel(), status.loudnessStatusLabel(), compressor),
       presets(model, status, messenger, huntRepeat, eqProcessor),
@@ -104,79 +113,16 @@ Session::~Session() = default;
 
 void Session::wire() {
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
-  compressorSuggestion.resetBandState = [this](int b) { compressorBands.resetBandState(b); };
-  compressorSuggestion.settingsSuggested = [this](const auto& s) { compressorBands.applySuggestion(s); };
-  analyser.refreshSuggestionGrids = [this] { grids.RefreshSuggestionGrids(); };
-  // Every audio file the analysis reads goes through the converter: a 16-bit 44100 Hz stereo WAV in Temp.
-  analyser.convertToWav = [this](const QString& source, const QString& destination, bool normalise) {
-    QFile::remove(destination);
-    QDir().mkpath(QFileInfo(destination).absolutePath());
-    return converter.ConvertToWav(source, destination, normalise, 16, "." + QFileInfo(source).suffix()) ? destination
-                                                                                                        : QString();
-  };
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
-  wireProcessors();
+  status.addActivity("render", [this] { return renders.active(); });
   wireOptions();
-  wireMastering();
-}
-
-void Session::wireMastering() {
-  transport.stopSequencer = [this] { sequencer.StopMastering(); };
-  analyser.stopMastering = [this] { sequencer.StopMastering(); };
 }
 
 void Session::wireOptions() {
   messenger.setDefaultFolder([this] {
     return options.audioFolder != "None." && QFileInfo(options.audioFolder).isDir() ? options.audioFolder : QString();
   });
-}
-
-void Session::wireProcessors() {
-  conversions.convertToWav = [this](const QString& source, const QString& destination, bool normalise, int bits,
-                                    const QString& extension) {
-    return converter.ConvertToWav(source, destination, normalise, bits, extension);
-  };
-  conversions.encodeMp3 = [this](const QString& source, const QString& destination, bool normalise,
-                                 const QString& extension, bool at320) {
-    converter.ForceMp3At320 = at320;
-    const bool made = converter.EncodeMp3(source, destination, normalise, Mp3RateOrigin::MasteringBoxes, extension);
-    converter.ForceMp3At320 = false;
-    return made;
-  };
-  conversions.lastConverted = [this] { return converter.lastConverted; };
-  layout.filtersRebuilt = [this] { eqProcessor.applyFilterItems(); };
-  analyser.stopPlayers = [this] { transport.stopPlayers(); };
-  transport.eq->controlStep = [this] { eqProcessor.HuntingStep(); };
-  eqProcessor.referenceLoaded = [this] { return slots.referenceLoaded(); };
-  eqProcessor.suggestedGain = [this](int k) {
-    return std::pair<double, double>(eqSuggestion.gains.left[std::size_t(k)], eqSuggestion.gains.right[std::size_t(k)]);
-  };
-  renders.copyEqSuggestion = [this] { eqCopy.CopyEqSuggestion(); };
-  compressorLayout.filtersChanged = [this] { compressor.applyLayout(); };
-  compressorSuggestion.agcStarted = [this](const AgcStartValues& start) { compressor.suggestionStarted(start); };
-  renders.prepare = [this](RenderKind kind) { compressor.prepareRender(kind); };
-  renders.compressorHuntingOff = [this] { compressor.huntingModeOff(); };
-  renders.startAgcFromAnalysis = [this] { compressor.startAgcFromAnalysis(); };
-  compressor.startHunting = [this] { renders.start(RenderKind::CompressorHunting); };
-  compressor.eqChartStep = [this] { eqProcessor.refreshRealtimeChart(); };
-  wireLoudness();
-  status.addActivity("render", [this] { return renders.active(); });
-}
-
-void Session::wireLoudness() {
-  LoudnessProcessor& l = loudnessProcessor;
-  l.scan = [this](const QString& file, bool forBalanceRender) { peakRms.huntLoudness(file, forBalanceRender); };
-  lufs.masteringLabels = {&masterDisplay.output, &masterDisplay.endFileMp3};
-  l.suggestion = [this] {
-    const PeakRmsResult& r = peakRms.result();
-    return LoudnessSuggestion{r.balance, r.gain, r.preGain, r.silent};
-  };
-  l.recomputeSuggestion = [this] { levels.ComputeLevelStatistics(); };
-  l.meters.eqChartRefresh = [this] { eqProcessor.refreshRealtimeChart(); };
-  renders.prepareLoudness = [this](RenderKind kind, const QString& input) {
-    loudnessProcessor.prepareRender(kind == RenderKind::LoudnessBalance, input);
-  };
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

@@ -18,6 +18,7 @@
 #include "app/peak_rms_settings.h"
 #include "app/processing_indications.h"
 #include "app/processor_results.h"
+#include "app/processor_surroundings.h"
 #include "app/session_lifetime.h"
 #include "app/startup_steps.h"
 #include "app/timer_surroundings.h"
@@ -106,9 +107,11 @@ class Session {
   ProcessingState processing;  // what is being processed: passes, modes, stages, files, loaded slots
   Slots slots;
   Converter converter;
+  MasterLoudnessFilesDisplay loudnessFilesDisplay;  // the loudness files' names on the master display, built below
   LufsScanner lufs;
   AnalyzerFile analyzerFile;
-  SessionAnalysisSurroundings analysisSurroundings;  // from the mastering, transport and suggestion parts built below
+  // From the mastering, transport, converter and suggestion parts built below.
+  SessionAnalysisSurroundings analysisSurroundings;
   Analyser analyser;
   SlotTransfers transfers;
   FileBrowser browser;
@@ -132,11 +135,14 @@ class Session {
   SessionPeakRmsSettings peakRmsSettings;  // from the options, transport and mastering parts built below
   PeakRmsScan peakRms;
   SlotCharts slotCharts;
-  FileConversions conversions;
+  ConverterConversions conversions;
+  SessionMasteringStop masteringStop;  // the sequencer, built below
   Transport transport;
   MasterStageDisplay stageDisplay;  // the renders' stage texts on the master display, built below
   EqProcessor eqProcessor;
+  SessionLoudnessScans loudnessScans;
   LoudnessProcessor loudnessProcessor;
+  SessionRenderPreparation renderPreparation;  // the EQ copy, the loudness processor and the compressor built below
   Renders renders;
   SessionKeptSettings keptSettings;  // the loudness mode, compressor layout, device, equalisers
   SessionLifetime lifetime;          // the window replaces what ends or restarts the program
@@ -165,10 +171,7 @@ class Session {
 
  private:
   void wire();
-  void wireProcessors();
-  void wireLoudness();
   void wireOptions();
-  void wireMastering();
   bool closed_ = false;
 };
 

@@ -168,7 +168,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
   }
   status_.report(processingText);
   chain_.unload();
-  if (QFileInfo(copy).absoluteFilePath() != QFileInfo(path).absoluteFilePath() && conversions_.convertToWav) {
+  if (QFileInfo(copy).absoluteFilePath() != QFileInfo(path).absoluteFilePath()) {
     QFile::remove(copy);
     conversions_.convertToWav(path, copy, normaliseBox.isChecked(), 16, "." + QFileInfo(path).suffix().toLower());
   }

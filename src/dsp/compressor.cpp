@@ -4,6 +4,7 @@
 
 #include "core/main_thread.h"
 #include "core/page_paths.h"
+#include "dsp/eq_processor.h"
 #include "dsp/renders.h"
 
 namespace qelm {
@@ -16,8 +17,9 @@ const char* kGroup[2] = {"Left", "Right"};
 }  // namespace
 
 Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
-                       CompressorSuggestion& suggestion, Transport& transport, const HuntRepeatLimit& repeat,
-                       StringGrid& agcGrid, Label& statusLabel, const CompressorForeignBoxes& foreign)
+                       CompressorSuggestion& suggestion, Transport& transport, Renders& renders, EqProcessor& eq,
+                       const HuntRepeatLimit& repeat, StringGrid& agcGrid, Label& statusLabel,
+                       const CompressorForeignBoxes& foreign)
     : processing(bands.shared, transport.compressorChain, *transport.compressor, repeat),
       faders(model, transport.compressorChain, bands.shared),
       view(model, bands, agcGrid, statusLabel),
@@ -27,6 +29,8 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
       layout_(layout),
       suggestion_(suggestion),
       transport_(transport),
+      renders_(renders),
+      eq_(eq),
       chain_(*transport.compressor),
       startThresholdBox_(model.checkBox(
           {"AGCfadersstart", "Auto Compress - Start Threshold  at -2.75 dB", pages::kCompressorOptions, "AGC"}, true)),
@@ -68,9 +72,10 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   };
   processing.report = [this](const QString& text) { onWindowSide([this, text] { status_.report(text); }); };
   processing.keptThresholdsApplied = [this] { onWindowSide([this] { bands_.showSettings(); }); };
-  processing.eqChartStep = [this] {
-    if (eqChartStep) eqChartStep();
-  };
+  processing.eqChartStep = [this] { eq_.refreshRealtimeChart(); };
+  // The layout's filter set-up and the suggestion's start values reach the processor.
+  layout_.filtersChanged = [this] { applyLayout(); };
+  suggestion_.agcStarted = [this](const AgcStartValues& start) { suggestionStarted(start); };
   mirrorChecked(model.checkBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%",
                                 pages::kEqOptions, "Hunting"},
                                true),
@@ -98,6 +103,8 @@ Compressor::~Compressor() {
   chain_.displayStep = nullptr;
   chain_.eachBlock = nullptr;
   chain_.fileEnded = nullptr;
+  layout_.filtersChanged = nullptr;
+  suggestion_.agcStarted = nullptr;
 }
 
 void Compressor::onWindowSide(std::function<void()> fn) { onMainThread(std::move(fn), &context_); }
@@ -293,7 +300,7 @@ void Compressor::declareCommands(ControlModel& model) {
   model.command({"", "Offline Hunting", pages::kCompressorPlayer, "Render"},
                 report("DSP-Compressor : Hunting for AGC Automatic Gain Settings.", [this] {
                   takeStartValues();
-                  if (startHunting) startHunting();
+                  renders_.start(RenderKind::CompressorHunting);
                 }));
 
   for (int k = 1; k <= kCompressorBands; ++k) {

@@ -22,6 +22,8 @@
 namespace qelm {
 
 enum class RenderKind;
+class EqProcessor;
+class Renders;
 
 // Boxes other modules declare that switch the compressor's hunting and processing too.
 struct CompressorForeignBoxes {
@@ -35,8 +37,9 @@ class Compressor {
   static constexpr int kHuntingOnThreshold = 9000;  // "Start Threshold at -2.75 dB"
 
   Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
-             CompressorSuggestion& suggestion, Transport& transport, const HuntRepeatLimit& repeat, StringGrid& agcGrid,
-             Label& statusLabel, const CompressorForeignBoxes& foreign);
+             CompressorSuggestion& suggestion, Transport& transport, Renders& renders, EqProcessor& eq,
+             const HuntRepeatLimit& repeat, StringGrid& agcGrid, Label& statusLabel,
+             const CompressorForeignBoxes& foreign);
   ~Compressor();
 
   // Start-up: hunting mode on when "Auto Compress - On Startup turn AGC On" is ticked.
@@ -71,11 +74,6 @@ class Compressor {
   // repeat count and limit): for the mastering document.
   const CompressorReadout& results();
 
-  // Starts a compressor hunting render ("Offline Hunting").
-  std::function<void()> startHunting;
-  // The EQ chart step that opens every control step.
-  std::function<void()> eqChartStep;
-
   // `DSPcompressorfaderreset`: the band faders go back before an automatic hunt.
   CheckBox& faderResetBox() const { return faderResetBox_; }
 
@@ -101,6 +99,8 @@ class Compressor {
   CompressorLayout& layout_;
   CompressorSuggestion& suggestion_;
   Transport& transport_;
+  Renders& renders_;  // "Offline Hunting" starts a compressor hunting render
+  EqProcessor& eq_;   // its realtime chart opens every control step
   ChainTransport& chain_;
   CheckBox& startThresholdBox_;
   CheckBox& faderResetBox_;

@@ -17,6 +17,7 @@ namespace qelm {
 class CompressorBands {
  public:
   CompressorBands(ControlModel& model, Status& status, CompressorSuggestion& suggestion);
+  ~CompressorBands();
 
   CompressorShared shared;
   CompressorBandTable& bands = shared.bands;  // band index 0..10, left [0] / right [1]

@@ -6,7 +6,6 @@
 #include "core/main_thread.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
-#include "dsp/file_conversions.h"
 
 namespace qelm {
 
@@ -22,7 +21,8 @@ std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
 }  // namespace
 
 EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout,
-                         BandGains& gains, EqChain& chain, ChainTransport& transport, ProcessingState& processing)
+                         BandGains& gains, const BandGainPair& suggested, EqChain& chain, ChainTransport& transport,
+                         ProcessingState& processing)
     : inputGainLeft(model.trackBar({"SVl1", "Left", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
       inputGainRight(model.trackBar({"SVr1", "Right", pages::kEqPlayer, "Input Gain"}, -16383, 16383, 0)),
       inputGainLeftDb(model.edit({"SLn1", "Left dB", pages::kEqPlayer, "Input Gain"}, faderText(0))),
@@ -44,6 +44,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
       inputs_(inputs),
       layout_(layout),
       gains_(gains),
+      suggested_(suggested),
       chain_(chain),
       transport_(transport),
       processing_(processing) {
@@ -68,6 +69,8 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
   realtimeChart.setSeriesStyle(4, "0 dB", true, colours::black());
   realtimeChart.setAxisX({false, 10, 22050, true, "Hz"});
   realtimeChart.setAxisY({true, 0, 1, false, "dB"});
+  transport_.controlStep = [this] { HuntingStep(); };
+  layout_.filtersRebuilt = [this] { applyFilterItems(); };
   inputGainLeft.setReaction([this] { fadersMoved(); });
   inputGainRight.setReaction([this] { fadersMoved(); });
   mirrorChecked(autoLowerGain, lowerWhenHunting_);
@@ -105,6 +108,11 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
   model.menuItem({"", "Master Volume +0.1 dB", kMenu, ""}).setReaction(up);
   model.menuItem({"", "Master Volume -0.1 dB", kMenu, ""}).setReaction(down);
   fadersMoved();
+}
+
+EqProcessor::~EqProcessor() {
+  transport_.controlStep = nullptr;
+  layout_.filtersRebuilt = nullptr;
 }
 
 QString EqProcessor::faderText(int position) { return fmt("%2.1f", LevelDbOfFader(position)); }
@@ -176,7 +184,7 @@ void EqProcessor::resetGains(bool left, bool right) {
 }
 
 void EqProcessor::drawRealtimeChart() {
-  const bool suggestion = realtimeSuggestion.isChecked() && suggestedGain;
+  const bool suggestion = realtimeSuggestion.isChecked();
   QVector<ChartPoint> left, right, sugLeft, sugRight, zero;
   const int bands =
       std::min({layout_.bandCount, int(layout_.eqLeft.items.size()) - 1, int(layout_.eqRight.items.size()) - 1});
@@ -187,9 +195,8 @@ void EqProcessor::drawRealtimeChart() {
     right.append({hz, layout_.eqRight.items[k].gainDb, QString()});
     zero.append({hz, 0, QString()});
     if (suggestion) {
-      const auto [sl, sr] = suggestedGain(k);
-      sugLeft.append({hz, sl, QString()});
-      sugRight.append({hz, sr, QString()});
+      sugLeft.append({hz, suggested_.left[std::size_t(k)], QString()});
+      sugRight.append({hz, suggested_.right[std::size_t(k)], QString()});
     }
   }
   realtimeChart.setPoints(0, std::move(left));
@@ -205,7 +212,7 @@ void EqProcessor::refreshRealtimeChart() {
       [this] {
         chartQueued_ = false;
         const bool mastering = status_.masteringActive == 1;
-        if (realtime.isChecked() && !mastering && referenceLoaded && referenceLoaded()) drawRealtimeChart();
+        if (realtime.isChecked() && !mastering && processing_.referenceLoaded()) drawRealtimeChart();
       },
       &context_);
 }

@@ -17,6 +17,7 @@
 #include "core/suggestion_inputs.h"
 #include "dsp/chain_transport.h"
 #include "dsp/chains.h"
+#include "suggest/eq_suggestion.h"
 
 namespace qelm {
 
@@ -25,8 +26,11 @@ class EqProcessor {
   static constexpr double kHuntingStep = 833.372315;
   static constexpr double kFaderStep = 183.9;
 
+  // `suggested`: the suggested band gains in dB, the realtime chart's second pair. The processor
+  // runs the hunting step as its chain's control step and takes the layout's rebuilt filters.
   EqProcessor(ControlModel& model, Status& status, SuggestionInputs& inputs, BandLayout& layout, BandGains& gains,
-              EqChain& chain, ChainTransport& transport, ProcessingState& processing);
+              const BandGainPair& suggested, EqChain& chain, ChainTransport& transport, ProcessingState& processing);
+  ~EqProcessor();
 
   // The layout's filter items into `eqLeft` and `eqRight` (run whenever they are rebuilt).
   void applyFilterItems();
@@ -60,10 +64,6 @@ class EqProcessor {
   CheckBox& realtime;
   CheckBox& realtimeSuggestion;
 
-  std::function<bool()> referenceLoaded;
-  // The suggested gains of band k in dB, left and right (the realtime chart's second pair).
-  std::function<std::pair<double, double>(int band)> suggestedGain;
-
   // The first step of the EQ and compressor control steps: the realtime chart, when it is shown.
   // Any thread; the chart is drawn on the main thread.
   void refreshRealtimeChart();
@@ -82,6 +82,7 @@ class EqProcessor {
   SuggestionInputs& inputs_;
   BandLayout& layout_;
   BandGains& gains_;
+  const BandGainPair& suggested_;
   EqChain& chain_;
   ChainTransport& transport_;
   QVector<Button*> onOff_;

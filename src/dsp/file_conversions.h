@@ -3,22 +3,23 @@
 // any supported audio file to WAV, and MP3 encoding.
 
 #include <QString>
-#include <functional>
 
 namespace qelm {
 
-struct FileConversions {
+class FileConversions {
+ public:
   // bits 16 or 32 (float); extension of the source, e.g. ".flac". Both return whether the
   // destination was written; a failed conversion leaves an existing destination as it was.
-  std::function<bool(const QString& source, const QString& destination, bool normalise, int bits,
-                     const QString& extension)>
-      convertToWav;
+  virtual bool convertToWav(const QString& source, const QString& destination, bool normalise, int bits,
+                            const QString& extension) = 0;
   // Bit rate from the mastering MP3 boxes, or 320 kbit/s when at320.
-  std::function<bool(const QString& source, const QString& destination, bool normalise, const QString& extension,
-                     bool at320)>
-      encodeMp3;
+  virtual bool encodeMp3(const QString& source, const QString& destination, bool normalise, const QString& extension,
+                         bool at320) = 0;
   // The file the latest conversion wrote.
-  std::function<QString()> lastConverted;
+  virtual QString lastConverted() const = 0;
+
+ protected:
+  ~FileConversions() = default;
 };
 
 }  // namespace qelm

@@ -34,11 +34,12 @@ int gaugePosition(double value) { return int(std::clamp(std::lround(std::fabs(va
 enum Series { ClipL, ClipR, RmsL, RmsR, PeakL, PeakR, TubeL, TubeR, MeanL, MeanR, kSeries };
 }  // namespace
 
-LoudnessMeters::LoudnessMeters(ControlModel& model, LoudnessStages& stages, ChainTransport& transport)
+LoudnessMeters::LoudnessMeters(ControlModel& model, LoudnessStages& stages, ChainTransport& transport, EqProcessor& eq)
     : chart(model.chart({"LoudnessLimiterChart", "Vintage Tube Limiters", pages::kTubes, "Chart"}, kSeries)),
       model_(model),
       stages_(stages),
       transport_(transport),
+      eq_(eq),
       saveProcessorTime_(model.checkBox(
           {"ProcessorEasy", "Save Processor Time while QELM Mastering is Busy", pages::kMasteringOptions, "Mastering"},
           true)) {
@@ -141,7 +142,7 @@ void LoudnessMeters::refresh() {
 
 void LoudnessMeters::applyControl(const LoudnessMeterFrame& f) {
   // 1.
-  if (eqChartRefresh) eqChartRefresh();
+  eq_.refreshRealtimeChart();
   // 2. Latching only while listening.
   if (!f.rendering) transport_.latchIndicators(false);
   // 3.

@@ -11,6 +11,7 @@
 #include "core/control_model.h"
 #include "dsp/chain_transport.h"
 #include "dsp/engine/spsc_queue.h"
+#include "dsp/eq_processor.h"
 #include "dsp/loudness_stages.h"
 
 namespace qelm {
@@ -32,7 +33,8 @@ class LoudnessMeters {
  public:
   static constexpr int kChartSteps = 1250;
 
-  LoudnessMeters(ControlModel& model, LoudnessStages& stages, ChainTransport& transport);
+  // `eq`: its realtime chart is refreshed first by every control step.
+  LoudnessMeters(ControlModel& model, LoudnessStages& stages, ChainTransport& transport, EqProcessor& eq);
 
   // Pulling thread: the control step (about once per second of audio) and the display step.
   void controlStep();
@@ -49,9 +51,6 @@ class LoudnessMeters {
   void clearCharts();
   // The brickwall hold indicators back to dark (0 left, 1 right).
   void resetHold(int channel);
-
-  // The EQ chart refresh that the loudness control step runs first.
-  std::function<void()> eqChartRefresh;
 
   // Texts of the wheels, shown again by every control step.
   std::array<Label*, 2> attackText{}, ratioText{};  // RMS, peak
@@ -78,6 +77,7 @@ class LoudnessMeters {
   ControlModel& model_;
   LoudnessStages& stages_;
   ChainTransport& transport_;
+  EqProcessor& eq_;
   SpscQueue<LoudnessMeterFrame, 256> queue_;
   std::atomic<int> step_{0};
   std::atomic<bool> refreshQueued_{false};

@@ -18,8 +18,9 @@ QString withDb(int position, const QString& text) { return position == 0 ? QStri
 }  // namespace
 
 LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messenger& messenger, LoudnessChain& chain,
-                                     ChainTransport& transport, LoudnessPresets& presets)
-    : meters(model, stages, transport),
+                                     ChainTransport& transport, LoudnessPresets& presets, LoudnessScans& scans,
+                                     EqProcessor& eq)
+    : meters(model, stages, transport, eq),
       gainFader(model.trackBar({"LLslL", "Gain", pages::kLoudnessControls, "Gain"}, loudness::kGainMin,
                                loudness::kGainMax, 0)),
       mixingGainFader(model.trackBar({"L1LoudGain", "Gain", pages::kMixingLoudness, "Gain and Balance"},
@@ -49,6 +50,7 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
       chain_(chain),
       transport_(transport),
       presets_(presets),
+      scans_(scans),
       gainText_(model.label({"LLnL", "Gain", pages::kLoudnessControls, "Gain"}, loudness::gainText(0))),
       gainLabel_(model.label({"L1LoudGainText", "Gain", pages::kMixingLoudness, "Gain and Balance"}, "0.0 dB")),
       balanceText_(model.label({"LLnR", "Balance", pages::kLoudnessControls, "Balance"}, "0.0")),
@@ -269,7 +271,7 @@ void LoudnessProcessor::reset() {
 }
 
 bool LoudnessProcessor::ApplySuggestedBalance() {
-  const LoudnessSuggestion s = suggestion ? suggestion() : LoudnessSuggestion{};
+  const LoudnessSuggestion s = scans_.suggestion();
   if (s.silent) {
     status_.report("DSP-Loudness : No balance suggestion for a silent file; the balance stays.");
     return false;
@@ -279,7 +281,7 @@ bool LoudnessProcessor::ApplySuggestedBalance() {
 }
 
 bool LoudnessProcessor::ApplySuggestedGain() {
-  const LoudnessSuggestion s = suggestion ? suggestion() : LoudnessSuggestion{};
+  const LoudnessSuggestion s = scans_.suggestion();
   if (s.silent || !std::isfinite(s.gain)) {
     status_.report("DSP-Loudness : No gain suggestion for a silent file; the gain stays.");
     return false;
@@ -301,9 +303,9 @@ void LoudnessProcessor::copyBalance(const char* text) {
 }
 
 void LoudnessProcessor::runScans(const QString& file, bool forBalanceRender) {
-  if (file.isEmpty() || !scan) return;
-  scan(file, forBalanceRender);
-  if (suggestion && suggestion().silent)
+  if (file.isEmpty()) return;
+  scans_.scan(file, forBalanceRender);
+  if (scans_.suggestion().silent)
     messenger_.message("DSP-Loudness : " + QFileInfo(file).fileName() +
                        " is silent: no balance or gain can be suggested; the faders keep their positions.");
 }
@@ -315,7 +317,7 @@ void LoudnessProcessor::prepareRender(bool balance, const QString& input) {
     outputBalanceFader.setPosition(0, Notify::Silent);
     outputChanged();
   }
-  if (recomputeSuggestion) recomputeSuggestion();
+  scans_.recomputeSuggestion();
   if (balance) {
     setGain(-1);
     balancePending = 1;
@@ -329,7 +331,7 @@ void LoudnessProcessor::prepareRender(bool balance, const QString& input) {
   if (balance) {
     if (balanceSet_.isChecked()) ApplySuggestedBalance();
     if (preGainSet_.isChecked()) ApplySuggestedGain();
-    const LoudnessSuggestion s = suggestion ? suggestion() : LoudnessSuggestion{};
+    const LoudnessSuggestion s = scans_.suggestion();
     keptBalanceText = fmt("%2.1f", -s.balance);
     keptGainText = fmt("%2.1f", s.gain);
     keptPreGain = s.preGain;

@@ -12,23 +12,16 @@
 #include "dsp/chain_transport.h"
 #include "dsp/chains.h"
 #include "dsp/loudness_meters.h"
+#include "dsp/loudness_scans.h"
 #include "dsp/loudness_stages.h"
 #include "suggest/loudness_presets.h"
 
 namespace qelm {
 
-// The loudness suggestion the processor applies: balance b and gain g in dB from the latest scan.
-struct LoudnessSuggestion {
-  double balance = 0;
-  double gain = 0;
-  double preGain = 0;   // kept by the scan of the balance preparation
-  bool silent = false;  // the scanned file held no sound: nothing to suggest
-};
-
 class LoudnessProcessor {
  public:
   LoudnessProcessor(ControlModel& model, Status& status, Messenger& messenger, LoudnessChain& chain,
-                    ChainTransport& transport, LoudnessPresets& presets);
+                    ChainTransport& transport, LoudnessPresets& presets, LoudnessScans& scans, EqProcessor& eq);
   // The chain stops first: its hooks run the stages held here.
   ~LoudnessProcessor();
 
@@ -52,11 +45,6 @@ class LoudnessProcessor {
 
   // The level of the stages' gain position (Volume - 16383) for the gain fader.
   int stagePosition() const { return stagePosition_; }
-
-  // Hooks the composition root fills.
-  std::function<void(const QString& file, bool forBalanceRender)> scan;
-  std::function<LoudnessSuggestion()> suggestion;
-  std::function<void()> recomputeSuggestion;
 
   // Kept at the start of a balance render for the mastering document: -b and g as "%2.1f", the pre-gain.
   QString keptBalanceText = "0.0", keptGainText = "0.0";
@@ -95,6 +83,7 @@ class LoudnessProcessor {
   LoudnessChain& chain_;
   ChainTransport& transport_;
   LoudnessPresets& presets_;
+  LoudnessScans& scans_;
   Label &gainText_, &gainLabel_, &balanceText_, &balanceLabel1_, &balanceLabel2_;
   Label &outLevelText_, &outBalanceText_;
   std::array<Label*, 3> thresholdText_{};

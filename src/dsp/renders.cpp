@@ -63,7 +63,7 @@ QString extensionOf(const QString& path) { return "." + QFileInfo(path).suffix()
 
 Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
                  FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
-                 std::function<ProgramFolder()> folder)
+                 RenderPreparation& preparation, std::function<ProgramFolder()> folder)
     : processing(processing),
       state(processing.renders),
       files(processing.files),
@@ -75,6 +75,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       eq_(eq),
       conversions_(conversions),
       stageDisplay_(stageDisplay),
+      preparation_(preparation),
       folder_(std::move(folder)),
       eqMp3_(model.checkBox({"DSPEQToMP3", "Convert DSP-EQ to MP3", pages::kEqOptions, kFinishing})),
       eq16_(model.checkBox({"DSPEQtoWAV16", "Convert DSP-EQ to 16 Bit WAV", pages::kEqOptions, kFinishing})),
@@ -284,7 +285,7 @@ bool Renders::start(RenderKind kind) {
   }
   // 3.
   if (kind == RenderKind::EqHunting && eq_.faderReset.isChecked()) eq_.resetFadersForHunting();
-  if (prepare) prepare(kind);
+  preparation_.prepareCompressor(kind);
   // 4. and 5.
   QString input = s.loadedFile;
   if (mastering()) {
@@ -308,7 +309,7 @@ bool Renders::start(RenderKind kind) {
     input = s.loadedFile;
   }
   // With nothing to render the faders stay as they are.
-  if (p == Processor::Loudness && prepareLoudness && QFileInfo::exists(input)) prepareLoudness(kind, input);
+  if (p == Processor::Loudness && QFileInfo::exists(input)) preparation_.prepareLoudness(kind, input);
   files.renderSource = input;
   s.loadedFile = input;
   if (s.outputFolder.isEmpty() && !input.isEmpty()) s.outputFolder = QFileInfo(input).absolutePath();
@@ -319,7 +320,7 @@ bool Renders::start(RenderKind kind) {
   transport_.output.soundOut.close();
   const QString base = input.isEmpty() ? QString() : QFileInfo(dropLastFour(input)).fileName();
   files.workingCopy = input.isEmpty() ? QString() : QDir(folder_().temp()).filePath(base + "_sc.wav");
-  if (!input.isEmpty() && QFileInfo::exists(input) && conversions_.convertToWav) {
+  if (!input.isEmpty() && QFileInfo::exists(input)) {
     CheckBox& normalise = p == Processor::Eq                    ? eqNormBefore_
                           : p == Processor::Compressor          ? cNormBefore_
                           : kind == RenderKind::LoudnessBalance ? bNorm_
@@ -453,20 +454,20 @@ void Renders::copyToOutputFolder(const QString& file, const QString& folder) {
 void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderState& s) {
   const bool norm = f.normaliseAfter->isChecked();
   const QString ext = extensionOf(file);
-  if ((f.mp3->isChecked() || f.forced) && conversions_.encodeMp3) {
+  if (f.mp3->isChecked() || f.forced) {
     const QString target = dropLastFour(file) + ".mp3";
     if (conversions_.encodeMp3(file, target, norm, ext, false)) copyToOutputFolder(target, s.outputFolder);
   }
-  if ((f.wav16->isChecked() || f.forced) && conversions_.convertToWav) {
+  if (f.wav16->isChecked() || f.forced) {
     const QString target = dropLastFour(file) + "_16b.wav";
     if (conversions_.convertToWav(file, target, norm, 16, ext)) copyToOutputFolder(target, s.outputFolder);
   }
-  if (f.setLoudnessFile && conversions_.lastConverted) {
+  if (f.setLoudnessFile) {
     const QString last = conversions_.lastConverted();
     if (!last.isEmpty() && QFileInfo::exists(QDir(s.outputFolder).filePath(QFileInfo(last).fileName())))
       loudnessState().loadedFile = QDir(s.outputFolder).filePath(QFileInfo(last).fileName());
   }
-  if ((f.wav32->isChecked() || f.forced) && conversions_.encodeMp3 && conversions_.convertToWav) {
+  if (f.wav32->isChecked() || f.forced) {
     const QString mp3 = dropLastFour(file) + ".mp3";
     const QString target = dropLastFour(mp3) + "_32b.wav";
     if (conversions_.encodeMp3(file, mp3, false, ext, true) && conversions_.convertToWav(mp3, target, norm, 32, ".mp3"))
@@ -619,7 +620,7 @@ void Renders::continueAutomatically() {
   if (c.sequence == AutoSequence::FirstPass && !processing.running(Processor::Compressor)) {
     releaseWriter();
     c.sequence = AutoSequence::SecondPassStarting;
-    if (compressorHuntingOff) compressorHuntingOff();
+    preparation_.compressorHuntingOff();
     transport_.compressor->stop();
     stageDisplay_.showStageStatus(RenderKind::CompressorHunting, "Ok");
     if (!start(RenderKind::CompressorRecording)) c.sequence = AutoSequence::Off;
@@ -642,18 +643,30 @@ void Renders::continueAutomatically() {
 }
 
 void Renders::autoEq() {
-  if (copyEqSuggestion) copyEqSuggestion();
+  preparation_.copyEqSuggestion();
   if (start(RenderKind::EqHunting)) eqState().sequence = AutoSequence::FirstPass;
 }
 
 void Renders::autoCompressor() {
-  if (startAgcFromAnalysis) startAgcFromAnalysis();
+  preparation_.startCompressorFromAnalysis();
   if (start(RenderKind::CompressorHunting)) compressorState().sequence = AutoSequence::FirstPass;
 }
 
 void Renders::autoLoudness() {
   loudnessState().sequence = AutoSequence::FirstPass;
   if (!start(RenderKind::LoudnessBalance)) loudnessState().sequence = AutoSequence::Off;
+}
+
+RenderPreparation& RenderPreparation::none() {
+  struct None final : RenderPreparation {
+    void copyEqSuggestion() override {}
+    void prepareCompressor(RenderKind) override {}
+    void prepareLoudness(RenderKind, const QString&) override {}
+    void compressorHuntingOff() override {}
+    void startCompressorFromAnalysis() override {}
+  };
+  static None none;
+  return none;
 }
 
 RenderStageDisplay& RenderStageDisplay::none() {

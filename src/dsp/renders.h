@@ -14,6 +14,7 @@
 #include "core/status.h"
 #include "dsp/eq_processor.h"
 #include "dsp/file_conversions.h"
+#include "dsp/render_preparation.h"
 #include "dsp/render_stage_display.h"
 #include "dsp/transport.h"
 
@@ -23,7 +24,7 @@ class Renders {
  public:
   Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
           FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
-          std::function<ProgramFolder()> folder);
+          RenderPreparation& preparation, std::function<ProgramFolder()> folder);
 
   // Output name: the render source without its last four characters, then the suffix.
   static QString outputName(const QString& source, RenderKind kind);
@@ -59,15 +60,9 @@ class Renders {
   // The sequencer's stages; the renders move them while automatic mastering runs.
   MasteringStages& stages;
 
-  // Hooks of the sequencer and the later processor parts.
+  // Hooks of the sequencer.
   std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
-  std::function<void()> copyEqSuggestion;
-  std::function<void(RenderKind)> prepare;  // compressor and loudness preparation
-  // The loudness preparation, once the render's input is known: its scans measure that file.
-  std::function<void(RenderKind, const QString& input)> prepareLoudness;
-  std::function<void()> compressorHuntingOff;
-  std::function<void()> startAgcFromAnalysis;
-  std::function<void()> afterReturn;  // the sequencer learns a render has returned
+  std::function<void()> afterReturn;       // the sequencer learns a render has returned
 
  private:
   struct Finishing {
@@ -100,6 +95,7 @@ class Renders {
   EqProcessor& eq_;
   FileConversions& conversions_;
   RenderStageDisplay& stageDisplay_;
+  RenderPreparation& preparation_;
   std::function<ProgramFolder()> folder_;
   CheckBox &eqMp3_, &eq16_, &eq32_, &eqNormAfter_, &eqNormBefore_;
   CheckBox &cMp3_, &c16_, &c32_, &cNormAfter_, &cNormBefore_;

@@ -106,13 +106,22 @@ ChainConfig loudnessConfig() {
 
 }  // namespace
 
+MasteringStop& MasteringStop::none() {
+  struct None final : MasteringStop {
+    void stopMastering() override {}
+  };
+  static None none;
+  return none;
+}
+
 Transport::Transport(ControlModel& model, Status& status, ProcessingState& processing, Messenger& messenger,
-                     const Clock& clock, SoundDevices& devices, FileConversions& conversions,
+                     const Clock& clock, SoundDevices& devices, FileConversions& conversions, MasteringStop& mastering,
                      std::function<ProgramFolder()> folder)
     : output(devices),
       showFileName(
           model.checkBox({"ShowAudioFilename1", "Show Audio Filename on Top Row", pages::kProgramOptions, ""}, false)),
-      status_(status) {
+      status_(status),
+      mastering_(mastering) {
   auto make = [&](ChainConfig config, Chain& chain) {
     auto t = std::make_unique<ChainTransport>(std::move(config), chain, output, model, status, processing, messenger,
                                               clock, conversions, folder, showFileName);
@@ -143,10 +152,9 @@ Transport::Transport(ControlModel& model, Status& status, ProcessingState& proce
   };
 
   model.button({"", "Stop", "", ""}).setReaction([this] { stopAll(); });
-  model.menuCommand("Files", "Stop Processing",
-                    status_.reporting("QELM Status : *** User Stopped QELM Processing ***", [this] {
-                      if (stopSequencer) stopSequencer();
-                    }));
+  model.menuCommand(
+      "Files", "Stop Processing",
+      status_.reporting("QELM Status : *** User Stopped QELM Processing ***", [this] { mastering_.stopMastering(); }));
 }
 
 Transport::~Transport() {
@@ -171,7 +179,7 @@ void Transport::stopAll() {
   status_.report("QELM Status : Analyzing *** User Stop ***");
   status_.SetBusy();
   status_.stop = true;
-  if (stopSequencer) stopSequencer();
+  mastering_.stopMastering();
   stopPlayers();
   status_.report("QELM Status : User STOP.");
   status_.EndProcessing();

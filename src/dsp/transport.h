@@ -9,10 +9,21 @@
 
 namespace qelm {
 
+// Ends a running automatic mastering (the sequencer, a later part); `none()` when there is none.
+class MasteringStop {
+ public:
+  virtual void stopMastering() = 0;
+  static MasteringStop& none();
+
+ protected:
+  ~MasteringStop() = default;
+};
+
 class Transport {
  public:
   Transport(ControlModel& model, Status& status, ProcessingState& processing, Messenger& messenger, const Clock& clock,
-            SoundDevices& devices, FileConversions& conversions, std::function<ProgramFolder()> folder);
+            SoundDevices& devices, FileConversions& conversions, MasteringStop& mastering,
+            std::function<ProgramFolder()> folder);
   ~Transport();
 
   EqChain eqChain;
@@ -32,13 +43,13 @@ class Transport {
   void setRendering(ChainTransport* chain) { rendering_ = chain; }
   bool renderRunning() const { return output.recorder.isRunning(); }
 
-  std::function<void()> stopSequencer;     // tells the mastering sequencer to stop
   std::function<void()> clearRenderFlags;  // the renders' loaded, run and kind flags
   std::function<void()> userStopped;       // any user Stop: automatic sequences end
 
  private:
   ChainTransport* listening();
   Status& status_;
+  MasteringStop& mastering_;
   std::atomic<ChainTransport*> rendering_{nullptr};
 };
 

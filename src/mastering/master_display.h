@@ -7,6 +7,7 @@
 
 #include "core/control_model.h"
 #include "dsp/render_stage_display.h"
+#include "tools/lufs_scanner.h"
 
 namespace qelm {
 
@@ -47,6 +48,17 @@ class MasterStageDisplay final : public RenderStageDisplay {
     display_.stageName[std::size_t(kind)]->setText(text);
   }
   void showProcess(const QString& text) override { display_.process.setText(text); }
+
+ private:
+  MasterDisplay& display_;
+};
+
+// The loudness files' names on the display, built before it as above.
+class MasterLoudnessFilesDisplay final : public LoudnessFilesDisplay {
+ public:
+  explicit MasterLoudnessFilesDisplay(MasterDisplay& display) : display_(display) {}
+  void showService(const QString& label) override { display_.output.setText(label); }
+  void showWritten(const QString& name) override { display_.endFileMp3.setText(name); }
 
  private:
   MasterDisplay& display_;

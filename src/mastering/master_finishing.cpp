@@ -101,10 +101,8 @@ Deliverable MasterFinishing::deliver(const QString& what, const QString& file, c
 }
 
 bool MasterFinishing::encodeMp3(bool at320) {
-  converter_.ForceMp3At320 = at320;
   const bool made = converter_.EncodeMp3(masterWav, withoutExtension(masterWav) + ".mp3", false,
-                                         Mp3RateOrigin::MasteringBoxes, ".wav");
-  converter_.ForceMp3At320 = false;
+                                         at320 ? Mp3RateOrigin::At320 : Mp3RateOrigin::MasteringBoxes, ".wav");
   return made && QFileInfo(withoutExtension(masterWav) + ".mp3").isFile();
 }
 

@@ -101,11 +101,12 @@ ConverterCommand Converter::mp3Command(const QString& source, const QString& des
   QStringList rateOpt;
   if (origin == Mp3RateOrigin::ConvertPage) {
     rateOpt = mp3BitRateOption(mp3Rate.index());
-  } else {
+  } else if (origin == Mp3RateOrigin::MasteringBoxes) {
     for (int i = 0; i < 5; ++i)
       if (masterTo[i]->isChecked()) rateOpt = mp3BitRateOption(i);
+  } else {
+    rateOpt = mp3BitRateOption(4);
   }
-  if (ForceMp3At320) rateOpt = mp3BitRateOption(4);
   return soxMp3Command(source, destination, normalise, rateOpt, gainTail);
 }
 

@@ -15,7 +15,9 @@
 
 namespace qelm {
 
-enum class Mp3RateOrigin { ConvertPage, MasteringBoxes };
+// Where an MP3's bit rate comes from: the convert page's list, the mastering boxes (the last
+// ticked wins), or 320 kbit/s whatever either says.
+enum class Mp3RateOrigin { ConvertPage, MasteringBoxes, At320 };
 
 class Converter {
  public:
@@ -52,7 +54,6 @@ class Converter {
 
   QString lastConverted;  // destination of the latest conversion
   QString gainTail;       // " vol 6.30 dB" while loudness files are written
-  bool ForceMp3At320 = false;
 
   bool running() const { return running_ > 0; }
   // The converter's error output of the latest failed run, or why it could not start.

@@ -36,8 +36,17 @@ struct Running {
 };
 }  // namespace
 
+LoudnessFilesDisplay& LoudnessFilesDisplay::none() {
+  struct None final : LoudnessFilesDisplay {
+    void showService(const QString&) override {}
+    void showWritten(const QString&) override {}
+  };
+  static None none;
+  return none;
+}
+
 LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                         Converter& converter, std::function<ProgramFolder()> folder)
+                         Converter& converter, LoudnessFilesDisplay& display, std::function<ProgramFolder()> folder)
     : targets(model),
       lufsOn(
           model.checkBox({"QELMlufsON", "QELM LUFS Loudness Mastering", pages::kStreamingOptions, "Outputs"}, false)),
@@ -46,6 +55,7 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
       messenger_(messenger),
       clock_(clock),
       converter_(converter),
+      display_(display),
       folder_(std::move(folder)),
       raw_(model.memo({"Memo20", "Scanner Report", pages::kLufsServices, "QELM LUFS Scan"})),
       cleaned_(model.memo({"Memo21", "Cleaned Report", pages::kLufsServices, "QELM LUFS Scan"})),
@@ -295,7 +305,7 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       } else {
         written << copy;
       }
-      if (masteringLabels.endFileMp3) masteringLabels.endFileMp3->setText(copyName);
+      display_.showWritten(copyName);
       status_.report(kOuts[i].status);
       clock_.wait(100);
     }
@@ -374,7 +384,7 @@ LufsScanner::ServiceFiles LufsScanner::writeSelectedServiceTargets() {
   for (int i = 0; i < streamingServices().size(); ++i) {
     if (!targets.row(i).select->isChecked()) continue;
     const StreamingService& s = streamingServices()[i];
-    if (masteringLabels.output) masteringLabels.output->setText(s.label);
+    display_.showService(s.label);
     if (applyServiceTarget(i, s.label)) {
       files.written << WriteLoudnessFiles();
       files.failed << lastFailed;

@@ -14,12 +14,24 @@
 
 namespace qelm {
 
+// Where the loudness files are named while they are written: the mastering display's output and
+// MP3 file labels, a later part; `none()` shows nothing.
+class LoudnessFilesDisplay {
+ public:
+  virtual void showService(const QString& label) = 0;  // masteringxmp3
+  virtual void showWritten(const QString& name) = 0;   // MasterEndFilexmp3
+  static LoudnessFilesDisplay& none();
+
+ protected:
+  ~LoudnessFilesDisplay() = default;
+};
+
 class LufsScanner {
  public:
   static constexpr int kFixedTargets[] = {-14, -12, -10, -16, -9, -8, -18, -20, -24};
 
   LufsScanner(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, Converter& converter,
-              std::function<ProgramFolder()> folder);
+              LoudnessFilesDisplay& display, std::function<ProgramFolder()> folder);
 
   // The audio open dialog of the loudness commands.
   QString chooseAudioFile();
@@ -80,12 +92,6 @@ class LufsScanner {
   bool running() const { return running_ > 0; }
   StreamingTargets targets;
   CheckBox& lufsOn;
-  // The mastering display's output and MP3 file labels, which the loudness files are named in;
-  // bound by the composition root, which builds the display later.
-  struct MasteringLabels {
-    Label* output = nullptr;      // masteringxmp3
-    Label* endFileMp3 = nullptr;  // MasterEndFilexmp3
-  } masteringLabels;
   CheckBox* outputs[4];  // 32-bit, 24-bit, 16-bit, MP3
   Label& gainLabel;      // L1suggrmsMlufsC
 
@@ -96,6 +102,7 @@ class LufsScanner {
   Messenger& messenger_;
   const Clock& clock_;
   Converter& converter_;
+  LoudnessFilesDisplay& display_;
   std::function<ProgramFolder()> folder_;
   Memo &raw_, &cleaned_;
   Label &aa_, &bb_, &cc_, &dd_, &aaa_, &bbb_, &ccc_, &ddd_, &last_, &suggLufs_, &suggGain_, &suggPeak_, &suggRange_;

@@ -20,15 +20,15 @@ TEST(LoudnessScanSession, FollowsTheRmsPeakHuntAndLoudnessMonoBoxes) {
   ASSERT_TRUE(test::writeWav(file, song));
 
   s.masteringOptions.rmsPeakScan.setChecked(false);
-  s.loudnessProcessor.scan(file, false);
+  s.loudnessProcessor.runScans(file, false);
   EXPECT_EQ(s.peakRms.result().blocks, 0) << "no peak and RMS scan without its hunt box";
 
   s.masteringOptions.rmsPeakScan.setChecked(true);
-  s.loudnessProcessor.scan(file, false);
+  s.loudnessProcessor.runScans(file, false);
   EXPECT_GT(s.peakRms.result().blocks, 0);
   EXPECT_NEAR(s.peakRms.result().balance, -3.01, 0.05);
 
   s.loudnessScanOptions.mono.setChecked(true);
-  s.loudnessProcessor.scan(file, false);
+  s.loudnessProcessor.runScans(file, false);
   EXPECT_EQ(s.peakRms.result().balance, 0.0);
 }

@@ -14,17 +14,9 @@ using namespace qelm::test;
 
 namespace {
 
-// The render rig with the loudness processor; the suggestion is what the test sets.
+// The render rig with the loudness processor.
 struct LoudnessRig : RenderRig {
-  LoudnessRig() {
-    loudness.suggestion = [this] { return suggestion; };
-    loudness.scan = [this](const QString& file, bool balance) {
-      scans << QFileInfo(file).fileName() + (balance ? " b" : " g");
-    };
-    renders.prepareLoudness = [this](RenderKind kind, const QString& input) {
-      loudness.prepareRender(kind == RenderKind::LoudnessBalance, input);
-    };
-  }
+  LoudnessRig() { preparation.loudness = &loudness; }
   // A song in the music folder, loaded into the loudness player.
   bool load(const Frames& frames) {
     return writeWav(song, frames) && transport.loudness->loadFile(song, "load", "processing");
@@ -43,9 +35,11 @@ struct LoudnessRig : RenderRig {
   }
 
   LoudnessPresets presets{model};
-  LoudnessProcessor loudness{model, status, messenger, transport.loudnessChain, *transport.loudness, presets};
-  LoudnessSuggestion suggestion;
-  QStringList scans;
+  RigScans rigScans;
+  LoudnessSuggestion& suggestion = rigScans.suggested;
+  QStringList& scans = rigScans.scans;
+  LoudnessProcessor loudness{model,   status,   messenger, transport.loudnessChain, *transport.loudness,
+                             presets, rigScans, eq};
   QTemporaryDir music;
   const QString song = music.filePath("mix.wav");
 };

@@ -13,11 +13,62 @@
 #include "core/dialogs.h"
 #include "core/status.h"
 #include "dsp/eq_processor.h"
+#include "dsp/loudness_processor.h"
 #include "dsp/renders.h"
 #include "dsp/transport.h"
 #include "support/test_support.h"
 
 namespace qelm::test {
+
+// The converters as plain WAV copies; every call is recorded.
+struct RigConversions final : FileConversions {
+  bool convertToWav(const QString& s, const QString& d, bool norm, int bits, const QString& ext) override {
+    calls << QString("wav %1 %2 %3 %4 %5")
+                 .arg(QFileInfo(s).fileName(), QFileInfo(d).fileName())
+                 .arg(norm)
+                 .arg(bits)
+                 .arg(ext);
+    Frames f;
+    last = d;
+    return readWav(s, f) && writeWav(d, f);
+  }
+  bool encodeMp3(const QString& s, const QString& d, bool norm, const QString& ext, bool at320) override {
+    calls << QString("mp3 %1 %2 %3 %4 %5")
+                 .arg(QFileInfo(s).fileName(), QFileInfo(d).fileName())
+                 .arg(norm)
+                 .arg(ext)
+                 .arg(at320);
+    QFile::remove(d);
+    last = d;
+    return QFile::copy(s, d);
+  }
+  QString lastConverted() const override { return last; }
+  QStringList calls;
+  QString last;
+};
+
+// Around the renders only the loudness processor is prepared, once a test builds one.
+struct RigPreparation final : RenderPreparation {
+  void copyEqSuggestion() override {}
+  void prepareCompressor(RenderKind) override {}
+  void prepareLoudness(RenderKind kind, const QString& input) override {
+    if (loudness) loudness->prepareRender(kind == RenderKind::LoudnessBalance, input);
+  }
+  void compressorHuntingOff() override {}
+  void startCompressorFromAnalysis() override {}
+  LoudnessProcessor* loudness = nullptr;
+};
+
+// The scans record which file they measured; the suggestion is what the test sets.
+struct RigScans final : LoudnessScans {
+  void scan(const QString& file, bool balance) override {
+    scans << QFileInfo(file).fileName() + (balance ? " b" : " g");
+  }
+  LoudnessSuggestion suggestion() const override { return suggested; }
+  void recomputeSuggestion() override {}
+  LoudnessSuggestion suggested;
+  QStringList scans;
+};
 
 struct RenderRig {
   RenderRig() {
@@ -25,29 +76,7 @@ struct RenderRig {
     folder.root = home.path() + "/";
     QDir().mkpath(folder.temp());
     QDir().mkpath(folder.sources());
-    conversions.convertToWav = [this](const QString& s, const QString& d, bool norm, int bits, const QString& ext) {
-      calls << QString("wav %1 %2 %3 %4 %5")
-                   .arg(QFileInfo(s).fileName(), QFileInfo(d).fileName())
-                   .arg(norm)
-                   .arg(bits)
-                   .arg(ext);
-      Frames f;
-      last = d;
-      return readWav(s, f) && writeWav(d, f);
-    };
-    conversions.encodeMp3 = [this](const QString& s, const QString& d, bool norm, const QString& ext, bool at320) {
-      calls << QString("mp3 %1 %2 %3 %4 %5")
-                   .arg(QFileInfo(s).fileName(), QFileInfo(d).fileName())
-                   .arg(norm)
-                   .arg(ext)
-                   .arg(at320);
-      QFile::remove(d);
-      last = d;
-      return QFile::copy(s, d);
-    };
-    conversions.lastConverted = [this] { return last; };
     grid.create();
-    transport.eq->controlStep = [this] { eq.HuntingStep(); };
   }
 
   // Runs the event loop until no render runs and no automatic sequence waits.
@@ -69,19 +98,30 @@ struct RenderRig {
   Clock clock{0};
   Status status{model, messenger, clock};
   SoundDevices devices;
-  FileConversions conversions;
-  QStringList calls;
-  QString last;
+  RigConversions conversions;
+  QStringList& calls = conversions.calls;
+  RigPreparation preparation;
   FrequencyGrid grid;
   BandGains gains;
+  BandGainPair suggested;
   SuggestionInputs inputs;
   BandLayout layout{model, status, inputs, grid, gains};
   ProcessingState processing;
-  Transport transport{model, status, processing, messenger, clock, devices, conversions, [this] { return folder; }};
-  EqProcessor eq{model, status, inputs, layout, gains, transport.eqChain, *transport.eq, processing};
-  Renders renders{model, status, messenger, transport, eq, conversions, processing, RenderStageDisplay::none(), [this] {
-                    return folder;
-                  }};
+  Transport transport{model,
+                      status,
+                      processing,
+                      messenger,
+                      clock,
+                      devices,
+                      conversions,
+                      MasteringStop::none(),
+                      [this] { return folder; }};
+  EqProcessor eq{model, status, inputs, layout, gains, suggested, transport.eqChain, *transport.eq, processing};
+  Renders renders{model,       status,
+                  messenger,   transport,
+                  eq,          conversions,
+                  processing,  RenderStageDisplay::none(),
+                  preparation, [this] { return folder; }};
 };
 
 }  // namespace qelm::test

@@ -250,8 +250,10 @@ TEST(EqHunting, RealtimeChartShowsBandGainsAndTheSuggestionWhenAsked) {
   const int bands = rig.layout.bandCount;
   ASSERT_GT(bands, 0);
   rig.layout.eqLeft.items[3].gainDb = 4.5;
-  rig.eq.referenceLoaded = [] { return true; };
-  rig.eq.suggestedGain = [](int k) { return std::pair<double, double>(k * 0.1, -k * 0.1); };
+  for (int k = 0; k <= bands; ++k) {
+    rig.suggested.left[std::size_t(k)] = 0.25f * float(k);
+    rig.suggested.right[std::size_t(k)] = -0.25f * float(k);
+  }
   Chart& chart = rig.eq.realtimeChart;
 
   rig.eq.HuntingStep();  // the realtime option is off
@@ -259,6 +261,11 @@ TEST(EqHunting, RealtimeChartShowsBandGainsAndTheSuggestionWhenAsked) {
   EXPECT_TRUE(chart.series(0).points.isEmpty());
 
   rig.eq.realtime.setChecked(true);
+  rig.eq.HuntingStep();  // no Reference loaded
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(chart.series(0).points.isEmpty());
+
+  rig.processing.setReferenceLoaded(true);
   rig.eq.HuntingStep();
   QCoreApplication::processEvents();
   ASSERT_EQ(chart.series(0).points.size(), bands + 1);
@@ -271,7 +278,7 @@ TEST(EqHunting, RealtimeChartShowsBandGainsAndTheSuggestionWhenAsked) {
   rig.eq.HuntingStep();
   QCoreApplication::processEvents();
   ASSERT_EQ(chart.series(3).points.size(), bands + 1);
-  EXPECT_DOUBLE_EQ(chart.series(3).points[5].y, -0.5);
+  EXPECT_DOUBLE_EQ(chart.series(3).points[5].y, -1.25);
 }
 
 TEST(Renders, MetersMoveDuringARenderAndDropWhenTheChainStops) {

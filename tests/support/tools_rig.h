@@ -28,7 +28,7 @@ struct ToolsRig {
   Clock clock{0};
   Status status{model, messenger, clock};
   Converter converter{model, status, messenger, clock, [this] { return folder; }};
-  LufsScanner lufs{model, status, messenger, clock, converter, [this] { return folder; }};
+  LufsScanner lufs{model, status, messenger, clock, converter, LoudnessFilesDisplay::none(), [this] { return folder; }};
 
   explicit ToolsRig(bool layOut = true) {
     ensureApplication();

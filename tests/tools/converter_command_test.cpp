@@ -98,41 +98,31 @@ TEST(ConverterCommand, Mp3BitRates) {
     Mp3RateOrigin origin;
     int pageItem;
     std::array<bool, 5> boxes;  // 96, 128, 192, 256, 320
-    bool force;
     QStringList expected;
   };
   const Case cases[] = {
-      {"plain 320", Mp3RateOrigin::ConvertPage, 4, {false, false, false, false, true}, false, {"S", "-C", "320", "D"}},
-      {"\"64 Kbps\" encodes at 96", Mp3RateOrigin::ConvertPage, 0, {}, false, {"S", "-C", "96", "D"}},
-      {"\"196 Kbps\" encodes at 192", Mp3RateOrigin::ConvertPage, 2, {}, false, {"S", "-C", "192", "D"}},
+      {"plain 320", Mp3RateOrigin::ConvertPage, 4, {false, false, false, false, true}, {"S", "-C", "320", "D"}},
+      {"\"64 Kbps\" encodes at 96", Mp3RateOrigin::ConvertPage, 0, {}, {"S", "-C", "96", "D"}},
+      {"\"196 Kbps\" encodes at 192", Mp3RateOrigin::ConvertPage, 2, {}, {"S", "-C", "192", "D"}},
       {"mastering boxes: the last ticked wins",
        Mp3RateOrigin::MasteringBoxes,
        4,
        {true, false, false, true, false},
-       false,
        {"S", "-C", "256", "D"}},
       {"no box ticked: no bit-rate option",
        Mp3RateOrigin::MasteringBoxes,
        0,
        {false, false, false, false, false},
-       false,
        {"S", "D"}},
-      {"forced 320 with only 96 ticked",
-       Mp3RateOrigin::MasteringBoxes,
-       0,
-       {true, false, false, false, false},
-       true,
-       {"S", "-C", "320", "D"}},
-      {"forced 320 on the convert page", Mp3RateOrigin::ConvertPage, 1, {}, true, {"S", "-C", "320", "D"}},
+      {"320 with only 96 ticked", Mp3RateOrigin::At320, 0, {true, false, false, false, false}, {"S", "-C", "320", "D"}},
+      {"320 whatever the convert page says", Mp3RateOrigin::At320, 1, {}, {"S", "-C", "320", "D"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     c.mp3Rate.setIndex(k.pageItem);
     for (int i = 0; i < 5; ++i) c.masterTo[i]->setChecked(k.boxes[i]);
-    c.ForceMp3At320 = k.force;
     EXPECT_EQ(c.mp3Command("S", "D", false, k.origin).args, k.expected);
   }
-  c.ForceMp3At320 = false;
   c.gainTail = " vol -4.50 dB";
   EXPECT_EQ(c.mp3Command("S", "D", true, Mp3RateOrigin::ConvertPage).args,
             (QStringList{"--norm=-0.1", "S", "-C", "128", "D", "vol", "-4.50", "dB"}));

@@ -1,0 +1,80 @@
+#pragma once
+// The session's answers to what the processors, their chains and renders ask of the other parts:
+// the converter, the suggestion and processors around a render, the loudness scans, and the stop
+// of a mastering run. Parts built after the processors are only referred to here; nothing asks
+// before the session stands.
+
+#include "dsp/compressor.h"
+#include "dsp/file_conversions.h"
+#include "dsp/loudness_processor.h"
+#include "dsp/render_preparation.h"
+#include "dsp/transport.h"
+#include "mastering/sequencer.h"
+#include "suggest/eq_copy.h"
+#include "suggest/level_statistics.h"
+#include "suggest/peak_rms_scan.h"
+#include "tools/converter.h"
+
+namespace qelm {
+
+class ConverterConversions final : public FileConversions {
+ public:
+  explicit ConverterConversions(Converter& converter) : converter_(converter) {}
+  bool convertToWav(const QString& source, const QString& destination, bool normalise, int bits,
+                    const QString& extension) override {
+    return converter_.ConvertToWav(source, destination, normalise, bits, extension);
+  }
+  bool encodeMp3(const QString& source, const QString& destination, bool normalise, const QString& extension,
+                 bool at320) override {
+    return converter_.EncodeMp3(source, destination, normalise,
+                                at320 ? Mp3RateOrigin::At320 : Mp3RateOrigin::MasteringBoxes, extension);
+  }
+  QString lastConverted() const override { return converter_.lastConverted; }
+
+ private:
+  Converter& converter_;
+};
+
+class SessionRenderPreparation final : public RenderPreparation {
+ public:
+  SessionRenderPreparation(EqCopy& eqCopy, Compressor& compressor, LoudnessProcessor& loudness)
+      : eqCopy_(eqCopy), compressor_(compressor), loudness_(loudness) {}
+  void copyEqSuggestion() override { eqCopy_.CopyEqSuggestion(); }
+  void prepareCompressor(RenderKind kind) override { compressor_.prepareRender(kind); }
+  void prepareLoudness(RenderKind kind, const QString& input) override {
+    loudness_.prepareRender(kind == RenderKind::LoudnessBalance, input);
+  }
+  void compressorHuntingOff() override { compressor_.huntingModeOff(); }
+  void startCompressorFromAnalysis() override { compressor_.startAgcFromAnalysis(); }
+
+ private:
+  EqCopy& eqCopy_;
+  Compressor& compressor_;
+  LoudnessProcessor& loudness_;
+};
+
+class SessionLoudnessScans final : public LoudnessScans {
+ public:
+  SessionLoudnessScans(PeakRmsScan& scan, LevelStatistics& levels) : scan_(scan), levels_(levels) {}
+  void scan(const QString& file, bool forBalanceRender) override { scan_.huntLoudness(file, forBalanceRender); }
+  LoudnessSuggestion suggestion() const override {
+    const PeakRmsResult& r = scan_.result();
+    return {r.balance, r.gain, r.preGain, r.silent};
+  }
+  void recomputeSuggestion() override { levels_.ComputeLevelStatistics(); }
+
+ private:
+  PeakRmsScan& scan_;
+  LevelStatistics& levels_;
+};
+
+class SessionMasteringStop final : public MasteringStop {
+ public:
+  explicit SessionMasteringStop(MasteringSequencer& sequencer) : sequencer_(sequencer) {}
+  void stopMastering() override { sequencer_.StopMastering(); }
+
+ private:
+  MasteringSequencer& sequencer_;
+};
+
+}  // namespace qelm
