@@ -8,45 +8,19 @@
 #include <cmath>
 #include <cstdio>
 
-#include "suggest/peak_rms_scan.h"
-#include "support/audio_tools.h"
-#include "support/test_support.h"
+#include "support/peak_rms_rig.h"
 
 using namespace qelm;
 
 namespace {
 
-struct Rig {
-  QTemporaryDir dir;
-  ProgramFolder folder;
-  ControlModel model;
-  ScriptedDialogs dialogs;
-  Messenger messenger{&dialogs};
-  Clock clock{0};
-  Status status{model, messenger, clock};
-  Converter converter{model, status, messenger, clock, [this] { return folder; }};
-  LufsScanner lufs{model, status, messenger, clock, converter, LoudnessFilesDisplay::none(), [this] { return folder; }};
-  LoudnessPresets presets{model};
-  CheckBox& trueMono = model.checkBox({"Truemono", "", "", ""});
-  PeakRmsScan scan{model,
-                   status,
-                   clock,
-                   converter,
-                   lufs,
-                   presets,
-                   trueMono,
-                   PeakRmsSettings::windowDefaults(),
-                   [this] { return folder; }};
+struct Rig : test::PeakRmsRig {
   QString wav, flac;
   bool ok = false;
 
   Rig() {
-    test::ensureApplication();
-    folder.root = dir.path() + "/home/";
-    folder.found = true;
-    const QString error = test::makeProgramFolder(folder.root);
-    if (!error.isEmpty()) {
-      std::fprintf(stderr, "%s\n", qPrintable(error));
+    if (!setupError.isEmpty()) {
+      std::fprintf(stderr, "%s\n", qPrintable(setupError));
       return;
     }
     // Three minutes of a tone with noise and a slow level change, so every measure has work.

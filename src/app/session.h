@@ -21,6 +21,7 @@
 #include "app/processor_surroundings.h"
 #include "app/session_lifetime.h"
 #include "app/startup_steps.h"
+#include "app/timer_surroundings.h"
 #include "core/about_pages.h"
 #include "core/always_timer.h"
 #include "core/clock.h"
@@ -93,6 +94,7 @@ class Session {
   Status status;
   SuggestionInputs inputs;  // what the suggestions are computed from; the recalculation listens
   SystemInfo systemInfo;
+  SessionTimerSurroundings timerSurroundings;  // the recalculation and the analyser, built below
   AlwaysTimer alwaysTimer;
   SoundDevices soundDevices;
   PreviewPlayer previewPlayer;       // the file browser's previews

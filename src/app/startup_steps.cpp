@@ -37,6 +37,11 @@ void SessionStartupSteps::loadWeightingSpectrum(const ProgramFolder& folder) {
   p_.loudnessCurves.LoadWeightingSpectrum(path);
 }
 
+void SessionStartupSteps::resetQFactors() {
+  p_.eqSuggestion.qFactorEdit().setText("35", Notify::Silent);
+  p_.slotCharts.qFactorEdit().setText("35", Notify::Silent);
+}
+
 void SessionStartupSteps::showSetup() {
   p_.compressorLayout.xo.fill(5);
   p_.compressorLayout.applySelected();

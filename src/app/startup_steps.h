@@ -15,8 +15,10 @@
 #include "settings/options_file.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
+#include "suggest/eq_suggestion.h"
 #include "suggest/level_statistics.h"
 #include "suggest/loudness_curves.h"
+#include "suggest/slot_charts.h"
 #include "suggest/suggestion_texts.h"
 
 namespace qelm {
@@ -31,6 +33,8 @@ struct StartupParts {
   BandLayout& layout;
   LoudnessCurves& loudnessCurves;
   LevelStatistics& levels;
+  EqSuggestion& eqSuggestion;
+  SlotCharts& slotCharts;
   SuggestionTexts& texts;
   CompressorLayout& compressorLayout;
   CompressorSuggestion& compressorSuggestion;
@@ -45,6 +49,7 @@ class SessionStartupSteps final : public StartupSteps {
   void loadOptions(const ProgramFolder& folder) override;
   void initialiseEngines() override;
   void loadWeightingSpectrum(const ProgramFolder& folder) override;
+  void resetQFactors() override;
   void showSetup() override;
   void createFrequencies() override;
   void clearSlots() override;

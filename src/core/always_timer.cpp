@@ -1,15 +1,14 @@
 #include "core/always_timer.h"
 
-#include "core/control_names.h"
-
 namespace qelm {
 
 QString decimalsText() { return "Current Program Country Decimals is (.)"; }
 
-AlwaysTimer::AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, const Clock& clock)
-    : model_(model),
-      status_(status),
+AlwaysTimer::AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, TimerSurroundings& surroundings,
+                         const Clock& clock)
+    : status_(status),
       info_(info),
+      surroundings_(surroundings),
       clock_(clock),
       gauge1_(model.progressBar({"AdvSmoothGauge1", "", "", ""})),
       gauge2_(model.progressBar({"AdvSmoothGauge2", "", "", ""})),
@@ -19,11 +18,6 @@ AlwaysTimer::AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, 
 }
 
 void AlwaysTimer::start() { clock_.startTimer(timer_, 1000); }
-
-bool AlwaysTimer::checked(const QString& name) const {
-  auto* c = model_.findAs<CheckBox>(name);
-  return c && c->isChecked();
-}
 
 int AlwaysTimer::gaugeValue(bool masteringActive, bool analysisReading, bool reportSpinner, bool activitySpinner,
                             const std::function<int(int, int)>& rnd) {
@@ -38,22 +32,20 @@ int AlwaysTimer::gaugeValue(bool masteringActive, bool analysisReading, bool rep
 }
 
 void AlwaysTimer::QELMallwaystimerTimer() {
-  auto* report = model_.findAs<ProgressBar>(names::kAdvCircularProgress2);
-  auto* activity = model_.findAs<ProgressBar>(names::kAdvCircularProgress1);
+  ProgressBar& report = status_.reportSpinner();
+  ProgressBar& activity = status_.activitySpinner();
   const bool reading = status_.analysisReading;
-  const int v = gaugeValue(status_.masteringActive == 1, reading, report && report->isEnabled(),
-                           activity && activity->isEnabled(),
+  const int v = gaugeValue(status_.masteringActive == 1, reading, report.isEnabled(), activity.isEnabled(),
                            [this](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); });
-  if (reading)
-    if (auto* l = model_.findAs<Label>(names::kEQanaCounter)) l->setText("QELM Mastering.");
+  if (reading) surroundings_.analysisCounter().setText("QELM Mastering.");
   gauge1_.setPosition(v);
   gauge2_.setPosition(v);
 
-  if (report) report->setEnabled(checked("Processingbit") || checked("CalcSuggestion") || checked("ChartsUpdate"));
-  if (activity) activity->setEnabled(checked("ProcessingbitA"));
+  report.setEnabled(status_.processingIndicated() || surroundings_.recalculationIndicated());
+  activity.setEnabled(status_.activityIndicated());
 
   decimals_.setText(decimalsText());
-  if (checked("memscan")) info_.ShowMemoryStatus();
+  if (info_.memoryScan.isChecked()) info_.ShowMemoryStatus();
 }
 
 }  // namespace qelm

@@ -11,10 +11,24 @@
 
 namespace qelm {
 
+// What the timer reads and writes of the modules built above the core. Asked only on a tick, once
+// the composition root stands.
+class TimerSurroundings {
+ public:
+  // The suggestions' recalculation indicator, which runs the report spinner too.
+  virtual bool recalculationIndicated() const = 0;
+  // The analyser's step label, which shows the mastering text while the analysis reads.
+  virtual Label& analysisCounter() = 0;
+
+ protected:
+  ~TimerSurroundings() = default;
+};
+
 class AlwaysTimer : public QObject {
   Q_OBJECT
  public:
-  AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, const Clock& clock);
+  AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, TimerSurroundings& surroundings,
+              const Clock& clock);
   void start();
   void stop() { timer_.stop(); }
   void QELMallwaystimerTimer();  // one tick
@@ -25,10 +39,9 @@ class AlwaysTimer : public QObject {
                         const std::function<int(int, int)>& rnd);
 
  private:
-  bool checked(const QString& name) const;
-  ControlModel& model_;
   Status& status_;
   SystemInfo& info_;
+  TimerSurroundings& surroundings_;
   const Clock& clock_;
   ProgressBar& gauge1_;
   ProgressBar& gauge2_;

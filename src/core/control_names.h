@@ -4,28 +4,16 @@
 
 namespace qelm::names {
 
-inline constexpr char kAdvCircularProgress1[] = "AdvCircularProgress1";
-inline constexpr char kAdvCircularProgress2[] = "AdvCircularProgress2";
-inline constexpr char kCorrectionlevel1[] = "correctionlevel1";
-inline constexpr char kEQanaCounter[] = "EQanaCounter";
 inline constexpr char kEqcorrectionlevel1[] = "eqcorrectionlevel1";
 inline constexpr char kHuntRepeatSetup[] = "HuntRepeatSetup";
 inline constexpr char kL1searchonlufsSadjust[] = "L1searchonlufsSadjust";
 inline constexpr char kProgressbar2[] = "Progressbar2";
-inline constexpr char kReferencelevel1[] = "Referencelevel1";
-inline constexpr char kSourcelevel1[] = "Sourcelevel1";
 
 inline constexpr const char* kAll[] = {
-    kAdvCircularProgress1,
-    kAdvCircularProgress2,
-    kCorrectionlevel1,
-    kEQanaCounter,
     kEqcorrectionlevel1,
     kHuntRepeatSetup,
     kL1searchonlufsSadjust,
     kProgressbar2,
-    kReferencelevel1,
-    kSourcelevel1,
 };
 
 }  // namespace qelm::names

@@ -37,8 +37,7 @@ QString freeSpaceWarning(std::uint64_t freeBytes) {
 
 Startup::Startup(ControlModel& model, Status& status, SuggestionInputs& inputs, Messenger& messenger, SystemInfo& info,
                  Label& decimals, const Clock& clock, AudioDevices* devices, StartupSteps& steps)
-    : model_(model),
-      status_(status),
+    : status_(status),
       inputs_(inputs),
       messenger_(messenger),
       info_(info),
@@ -161,8 +160,7 @@ void Startup::FormShow() {
   status_.resetMessageCounter();
   status_.compressorStatusLabel().setText(Status::compressorIdleText());
   status_.loudnessStatusLabel().setText(Status::loudnessIdleText());
-  for (const char* name : {"eqqfactor", "SpectrumQfactorx"})
-    if (auto* e = model_.findAs<Edit>(name)) e->setText("35", Notify::Silent);
+  steps_.resetQFactors();
   steps_.showSetup();
   status_.report("QELM Status : Starting up - QELM Sonvarra.");
   steps_.createFrequencies();

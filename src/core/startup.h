@@ -24,8 +24,9 @@ class StartupSteps {
   virtual void loadOptions(const ProgramFolder& folder) = 0;
   virtual void initialiseEngines() = 0;
   virtual void loadWeightingSpectrum(const ProgramFolder& folder) = 0;
-  // FormShow: the compressor's set-up, the analysis frequency grid, neither Source nor Reference
-  // loaded, the selected band layout applied.
+  // FormShow: the manual Q-factors back at their start value, the compressor's set-up, the analysis
+  // frequency grid, neither Source nor Reference loaded, the selected band layout applied.
+  virtual void resetQFactors() = 0;
   virtual void showSetup() = 0;
   virtual void createFrequencies() = 0;
   virtual void clearSlots() = 0;
@@ -67,7 +68,6 @@ class Startup {
   std::function<std::uint64_t(const QString&)> freeBytes;
 
  private:
-  ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;
   Messenger& messenger_;

@@ -84,6 +84,12 @@ class Status {
   Label& compressorStatusLabel() { return compressorLed_; }
   Label& loudnessStatusLabel() { return loudnessLed_; }
 
+  // The status bar's spinners, which the periodic timer runs while their indicators are on.
+  ProgressBar& reportSpinner() { return reportSpinner_; }
+  ProgressBar& activitySpinner() { return activitySpinner_; }
+  bool processingIndicated() const { return processingBit_.isChecked(); }
+  bool activityIndicated() const { return activityBit_.isChecked(); }
+
   // The system's idle texts of the two processor LED labels.
   static QString compressorIdleText() { return "Idle.       "; }
   static QString loudnessIdleText() { return "Idle.     "; }

@@ -14,7 +14,6 @@
 
 #include "core/clock.h"
 #include "core/control_model.h"
-#include "core/control_names.h"
 #include "core/dialogs.h"
 #include "core/processing_state.h"
 #include "core/program_folder.h"

@@ -88,6 +88,8 @@ class EqSuggestion {
   CheckBox& trueMono() { return trueMono_; }
   // `WeightingChart`, which the loudness curves draw the weighting spectrum into.
   Chart& weightingChart() { return weightingChart_; }
+  // The manual Q-factor `eqqfactor`, which start-up resets.
+  Edit& qFactorEdit() { return qEdit_; }
 
  private:
   double lowCutoffFrequency() const;

@@ -1,6 +1,5 @@
 #include "suggest/level_statistics.h"
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "suggest/range_smooth.h"
@@ -22,6 +21,19 @@ const SlotLabelNames kReferenceLabels{"Referencesigavgl",    "Referencesigavgr",
                                       "Referencesigbal",     "ReferencelevelLlow", "ReferencelevelRlow",
                                       "ReferencelevelLhigh", "ReferencelevelRhigh"};
 
+SlotLevelLabels declareSlotLabels(ControlModel& model, bool reference) {
+  const SlotLabelNames& n = reference ? kReferenceLabels : kSourceLabels;
+  const QString page = reference ? pages::kReferenceFile : pages::kSourceFile;
+  const QString group = reference ? "Reference File Loaded" : "Source File Loaded";
+  // Braced initialisation declares them in this order.
+  return {model.label({n.avgL, "Average Left", page, group}), model.label({n.avgR, "Average Right", page, group}),
+          // The two spectrum levels also stand beside the level offset.
+          model.label({n.level, reference ? "Reference Level" : "Source Level", pages::kMeasurements, kMonoGroup}),
+          model.label({n.balance, "Balance -L/+R", page, group}), model.label({n.lowL, "Low Left", page, group}),
+          model.label({n.lowR, "Low Right", page, group}), model.label({n.highL, "High Left", page, group}),
+          model.label({n.highR, "High Right", page, group})};
+}
+
 void lowHigh(const Row& row, float& low, float& high) {
   low = 0;
   high = -500;
@@ -34,22 +46,12 @@ void lowHigh(const Row& row, float& low, float& high) {
 }  // namespace
 
 LevelStatistics::LevelStatistics(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots)
-    : model_(model), status_(status), inputs_(inputs), slots_(slots) {
-  for (const auto* names : {&kSourceLabels, &kReferenceLabels}) {
-    const bool ref = names == &kReferenceLabels;
-    const QString page = ref ? pages::kReferenceFile : pages::kSourceFile;
-    const QString group = ref ? "Reference File Loaded" : "Source File Loaded";
-    model.label({names->avgL, "Average Left", page, group});
-    model.label({names->avgR, "Average Right", page, group});
-    // The two spectrum levels also stand beside the level offset.
-    model.label({names->level, ref ? "Reference Level" : "Source Level", pages::kMeasurements, kMonoGroup});
-    model.label({names->balance, "Balance -L/+R", page, group});
-    model.label({names->lowL, "Low Left", page, group});
-    model.label({names->lowR, "Low Right", page, group});
-    model.label({names->highL, "High Left", page, group});
-    model.label({names->highR, "High Right", page, group});
-  }
-  model.label({"correctionlevel1", "Level Offset", pages::kMeasurements, kMonoGroup});
+    : status_(status),
+      inputs_(inputs),
+      slots_(slots),
+      sourceLabels_(declareSlotLabels(model, false)),
+      referenceLabels_(declareSlotLabels(model, true)),
+      offset_(model.label({"correctionlevel1", "Level Offset", pages::kMeasurements, kMonoGroup})) {
   struct Shift {
     const char* caption;
     double db;
@@ -105,16 +107,15 @@ SlotLevels LevelStatistics::measure(AnalysisRecord& slot, float shift) {
 }
 
 void LevelStatistics::showSlot(const SlotLevels& l, bool reference) {
-  const SlotLabelNames& n = reference ? kReferenceLabels : kSourceLabels;
-  auto set = [this](const char* name, double v) { model_.require<Label>(name).setText(db1(v)); };
-  set(n.avgL, l.meanLeft);
-  set(n.avgR, l.meanRight);
-  set(n.level, l.level);
-  set(n.balance, l.balance);
-  set(n.lowL, l.lowLeft);
-  set(n.lowR, l.lowRight);
-  set(n.highL, l.highLeft);
-  set(n.highR, l.highRight);
+  const SlotLevelLabels& labels = reference ? referenceLabels_ : sourceLabels_;
+  labels.averageLeft.setText(db1(l.meanLeft));
+  labels.averageRight.setText(db1(l.meanRight));
+  labels.level.setText(db1(l.level));
+  labels.balance.setText(db1(l.balance));
+  labels.lowLeft.setText(db1(l.lowLeft));
+  labels.lowRight.setText(db1(l.lowRight));
+  labels.highLeft.setText(db1(l.highLeft));
+  labels.highRight.setText(db1(l.highRight));
 }
 
 void LevelStatistics::ComputeLevelStatistics() {
@@ -147,9 +148,9 @@ void LevelStatistics::computeLevelOffset() {
 }
 
 void LevelStatistics::showOffset() {
-  model_.require<Label>(names::kCorrectionlevel1).setText(db1(levelOffset));
-  model_.require<Label>(names::kSourcelevel1).setText(db1(source.level));
-  model_.require<Label>(names::kReferencelevel1).setText(db1(reference.level));
+  offset_.setText(db1(levelOffset));
+  sourceLabels_.level.setText(db1(source.level));
+  referenceLabels_.level.setText(db1(reference.level));
 }
 
 void LevelStatistics::shiftReference(double db) {

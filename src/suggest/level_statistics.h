@@ -21,6 +21,11 @@ struct SlotLevels {
   std::array<float, 6> signal{};
 };
 
+// The labels that show one slot's statistics.
+struct SlotLevelLabels {
+  Label &averageLeft, &averageRight, &level, &balance, &lowLeft, &lowRight, &highLeft, &highRight;
+};
+
 class LevelStatistics {
  public:
   LevelStatistics(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots);
@@ -47,15 +52,19 @@ class LevelStatistics {
   // "Balance Source" / "Balance" (Reference).
   void BalanceSlot(bool reference);
 
+  const SlotLevelLabels& sourceLabels() const { return sourceLabels_; }
+  const SlotLevelLabels& referenceLabels() const { return referenceLabels_; }
+
  private:
   void showSlot(const SlotLevels& l, bool reference);
   void showOffset();
   bool bothLoaded() const { return slots_.sourceLoaded() && slots_.referenceLoaded(); }
   void writeDifferenceToEqSpectrum();
-  ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;
   Slots& slots_;
+  SlotLevelLabels sourceLabels_, referenceLabels_;
+  Label& offset_;  // correctionlevel1
 };
 
 }  // namespace qelm

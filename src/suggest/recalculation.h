@@ -66,6 +66,8 @@ class Recalculation {
   void applySuggestionToEqualisers();
   // `Masteringsuggestionsstatusx`, which a mastering run's analysis sets as well.
   Label& masteringStatusLabel() { return masteringStatus_; }
+  // `CalcSuggestion`, ticked while a recalculation runs.
+  bool indicated() const { return busy_.isChecked(); }
 
  private:
   void recalculate();

@@ -45,6 +45,8 @@ class SlotCharts {
   std::array<const Chart*, 3> printedCharts() const { return {&spectrumChart_, &eqChart_, &perBandChart_}; }
   // "Show Logarithmic Scales in Charts", which the weighting chart follows too.
   const CheckBox& logScalesBox() const { return logScales_; }
+  // The manual spectrum Q-factor `SpectrumQfactorx`, which start-up resets.
+  Edit& qFactorEdit() { return qEdit_; }
 
  private:
   double determineSpectrumQ();

@@ -101,8 +101,7 @@ QString mixVerdict(double s) {
 SuggestionTexts::SuggestionTexts(ControlModel& model, Status& status, Slots& slots, BandLayout& layout,
                                  EqSuggestion& eq, LevelStatistics& levels, CompressorLayout& compressorLayout,
                                  CompressorSuggestion& compressor, const SuggestionGrids& grids)
-    : model_(model),
-      status_(status),
+    : status_(status),
       slots_(slots),
       layout_(layout),
       eq_(eq),
@@ -124,11 +123,6 @@ SuggestionTexts::SuggestionTexts(ControlModel& model, Status& status, Slots& slo
   chart_.setSeriesStyle(3, "EQ Hunting Left", false, colours::navy());
   chart_.setSeriesStyle(4, "EQ Hunting Right", false, colours::maroon());
   chart_.setAxisY({true, 0, 1, false, "dB"});
-}
-
-QString SuggestionTexts::label(const QString& name) const {
-  const auto* l = model_.findAs<Label>(name);
-  return l ? l->text() : QString();
 }
 
 void SuggestionTexts::setText(Memo& memo, QString& store, const QString& text) {
@@ -233,10 +227,10 @@ QString SuggestionTexts::buildCompressionText() const {
          "   Ratio : " + cell(g, 5) + kCrLf;
   }
   t += " " + kCrLf + " " + kCrLf;
-  t += "Source Spectrum Compression Level : " + label("Sourcelevel1") + kCrLf;
-  t += "Reference Spectrum Compression Level : " + label("Referencelevel1") + kCrLf;
-  t += "Source Spectrum Compression Balance : " + label("Sourcesigbal") + kCrLf;
-  t += "Reference Spectrum Compression Balance : " + label("Referencesigbal") + kCrLf;
+  t += "Source Spectrum Compression Level : " + levels_.sourceLabels().level.text() + kCrLf;
+  t += "Reference Spectrum Compression Level : " + levels_.referenceLabels().level.text() + kCrLf;
+  t += "Source Spectrum Compression Balance : " + levels_.sourceLabels().balance.text() + kCrLf;
+  t += "Reference Spectrum Compression Balance : " + levels_.referenceLabels().balance.text() + kCrLf;
   t += kCrLf +
        "These suggested Compression Level suggestions are calculated over the whole playtime of the inputted source "
        "audio." +
@@ -252,26 +246,26 @@ QString SuggestionTexts::buildLoudnessText() const {
   QString t = "Balance and Loudness Suggestion for : " + slots_.sourceLabel().text() + " " + kCrLf;
   t += "Overall Spectral Volume Adjustment : " + truncText(offset) + " dB." + levelVerdict(offset) + " " + kCrLf + " " +
        kCrLf;
-  t += "Source Spectrum Level : " + label("Sourcelevel1") + kCrLf;
-  t += "Reference Spectrum Level : " + label("Referencelevel1") + kCrLf;
-  t += "Source Spectrum -L/+R Balance : " + label("Sourcesigbal") + kCrLf;
-  t += "Reference Spectrum -L/+R Balance : " + label("Referencesigbal") + kCrLf;
+  t += "Source Spectrum Level : " + levels_.sourceLabels().level.text() + kCrLf;
+  t += "Reference Spectrum Level : " + levels_.referenceLabels().level.text() + kCrLf;
+  t += "Source Spectrum -L/+R Balance : " + levels_.sourceLabels().balance.text() + kCrLf;
+  t += "Reference Spectrum -L/+R Balance : " + levels_.referenceLabels().balance.text() + kCrLf;
   t += " " + kCrLf;
   const StringGrid& grid = grids_.loudnessLevelsGrid();
   auto cell = [&grid](int c, int r) { return grid.cell(c, r); };
   for (int row = 1; row <= 2; ++row) {
     const QString who = row == 1 ? "Source" : "Reference";
-    const QString p = row == 1 ? "Source" : "Reference";
+    const SlotLevelLabels& l = row == 1 ? levels_.sourceLabels() : levels_.referenceLabels();
     auto line = [&t](const QString& left, const QString& right) { t += left + "     " + right + kCrLf; };
     line(who + " Left Peak : " + cell(1, row), who + " Right Peak : " + cell(2, row));
     line(who + " Left Max RMS : " + cell(3, row), who + " Right Max RMS : " + cell(4, row));
     line(who + " Left RMS : " + cell(5, row), who + " Right RMS : " + cell(6, row));
-    line(who + " AVG Spectrum Left Levels : " + label((p + "sigavgl")),
-         who + " AVG Spectrum Right Levels : " + label((p + "sigavgr")));
-    line(who + " High Spectrum Level Left : " + label((p + "levelLhigh")),
-         who + " High Spectrum Level Right : " + label((p + "levelRhigh")));
-    line(who + " Low Spectrum Level Left : " + label((p + "levelLlow")),
-         who + " Low Spectrum Level Right : " + label((p + "levelRlow")));
+    line(who + " AVG Spectrum Left Levels : " + l.averageLeft.text(),
+         who + " AVG Spectrum Right Levels : " + l.averageRight.text());
+    line(who + " High Spectrum Level Left : " + l.highLeft.text(),
+         who + " High Spectrum Level Right : " + l.highRight.text());
+    line(who + " Low Spectrum Level Left : " + l.lowLeft.text(),
+         who + " Low Spectrum Level Right : " + l.lowRight.text());
     t += " " + kCrLf;
   }
   t += "These suggested Levels are calculated over the Whole Playtime of the compared Source to Reference." + kCrLf +

@@ -38,8 +38,6 @@ class SuggestionTexts {
   QString buildLoudnessText() const;
   void setText(Memo& memo, QString& store, const QString& text);
   void drawChart();
-  QString label(const QString& name) const;
-  ControlModel& model_;
   Status& status_;
   Slots& slots_;
   BandLayout& layout_;

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/control_names.h"
 #include "core/numbers.h"
 #include "render_rig.h"
 

@@ -1,30 +1,17 @@
 // The internal peak/RMS scan and its loudness gain and balance suggestions.
 #include "suggest/peak_rms_scan.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 
 #include "core/numbers.h"
-#include "tools/tools_fixture.h"
+#include "support/peak_rms_rig.h"
 
 namespace qelm::test {
 namespace {
 
 double levelOf(double amplitude) { return 20.0 * std::log(amplitude) / 2.302; }
-
-struct ScanRig : ToolsRig {
-  explicit ScanRig(bool layOut = true) : ToolsRig(layOut) {}
-  LoudnessPresets presets{model};
-  CheckBox& trueMono = model.checkBox({"Truemono", "True Mono Mode  (No Balancing)", "", ""});
-  PeakRmsScan scan{model,
-                   status,
-                   clock,
-                   converter,
-                   lufs,
-                   presets,
-                   trueMono,
-                   PeakRmsSettings::windowDefaults(),
-                   [this] { return folder; }};
-};
 
 TEST(LoudnessGainSuggestion, ModesAndWeighting) {
   PeakRmsResult r;
@@ -67,7 +54,7 @@ TEST(LoudnessGainSuggestion, ModesAndWeighting) {
 }
 
 TEST(PeakRmsMeasure, SteadyToneShortFileAndVoids) {
-  ScanRig rig(false);
+  PeakRmsRig rig(false);
   const QString wav = rig.at("tone.wav");
   ASSERT_TRUE(writeWav(wav, sine(1000, 0.5, 3.0)));
   PeakRmsOptions o;
@@ -100,7 +87,7 @@ TEST(PeakRmsMeasure, SteadyToneShortFileAndVoids) {
 }
 
 TEST(PeakRmsScanFile, GainBalanceLabelsAndLeds) {
-  ScanRig rig;
+  PeakRmsRig rig;
   ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
   // Left 3 dB above right.
   Frames left = sine(440, 0.5, 4.0, true, false), right = sine(440, 0.5 / std::sqrt(2.0), 4.0, false, true);

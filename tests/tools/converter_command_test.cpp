@@ -1,5 +1,7 @@
 // The converters' command lines as argument lists, for every shape the settings produce.
-#include "tools_fixture.h"
+#include <gtest/gtest.h>
+
+#include "support/tools_rig.h"
 
 namespace qelm::test {
 namespace {

@@ -1,10 +1,11 @@
 // Conversions through the real converters in a program folder laid out by the set-up script.
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <QtEndian>
 
 #include "core/atomic_file.h"
-#include "tools_fixture.h"
+#include "support/tools_rig.h"
 
 namespace qelm::test {
 namespace {
@@ -179,8 +180,7 @@ TEST_F(ConverterTest, CdFormatWavIsCopiedAsTheConverterWouldWriteIt) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   };
   QString output;
-  ASSERT_EQ(runProgram(rig.folder.bin() + "Sox/QELMsox", {wav, "-b", "16", rig.at("by-sox.wav")}, &output,
-                       rig.work()),
+  ASSERT_EQ(runProgram(rig.folder.bin() + "Sox/QELMsox", {wav, "-b", "16", rig.at("by-sox.wav")}, &output, rig.work()),
             0)
       << output.toStdString();
   const QString copied = convert(wav);

@@ -1,8 +1,9 @@
 // Loudness measurement by the scanner, the streaming target rule and the loudness files.
+#include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include "core/numbers.h"
-#include "tools_fixture.h"
+#include "support/tools_rig.h"
 
 namespace qelm::test {
 namespace {

@@ -1,8 +1,6 @@
 #pragma once
 // A program folder laid out by the set-up script, and the converter and loudness subsystems on a
-// headless control model.
-
-#include <gtest/gtest.h>
+// headless control model, for the tests and the benchmarks.
 
 #include <QDir>
 #include <QFileInfo>
