@@ -4,13 +4,11 @@
 
 namespace qelm::names {
 
-inline constexpr char kEqcorrectionlevel1[] = "eqcorrectionlevel1";
 inline constexpr char kHuntRepeatSetup[] = "HuntRepeatSetup";
 inline constexpr char kL1searchonlufsSadjust[] = "L1searchonlufsSadjust";
 inline constexpr char kProgressbar2[] = "Progressbar2";
 
 inline constexpr const char* kAll[] = {
-    kEqcorrectionlevel1,
     kHuntRepeatSetup,
     kL1searchonlufsSadjust,
     kProgressbar2,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/control_names.h"
 #include "core/page_paths.h"
 
 namespace qelm {
@@ -21,10 +20,8 @@ std::array<RadioButton*, 5> agcTimeOptions(ControlModel& model) {
   std::array<RadioButton*, 5> out{};
   for (int i = 0; i < 5; ++i) {
     const Time& t = times[i];
-    auto* r = model.findAs<RadioButton>(t.name);
-    out[std::size_t(i)] = r ? r
-                            : &model.radio({t.name, t.caption, pages::kCompressorOptions, "AGC On Target Time"}, t.on,
-                                           "AGC On Target Time");
+    out[std::size_t(i)] =
+        &model.radio({t.name, t.caption, pages::kCompressorOptions, "AGC On Target Time"}, t.on, "AGC On Target Time");
   }
   return out;
 }
@@ -36,14 +33,8 @@ LoudnessScanOptions::LoudnessScanOptions(ControlModel& model)
                                  pages::kLoudnessOptions, "Loudness"},
                                 false)) {}
 
-namespace {
-Edit& repeatField(ControlModel& model) {
-  if (auto* e = model.findAs<Edit>(names::kHuntRepeatSetup)) return *e;
-  return model.edit({"HuntRepeatSetup", "Hunting Repeats", pages::kEqOptions, "Hunting"}, "3");
-}
-}  // namespace
-
-HuntRepeatLimit::HuntRepeatLimit(ControlModel& model) : field_(repeatField(model)) {
+HuntRepeatLimit::HuntRepeatLimit(ControlModel& model)
+    : field_(model.edit({"HuntRepeatSetup", "Hunting Repeats", pages::kEqOptions, "Hunting"}, "3")) {
   field_.setReaction([this] { fromField(); });
   fromField();
 }

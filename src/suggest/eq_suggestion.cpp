@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/control_names.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 
@@ -77,12 +76,18 @@ EqSuggestion::EqSuggestion(ControlModel& model, Status& status, SuggestionInputs
                           pages::kSuggestionOptions, "Bias Suggestions"},
                          true)),
       weightingChart_(model.chart({"WeightingChart", "ISO226 Fletcher Munson Weighting", pages::kWeighting, ""}, 5)) {
-  model.label({"eqcorrectionlevel1", "Mean Difference", pages::kMeasurements, "EQ Corrections"});
+  meanDifferenceLabel_ =
+      &model.label({"eqcorrectionlevel1", "Mean Difference", pages::kMeasurements, "EQ Corrections"});
+  int i = 0;
   for (const char* n : {"eqcorrectionlevelL", "eqcorrectionlevelR", "eqcorrectionlevelM"})
-    model.label({n, "", pages::kMeasurements, "EQ Corrections"});
+    compensationLabels_[0][std::size_t(i++)] = &model.label({n, "", pages::kMeasurements, "EQ Corrections"});
+  i = 0;
   for (const char* n : {"EQcorrectionsLc", "EQcorrectionsRc", "EQcorrectionsMc", "EQcorrectionsLca", "EQcorrectionsRca",
-                        "EQcorrectionsMca", "EQcorrectionsLcb", "EQcorrectionsRcb", "EQcorrectionsMcb"})
-    model.label({n, "", pages::kEqOptions, "Bias Corrections"});
+                        "EQcorrectionsMca", "EQcorrectionsLcb", "EQcorrectionsRcb", "EQcorrectionsMcb"}) {
+    compensationLabels_[std::size_t(1 + i / 3)][std::size_t(i % 3)] =
+        &model.label({n, "", pages::kEqOptions, "Bias Corrections"});
+    ++i;
+  }
 
   weightingChart_.setSeriesStyle(0, "Weighting Spectrum", true, colours::black());
   weightingChart_.setSeriesStyle(1, "Loudness Weighting Left", true, colours::blue());
@@ -133,7 +138,7 @@ void EqSuggestion::alignLevels() {
     sumR += d.right[i];
   }
   meanDifference = float((sumL / 1000 + sumR / 1000) / 2);
-  model_.require<Label>(names::kEqcorrectionlevel1).setText(fmt("%2.1f", meanDifference) + " dB");
+  meanDifferenceLabel_->setText(fmt("%2.1f", meanDifference) + " dB");
   const float shift = meanDifference;
   if (autoDeviation_.isChecked()) {
     for (int i = 1; i <= kPoints; ++i) {
@@ -374,16 +379,14 @@ void EqSuggestion::compensations2And3() {
 }
 
 void EqSuggestion::showCompensations() {
-  auto show = [this](std::initializer_list<const char*> names, const Compensation& c) {
+  auto show = [](const std::array<Label*, 3>& labels, const Compensation& c) {
     const float values[3] = {c.left, c.right, c.mean};
-    int i = 0;
-    for (const char* n : names) model_.require<Label>(n).setText(fmt("%2.2f", values[i++ % 3]) + " dB");
+    for (std::size_t k = 0; k < 3; ++k) labels[k]->setText(fmt("%2.2f", values[k]) + " dB");
   };
-  show({"eqcorrectionlevelL", "eqcorrectionlevelR", "eqcorrectionlevelM", "EQcorrectionsLc", "EQcorrectionsRc",
-        "EQcorrectionsMc"},
-       compensation[0]);
-  show({"EQcorrectionsLca", "EQcorrectionsRca", "EQcorrectionsMca"}, compensation[1]);
-  show({"EQcorrectionsLcb", "EQcorrectionsRcb", "EQcorrectionsMcb"}, compensation[2]);
+  show(compensationLabels_[0], compensation[0]);
+  show(compensationLabels_[1], compensation[0]);
+  show(compensationLabels_[2], compensation[1]);
+  show(compensationLabels_[3], compensation[2]);
 }
 
 void EqSuggestion::subtractCompensations() {

@@ -110,6 +110,8 @@ class EqSuggestion {
   CheckBox &cut30_, &cut25_, &cut20_, &cut15_;
   CheckBox &corrections_, &correctionsFactor_, &correctionsRatio_;
   Chart& weightingChart_;
+  Label* meanDifferenceLabel_ = nullptr;                       // eqcorrectionlevel1
+  std::array<std::array<Label*, 3>, 4> compensationLabels_{};  // levels, c, ca, cb: left, right, mean
 };
 
 // The suggested band gains into series 0 (left), 1 (right) and 2 (0 dB) of a chart, one point a
