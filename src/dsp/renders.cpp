@@ -496,7 +496,6 @@ void Renders::RecorderStopped() {
   // 8.
   continueAutomatically();
   status_.EndProcessing();
-  if (afterReturn) afterReturn();
 }
 
 void Renders::clearPlayer(ChainTransport& t) {

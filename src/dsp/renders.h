@@ -59,9 +59,8 @@ class Renders {
   // The sequencer's stages; the renders move them while automatic mastering runs.
   MasteringStages& stages;
 
-  // Hooks of the sequencer.
-  std::function<QString()> sequencerFile;  // the file the sequencer hands the EQ stage
-  std::function<void()> afterReturn;       // the sequencer learns a render has returned
+  // The file the sequencer hands the EQ stage (set by the mastering stages).
+  std::function<QString()> sequencerFile;
 
  private:
   struct Finishing {

@@ -270,7 +270,6 @@ void EqSuggestion::differenceToBandGains() {
     pts[4].append({double(i), parametric.right[i], label});
   }
   for (int s2 = 0; s2 < 5; ++s2) weightingChart_.setPoints(s2, std::move(pts[s2]));
-  if (weightingChartChanged) weightingChartChanged();
 }
 
 void EqSuggestion::adjustCutAndLimit() {

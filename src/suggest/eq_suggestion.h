@@ -82,8 +82,6 @@ class EqSuggestion {
   // Step 4; throws std::runtime_error when the manual Q is not an integer.
   double determineQ();
 
-  std::function<void()> weightingChartChanged;
-
   // "True Mono Mode": the EQ copy, the compressor suggestion and the loudness scan follow it too.
   CheckBox& trueMono() { return trueMono_; }
   // `WeightingChart`, which the loudness curves draw the weighting spectrum into.
