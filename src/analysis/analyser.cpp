@@ -500,7 +500,7 @@ void Analyser::StopButtonClick() {
   status_.EndProcessing();
   status_.showProgress(0);
   surroundings_.stopMastering();
-  surroundings_.stopPlayers();
+  stopPlayers();
   status_.EndProcessing();
   status_.report("QELM Status : User STOP.");
   status_.processingOff();

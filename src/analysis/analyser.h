@@ -82,6 +82,8 @@ class Analyser {
 
   // The suggestion grids after an analysis (batch analysis and the slot commands too).
   void refreshSuggestionGrids() { surroundings_.refreshSuggestionGrids(); }
+  // Whatever the players sound stops ("Stop All Processing" too).
+  void stopPlayers() { surroundings_.stopPlayers(); }
   // Progress for headless callers: percent done and the progress text.
   std::function<void(int percent, const QString& text)> progress;
 

@@ -123,7 +123,7 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, SuggestionInputs
                                   [this] { transfers_.referencePreview.edits[5]->setText(shortDateToday()); }));
   model.command({"", "Stop All Processing", "Analyzer Files", "Files"}, [this] {
     status_.report("QELM Status : *** User Stopped Processing ***");
-    if (stopSound) stopSound();
+    analyser_.stopPlayers();
     status_.stop = true;
   });
 }

@@ -55,7 +55,6 @@ class SlotCommands {
 
   std::function<void(const QString& name, const QString& state)> masteringSourceLabels;
   std::function<void(const QString& name, const QString& state)> masteringReferenceLabels;
-  std::function<void()> stopSound;
 
  private:
   void warnMixedMethods();

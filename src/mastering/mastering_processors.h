@@ -33,6 +33,8 @@ class MasteringProcessors {
   virtual void clearWorkingValues() = 0;
   // Every wave file component of the chains closed, file names cleared.
   virtual void closeFiles() = 0;
+  // The loudness chart's step counter back to 1.
+  virtual void restartLoudnessChart() = 0;
 };
 
 }  // namespace qelm

@@ -27,6 +27,7 @@ class RenderProcessors : public MasteringProcessors {
   void clearTimeDisplays() override;
   void clearWorkingValues() override;
   void closeFiles() override;
+  void restartLoudnessChart() override { loudness_.meters.setChartStep(1); }
 
  private:
   Renders& renders_;

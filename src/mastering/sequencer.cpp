@@ -238,7 +238,7 @@ void MasteringSequencer::endRun() {
   // 4.
   stages_.reset();
   display_.allNone();
-  if (resetLoudnessChart) resetLoudnessChart();
+  processors_.restartLoudnessChart();
   // 5. The master WAV, the recordings and the intermediate files go; the copies in the output folder stay.
   const ProgramFolder f = folder_();
   if (!f.root.isEmpty()) {

@@ -78,8 +78,6 @@ class MasteringSequencer {
   std::function<QString(const BatchRow& row)> startBatchRow;
   // Told when a row of a batch ends: its number, and why it failed (empty when mastered).
   std::function<void(int row, const QString& failure)> rowEnded;
-  // The loudness chart's step counter back to 1.
-  std::function<void()> resetLoudnessChart;
 
   RunOutcome outcome = RunOutcome::None;
   QString failure;             // why a failed run ended

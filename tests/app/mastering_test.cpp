@@ -168,8 +168,8 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   rig.answers(rig.song);
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  ASSERT_TRUE(
-      pumpUntil([&] { return s.processing.pass(Processor::Eq) == RenderPass::Hunting && s.transport.renderRunning(); }));
+  ASSERT_TRUE(pumpUntil(
+      [&] { return s.processing.pass(Processor::Eq) == RenderPass::Hunting && s.transport.renderRunning(); }));
   for (Control* c : s.model.findByCaption("Stop"))
     if (c->page().isEmpty()) dynamic_cast<Button*>(c)->click();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
@@ -207,6 +207,7 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   const QString music = rig.dir.filePath("music");
   EXPECT_EQ(test::filesIn(music), QStringList({"song.qlz", "song.wav", "song_Rock.doc"}));
   EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed) << s.sequencer.failure.toStdString();
+  EXPECT_EQ(s.loudnessProcessor.meters.chartStep(), 1) << "the loudness chart starts again after a run";
 
   rc = a.run("set MasterToMP3 1\nset MastertoWAV16 1\nset MastertoWAV24 1\nset MastertoWAV32 1\n" + answers +
              "click \"Auto Master Audio File\"\nwait idle\n");

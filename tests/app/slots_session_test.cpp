@@ -324,3 +324,15 @@ TEST(SlotsSession, AutomationDrivesLoadsPreviewAndFullData) {
   EXPECT_TRUE(output.endsWith("src.qlz\n")) << output.toStdString();
   EXPECT_TRUE(QFileInfo::exists(music + "/state.qfd"));
 }
+
+// "Stop All Processing" stops whatever the players sound, as well as setting the stop flag.
+TEST(SlotsSession, StopAllProcessingStopsThePlayers) {
+  Rig rig;
+  Session& s = rig.session;
+  s.processing.setActivity(Processor::Eq, ChainActivity::Playing);
+  s.processing.setActivity(Processor::Loudness, ChainActivity::Paused);
+  rig.press("Analyzer Files/Stop All Processing");
+  EXPECT_TRUE(s.status.stop);
+  EXPECT_EQ(s.processing.activity(Processor::Eq), ChainActivity::Stopped);
+  EXPECT_EQ(s.processing.activity(Processor::Loudness), ChainActivity::Stopped);
+}
