@@ -442,7 +442,6 @@ void ChainTransport::endOfFileReached() {
   if (fileEnded) fileEnded();
   // What the sound server already holds is the end of the file: let it play out.
   if (!rendering() && output_.connected() == &chain_.ring) output_.soundOut.finish();
-  if (endOfFile) endOfFile();
   chain_.stopReaders();
   output_.recorder.close();
   output_.recordingFile.stop();

@@ -156,8 +156,6 @@ class ChainTransport {
   std::function<void()> userStopped;
   // Automatic mastering runs (any thread may ask).
   bool automaticMastering() const { return status_.masteringActive == 1; }
-  // Raised on the main thread when the first reader reached the end of the file while listening.
-  std::function<void()> endOfFile;
   std::function<void(const QString& file)> fileLoaded;
 
   Indicator current[2], latched[2], displayCurrent[2], displayLatched[2], run[2];
