@@ -92,7 +92,7 @@ int runLoudness(CommandLine& cl) {
     out() << "file: " << info.absoluteFilePath() << "\n"
           << "integrated loudness: " << lufs.integratedText << " LUFS\n"
           << "relative gain: " << strip(lufs.relativeGainText) << " LU\n"
-          << "true peak: " << strip(lufs.truePeakText) << " TPFS\n"
+          << "true peak: " << strip(lufs.truePeakText) << " dBTP\n"
           << "loudness range: " << strip(lufs.rangeText) << " LU\n";
     if (!ok) {
       for (const QString& m : session.messenger.messages()) err() << "loudness: " << m << "\n";
@@ -100,20 +100,14 @@ int runLoudness(CommandLine& cl) {
     } else {
       out() << "target: " << QString::number(lufs.target) << " LUFS\n"
             << "gain to target: " << lufs.gainLabel.text() << "\n";
-      if (lufs.shortfall > 0.005)
-        out() << "target not reached: " << fmt("%2.1f", lufs.measured + lufs.gain) << " LUFS, "
-              << fmt("%2.2f", lufs.shortfall) << " dB short of " << QString::number(lufs.target)
-              << " LUFS, so that the true peak stays at " << fmt("%2.1f", LufsScanner::kTruePeakCeiling) << " dBTP\n";
       if (write) {
         lufs.force = true;
         const QStringList written = lufs.WriteLoudnessFiles();
         lufs.force = false;
-        for (const QString& w : written) {
-          out() << "written: " << w;
-          double l = 0, tp = 0;
-          if (!w.endsWith(".mp3", Qt::CaseInsensitive) && lufs.measureFile(w, &l, &tp))
-            out() << " (" << fmt("%2.1f", l) << " LUFS, true peak " << fmt("%2.1f", tp) << " dBTP)";
-          out() << "\n";
+        for (const LufsScanner::WrittenFile& f : lufs.lastFiles) {
+          out() << "written: " << f.path << " (" << fmt("%2.1f", f.lufs) << " LUFS, true peak "
+                << fmt("%2.1f", f.truePeakDb) << " dBTP)\n";
+          if (!f.shortfall.isEmpty()) out() << "  " << f.shortfall << "\n";
         }
         int expected = 0;
         for (CheckBox* o : lufs.outputs) expected += o->isChecked() ? 1 : 0;
@@ -135,9 +129,11 @@ const bool registered = registerCommand(
      "loudness, the relative gain (to -23 LUFS), the true peak, the loudness range and the gain to the target.\n"
      "--target is a number of LUFS (-14, -23 ...) or a service; a service follows its Default/Manual setting\n"
      "(default: user, -14 LUFS). --write writes the loudness-normalised 32-, 24- and 16-bit WAV and MP3 files\n"
-     "(NAME_-14LUFS_32b.wav, NAME_Spotify.mp3 ...) into --out DIR, or next to FILE, and prints each WAV's\n"
-     "loudness and true peak. The gain never lifts the true peak above -1 dBTP: where the target would,\n"
-     "the files are written quieter and the output says how far they fall short of the target.\n"
+     "(NAME_-14LUFS_32b.wav, NAME_Spotify.mp3 ...) into --out DIR, or next to FILE, and prints each file's\n"
+     "loudness and true peak. Every file reaches the target within 0.5 LU with its true peak at or below\n"
+     "-1 dBTP: where gain alone would lift the peaks higher, a true-peak limiter takes them; where that\n"
+     "would need more than 6 dB of limiting, the files are written at that limit and the output says how\n"
+     "far they fall short of the target.\n"
      "Exits 1 when the file cannot be measured (for example a silent file) or a file cannot be written.\n",
      false, runLoudness});
 

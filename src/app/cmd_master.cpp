@@ -1,11 +1,15 @@
 // sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME]
 
+#include <sndfile.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "app/commands.h"
@@ -13,21 +17,22 @@
 #include "app/session.h"
 #include "app/stop_on_signal.h"
 #include "core/numbers.h"
+#include "tools/limited_render.h"
 #include "tools/r128_report.h"
 
 namespace qelm {
 namespace {
 
-// The pass a run is in, from its stages: 1..7 with its name; 0 before the first stage.
+// The latest pass a run has started, from its stages: 1..7 with its name; 0 before the first. A
+// pass is named once it has begun, not while the sequencer waits to start it.
 std::pair<int, QString> passOf(const MasteringStages& s, bool active) {
-  if (s.loudness() == LoudStage::Recorded || s.loudness() == LoudStage::Finishing || s.loudness() == LoudStage::Ended)
-    return {7, "finishing"};
-  if (s.loudness() == LoudStage::Balanced || s.loudness() == LoudStage::GainRecording) return {6, "loudness gain"};
-  if (s.compressor() == CompStage::Recorded || s.compressor() == CompStage::Finished) return {5, "loudness balance"};
-  if (s.compressor() == CompStage::Hunted || s.compressor() == CompStage::Recording) return {4, "compressor recording"};
-  if (s.eq() == EqStage::Recorded || s.eq() == EqStage::Finished) return {3, "compressor hunting"};
-  if (s.eq() == EqStage::Hunted || s.eq() == EqStage::Recording) return {2, "EQ recording"};
-  if (s.eq() == EqStage::Hunting) return {1, "EQ hunting"};
+  if (s.loudness() >= LoudStage::Finishing) return {7, "finishing"};
+  if (s.loudness() >= LoudStage::GainRecording) return {6, "loudness gain"};
+  if (s.loudness() >= LoudStage::Balancing) return {5, "loudness balance"};
+  if (s.compressor() >= CompStage::Recording) return {4, "compressor recording"};
+  if (s.compressor() >= CompStage::Hunting) return {3, "compressor hunting"};
+  if (s.eq() >= EqStage::Recording) return {2, "EQ recording"};
+  if (s.eq() >= EqStage::Hunting) return {1, "EQ hunting"};
   return {0, active ? "waiting for the first stage" : "analysis and working copy"};
 }
 
@@ -35,7 +40,8 @@ class Progress {
  public:
   Progress(Session& s) : session_(s), terminal_(ProgressLine::stderrIsTerminal()) { clock_.start(); }
   void show() {
-    const auto [pass, name] = passOf(session_.processing.stages, session_.status.masteringActive == 1);
+    auto [pass, name] = passOf(session_.processing.stages, session_.status.masteringActive == 1);
+    if (pass == 7 && !session_.finishing.activity.isEmpty()) name += ": " + session_.finishing.activity;
     // The end of a run puts the stages back to idle; the progress does not go back with them.
     if (pass < lastPass_) return;
     lastPass_ = pass;
@@ -43,11 +49,12 @@ class Progress {
     for (ChainTransport* t :
          {session_.transport.eq.get(), session_.transport.compressor.get(), session_.transport.loudness.get()})
       if (t->rendering()) within = std::clamp(t->seekPosition.load(), 0, 1000);
+    if (pass == 7) within = session_.finishing.progressPermille();
     if (terminal_) {
       const double done = pass == 0 ? 0 : (pass - 1 + within / 1000.0) / 7.0;
       const int filled = int(done * 30);
       err() << "\rmaster: [" << QString(filled, '#') << QString(30 - filled, '-') << "] " << pass << "/7 "
-            << name.leftJustified(22);
+            << name.leftJustified(42);
       err().flush();
     } else if (name != last_) {
       err() << "master: [" << fmt("%2.2f", clock_.elapsed() / 1000.0) << " s] " << pass << "/7 " << name << "\n";
@@ -70,6 +77,25 @@ class Progress {
   QElapsedTimer clock_;
 };
 
+// What the conversion to the working copy changes of the input: its rate, its depth, its channels.
+QStringList inputNotices(const QString& file) {
+  QStringList notices;
+  SF_INFO info{};
+  SNDFILE* f = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
+  if (!f) return notices;
+  sf_close(f);
+  if (info.samplerate != 44100)
+    notices << QString("the input's %1 Hz were processed at 44100 Hz").arg(info.samplerate);
+  const int sub = info.format & SF_FORMAT_SUBMASK;
+  const int bits = sub == SF_FORMAT_PCM_24 ? 24 : sub == SF_FORMAT_PCM_32 || sub == SF_FORMAT_FLOAT ? 32
+                   : sub == SF_FORMAT_DOUBLE                                                     ? 64
+                                                                                                 : 0;
+  if (bits > 16) notices << QString("the input's %1-bit samples were processed at 16 bits").arg(bits);
+  if (info.channels == 1) notices << "the input has one channel; it was processed as two identical channels";
+  if (info.channels > 2) notices << QString("the input's %1 channels were mixed to two").arg(info.channels);
+  return notices;
+}
+
 struct Loudness {
   QString integrated = "n/a", truePeak = "n/a";
 };
@@ -83,7 +109,7 @@ Loudness measure(Session& s, const QString& file) {
   if (n.integratedValid) l.integrated = fmt("%2.1f", n.integrated) + " LUFS";
   QString peak = v.truePeak;
   peak.remove('*');
-  if (!peak.trimmed().isEmpty()) l.truePeak = peak.trimmed() + " TPFS";
+  if (!peak.trimmed().isEmpty()) l.truePeak = peak.trimmed() + " dBTP";
   return l;
 }
 
@@ -95,6 +121,7 @@ int runMaster(CommandLine& cl) {
     err() << "master: --reference needs an analyzer file or an audio file\n";
     return 2;
   }
+  const bool noReference = reference.isEmpty();
   const QString outDir = takeOption(args, "--out", &missing);
   if (missing) {
     err() << "master: --out needs a folder\n";
@@ -111,7 +138,11 @@ int runMaster(CommandLine& cl) {
       err() << "master: unknown option " << a << " (sonvarra master --help)\n";
       return 2;
     }
-  if (args.size() != 1 || reference.isEmpty()) {
+  if (args.size() == 1 && noReference) {
+    err() << "master: the Reference is missing: give --reference REF, an analyzer file (.qlz) or an audio file\n";
+    return 2;
+  }
+  if (args.size() != 1) {
     err() << "usage: sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME] [--precise] [--home DIR]\n";
     return 2;
   }
@@ -187,6 +218,10 @@ int runMaster(CommandLine& cl) {
     }
   }
 
+  // The Reference's own loudness, when it is given as audio (an analyzer file holds none).
+  LimitedRenderResult referenceLoudness;
+  if (ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0) referenceLoudness = measureLoudness(ref.absoluteFilePath());
+
   using K = ScriptedDialogs::AnswerKind;
   dialogs.queue({K::Open, audio.absoluteFilePath()});
   dialogs.queue({K::Open, refQlz});
@@ -227,12 +262,24 @@ int runMaster(CommandLine& cl) {
     return finish(1);
   }
   out() << "master of " << audio.absoluteFilePath() << " against " << QFileInfo(refQlz).fileName() << "\n";
+  out() << "analysis: " << analysisMethodName(session.slots.source.method) << "\n";
+  for (const QString& n : inputNotices(audio.absoluteFilePath())) out() << "notice: " << n << "\n";
+  if (session.sequencer.monoSource) out() << "notice: the Source is mono; the master's two channels are identical\n";
+  if (referenceLoudness.ok)
+    out() << "reference loudness: " << fmt("%2.1f", referenceLoudness.integratedLufs) << " LUFS, true peak "
+          << fmt("%2.1f", referenceLoudness.truePeakDb) << " dBTP\n";
+  if (!std::isnan(session.finishing.masterLufs))
+    out() << "master loudness: " << fmt("%2.1f", session.finishing.masterLufs) << " LUFS, true peak "
+          << fmt("%2.1f", session.finishing.masterTruePeakDb) << " dBTP\n";
   int made = 0;
   for (const Deliverable& d : seq.deliverables) {
     if (!d.made || d.what == MasterFinishing::kDocument) continue;
-    const Loudness l = measure(session, d.file);
-    out() << d.what << ": " << QDir::toNativeSeparators(d.file) << "  integrated " << l.integrated << ", true peak "
-          << l.truePeak << "\n";
+    QString measured = measuredText(d);
+    if (std::isnan(d.lufs)) {
+      const Loudness l = measure(session, d.file);
+      measured = "integrated " + l.integrated + ", true peak " + l.truePeak;
+    }
+    out() << d.what << ": " << QDir::toNativeSeparators(d.file) << "  " << measured << "\n";
     ++made;
   }
   if (made == 0) out() << "no audio deliverables asked for\n";

@@ -24,10 +24,9 @@ class ConverterConversions final : public FileConversions {
                     const QString& extension) override {
     return converter_.ConvertToWav(source, destination, normalise, bits, extension);
   }
-  bool encodeMp3(const QString& source, const QString& destination, bool normalise, const QString& extension,
-                 bool at320) override {
-    return converter_.EncodeMp3(source, destination, normalise,
-                                at320 ? Mp3RateOrigin::At320 : Mp3RateOrigin::MasteringBoxes, extension);
+  bool encodeMp3(const QString& source, const QString& destination, bool normalise,
+                 const QString& extension) override {
+    return converter_.EncodeMp3(source, destination, normalise, Mp3RateOrigin::MasteringBoxes, extension);
   }
   QString lastConverted() const override { return converter_.lastConverted; }
 

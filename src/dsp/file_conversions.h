@@ -12,9 +12,9 @@ class FileConversions {
   // destination was written; a failed conversion leaves an existing destination as it was.
   virtual bool convertToWav(const QString& source, const QString& destination, bool normalise, int bits,
                             const QString& extension) = 0;
-  // Bit rate from the mastering MP3 boxes, or 320 kbit/s when at320.
-  virtual bool encodeMp3(const QString& source, const QString& destination, bool normalise, const QString& extension,
-                         bool at320) = 0;
+  // Bit rate from the mastering MP3 boxes.
+  virtual bool encodeMp3(const QString& source, const QString& destination, bool normalise,
+                         const QString& extension) = 0;
   // The file the latest conversion wrote.
   virtual QString lastConverted() const = 0;
 

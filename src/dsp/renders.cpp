@@ -456,7 +456,7 @@ void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderSta
   const QString ext = extensionOf(file);
   if (f.mp3->isChecked() || f.forced) {
     const QString target = dropLastFour(file) + ".mp3";
-    if (conversions_.encodeMp3(file, target, norm, ext, false)) copyToOutputFolder(target, s.outputFolder);
+    if (conversions_.encodeMp3(file, target, norm, ext)) copyToOutputFolder(target, s.outputFolder);
   }
   if (f.wav16->isChecked() || f.forced) {
     const QString target = dropLastFour(file) + "_16b.wav";
@@ -467,11 +467,10 @@ void Renders::finish(const QString& file, const Finishing& f, ProcessorRenderSta
     if (!last.isEmpty() && QFileInfo::exists(QDir(s.outputFolder).filePath(QFileInfo(last).fileName())))
       loudnessState().loadedFile = QDir(s.outputFolder).filePath(QFileInfo(last).fileName());
   }
+  // The 32-bit file is made from the lossless recording (not from a 320 kbit/s MP3 of it).
   if (f.wav32->isChecked() || f.forced) {
-    const QString mp3 = dropLastFour(file) + ".mp3";
-    const QString target = dropLastFour(mp3) + "_32b.wav";
-    if (conversions_.encodeMp3(file, mp3, false, ext, true) && conversions_.convertToWav(mp3, target, norm, 32, ".mp3"))
-      copyToOutputFolder(target, s.outputFolder);
+    const QString target = dropLastFour(file) + "_32b.wav";
+    if (conversions_.convertToWav(file, target, norm, 32, ext)) copyToOutputFolder(target, s.outputFolder);
   }
 }
 

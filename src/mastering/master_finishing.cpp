@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cmath>
 
+#include "core/background_work.h"
+#include "core/numbers.h"
+#include "tools/limited_render.h"
 #include "tools/reporting_copy.h"
 
 namespace qelm {
@@ -77,6 +81,13 @@ MasterFinishing::MasterFinishing(Status& status, Messenger& messenger, const Clo
       options_(options),
       display_(display) {}
 
+QString measuredText(const Deliverable& d) {
+  if (std::isnan(d.lufs) || std::isnan(d.truePeakDb)) return "not measured";
+  QString text = fmt("%2.1f", d.lufs) + " LUFS, true peak " + fmt("%2.1f", d.truePeakDb) + " dBTP";
+  if (!d.note.isEmpty()) text += "; " + d.note;
+  return text;
+}
+
 QStringList MasterFinishing::missing() const {
   QStringList out;
   for (const Deliverable& d : deliverables)
@@ -100,18 +111,113 @@ Deliverable MasterFinishing::deliver(const QString& what, const QString& file, c
   return d;
 }
 
-bool MasterFinishing::encodeMp3(bool at320) {
-  const bool made = converter_.EncodeMp3(masterWav, withoutExtension(masterWav) + ".mp3", false,
-                                         at320 ? Mp3RateOrigin::At320 : Mp3RateOrigin::MasteringBoxes, ".wav");
-  return made && QFileInfo(withoutExtension(masterWav) + ".mp3").isFile();
-}
-
 QString MasterFinishing::withoutExtension(const QString& path) { return MasterNames::withoutExtension(path); }
 
-void MasterFinishing::convertedWav(const QString& what, int bits, const QString& from, const Run& run) {
-  const QString target = MasterNames::bitDepthWav(masterWav, bits);
-  if (!from.isEmpty()) converter_.ConvertToWav(from, target, false, bits, "." + QFileInfo(from).suffix());
-  deliverables << deliver(what, target, run.outputFolder, run.sourceAudio);
+QString MasterFinishing::mp3Feed() const { return withoutExtension(masterWav) + "_MP3feed.wav"; }
+
+template <class Work>
+auto MasterFinishing::offThread(Work&& work) {
+  permille_ = 0;
+  auto result = whileEventsRun(std::forward<Work>(work), [this] { status_.showProgress(permille_ / 10); });
+  status_.showProgress(0);
+  return result;
+}
+
+Deliverable MasterFinishing::planned(const QString& what, const QString& name, const Run& run) const {
+  Deliverable d{what, QDir(run.outputFolder).filePath(name), false, QString()};
+  // The chosen audio file is never replaced by a deliverable of the same name.
+  if (!run.sourceAudio.isEmpty() && samePath(d.file, run.sourceAudio))
+    d.why = "it would replace the audio file being mastered";
+  return d;
+}
+
+bool MasterFinishing::renderMaster(const Run& run) {
+  // The 16-, 24- and 32-bit deliverables are the master's own samples, written in its pass.
+  const std::pair<CheckBox*, int> depths[] = {{&options_.toWav16, 16}, {&options_.toWav24, 24}, {&options_.toWav32, 32}};
+  LimitedRenderJob master{run.recorded, 0, kDeliveryCeilingDb, 16, {{masterWav, 16}}, run.mono};
+  for (int i = 0; i < 3; ++i) {
+    bitDepth_[i] = Deliverable{};
+    if (!depths[i].first->isChecked()) continue;
+    const int bits = depths[i].second;
+    bitDepth_[i] = planned(QString("%1-bit WAV").arg(bits),
+                           QFileInfo(MasterNames::bitDepthWav(masterWav, bits)).fileName(), run);
+    if (bitDepth_[i].why.isEmpty()) master.files.append({bitDepth_[i].file, bits});
+  }
+  const bool mp3 = options_.toMp3.isChecked();
+  const LimitedRenderJob feed{run.recorded, 0, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}}, run.mono};
+  std::atomic<int> feedPermille{0};
+  const auto results = offThread([&] {
+    // The two limiters run side by side, one on each core.
+    std::future<LimitedRenderResult> forMp3;
+    if (mp3) forMp3 = std::async(std::launch::async, [&] { return renderLimited(feed, {nullptr, &feedPermille}); });
+    const LimitedRenderResult m = renderLimited(master, {nullptr, &permille_});
+    return std::pair{m, mp3 ? forMp3.get() : LimitedRenderResult{}};
+  });
+  const LimitedRenderResult& m = results.first;
+  if (!m.ok) {
+    deliverables << Deliverable{"Master WAV", masterWav, false, m.error};
+    for (Deliverable& d : bitDepth_)
+      if (!d.what.isEmpty() && d.why.isEmpty()) d.why = m.error;
+    return false;
+  }
+  masterLufs = m.integratedLufs;
+  masterTruePeakDb = m.truePeakDb;
+  for (Deliverable& d : bitDepth_) {
+    if (d.what.isEmpty() || !d.why.isEmpty()) continue;
+    d.made = true;
+    d.lufs = m.integratedLufs;
+    d.truePeakDb = m.truePeakDb;
+  }
+  if (mp3 && !results.second.ok) QFile::remove(mp3Feed());
+  return true;
+}
+
+void MasterFinishing::encodeMp3(const Run& run) {
+  const QString mp3 = withoutExtension(masterWav) + ".mp3";
+  Deliverable d = planned("MP3", QFileInfo(mp3).fileName(), run);
+  if (!d.why.isEmpty()) {
+    deliverables << d;
+    return;
+  }
+  double margin = kMp3MarginDb;
+  LimitedRenderResult measured;
+  // The encoder overshoots by what its coding adds; a file that still passes the ceiling is made
+  // again from a copy limited lower by the excess.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0) {
+      const LimitedRenderJob lower{run.recorded, 0, kDeliveryCeilingDb - margin, 16, {{mp3Feed(), 16}}, run.mono};
+      const LimitedRenderResult again = offThread([&] { return renderLimited(lower, {nullptr, &permille_}); });
+      if (!again.ok) {
+        d.why = again.error;
+        break;
+      }
+    }
+    if (!QFileInfo(mp3Feed()).isFile()) {
+      d.why = "its limited copy of the master could not be made";
+      break;
+    }
+    if (!converter_.EncodeMp3(mp3Feed(), mp3, false, Mp3RateOrigin::MasteringBoxes, ".wav")) {
+      d.why = converter_.lastError().isEmpty() ? QString("the converter wrote no file") : converter_.lastError();
+      break;
+    }
+    measured = offThread([&] { return measureLoudness(mp3); });
+    if (!measured.ok || measured.truePeakDb <= kDeliveryCeilingDb) break;
+    margin += measured.truePeakDb - kDeliveryCeilingDb + 0.1;
+  }
+  QFile::remove(mp3Feed());
+  if (d.why.isEmpty()) {
+    QString why;
+    if (!CopyFileReporting(mp3, d.file, status_, &why)) {
+      d.why = "it could not be copied into " + run.outputFolder + ": " + why;
+    } else {
+      d.made = true;
+      if (measured.ok) {
+        d.lufs = measured.integratedLufs;
+        d.truePeakDb = measured.truePeakDb;
+      }
+    }
+  }
+  deliverables << d;
 }
 
 void MasterFinishing::streamingLoudness(const Run& run) {
@@ -128,7 +234,8 @@ void MasterFinishing::streamingLoudness(const Run& run) {
   lufs_.chosenFile = lufsCopy;
   const LufsScanner::ServiceFiles files = lufs_.writeSelectedServiceTargets();
   lufs_.inMastering = false;
-  for (const QString& w : files.written) deliverables << Deliverable{"Streaming loudness file", w, true, QString()};
+  for (const LufsScanner::WrittenFile& w : files.measured)
+    deliverables << Deliverable{"Streaming loudness file", w.path, true, QString(), w.lufs, w.truePeakDb, w.shortfall};
   for (const QString& f : files.failed)
     deliverables << Deliverable{"Streaming loudness file", QDir(run.outputFolder).filePath(f), false,
                                 "it could not be made"};
@@ -137,8 +244,11 @@ void MasterFinishing::streamingLoudness(const Run& run) {
 
 void MasterFinishing::writeDeliverables(const Run& run) {
   deliverables.clear();
+  for (Deliverable& d : bitDepth_) d = Deliverable{};
+  masterLufs = masterTruePeakDb = std::numeric_limits<double>::quiet_NaN();
   const QString recordedName = QFileInfo(run.recorded).fileName();
   // 3. and 4.
+  activity = "loudness scans";
   display_.endFile.setText(recordedName);
   if (!run.recorded.isEmpty() && QFileInfo::exists(run.recorded)) {
     if (options_.lufsStreamingHunt.isChecked() || lufs_.lufsOn.isChecked()) lufs_.ScanFileLufs(run.recorded);
@@ -149,45 +259,49 @@ void MasterFinishing::writeDeliverables(const Run& run) {
   display_.process.setText("Writing files.");
   display_.output.setText("Wave");
   display_.endFileMp3.setText(recordedName);
-  // 6. The master WAV stays in the working folder.
+  activity = "master WAV";
+  // 6. The master WAV stays in the working folder; it passes the true-peak limiter, and the 16-, 24-
+  // and 32-bit deliverables are its own samples, written in the same pass.
   masterWav = MasterNames::masterWav(run.workingCopy, run.referenceFile, options_.refSave.isChecked());
   display_.endFile.setText(QFileInfo(masterWav).fileName());
   QFile::remove(masterWav);
-  const bool master = QFileInfo::exists(run.recorded) && CopyFileSilently(run.recorded, masterWav);
-  if (!master) {
+  bool master = false;
+  if (run.recorded.isEmpty() || !QFileInfo::exists(run.recorded)) {
     deliverables << Deliverable{"Master WAV", masterWav, false,
                                 run.recorded.isEmpty() ? QString("the loudness stage recorded no file")
-                                                       : "the recording " + run.recorded + " could not be copied"};
+                                                       : "the recording " + run.recorded + " is missing"};
+  } else if (!stopped()) {
+    status_.report("QELM Status : Master Timer - Limiting the master to " + fmt("%2.1f", kDeliveryCeilingDb) +
+                   " dBTP.");
+    master = renderMaster(run);
   }
   // 7.
   if (master && !stopped() && options_.toMp3.isChecked()) {
+    activity = "MP3";
     display_.counter.setText("QELM MP3 Master.");
     display_.output.setText("MP3");
-    encodeMp3(false);
-    deliverables << deliver("MP3", withoutExtension(masterWav) + ".mp3", run.outputFolder, run.sourceAudio);
+    encodeMp3(run);
   }
+  QFile::remove(mp3Feed());
   // 8.
   status_.report("QELM Status : Master Timer - QELM Saving Mastering Audio Start.");
-  // 9.
-  if (master && !stopped() && options_.toWav16.isChecked()) {
-    display_.output.setText("Wav");
-    display_.counter.setText("QELM WAV Master.");
-    convertedWav("16-bit WAV", 16, masterWav, run);
-  }
-  // 10. and 11. The 24- and 32-bit files come from a 320 kbit/s MP3 of the master.
-  if (master && !stopped() && options_.toWav24.isChecked()) {
-    display_.output.setText("Wave");
-    display_.counter.setText("QELM Wave Master.");
-    convertedWav("24-bit WAV", 24, encodeMp3(true) ? withoutExtension(masterWav) + ".mp3" : QString(), run);
-  }
-  if (master && !stopped() && options_.toWav32.isChecked()) {
-    display_.counter.setText("QELM Wav32 Master.");
-    display_.output.setText("Wave");
-    convertedWav("32-bit WAV", 32, encodeMp3(true) ? withoutExtension(masterWav) + ".mp3" : QString(), run);
+  // 9. to 11.
+  const char* counters[] = {"QELM WAV Master.", "QELM Wave Master.", "QELM Wav32 Master."};
+  const char* outputs[] = {"Wav", "Wave", "Wave"};
+  for (int i = 0; i < 3; ++i) {
+    if (bitDepth_[i].what.isEmpty() || stopped()) continue;
+    display_.output.setText(outputs[i]);
+    display_.counter.setText(counters[i]);
+    if (!master && bitDepth_[i].why.isEmpty()) bitDepth_[i].why = "the master WAV could not be made";
+    deliverables << bitDepth_[i];
   }
   // 12.
+  activity = "streaming-loudness files";
   if (master && !stopped() && lufs_.lufsOn.isChecked()) streamingLoudness(run);
-  if (stopped()) return;
+  if (stopped()) {
+    activity.clear();
+    return;
+  }
   // 13.
   display_.output.setText("Ending.");
   display_.counter.setText("Ending Master.");
@@ -201,10 +315,15 @@ void MasterFinishing::writeDeliverables(const Run& run) {
   processors_.clearTimeDisplays();
   if (options_.faderReset.isChecked()) processors_.resetFaders();
   // 16.
+  activity = "document";
   if (options_.docSave.isChecked()) {
     display_.output.setText("Doc");
     display_.process.setText("Writing Mastering Document.");
     status_.report("QELM Status : Master Timer - Creating Mastering Document.");
+    QStringList delivered;
+    for (const Deliverable& d : deliverables)
+      if (d.made) delivered << d.what + " " + QFileInfo(d.file).fileName() + " : " + measuredText(d);
+    if (!delivered.isEmpty()) document_.appendDeliveredFiles(delivered);
     const QStringList lacking = missing();
     if (!lacking.isEmpty()) document_.appendMissingDeliverables(lacking);
     if (document_.WriteMasteringDocument(documentPath)) {
@@ -215,6 +334,7 @@ void MasterFinishing::writeDeliverables(const Run& run) {
     }
   }
   for (const QString& m : missing()) status_.report("QELM Status : Master Timer - Missing Deliverable : " + m);
+  activity.clear();
 }
 
 }  // namespace qelm

@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <atomic>
 #include <functional>
+#include <limits>
 
 #include "core/clock.h"
 #include "core/control_model.h"
@@ -42,11 +44,28 @@ struct MasterNames {
 };
 
 struct Deliverable {
+  Deliverable() = default;
+  Deliverable(QString what, QString file, bool made, QString why, double lufs = std::numeric_limits<double>::quiet_NaN(),
+              double truePeakDb = std::numeric_limits<double>::quiet_NaN(), QString note = {})
+      : what(std::move(what)),
+        file(std::move(file)),
+        made(made),
+        why(std::move(why)),
+        lufs(lufs),
+        truePeakDb(truePeakDb),
+        note(std::move(note)) {}
   QString what;  // "MP3", "16-bit WAV", ...
   QString file;  // its path in the output folder
   bool made = false;
   QString why;  // why it is missing
+  // As measured when it was made (audio files only); NaN when not measured.
+  double lufs = std::numeric_limits<double>::quiet_NaN();
+  double truePeakDb = std::numeric_limits<double>::quiet_NaN();
+  QString note;  // a shortfall of its loudness target, empty when none
 };
+
+// "-14.0 LUFS, true peak -1.2 dBTP" (and a shortfall), or "not measured".
+QString measuredText(const Deliverable& d);
 
 class MasterFinishing {
  public:
@@ -61,6 +80,7 @@ class MasterFinishing {
     QString referenceFile;  // the loaded Reference's file name
     QString outputFolder;
     QString sourceAudio;  // the file the user chose; no deliverable replaces it
+    bool mono = false;    // the Source is mono: the master's channels are made identical
   };
   // Steps 3 to 16 of the finishing.
   void writeDeliverables(const Run& run);
@@ -70,18 +90,35 @@ class MasterFinishing {
 
   QVector<Deliverable> deliverables;
   QStringList missing() const;  // "MP3 (why)" ...
+  // What the finishing is doing now ("MP3", "document" ...), empty outside it, and how far the
+  // current file's pass has come (0..1000).
+  QString activity;
+  int progressPermille() const { return permille_.load(); }
   QString masterWav;            // in the working folder
   QString documentPath;         // in the working folder
+  // The master WAV as measured when it was made.
+  double masterLufs = std::numeric_limits<double>::quiet_NaN();
+  double masterTruePeakDb = std::numeric_limits<double>::quiet_NaN();
 
  private:
   // Copies a finished file into the output folder under its own name (temporary name, then rename).
   Deliverable deliver(const QString& what, const QString& file, const QString& folder, const QString& source);
   static QString withoutExtension(const QString& path);
-  // Encodes the master to "<master>.mp3"; true when the MP3 exists.
-  bool encodeMp3(bool at320);
-  void convertedWav(const QString& what, int bits, const QString& from, const Run& run);
+  // The master WAV and, in the same pass, the 16-, 24- and 32-bit deliverables asked for, all
+  // through the true-peak limiter; beside it the limited copy the MP3 is encoded from.
+  bool renderMaster(const Run& run);
+  // The MP3 from its limited copy, checked for its true peak after encoding.
+  void encodeMp3(const Run& run);
+  // A deliverable's place in the output folder, with why it may not be written there (empty: it may).
+  Deliverable planned(const QString& what, const QString& name, const Run& run) const;
+  // Runs `work` off the main thread, showing its progress, while the window goes on.
+  template <class Work>
+  auto offThread(Work&& work);
   void streamingLoudness(const Run& run);
   bool stopped() const { return stopRequested && stopRequested(); }
+  QString mp3Feed() const;  // the limited copy of the master an MP3 is encoded from
+  std::atomic<int> permille_{0};
+  Deliverable bitDepth_[3];  // the 16-, 24- and 32-bit deliverables as the master pass left them
 
   Status& status_;
   Messenger& messenger_;

@@ -183,13 +183,21 @@ void MasteringDocument::AppendLoudnessResults() {
   end();
 }
 
-void MasteringDocument::appendMissingDeliverables(const QStringList& missing) {
+void MasteringDocument::appendFileList(const QString& heading, const QString& label, const QStringList& files) {
   begin();
-  line("Missing Deliverables");
+  line(heading);
   line(QString());
-  for (const QString& m : missing) line("Not Written : " + kTab + m);
+  for (const QString& f : files) line(label + " : " + kTab + f);
   lines({QString(), QString()});
   end();
+}
+
+void MasteringDocument::appendMissingDeliverables(const QStringList& missing) {
+  appendFileList("Missing Deliverables", "Not Written", missing);
+}
+
+void MasteringDocument::appendDeliveredFiles(const QStringList& delivered) {
+  appendFileList("Delivered Files", "Written", delivered);
 }
 
 bool MasteringDocument::WriteMasteringDocument(const QString& path) {

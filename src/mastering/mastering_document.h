@@ -52,6 +52,8 @@ class MasteringDocument {
   void AppendLoudnessResults();
   // Lines naming the deliverables a run could not make.
   void appendMissingDeliverables(const QStringList& missing);
+  // Lines naming the files a run wrote, each with its loudness and true peak.
+  void appendDeliveredFiles(const QStringList& delivered);
   // Records the end time and writes the document (view text and closing lines, CR LF) to `path`.
   // False when the file cannot be written; error() says why.
   bool WriteMasteringDocument(const QString& path);
@@ -66,6 +68,7 @@ class MasteringDocument {
  private:
   void begin();
   void end();
+  void appendFileList(const QString& heading, const QString& label, const QStringList& files);
   void line(const QString& text);
   void lines(const QStringList& texts);
   // A suggestion text view's text, then two line ends.

@@ -7,6 +7,7 @@
 #include "analysis/wav_input.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
+#include "tools/limited_render.h"
 
 namespace qelm {
 
@@ -239,6 +240,8 @@ void MasteringStart::StartMastering() {
         sequencer_.outputFolder = outputFolder;
         sequencer_.referenceFile = slotCommands_.lastReferenceFile;
         sequencer_.sourceAudio = source;
+        sequencer_.monoSource = channelsIdentical(workingCopy);
+        if (sequencer_.monoSource) status_.report("QELM Status : Mastering - the Source is mono; so is its master.");
         status_.masteringActive = 1;
         wizardMessage(kWizardMessage2);
         wizardFlag = false;

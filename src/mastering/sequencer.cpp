@@ -197,7 +197,8 @@ void MasteringSequencer::finishRun() {
   stepTimer.stop();
   processors_.endProcessing();
   // 3. to 16.
-  finishing_.writeDeliverables({processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio});
+  finishing_.writeDeliverables(
+      {processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio, monoSource});
   deliverables = finishing_.deliverables;
   missingOutputs = finishing_.missing();
   for (const Deliverable& d : deliverables)

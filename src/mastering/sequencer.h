@@ -63,6 +63,7 @@ class MasteringSequencer {
   QString outputFolder;
   QString referenceFile;  // the loaded Reference's file name
   QString sourceAudio;    // the file the user chose
+  bool monoSource = false;  // its channels are one (a master with identical channels)
   // MasterActive 1, the start time, batchTimer stopped, stepTimer started.
   void begin();
   bool running() const { return status_.masteringActive == 1 || inStep_; }

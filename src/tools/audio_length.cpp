@@ -149,11 +149,15 @@ double inputSeconds(const QString& path) {
   if (!file) return -1;
   sf_close(file);
   if (info.samplerate <= 0 || info.frames < 0) return -1;
-  const double seconds = double(info.frames) / info.samplerate;
-  // libsndfile counts an MP3's encoder delay and padding, which the converter's decoder drops.
-  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG)
-    return std::max(0.0, seconds - double(kMp3CodecFrames) / info.samplerate);
-  return seconds;
+  if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG) {
+    // Without an Info header libsndfile only estimates an MP3's length (seconds too long on a
+    // 3-minute file): the frames are counted as a decoder meets them, less what a decoder may drop
+    // of the codec's delay and padding.
+    const AudioLength mpeg = mpegAudioLength(path);
+    if (!mpeg.damage.isEmpty() || mpeg.seconds < 0) return -1;
+    return std::max(0.0, mpeg.seconds - double(kMp3CodecFrames) / info.samplerate);
+  }
+  return double(info.frames) / info.samplerate;
 }
 
 QString converterOutputProblem(const QString& output, bool mp3, double inputSeconds) {

@@ -20,9 +20,9 @@ bool isCdFormatWav(const QString& path);
 // MPEG audio (MP3, MP2): the frames counted to the end of the file; a last frame cut short or no
 // frame at all is damage.
 AudioLength mpegAudioLength(const QString& path);
-// The best known length of a converter's input: WAV by its header, other formats libsndfile reads
-// by their frames (an MP3 less what a decoder may drop of its codec's delay and padding); < 0 when
-// not known.
+// The best known length of a converter's input: WAV by its header, MP3 by its frames counted (less
+// what a decoder may drop of its codec's delay and padding), other formats libsndfile reads by
+// their frames; < 0 when not known.
 double inputSeconds(const QString& path);
 
 // Why the output a converter wrote is not good, or an empty text: the output (WAV, or MP3 when its

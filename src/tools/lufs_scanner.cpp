@@ -6,10 +6,12 @@
 #include <QProcess>
 #include <cmath>
 
+#include "core/background_work.h"
 #include "core/interruption.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
 #include "core/page_paths.h"
+#include "tools/limited_render.h"
 #include "tools/r128_report.h"
 #include "tools/reporting_copy.h"
 
@@ -20,6 +22,11 @@ namespace {
 QString baseOf(const QString& fileName) {
   const int dot = fileName.lastIndexOf('.');
   return dot < 0 ? fileName : fileName.left(dot);
+}
+
+QString withoutExtension(const QString& path) {
+  const QFileInfo info(path);
+  return info.dir().filePath(baseOf(info.fileName()));
 }
 
 QString extensionOf(const QString& path) {
@@ -231,23 +238,11 @@ bool LufsScanner::ScanFileLufs(const QString& path) {
   return ok;
 }
 
-double LufsScanner::cappedGain(double measured, double target, double truePeak, bool truePeakKnown) {
-  const double wanted = loudnessGain(measured, target);
-  if (!truePeakKnown || truePeak + wanted <= kTruePeakCeiling) return wanted;
-  return kTruePeakCeiling - truePeak;
-}
-
 void LufsScanner::setGain(double newTarget) {
   target = newTarget;
-  wantedGain = loudnessGain(measured, target);
-  gain = cappedGain(measured, target, truePeak, truePeakValid);
-  shortfall = wantedGain - gain;
+  gain = loudnessGain(measured, target);
+  shortfall = 0;
   gainLabel.setText(fmt("%2.2f", gain) + " dB");
-  if (shortfall > 0.005)
-    status_.report(QString("QELM LUFS : Target %1 LUFS not reached, %2 LUFS written (%3 dB short) to keep the true "
-                           "peak at %4 dBTP.")
-                       .arg(fmt("%2.1f", target), fmt("%2.1f", measured + gain), fmt("%2.2f", shortfall),
-                            fmt("%2.1f", kTruePeakCeiling)));
 }
 
 bool LufsScanner::measureFile(const QString& path, double* integrated, double* peak) {
@@ -264,8 +259,9 @@ QStringList LufsScanner::WriteLoudnessFiles() {
   Running guard(running_);
   QStringList written;
   lastFailed.clear();
+  lastFiles.clear();
   if (!QFileInfo(chosenFile).isFile()) return written;
-  converter_.gainTail = " vol " + gainLabel.text().replace(',', '.');
+  converter_.gainTail.clear();
   if (lufsOn.isChecked() || force) {
     struct Out {
       const char* suffix;
@@ -278,42 +274,95 @@ QStringList LufsScanner::WriteLoudnessFiles() {
         {"_16b.wav", 16, "QELM Status : QELM LUFS WAV16 Audio File Converting End."},
         {".mp3", 0, "QELM Status : QELM LUFS MP3 Audio File Converting End."},
     };
+    struct Planned {
+      int out;
+      QString path, copy, copyName, why;
+    };
+    QVector<Planned> plan;
     const QFileInfo chosen(chosenFile);
+    LimitedRenderJob wavs{chosenFile, 0, kDeliveryCeilingDb, 16, {}};
     for (int i = 0; i < 4; ++i) {
       if (!outputs[i]->isChecked()) continue;
       QString name = baseOf(chosen.fileName()) + fileSuffix + kOuts[i].suffix;
       name.remove("_LUFSscan", Qt::CaseInsensitive);
-      const QString path = chosen.absolutePath() + "/" + name;
-      QString copyName = name;
-      if (inMastering) copyName.remove("_Master_LUFS");
-      const QString copy = withSlash(inMastering ? outputFolder : chosenFolder) + copyName;
-      const QString refusal = outputRefusal(copy, {sourceFile, chosenFile}, folder_());
-      QString why;
-      if (!refusal.isEmpty()) {
-        messenger_.message("QELM LUFS : " + refusal + "; it is not written.");
-        lastFailed << copyName;
-      } else if (!(kOuts[i].bits
-                       ? converter_.ConvertToWav(chosenFile, path, false, kOuts[i].bits, extensionOf(chosenFile))
-                       : converter_.EncodeMp3(chosenFile, path, false, Mp3RateOrigin::MasteringBoxes,
-                                              extensionOf(chosenFile)))) {
-        messenger_.message("QELM LUFS : " + copyName + " could not be written. " + converter_.lastError());
-        lastFailed << copyName;
-      } else if (!CopyFileReporting(path, copy, status_, &why)) {
-        messenger_.message("QELM LUFS : " + copyName + " could not be written: " + why +
-                           ". Any earlier file of that name is kept.");
-        lastFailed << copyName;
-      } else {
-        written << copy;
+      Planned p{i, chosen.absolutePath() + "/" + name, QString(), name, QString()};
+      if (inMastering) p.copyName.remove("_Master_LUFS");
+      p.copy = withSlash(inMastering ? outputFolder : chosenFolder) + p.copyName;
+      p.why = outputRefusal(p.copy, {sourceFile, chosenFile}, folder_());
+      if (p.why.isEmpty() && kOuts[i].bits) {
+        wavs.files.append({p.path, kOuts[i].bits});
+        wavs.quantBits = std::max(wavs.quantBits, kOuts[i].bits);
       }
-      display_.showWritten(copyName);
-      status_.report(kOuts[i].status);
+      plan << p;
+    }
+    // The WAVs in one pass: gain to the target, the limiter where gain alone would pass the ceiling.
+    std::atomic<int> permille{0};
+    auto progress = [&] { status_.showProgress(permille / 10); };
+    LoudnessTargetResult wavResult;
+    if (!wavs.files.isEmpty())
+      wavResult = whileEventsRun([&] { return renderToLoudness(wavs, target, 0.2, {nullptr, &permille}); }, progress);
+    // The MP3 from a copy limited lower, checked after encoding.
+    LoudnessTargetResult mp3Result;
+    LimitedRenderResult mp3Measure;
+    QString mp3Why;
+    for (const Planned& p : plan) {
+      if (kOuts[p.out].bits || !p.why.isEmpty()) continue;
+      const QString feed = withoutExtension(p.path) + "_MP3feed.wav";
+      double margin = kMp3MarginDb;
+      for (int attempt = 0; attempt < 2; ++attempt) {
+        const LimitedRenderJob job{chosenFile, 0, kDeliveryCeilingDb - margin, 16, {{feed, 16}}};
+        mp3Result = whileEventsRun([&] { return renderToLoudness(job, target, 0.2, {nullptr, &permille}); }, progress);
+        if (!mp3Result.render.ok) {
+          mp3Why = mp3Result.render.error;
+          break;
+        }
+        if (!converter_.EncodeMp3(feed, p.path, false, Mp3RateOrigin::MasteringBoxes, ".wav")) {
+          mp3Why = converter_.lastError();
+          break;
+        }
+        mp3Measure = whileEventsRun([&] { return measureLoudness(p.path); });
+        if (!mp3Measure.ok || mp3Measure.truePeakDb <= kDeliveryCeilingDb) break;
+        margin += mp3Measure.truePeakDb - kDeliveryCeilingDb + 0.1;
+      }
+      QFile::remove(feed);
+    }
+    status_.showProgress(0);
+    const LoudnessTargetResult& reference = wavs.files.isEmpty() ? mp3Result : wavResult;
+    if (reference.render.ok) {
+      gain = reference.gainDb;
+      shortfall = reference.shortfall;
+      gainLabel.setText(fmt("%2.2f", gain) + " dB");
+      if (shortfall > 0)
+        status_.report("QELM LUFS : " + shortfallText(target, reference.render.integratedLufs, kDeliveryCeilingDb));
+    }
+    for (const Planned& p : plan) {
+      const bool wav = kOuts[p.out].bits != 0;
+      const LoudnessTargetResult& r = wav ? wavResult : mp3Result;
+      QString why = p.why.isEmpty() ? (wav ? (r.render.ok ? QString() : r.render.error) : mp3Why) : p.why;
+      if (why.isEmpty() && !QFileInfo(p.path).isFile()) why = "it was not written";
+      QString copyWhy;
+      if (!why.isEmpty()) {
+        messenger_.message("QELM LUFS : " + p.copyName + " could not be written: " + why);
+        lastFailed << p.copyName;
+      } else if (!CopyFileReporting(p.path, p.copy, status_, &copyWhy)) {
+        messenger_.message("QELM LUFS : " + p.copyName + " could not be written: " + copyWhy +
+                           ". Any earlier file of that name is kept.");
+        lastFailed << p.copyName;
+      } else {
+        written << p.copy;
+        WrittenFile f{p.copy, r.render.integratedLufs, r.render.truePeakDb, r.shortfall > 0 ? shortfallText(target, r.render.integratedLufs, kDeliveryCeilingDb) : QString()};
+        if (!wav && mp3Measure.ok) {
+          f.lufs = mp3Measure.integratedLufs;
+          f.truePeakDb = mp3Measure.truePeakDb;
+        }
+        lastFiles << f;
+      }
+      display_.showWritten(p.copyName);
+      status_.report(kOuts[p.out].status);
       clock_.wait(100);
     }
   }
-  if (!inMastering) {
-    converter_.gainTail.clear();
-    ResetWorkFolder(folder_().temp(), clock_);
-  }
+  if (!inMastering) ResetWorkFolder(folder_().temp(), clock_);
   lastWritten = written;
   return written;
 }
@@ -388,6 +437,7 @@ LufsScanner::ServiceFiles LufsScanner::writeSelectedServiceTargets() {
     if (applyServiceTarget(i, s.label)) {
       files.written << WriteLoudnessFiles();
       files.failed << lastFailed;
+      files.measured << lastFiles;
     } else {
       files.failed << s.label + " loudness files";
     }

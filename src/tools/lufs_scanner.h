@@ -49,20 +49,23 @@ class LufsScanner {
   // A service button (index into streamingServices()); `file` empty asks for one.
   void serviceTarget(int service, const QString& file = QString());
   // The streaming step of a mastering run: one set of files per ticked service, into the output folder.
+  struct WrittenFile {
+    QString path;
+    double lufs = 0, truePeakDb = 0;
+    QString shortfall;  // the shortfall text, empty when the target was reached
+  };
   struct ServiceFiles {
     QStringList written, failed;  // failed: the names of files that could not be made
+    QVector<WrittenFile> measured;
   };
   ServiceFiles writeSelectedServiceTargets();
 
   // The gain from measured to target loudness: abs(measured) - abs(target).
   static double loudnessGain(double measured, double target) { return std::abs(measured) - std::abs(target); }
-  // Target, gain and the gain labels. A gain that would lift the true peak above kTruePeakCeiling
-  // is lowered to keep it there (the written files would clip otherwise); `shortfall` says by how
-  // much the target is then missed, and the status line and history say so.
+  // Target, gain and the gain labels. The files WriteLoudnessFiles makes reach the target through
+  // the true-peak limiter where gain alone would pass the ceiling; it then shows the gain it used
+  // and, when the target needs more limiting than allowed, the shortfall.
   void setGain(double target);
-  static constexpr double kTruePeakCeiling = -1.0;
-  // The gain that reaches `target` without lifting `truePeak` above the ceiling.
-  static double cappedGain(double measured, double target, double truePeak, bool truePeakKnown);
   // Measures a file with the scanner without touching the fields above: integrated loudness and
   // true peak. False when the scanner gives no numbers.
   bool measureFile(const QString& path, double* integrated, double* truePeak);
@@ -76,8 +79,7 @@ class LufsScanner {
   bool measuredValid = false;
   double target = -14;
   double gain = 0;
-  double wantedGain = 0;  // the gain to the target before the true-peak limit
-  double shortfall = 0;   // wantedGain - gain: how far the written files fall short
+  double shortfall = 0;  // LU by which the latest files fall short of the target
   double truePeak = 0;    // of the last scan, dBTP
   bool truePeakValid = false;
   QString fileSuffix;
@@ -88,6 +90,8 @@ class LufsScanner {
   QString sourceFile;    // the file scanned, before its 16-bit scan copy became the chosen file
   QString outputFolder;  // the mastering run's (or the command's) output folder
   QStringList lastWritten, lastFailed;
+  // The files of the latest WriteLoudnessFiles as measured when they were made.
+  QVector<WrittenFile> lastFiles;
 
   bool running() const { return running_ > 0; }
   StreamingTargets targets;

@@ -32,12 +32,8 @@ struct RigConversions final : FileConversions {
     last = d;
     return readWav(s, f) && writeWav(d, f);
   }
-  bool encodeMp3(const QString& s, const QString& d, bool norm, const QString& ext, bool at320) override {
-    calls << QString("mp3 %1 %2 %3 %4 %5")
-                 .arg(QFileInfo(s).fileName(), QFileInfo(d).fileName())
-                 .arg(norm)
-                 .arg(ext)
-                 .arg(at320);
+  bool encodeMp3(const QString& s, const QString& d, bool norm, const QString& ext) override {
+    calls << QString("mp3 %1 %2 %3 %4").arg(QFileInfo(s).fileName(), QFileInfo(d).fileName()).arg(norm).arg(ext);
     QFile::remove(d);
     last = d;
     return QFile::copy(s, d);

@@ -148,8 +148,9 @@ TEST(Renders, AutoRecordHuntsAnOverflowDownAndRecordsWithoutClipping) {
   EXPECT_FALSE(QFile::exists(temp + "/song_sc.wav"));
   for (const char* f : {"song_EQ.mp3", "song_EQ_16b.wav", "song_EQ_32b.wav"})
     EXPECT_TRUE(QFile::exists(music.filePath(f))) << f;
-  EXPECT_TRUE(rig.calls.contains("mp3 song_EQ.wav song_EQ.mp3 0 .wav 1"));
-  EXPECT_TRUE(rig.calls.contains("wav song_EQ.mp3 song_EQ_32b.wav 0 32 .mp3"));
+  EXPECT_TRUE(rig.calls.contains("mp3 song_EQ.wav song_EQ.mp3 0 .wav"));
+  // The 32-bit file is made from the lossless recording itself, not from the MP3.
+  EXPECT_TRUE(rig.calls.contains("wav song_EQ.wav song_EQ_32b.wav 0 32 .wav"));
   const QString history = rig.status.history().join("\n");
   for (const char* text :
        {"DSP-EQ : ** Hunting Start **", "DSP-EQ : Hunting - Lowering Gain for Overflows.",

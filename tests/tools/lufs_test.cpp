@@ -153,10 +153,10 @@ TEST_F(LufsTest, ServiceButtonWritesTheFilesNextToTheSource) {
   EXPECT_EQ(rig.lufs.fileSuffix, "_Spotify");
   EXPECT_EQ(rig.model.findAs<Label>("LUFSscanReference")->text(), "-14 LUFS");
   EXPECT_EQ(rig.model.findAs<Label>("LUFSscanGain")->text(), rig.lufs.gainLabel.text());
-  // The MP3 is the last conversion; it carries the gain tail.
+  EXPECT_NEAR(rig.lufs.gain, 6.3, 0.05);  // gain alone reaches the target: the limiter has no work
+  // The MP3 is the last conversion: the encoder takes a copy already at the target, with no gain of its own.
   const QStringList mp3Args = rig.converter.commands().back().args;
-  EXPECT_EQ(mp3Args.mid(mp3Args.size() - 3),
-            (QStringList{"vol", QString(rig.lufs.gainLabel.text()).remove(" dB"), "dB"}));
+  EXPECT_FALSE(mp3Args.contains("vol"));
   for (const char* name : {"song_Spotify_32b.wav", "song_Spotify_24b.wav", "song_Spotify_16b.wav", "song_Spotify.mp3"})
     EXPECT_TRUE(QFileInfo::exists(rig.at(name))) << name;
   EXPECT_EQ(audioInfo(rig.at("song_Spotify_32b.wav")).format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_32);
@@ -230,9 +230,10 @@ TEST_F(LufsTest, MasteringRunWritesOneSetPerTickedService) {
   EXPECT_TRUE(rig.status.history().join("\n").contains("QELM Status : QELM LUFS Create Tidal dB File End."));
 }
 
-// A target that would lift the true peak above -1 dBTP is met only as far as the peak allows: no
-// written sample reaches full scale, and the shortfall is said.
-TEST_F(LufsTest, LoudTargetsStopAtTheTruePeakCeiling) {
+// Every written file reaches its target within 0.5 LU at or below -1 dBTP: by gain alone where the
+// peaks allow, through the true-peak limiter where they do not, and where that would need more than
+// 6 dB of limiting the files stop at that limit and the shortfall is said.
+TEST_F(LufsTest, TargetsAreReachedUnderTheTruePeakCeiling) {
   struct Case {
     const char* what;
     Steps steps;
@@ -240,33 +241,32 @@ TEST_F(LufsTest, LoudTargetsStopAtTheTruePeakCeiling) {
     bool short_;
   };
   const Case cases[] = {
-      {"quiet tone with a full-scale burst to -9 LUFS", {{5, -20}, {0.5, -0.5}, {2, -20}}, -9, true},
       {"quiet tone to -14 LUFS, room to spare", {{6, -24}}, -14, false},
+      {"a burst 11 dB above the tone, 3 dB of limiting", {{5, -20}, {0.5, -9}, {2, -20}}, -9, false},
+      {"a full-scale burst, more than 6 dB of limiting", {{5, -20}, {0.5, -0.5}, {2, -20}}, -9, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const QString file = rig.at("peaky.wav");
     ASSERT_TRUE(writeWavFloat(file, steppedSine(c.steps)));
+    const int before = rig.status.history().size();
     rig.lufs.fixedTarget(c.target, file);
     ASSERT_TRUE(rig.lufs.measuredValid);
-    EXPECT_EQ(rig.lufs.shortfall > 0.01, c.short_) << rig.lufs.shortfall;
-    EXPECT_NEAR(rig.lufs.gain + rig.lufs.shortfall, rig.lufs.wantedGain, 1e-9);
-    const QString written = rig.at(QString("peaky_%1LUFS_16b.wav").arg(c.target));
-    Frames out;
-    ASSERT_TRUE(readWav(written, out));
-    int peak = 0;
-    for (auto v : out) peak = std::max(peak, std::abs(int(v)));
-    EXPECT_LT(peak, 32767);
-    double loudness = 0, truePeak = 0;
-    ASSERT_TRUE(rig.lufs.measureFile(written, &loudness, &truePeak));
-    EXPECT_LE(truePeak, LufsScanner::kTruePeakCeiling + 0.1);
-    if (c.short_) {
-      EXPECT_NEAR(loudness, rig.lufs.measured + rig.lufs.gain, 0.3);
-      EXPECT_TRUE(rig.status.history().join("\n").contains(QString("Target %1.0 LUFS not reached").arg(c.target)));
-    } else {
-      EXPECT_NEAR(loudness, c.target, 0.3);
+    EXPECT_EQ(rig.lufs.shortfall > 0, c.short_) << rig.lufs.shortfall;
+    const QStringList lines = rig.status.history();
+    const QString history = lines.mid(0, lines.size() - before).join("\n");  // newest first
+    EXPECT_EQ(history.contains(QString("Target %1.0 LUFS not reached").arg(c.target)), c.short_);
+    for (const char* suffix : {"_16b.wav", "_24b.wav", "_32b.wav", ".mp3"}) {
+      const QString written = rig.at(QString("peaky_%1LUFS%2").arg(c.target).arg(suffix));
+      double loudness = 0, truePeak = 0;
+      ASSERT_TRUE(rig.lufs.measureFile(written, &loudness, &truePeak)) << suffix;
+      EXPECT_LE(truePeak, -1.0) << suffix;
+      if (c.short_)
+        EXPECT_LT(loudness, c.target - 0.5) << suffix;
+      else
+        EXPECT_NEAR(loudness, c.target, 0.5) << suffix;
+      QFile::remove(written);
     }
-    QFile::remove(written);
   }
 }
 

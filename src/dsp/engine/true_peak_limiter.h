@@ -1,0 +1,67 @@
+#pragma once
+// True-peak limiter: the last stage before a file is delivered. The waveform between the samples
+// is estimated at four times the sample rate (a windowed-sinc interpolator); a look-ahead gain,
+// linked over the channels, reaches each peak's reduction before the peak arrives, so neither the
+// samples nor the reconstructed waveform pass the ceiling. Release is exponential; the gain moves
+// smoothly (the reduction is averaged over the look-ahead), so the limiter does not distort.
+//
+// Lifecycle as for every stage: prepare (allocates), process blocks (no allocation), reset. The
+// output is the input delayed by latency() frames; flush() pushes the last frames out.
+
+#include <vector>
+
+namespace qelm {
+
+class TruePeakLimiter {
+ public:
+  struct Settings {
+    double ceilingDb = -1.0;  // dBTP
+    double lookaheadMs = 1.5;
+    double releaseMs = 60;
+  };
+  static constexpr int kOversampling = 4;
+  static constexpr int kHalfTaps = 8;  // interpolator taps on each side of a sample
+
+  void prepare(int sampleRate, int channels, const Settings& settings);
+  void reset();
+  // Interleaved frames in, as many interleaved frames out, latency() frames late (the first
+  // latency() frames out of a fresh limiter are silence).
+  void process(const float* in, float* out, int frames);
+  int latency() const { return kHalfTaps + lookahead_ - 1; }
+  int channels() const { return channels_; }
+  // The largest reduction applied since the last reset, in dB (>= 0).
+  double maxReductionDb() const;
+
+  // The 4x-interpolated peak magnitude of interleaved frames (the samples themselves included),
+  // as the limiter sees it; for checks of a finished signal.
+  static double truePeak(const float* frames, long count, int channels);
+
+ private:
+  float step(const float* frame);  // one frame in; the gain of the frame leaving the look-ahead
+  double ceiling_ = 1;
+  int channels_ = 2;
+  int lookahead_ = 1;
+  double release_ = 0;  // per-frame coefficient towards 1
+  // Interpolator: phases 1..3 (phase 0 is the sample itself), 2*kHalfTaps taps each.
+  float taps_[kOversampling][2 * kHalfTaps] = {};
+  std::vector<float> history_;  // per channel, 2*kHalfTaps frames, doubled so a window is contiguous
+  int historyAt_ = 0;
+  float lastPeak_ = 0;  // the interval peak of the frame before
+  // Sliding minimum of the required gain over the look-ahead: a monotonic ring of (index, gain).
+  std::vector<long> minIndex_;
+  std::vector<float> minGain_;
+  int minHead_ = 0, minSize_ = 0;
+  long index_ = 0;  // frames taken in
+  double envelope_ = 1;
+  // Average of the envelope over the look-ahead.
+  std::vector<double> boxRing_;
+  int boxAt_ = 0;
+  double boxSum_ = 0;
+  // The input delayed to meet its gain.
+  std::vector<float> delay_;
+  int delayAt_ = 0;
+  int delayFrames_ = 0;
+  double smallestGain_ = 1;
+};
+
+}  // namespace qelm

@@ -1,0 +1,343 @@
+#include "tools/limited_render.h"
+
+#include <ebur128.h>
+#include <sndfile.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/atomic_file.h"
+#include "dsp/engine/true_peak_limiter.h"
+
+namespace qelm {
+
+namespace {
+
+constexpr sf_count_t kBlock = 8192;
+
+struct SndFileCloser {
+  void operator()(SNDFILE* f) const {
+    if (f) sf_close(f);
+  }
+};
+using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+struct Ebur128Deleter {
+  void operator()(ebur128_state* s) const {
+    if (s) ebur128_destroy(&s);
+  }
+};
+using Meter = std::unique_ptr<ebur128_state, Ebur128Deleter>;
+
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+int formatOf(int bits) {
+  return SF_FORMAT_WAV | (bits == 24 ? SF_FORMAT_PCM_24 : bits == 32 ? SF_FORMAT_PCM_32 : SF_FORMAT_PCM_16);
+}
+
+// A sample quantised to `bits`, left-justified in 32 bits.
+inline std::int32_t quantise(float v, int bits) {
+  const double scale = std::ldexp(1.0, bits - 1);
+  const double q = std::clamp(std::nearbyint(double(v) * scale), -scale, scale - 1);
+  return std::int32_t(std::int64_t(q) << (32 - bits));
+}
+
+// A left-justified sample rounded to fewer bits.
+inline std::int32_t narrow(std::int32_t v, int bits) {
+  if (bits >= 32) return v;
+  const int shift = 32 - bits;
+  const std::int64_t q = std::clamp<std::int64_t>((std::int64_t(v) + (std::int64_t(1) << (shift - 1))) >> shift,
+                                                  -(std::int64_t(1) << (bits - 1)), (std::int64_t(1) << (bits - 1)) - 1);
+  return std::int32_t(q << shift);
+}
+
+struct Output {
+  LimitedFile file;
+  std::unique_ptr<AtomicFile> atomic;
+  SndFile sf;
+  sf_count_t written = 0;
+};
+
+void measured(ebur128_state* meter, int channels, LimitedRenderResult& r) {
+  double lufs = -HUGE_VAL;
+  if (ebur128_loudness_global(meter, &lufs) == EBUR128_SUCCESS)
+    r.integratedLufs = std::isfinite(lufs) ? std::max(lufs, -70.0) : -70.0;
+  double peak = 0;
+  for (int c = 0; c < channels; ++c) {
+    double p = 0;
+    if (ebur128_true_peak(meter, unsigned(c), &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
+  }
+  r.truePeakDb = peak > 0 ? 20 * std::log10(peak) : -144;
+}
+
+Meter newMeter(int channels, int rate) {
+  Meter m(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+  if (m && channels == 1) ebur128_set_channel(m.get(), 0, EBUR128_DUAL_MONO);
+  return m;
+}
+
+}  // namespace
+
+namespace {
+
+LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, const RenderControl& control) {
+  LimitedRenderResult r;
+  SF_INFO info{};
+  SndFile in(sf_open(QFile::encodeName(job.input).constData(), SFM_READ, &info));
+  if (!in) {
+    r.error = native(job.input) + " cannot be read: " + sf_strerror(nullptr);
+    return r;
+  }
+  const int channels = info.channels;
+  if (channels <= 0 || info.samplerate <= 0) {
+    r.error = native(job.input) + " holds no audio";
+    return r;
+  }
+  std::vector<Output> outputs;
+  for (const LimitedFile& f : job.files) {
+    Output o;
+    o.file = f;
+    o.atomic = std::make_unique<AtomicFile>(f.path);
+    if (!o.atomic->open()) {
+      r.error = native(f.path) + " cannot be written: " + o.atomic->errorString();
+      return r;
+    }
+    SF_INFO out{};
+    out.samplerate = info.samplerate;
+    out.channels = channels;
+    out.format = formatOf(f.bits);
+    o.sf.reset(sf_open(QFile::encodeName(o.atomic->temporaryPath()).constData(), SFM_WRITE, &out));
+    if (!o.sf) {
+      r.error = native(f.path) + " cannot be written: " + sf_strerror(nullptr);
+      return r;
+    }
+    outputs.push_back(std::move(o));
+  }
+  Meter meter = newMeter(channels, info.samplerate);
+  if (!meter) {
+    r.error = "the loudness meter cannot measure " + QString::number(channels) + " channels";
+    return r;
+  }
+  TruePeakLimiter limiter;
+  limiter.prepare(info.samplerate, channels, {ceilingDb});
+  const float gain = float(std::pow(10.0, job.gainDb / 20));
+  const std::size_t samples = std::size_t(kBlock) * channels;
+  std::vector<float> block(samples), limited(samples), measuredBlock(samples);
+  std::vector<std::int32_t> quantised(samples), narrowed(samples);
+  const int latency = limiter.latency();
+  long long skip = latency;  // the limiter's first frames are its delay
+  long long read = 0;
+  bool ending = false;
+  long long flushLeft = latency;
+  while (!ending || flushLeft > 0) {
+    if (control.stop && control.stop->load()) {
+      r.error = "stopped";
+      return r;
+    }
+    sf_count_t got = 0;
+    if (!ending) {
+      got = sf_readf_float(in.get(), block.data(), kBlock);
+      if (got < 0) got = 0;
+      if (got == 0) {
+        ending = true;
+        if (sf_error(in.get()) != SF_ERR_NO_ERROR) {
+          r.error = native(job.input) + " cannot be read: " + sf_strerror(in.get());
+          return r;
+        }
+      }
+      read += got;
+      if (control.permille && info.frames > 0) control.permille->store(int(std::min<long long>(1000, read * 1000 / info.frames)));
+      for (std::size_t i = 0; i < std::size_t(got) * channels; ++i) block[i] *= gain;
+      if (job.mono && channels > 1) {
+        for (sf_count_t f = 0; f < got; ++f) {
+          float* frame = block.data() + f * channels;
+          float sum = 0;
+          for (int c = 0; c < channels; ++c) sum += frame[c];
+          std::fill(frame, frame + channels, sum / float(channels));
+        }
+      }
+    }
+    if (ending) {
+      // Silence pushes the delayed end out.
+      got = std::min<long long>(kBlock, flushLeft);
+      flushLeft -= got;
+      std::fill(block.begin(), block.begin() + std::ptrdiff_t(got * channels), 0.f);
+    }
+    if (got == 0) continue;
+    limiter.process(block.data(), limited.data(), int(got));
+    const long long from = std::min<long long>(skip, got);
+    skip -= from;
+    const long long frames = got - from;
+    if (frames <= 0) continue;
+    const float* src = limited.data() + from * channels;
+    const std::size_t n = std::size_t(frames) * channels;
+    for (std::size_t i = 0; i < n; ++i) {
+      quantised[i] = quantise(src[i], job.quantBits);
+      measuredBlock[i] = float(double(quantised[i]) / 2147483648.0);
+    }
+    if (ebur128_add_frames_float(meter.get(), measuredBlock.data(), std::size_t(frames)) != EBUR128_SUCCESS) {
+      r.error = "the loudness meter failed on " + native(job.input);
+      return r;
+    }
+    for (Output& o : outputs) {
+      const std::int32_t* data = quantised.data();
+      if (o.file.bits < job.quantBits) {
+        for (std::size_t i = 0; i < n; ++i) narrowed[i] = narrow(quantised[i], o.file.bits);
+        data = narrowed.data();
+      }
+      const sf_count_t done = sf_writef_int(o.sf.get(), data, frames);
+      o.written += done;
+      if (done != frames) {
+        r.error = native(o.file.path) + " cannot be written: " + sf_strerror(o.sf.get());
+        return r;
+      }
+    }
+    r.frames += frames;
+  }
+  for (Output& o : outputs) {
+    const bool closed = sf_close(o.sf.release()) == 0;
+    const sf_count_t frames = o.written;
+    const bool ok = closed && o.atomic->commit(-1, [frames](const QString& temporary) {
+      SF_INFO check{};
+      SndFile f(sf_open(QFile::encodeName(temporary).constData(), SFM_READ, &check));
+      if (!f) return QString("it cannot be read back");
+      return check.frames == frames ? QString() : QString("it holds %1 of %2 frames").arg(check.frames).arg(frames);
+    });
+    if (!ok) {
+      r.error = native(o.file.path) + " was not written: " +
+                (closed ? o.atomic->errorString() : QString("it cannot be closed")) + "; any earlier file of that name is kept";
+      return r;
+    }
+  }
+  measured(meter.get(), channels, r);
+  r.reductionDb = limiter.maxReductionDb();
+  r.ok = true;
+  return r;
+}
+
+}  // namespace
+
+LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderControl& control) {
+  // The limiter's estimate of the waveform between the samples and the rounding to whole samples
+  // may each leave a trace above the ceiling: aim a little lower, and where the meter still finds
+  // the result over, render again lower by the excess.
+  double ceiling = job.ceilingDb - 0.02;
+  LimitedRenderResult r;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    r = renderOnce(job, ceiling, control);
+    if (!r.ok || r.truePeakDb <= job.ceilingDb) break;
+    ceiling -= r.truePeakDb - job.ceilingDb + 0.02;
+  }
+  return r;
+}
+
+QString shortfallText(double targetLufs, double reachedLufs, double ceilingDb) {
+  return QString("Target %1 LUFS not reached: %2 LUFS written (%3 LU short), more than %4 dB of limiting would be "
+                 "needed at %5 dBTP.")
+      .arg(targetLufs, 0, 'f', 1)
+      .arg(reachedLufs, 0, 'f', 1)
+      .arg(targetLufs - reachedLufs, 0, 'f', 1)
+      .arg(kMostLimiting, 0, 'f', 0)
+      .arg(ceilingDb, 0, 'f', 1);
+}
+
+bool channelsIdentical(const QString& file) {
+  SF_INFO info{};
+  SndFile in(sf_open(QFile::encodeName(file).constData(), SFM_READ, &info));
+  if (!in || info.channels <= 0) return false;
+  if (info.channels == 1) return true;
+  std::vector<int> block(std::size_t(kBlock) * info.channels);
+  for (;;) {
+    const sf_count_t got = sf_readf_int(in.get(), block.data(), kBlock);
+    if (got <= 0) break;
+    for (sf_count_t f = 0; f < got; ++f)
+      for (int c = 1; c < info.channels; ++c)
+        if (block[f * info.channels + c] != block[f * info.channels]) return false;
+  }
+  return sf_error(in.get()) == SF_ERR_NO_ERROR;
+}
+
+LimitedRenderResult measureLoudness(const QString& file) {
+  LimitedRenderResult r;
+  SF_INFO info{};
+  SndFile in(sf_open(QFile::encodeName(file).constData(), SFM_READ, &info));
+  if (!in) {
+    r.error = native(file) + " cannot be read: " + sf_strerror(nullptr);
+    return r;
+  }
+  Meter meter = newMeter(info.channels, info.samplerate);
+  if (!meter) {
+    r.error = native(file) + " cannot be measured";
+    return r;
+  }
+  std::vector<float> block(std::size_t(kBlock) * info.channels);
+  for (;;) {
+    const sf_count_t got = sf_readf_float(in.get(), block.data(), kBlock);
+    if (got <= 0) break;
+    r.frames += got;
+    if (ebur128_add_frames_float(meter.get(), block.data(), std::size_t(got)) != EBUR128_SUCCESS) {
+      r.error = "the loudness meter failed on " + native(file);
+      return r;
+    }
+  }
+  if (sf_error(in.get()) != SF_ERR_NO_ERROR) {
+    r.error = native(file) + " cannot be read: " + sf_strerror(in.get());
+    return r;
+  }
+  measured(meter.get(), info.channels, r);
+  r.ok = true;
+  return r;
+}
+
+LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu,
+                                      const RenderControl& control) {
+  LoudnessTargetResult t;
+  const LimitedRenderResult input = measureLoudness(job.input);
+  if (!input.ok) {
+    t.render = input;
+    return t;
+  }
+  if (input.integratedLufs <= -70) {
+    // Silence has no loudness to bring anywhere: written as it is.
+    job.gainDb = 0;
+    t.render = renderLimited(job, control);
+    return t;
+  }
+  // The most gain whose peaks the limiter can take within its allowance.
+  const double most = job.ceilingDb + kMostLimiting - input.truePeakDb;
+  double gain = std::min(targetLufs - input.integratedLufs, most);
+  // Gain alone reaches the target where the peaks stay under the ceiling; above it, the limiter
+  // takes loudness away, so the gain is raised until the measure meets the target.
+  if (gain + input.truePeakDb > job.ceilingDb) {
+    LimitedRenderJob probe = job;
+    probe.files.clear();
+    double lastGain = 0, lastLoudness = input.integratedLufs;
+    for (int i = 0; i < 8; ++i) {
+      probe.gainDb = gain;
+      const LimitedRenderResult r = renderLimited(probe, control);
+      if (!r.ok) {
+        t.render = r;
+        return t;
+      }
+      const double miss = targetLufs - r.integratedLufs;
+      if (std::abs(miss) <= toleranceLu || (gain >= most && miss > 0)) break;
+      // Secant step on loudness against gain (the limiter makes the slope fall below 1).
+      const double slope = gain != lastGain ? (r.integratedLufs - lastLoudness) / (gain - lastGain) : 1.0;
+      lastGain = gain;
+      lastLoudness = r.integratedLufs;
+      gain = std::min(most, gain + miss / std::clamp(slope, 0.1, 1.0));
+    }
+  }
+  job.gainDb = gain;
+  t.gainDb = gain;
+  t.render = renderLimited(job, control);
+  if (t.render.ok && t.render.integratedLufs < targetLufs - toleranceLu)
+    t.shortfall = targetLufs - t.render.integratedLufs;
+  return t;
+}
+
+}  // namespace qelm

@@ -1,0 +1,82 @@
+#pragma once
+// Renders an audio file through a gain and the true-peak limiter into one or more WAV files, and
+// measures what it wrote (EBU R128 integrated loudness and true peak, by libebur128). The master
+// WAV, its bit-depth deliverables, the file an MP3 is encoded from and the streaming-loudness files
+// are made this way. The files of one render hold the same samples: quantised once at
+// `quantBits`, a file of more bits holds them exactly (shifted), so a 24-bit deliverable equals
+// its 16-bit master after scaling. Files are written through the checked write path.
+//
+// Safe to call from a worker thread: it touches no control, status or event loop.
+
+#include <QString>
+#include <QVector>
+#include <atomic>
+
+namespace qelm {
+
+struct LimitedFile {
+  QString path;
+  int bits = 16;  // 16, 24 or 32 (PCM)
+};
+
+struct LimitedRenderJob {
+  QString input;           // any file libsndfile reads; 44100 Hz expected, any channel count
+  double gainDb = 0;       // applied before the limiter, in floating point
+  double ceilingDb = -1.0; // dBTP
+  int quantBits = 16;      // the samples' precision in every file
+  QVector<LimitedFile> files;  // none: measure only
+  bool mono = false;           // every channel becomes the channels' mean (a mono Source's master)
+};
+
+struct LimitedRenderResult {
+  bool ok = false;
+  QString error;                 // names the file and the reason
+  double integratedLufs = -70;   // of the samples written (<= -70: silence)
+  double truePeakDb = -144;      // dBTP, as libebur128 measures it
+  double reductionDb = 0;        // the largest reduction the limiter applied
+  long long frames = 0;
+};
+
+// What a caller on another thread may see of a pass and ask of it.
+struct RenderControl {
+  const std::atomic<bool>* stop = nullptr;  // set: the pass ends early (ok false, "stopped")
+  std::atomic<int>* permille = nullptr;     // the share of the input read so far
+};
+
+// One pass.
+LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderControl& control = {});
+
+// Whether a file holds one channel, or channels that are identical sample for sample (a mono
+// recording in a stereo file). False when it cannot be read.
+bool channelsIdentical(const QString& file);
+
+// Integrated loudness and true peak of a file as libebur128 measures them (MP3 through libsndfile's
+// decoder); ok false with the reason when it cannot be read.
+LimitedRenderResult measureLoudness(const QString& file);
+
+// The true-peak ceiling of every delivered file, and how much lower the file an MP3 is encoded
+// from is limited, so the encoder's overshoot stays under the ceiling.
+constexpr double kDeliveryCeilingDb = -1.0;
+constexpr double kMp3MarginDb = 0.5;
+
+// Gain reduction the limiter may apply to reach a loudness target before the target counts as out
+// of reach: a file is then written at that limit and the shortfall is reported.
+constexpr double kMostLimiting = 6.0;
+
+// Brings `job.input` to `targetLufs` within the tolerance: gain, and the limiter where gain alone
+// would pass the ceiling, at most kMostLimiting dB of reduction. Writes job.files with the last
+// gain. shortfall > 0 says by how many LU the result stays below the target.
+struct LoudnessTargetResult {
+  LimitedRenderResult render;
+  double gainDb = 0;
+  double shortfall = 0;
+};
+LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu = 0.2,
+                                      const RenderControl& control = {});
+
+// The one text for a target out of reach, for the status line, the history, the summary and the
+// document: "Target -14.0 LUFS not reached: -15.3 LUFS written (1.3 LU short), more than 6 dB of
+// limiting would be needed at -1.0 dBTP."
+QString shortfallText(double targetLufs, double reachedLufs, double ceilingDb);
+
+}  // namespace qelm
