@@ -141,7 +141,7 @@ bool MasterFinishing::renderMaster(const Run& run) {
     const int bits = depths[i].second;
     bitDepth_[i] = planned(QString("%1-bit WAV").arg(bits),
                            QFileInfo(MasterNames::bitDepthWav(masterWav, bits)).fileName(), run);
-    if (bitDepth_[i].why.isEmpty()) master.files.append({bitDepth_[i].file, bits});
+    if (bitDepth_[i].why.isEmpty()) master.files.append({bitDepth_[i].file, bits, true});
   }
   const bool mp3 = options_.toMp3.isChecked();
   const LimitedRenderJob feed{run.recorded, 0, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}}, run.mono};
@@ -164,6 +164,8 @@ bool MasterFinishing::renderMaster(const Run& run) {
   masterTruePeakDb = m.truePeakDb;
   for (Deliverable& d : bitDepth_) {
     if (d.what.isEmpty() || !d.why.isEmpty()) continue;
+    d.why = m.fileErrors.value(d.file);
+    if (!d.why.isEmpty()) continue;
     d.made = true;
     d.lufs = m.integratedLufs;
     d.truePeakDb = m.truePeakDb;

@@ -98,13 +98,22 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     return r;
   }
   std::vector<Output> outputs;
+  // A required file's failure ends the render; an optional one's is recorded and the file dropped.
+  auto failed = [&r](const LimitedFile& f, const QString& why) {
+    if (!f.optional) {
+      r.error = why;
+      return true;
+    }
+    r.fileErrors.insert(f.path, why);
+    return false;
+  };
   for (const LimitedFile& f : job.files) {
     Output o;
     o.file = f;
     o.atomic = std::make_unique<AtomicFile>(f.path);
     if (!o.atomic->open()) {
-      r.error = native(f.path) + " cannot be written: " + o.atomic->errorString();
-      return r;
+      if (failed(f, native(f.path) + " cannot be written: " + o.atomic->errorString())) return r;
+      continue;
     }
     SF_INFO out{};
     out.samplerate = info.samplerate;
@@ -112,8 +121,8 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     out.format = formatOf(f.bits);
     o.sf.reset(sf_open(QFile::encodeName(o.atomic->temporaryPath()).constData(), SFM_WRITE, &out));
     if (!o.sf) {
-      r.error = native(f.path) + " cannot be written: " + sf_strerror(nullptr);
-      return r;
+      if (failed(f, native(f.path) + " cannot be written: " + sf_strerror(nullptr))) return r;
+      continue;
     }
     outputs.push_back(std::move(o));
   }
@@ -184,6 +193,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
       return r;
     }
     for (Output& o : outputs) {
+      if (!o.sf) continue;
       const std::int32_t* data = quantised.data();
       if (o.file.bits < job.quantBits) {
         for (std::size_t i = 0; i < n; ++i) narrowed[i] = narrow(quantised[i], o.file.bits);
@@ -192,13 +202,15 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
       const sf_count_t done = sf_writef_int(o.sf.get(), data, frames);
       o.written += done;
       if (done != frames) {
-        r.error = native(o.file.path) + " cannot be written: " + sf_strerror(o.sf.get());
-        return r;
+        if (failed(o.file, native(o.file.path) + " cannot be written: " + sf_strerror(o.sf.get()))) return r;
+        o.sf.reset();
+        o.atomic->discard();
       }
     }
     r.frames += frames;
   }
   for (Output& o : outputs) {
+    if (!o.sf) continue;
     const bool closed = sf_close(o.sf.release()) == 0;
     const sf_count_t frames = o.written;
     const bool ok = closed && o.atomic->commit(-1, [frames](const QString& temporary) {
@@ -207,11 +219,10 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
       if (!f) return QString("it cannot be read back");
       return check.frames == frames ? QString() : QString("it holds %1 of %2 frames").arg(check.frames).arg(frames);
     });
-    if (!ok) {
-      r.error = native(o.file.path) + " was not written: " +
-                (closed ? o.atomic->errorString() : QString("it cannot be closed")) + "; any earlier file of that name is kept";
+    if (!ok && failed(o.file, native(o.file.path) + " was not written: " +
+                                  (closed ? o.atomic->errorString() : QString("it cannot be closed")) +
+                                  "; any earlier file of that name is kept"))
       return r;
-    }
   }
   measured(meter.get(), channels, r);
   r.reductionDb = limiter.maxReductionDb();

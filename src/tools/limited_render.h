@@ -8,6 +8,7 @@
 //
 // Safe to call from a worker thread: it touches no control, status or event loop.
 
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <atomic>
@@ -16,7 +17,8 @@ namespace qelm {
 
 struct LimitedFile {
   QString path;
-  int bits = 16;  // 16, 24 or 32 (PCM)
+  int bits = 16;          // 16, 24 or 32 (PCM)
+  bool optional = false;  // a failure to write it is recorded in fileErrors; the render goes on
 };
 
 struct LimitedRenderJob {
@@ -35,6 +37,7 @@ struct LimitedRenderResult {
   double truePeakDb = -144;      // dBTP, as libebur128 measures it
   double reductionDb = 0;        // the largest reduction the limiter applied
   long long frames = 0;
+  QHash<QString, QString> fileErrors;  // optional files that could not be written: why
 };
 
 // What a caller on another thread may see of a pass and ask of it.

@@ -35,7 +35,9 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
     EXPECT_TRUE(test::wavProblem(base + suffix, bits).isEmpty()) << test::wavProblem(base + suffix, bits).toStdString();
   EXPECT_EQ(test::mp3BitRate(base + "_Master.mp3"), "320k");
   // The summary names each deliverable with its loudness, and the document.
-  EXPECT_TRUE(output.contains("MP3: " + base + "_Master.mp3  integrated -")) << output.toStdString();
+  EXPECT_TRUE(output.contains(QRegularExpression("MP3: " + QRegularExpression::escape(base) +
+                                                 "_Master.mp3  -\\d+\\.\\d LUFS, true peak -\\d+\\.\\d dBTP")))
+      << output.toStdString();
   EXPECT_TRUE(output.contains("24-bit WAV: " + base + "_Master_24b.wav")) << output.toStdString();
   EXPECT_TRUE(output.contains("document: " + base + ".doc")) << output.toStdString();
   EXPECT_FALSE(output.contains("n/a")) << output.toStdString();

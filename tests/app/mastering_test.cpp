@@ -239,9 +239,10 @@ TEST(MasteringSequencer, MissingDeliverablesAreReported) {
   rig.answers(rig.song);
   rig.click("Button160");
   ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  // Folders where the 16-bit WAV and the document should be written: neither can be made.
+  // Folders where the 16-bit WAV (written straight into the output folder) and the document (made
+  // in the working folder) should be written: neither can be made.
   const QString temp = s.folder().temp() + "/";
-  ASSERT_TRUE(QDir().mkpath(temp + "song_Rock_Master_16b.wav"));
+  ASSERT_TRUE(QDir().mkpath(rig.dir.filePath("music") + "/song_Rock_Master_16b.wav"));
   ASSERT_TRUE(QDir().mkpath(temp + "song_Rock.doc"));
   ASSERT_TRUE(pumpUntil([&] { return s.sequencer.outcome != RunOutcome::Running && rig.idle(); }));
   EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed);
