@@ -62,20 +62,18 @@ struct Output {
   sf_count_t written = 0;
 };
 
-void measured(ebur128_state* meter, int channels, LimitedRenderResult& r) {
+// Integrated loudness by libebur128; the true peak by the limiter's own 4x measure (the same
+// interpolation the limiter holds the ceiling with, and several times faster than the library's).
+void measured(ebur128_state* meter, const TruePeakLimiter::Meter& peaks, LimitedRenderResult& r) {
   double lufs = -HUGE_VAL;
   if (ebur128_loudness_global(meter, &lufs) == EBUR128_SUCCESS)
     r.integratedLufs = std::isfinite(lufs) ? std::max(lufs, -70.0) : -70.0;
-  double peak = 0;
-  for (int c = 0; c < channels; ++c) {
-    double p = 0;
-    if (ebur128_true_peak(meter, unsigned(c), &p) == EBUR128_SUCCESS) peak = std::max(peak, p);
-  }
+  const double peak = peaks.peak();
   r.truePeakDb = peak > 0 ? 20 * std::log10(peak) : -144;
 }
 
 Meter newMeter(int channels, int rate) {
-  Meter m(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK));
+  Meter m(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), EBUR128_MODE_I));
   if (m && channels == 1) ebur128_set_channel(m.get(), 0, EBUR128_DUAL_MONO);
   return m;
 }
@@ -133,6 +131,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
   }
   TruePeakLimiter limiter;
   limiter.prepare(info.samplerate, channels, {ceilingDb});
+  TruePeakLimiter::Meter peaks(channels);
   const float gain = float(std::pow(10.0, job.gainDb / 20));
   const std::size_t samples = std::size_t(kBlock) * channels;
   std::vector<float> block(samples), limited(samples), measuredBlock(samples);
@@ -192,6 +191,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
       r.error = "the loudness meter failed on " + native(job.input);
       return r;
     }
+    peaks.add(measuredBlock.data(), long(frames));
     for (Output& o : outputs) {
       if (!o.sf) continue;
       const std::int32_t* data = quantised.data();
@@ -224,7 +224,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
                                   "; any earlier file of that name is kept"))
       return r;
   }
-  measured(meter.get(), channels, r);
+  measured(meter.get(), peaks, r);
   r.reductionDb = limiter.maxReductionDb();
   r.ok = true;
   return r;
@@ -286,6 +286,7 @@ LimitedRenderResult measureLoudness(const QString& file) {
     return r;
   }
   std::vector<float> block(std::size_t(kBlock) * info.channels);
+  TruePeakLimiter::Meter peaks(info.channels);
   for (;;) {
     const sf_count_t got = sf_readf_float(in.get(), block.data(), kBlock);
     if (got <= 0) break;
@@ -294,12 +295,13 @@ LimitedRenderResult measureLoudness(const QString& file) {
       r.error = "the loudness meter failed on " + native(file);
       return r;
     }
+    peaks.add(block.data(), long(got));
   }
   if (sf_error(in.get()) != SF_ERR_NO_ERROR) {
     r.error = native(file) + " cannot be read: " + sf_strerror(in.get());
     return r;
   }
-  measured(meter.get(), info.channels, r);
+  measured(meter.get(), peaks, r);
   r.ok = true;
   return r;
 }

@@ -9,20 +9,10 @@ namespace {
 
 constexpr int kTaps = 2 * TruePeakLimiter::kHalfTaps;
 
-double besselI0(double x) {
-  double sum = 1, term = 1;
-  for (int k = 1; k < 30; ++k) {
-    term *= (x / (2 * k)) * (x / (2 * k));
-    sum += term;
-  }
-  return sum;
-}
-
-// Phase p estimates x(q + p/4) from x[q-K+1 .. q+K]: a Kaiser-windowed sinc, each phase summing to 1.
+// Phase p estimates x(q + p/4) from x[q-K+1 .. q+K]: a Hann-windowed sinc, each phase summing to 1.
 struct Interpolator {
   float taps[TruePeakLimiter::kOversampling][kTaps];
   Interpolator() {
-    constexpr double kBeta = 7;
     constexpr int K = TruePeakLimiter::kHalfTaps;
     for (int p = 0; p < TruePeakLimiter::kOversampling; ++p) {
       const double t = double(p) / TruePeakLimiter::kOversampling;
@@ -31,8 +21,7 @@ struct Interpolator {
       for (int j = 0; j < kTaps; ++j) {
         const double u = t - (j - K + 1);  // distance from the sample to the point estimated
         const double sinc = u == 0 ? 1 : std::sin(M_PI * u) / (M_PI * u);
-        const double r = u / K;
-        const double window = std::abs(r) >= 1 ? 0 : besselI0(kBeta * std::sqrt(1 - r * r)) / besselI0(kBeta);
+        const double window = std::abs(u) >= K ? 0 : 0.5 * (1 + std::cos(M_PI * u / K));
         h[j] = sinc * window;
         sum += h[j];
       }
@@ -47,13 +36,14 @@ const Interpolator& interpolator() {
 }
 
 // The largest magnitude of the interval [q, q+1) of one channel, from its window x[q-K+1 .. q+K].
+// The four phases are summed side by side (one vector of four per tap).
 inline float intervalPeak(const float (&taps)[TruePeakLimiter::kOversampling][kTaps], const float* window) {
-  float peak = std::abs(window[TruePeakLimiter::kHalfTaps - 1]);
-  for (int p = 1; p < TruePeakLimiter::kOversampling; ++p) {
-    float y = 0;
-    for (int j = 0; j < kTaps; ++j) y += taps[p][j] * window[j];
-    peak = std::max(peak, std::abs(y));
-  }
+  constexpr int P = TruePeakLimiter::kOversampling;
+  float acc[P] = {};
+  for (int j = 0; j < kTaps; ++j)
+    for (int p = 0; p < P; ++p) acc[p] += taps[p][j] * window[j];
+  float peak = 0;
+  for (int p = 0; p < P; ++p) peak = std::max(peak, std::abs(acc[p]));
   return peak;
 }
 
@@ -140,6 +130,29 @@ void TruePeakLimiter::process(const float* in, float* out, int frames) {
     for (int c = 0; c < channels_; ++c) out[size_t(f) * channels_ + c] = late[c] * gain;
     delayAt_ = oldest;
   }
+}
+
+TruePeakLimiter::Meter::Meter(int channels) : channels_(std::max(1, channels)), history_(size_t(channels_) * 2 * kTaps) {}
+
+void TruePeakLimiter::Meter::add(const float* frames, long count) {
+  const Interpolator& i = interpolator();
+  for (long f = 0; f < count; ++f) {
+    for (int c = 0; c < channels_; ++c) {
+      float* h = history_.data() + size_t(c) * 2 * kTaps;
+      h[at_] = h[at_ + kTaps] = frames[f * channels_ + c];
+      peak_ = std::max(peak_, intervalPeak(i.taps, h + at_ + 1));
+    }
+    at_ = (at_ + 1) % kTaps;
+  }
+  seen_ += count;
+}
+
+double TruePeakLimiter::Meter::peak() const {
+  // The last kHalfTaps frames' intervals need the silence after them.
+  Meter tail = *this;
+  const std::vector<float> silence(size_t(kHalfTaps) * channels_, 0.f);
+  tail.add(silence.data(), kHalfTaps);
+  return tail.peak_;
 }
 
 double TruePeakLimiter::truePeak(const float* frames, long count, int channels) {

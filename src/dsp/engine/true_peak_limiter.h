@@ -1,6 +1,7 @@
 #pragma once
 // True-peak limiter: the last stage before a file is delivered. The waveform between the samples
-// is estimated at four times the sample rate (a windowed-sinc interpolator); a look-ahead gain,
+// is estimated at four times the sample rate (a Hann-windowed sinc over 12 samples, the
+// interpolation of the BS.1770 true-peak meters, so the limiter holds what they measure); a look-ahead gain,
 // linked over the channels, reaches each peak's reduction before the peak arrives, so neither the
 // samples nor the reconstructed waveform pass the ceiling. Release is exponential; the gain moves
 // smoothly (the reduction is averaged over the look-ahead), so the limiter does not distort.
@@ -20,7 +21,7 @@ class TruePeakLimiter {
     double releaseMs = 60;
   };
   static constexpr int kOversampling = 4;
-  static constexpr int kHalfTaps = 8;  // interpolator taps on each side of a sample
+  static constexpr int kHalfTaps = 6;  // interpolator taps on each side of a sample
 
   void prepare(int sampleRate, int channels, const Settings& settings);
   void reset();
@@ -35,6 +36,22 @@ class TruePeakLimiter {
   // The 4x-interpolated peak magnitude of interleaved frames (the samples themselves included),
   // as the limiter sees it; for checks of a finished signal.
   static double truePeak(const float* frames, long count, int channels);
+
+  // The same measure block by block, for a signal too long to hold (the frames after the last
+  // block count as silence).
+  class Meter {
+   public:
+    explicit Meter(int channels);
+    void add(const float* frames, long count);
+    double peak() const;  // linear, of everything added so far
+
+   private:
+    int channels_;
+    std::vector<float> history_;  // per channel, doubled as in the limiter
+    int at_ = 0;
+    long seen_ = 0;
+    float peak_ = 0;
+  };
 
  private:
   float step(const float* frame);  // one frame in; the gain of the frame leaving the look-ahead

@@ -1,0 +1,70 @@
+// Wall time of the true-peak limited renders of the finishing, on a real 3-minute master when
+// SONVARRA_BENCH_TRACK names one (bench/real_music.sh makes them), else on generated material:
+// the limiter alone, the master pass (limiter, three files, the meter), the meter of a file.
+//   SONVARRA_BENCH_TRACK=build/bench-music/folk-a.wav ./build/bench/bench_limited_render
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+
+#include "dsp/engine/true_peak_limiter.h"
+#include "support/test_support.h"
+#include "tools/limited_render.h"
+
+using namespace qelm;
+
+namespace {
+
+struct Material {
+  QTemporaryDir dir;
+  QString track;
+  Material() {
+    if (const char* t = std::getenv("SONVARRA_BENCH_TRACK")) {
+      track = t;
+      return;
+    }
+    test::Frames f = test::noise(0.3, 180.0, 5);
+    const test::Frames s = test::sine(110, 0.5, 180.0);
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = std::int16_t(std::clamp(int(f[i]) + int(s[i]), -32768, 32767));
+    track = dir.path() + "/track.wav";
+    test::writeWav(track, f);
+  }
+};
+
+Material& material() {
+  static Material m;
+  return m;
+}
+
+void LimiterAlone(benchmark::State& state) {
+  std::vector<float> in(2 * 44100 * 10), out(in.size());
+  std::mt19937 random(1);
+  std::normal_distribution<float> n(0, 0.4f);
+  for (float& v : in) v = n(random);
+  TruePeakLimiter l;
+  l.prepare(44100, 2, {-1.0});
+  for (auto _ : state) l.process(in.data(), out.data(), int(in.size() / 2));
+  state.counters["x realtime"] = benchmark::Counter(10.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LimiterAlone)->Unit(benchmark::kMillisecond);
+
+void MasterPass(benchmark::State& state) {
+  const QString out = material().dir.path();
+  for (auto _ : state) {
+    const LimitedRenderResult r = renderLimited({material().track, 0, -1.0, 16,
+                                                 {{out + "/m.wav", 16}, {out + "/m24.wav", 24}, {out + "/m32.wav", 32}}});
+    if (!r.ok) state.SkipWithError(qPrintable(r.error));
+  }
+}
+BENCHMARK(MasterPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void MeasureFile(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(measureLoudness(material().track));
+}
+BENCHMARK(MeasureFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
