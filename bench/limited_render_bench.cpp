@@ -53,8 +53,8 @@ BENCHMARK(LimiterAlone)->Unit(benchmark::kMillisecond);
 void MasterPass(benchmark::State& state) {
   const QString out = material().dir.path();
   for (auto _ : state) {
-    const LimitedRenderResult r = renderLimited({material().track, 0, -1.0, 16,
-                                                 {{out + "/m.wav", 16}, {out + "/m24.wav", 24}, {out + "/m32.wav", 32}}});
+    const LimitedRenderResult r = renderLimited(
+        {material().track, 0, -1.0, 16, {{out + "/m.wav", 16}, {out + "/m24.wav", 24}, {out + "/m32.wav", 32}}});
     if (!r.ok) state.SkipWithError(qPrintable(r.error));
   }
 }

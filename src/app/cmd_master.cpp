@@ -84,12 +84,12 @@ QStringList inputNotices(const QString& file) {
   SNDFILE* f = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
   if (!f) return notices;
   sf_close(f);
-  if (info.samplerate != 44100)
-    notices << QString("the input's %1 Hz were processed at 44100 Hz").arg(info.samplerate);
+  if (info.samplerate != 44100) notices << QString("the input's %1 Hz were processed at 44100 Hz").arg(info.samplerate);
   const int sub = info.format & SF_FORMAT_SUBMASK;
-  const int bits = sub == SF_FORMAT_PCM_24 ? 24 : sub == SF_FORMAT_PCM_32 || sub == SF_FORMAT_FLOAT ? 32
-                   : sub == SF_FORMAT_DOUBLE                                                     ? 64
-                                                                                                 : 0;
+  const int bits = sub == SF_FORMAT_PCM_24                             ? 24
+                   : sub == SF_FORMAT_PCM_32 || sub == SF_FORMAT_FLOAT ? 32
+                   : sub == SF_FORMAT_DOUBLE                           ? 64
+                                                                       : 0;
   if (bits > 16) notices << QString("the input's %1-bit samples were processed at 16 bits").arg(bits);
   if (info.channels == 1) notices << "the input has one channel; it was processed as two identical channels";
   if (info.channels > 2) notices << QString("the input's %1 channels were mixed to two").arg(info.channels);
@@ -220,7 +220,8 @@ int runMaster(CommandLine& cl) {
 
   // The Reference's own loudness, when it is given as audio (an analyzer file holds none).
   LimitedRenderResult referenceLoudness;
-  if (ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0) referenceLoudness = measureLoudness(ref.absoluteFilePath());
+  if (ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0)
+    referenceLoudness = measureLoudness(ref.absoluteFilePath());
 
   using K = ScriptedDialogs::AnswerKind;
   dialogs.queue({K::Open, audio.absoluteFilePath()});
@@ -304,7 +305,10 @@ const bool registered = registerCommand(
      "--precise analyses with the precise method (windowed FFT, analyzer files of version 3.1) for this run; an\n"
      "analyzer file already beside an audio file is reused whatever its method. A Source and Reference of\n"
      "different methods are warned about on stderr.\n"
-     "Progress goes to stderr; the summary lists each deliverable with its integrated loudness and true peak and\n"
+     "Every delivered file's true peak is at most -1 dBTP (a true-peak limiter is the last stage; the MP3 is\n"
+     "checked after encoding); the 24- and 32-bit WAVs hold the master's own samples.\n"
+     "Progress goes to stderr; the summary gives the analysis method, the Reference's loudness (for a Reference\n"
+     "given as audio), the master's, each deliverable with its integrated loudness and true peak in dBTP, and\n"
      "the document. Exit 0 when every deliverable was made, 1 with the missing ones named otherwise; SIGINT or\n"
      "SIGTERM stops the run as the Stop button does, empties Temp and Convert and exits non-zero.\n",
      false, runMaster});

@@ -50,7 +50,8 @@ int runReport(CommandLine& cl) {
 }
 
 const bool registered = registerCommand(
-    {"report", "report --kind eq|compressor|calculations|effectiveness|all SOURCE.qlz REFERENCE.qlz -o OUT.pdf",
+    {"report",
+     "report --kind eq|compressor|calculations|effectiveness|all SOURCE.qlz REFERENCE.qlz [--layout K] -o OUT.pdf",
      "Loads two analyzer files as Source and Reference, recalculates the suggestions and draws the printed\n"
      "reports of the kind chosen (default all: EQ, compressor, calculations, effectiveness) into a PDF file,\n"
      "A4 at 300 dpi, the same pages a printer gets. --layout K picks band layout K (0..17) first; the\n"

@@ -24,8 +24,7 @@ class ConverterConversions final : public FileConversions {
                     const QString& extension) override {
     return converter_.ConvertToWav(source, destination, normalise, bits, extension);
   }
-  bool encodeMp3(const QString& source, const QString& destination, bool normalise,
-                 const QString& extension) override {
+  bool encodeMp3(const QString& source, const QString& destination, bool normalise, const QString& extension) override {
     return converter_.EncodeMp3(source, destination, normalise, Mp3RateOrigin::MasteringBoxes, extension);
   }
   QString lastConverted() const override { return converter_.lastConverted; }

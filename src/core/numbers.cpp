@@ -76,4 +76,3 @@ double parseReal(const QString& text, bool* ok) {
 }
 
 }  // namespace qelm
-

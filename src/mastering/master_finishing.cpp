@@ -133,14 +133,15 @@ Deliverable MasterFinishing::planned(const QString& what, const QString& name, c
 
 bool MasterFinishing::renderMaster(const Run& run) {
   // The 16-, 24- and 32-bit deliverables are the master's own samples, written in its pass.
-  const std::pair<CheckBox*, int> depths[] = {{&options_.toWav16, 16}, {&options_.toWav24, 24}, {&options_.toWav32, 32}};
+  const std::pair<CheckBox*, int> depths[] = {
+      {&options_.toWav16, 16}, {&options_.toWav24, 24}, {&options_.toWav32, 32}};
   LimitedRenderJob master{run.recorded, 0, kDeliveryCeilingDb, 16, {{masterWav, 16}}, run.mono};
   for (int i = 0; i < 3; ++i) {
     bitDepth_[i] = Deliverable{};
     if (!depths[i].first->isChecked()) continue;
     const int bits = depths[i].second;
-    bitDepth_[i] = planned(QString("%1-bit WAV").arg(bits),
-                           QFileInfo(MasterNames::bitDepthWav(masterWav, bits)).fileName(), run);
+    bitDepth_[i] =
+        planned(QString("%1-bit WAV").arg(bits), QFileInfo(MasterNames::bitDepthWav(masterWav, bits)).fileName(), run);
     if (bitDepth_[i].why.isEmpty()) master.files.append({bitDepth_[i].file, bits, true});
   }
   const bool mp3 = options_.toMp3.isChecked();

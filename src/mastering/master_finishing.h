@@ -45,7 +45,8 @@ struct MasterNames {
 
 struct Deliverable {
   Deliverable() = default;
-  Deliverable(QString what, QString file, bool made, QString why, double lufs = std::numeric_limits<double>::quiet_NaN(),
+  Deliverable(QString what, QString file, bool made, QString why,
+              double lufs = std::numeric_limits<double>::quiet_NaN(),
               double truePeakDb = std::numeric_limits<double>::quiet_NaN(), QString note = {})
       : what(std::move(what)),
         file(std::move(file)),
@@ -94,8 +95,8 @@ class MasterFinishing {
   // current file's pass has come (0..1000).
   QString activity;
   int progressPermille() const { return permille_.load(); }
-  QString masterWav;            // in the working folder
-  QString documentPath;         // in the working folder
+  QString masterWav;     // in the working folder
+  QString documentPath;  // in the working folder
   // The master WAV as measured when it was made.
   double masterLufs = std::numeric_limits<double>::quiet_NaN();
   double masterTruePeakDb = std::numeric_limits<double>::quiet_NaN();

@@ -61,8 +61,8 @@ class MasteringSequencer {
   // Set by the start of a run, before it calls begin().
   QString masterSource;  // the working copy
   QString outputFolder;
-  QString referenceFile;  // the loaded Reference's file name
-  QString sourceAudio;    // the file the user chose
+  QString referenceFile;    // the loaded Reference's file name
+  QString sourceAudio;      // the file the user chose
   bool monoSource = false;  // its channels are one (a master with identical channels)
   // MasterActive 1, the start time, batchTimer stopped, stepTimer started.
   void begin();

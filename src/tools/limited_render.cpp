@@ -43,16 +43,17 @@ int formatOf(int bits) {
 inline std::int32_t quantise(float v, int bits) {
   const double scale = std::ldexp(1.0, bits - 1);
   const double q = std::clamp(std::nearbyint(double(v) * scale), -scale, scale - 1);
-  return std::int32_t(std::int64_t(q) << (32 - bits));
+  return std::int32_t(std::int64_t(q) * (std::int64_t(1) << (32 - bits)));
 }
 
 // A left-justified sample rounded to fewer bits.
 inline std::int32_t narrow(std::int32_t v, int bits) {
   if (bits >= 32) return v;
   const int shift = 32 - bits;
-  const std::int64_t q = std::clamp<std::int64_t>((std::int64_t(v) + (std::int64_t(1) << (shift - 1))) >> shift,
-                                                  -(std::int64_t(1) << (bits - 1)), (std::int64_t(1) << (bits - 1)) - 1);
-  return std::int32_t(q << shift);
+  const std::int64_t q =
+      std::clamp<std::int64_t>((std::int64_t(v) + (std::int64_t(1) << (shift - 1))) >> shift,
+                               -(std::int64_t(1) << (bits - 1)), (std::int64_t(1) << (bits - 1)) - 1);
+  return std::int32_t(q * (std::int64_t(1) << shift));
 }
 
 struct Output {
@@ -158,7 +159,8 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
         }
       }
       read += got;
-      if (control.permille && info.frames > 0) control.permille->store(int(std::min<long long>(1000, read * 1000 / info.frames)));
+      if (control.permille && info.frames > 0)
+        control.permille->store(int(std::min<long long>(1000, read * 1000 / info.frames)));
       for (std::size_t i = 0; i < std::size_t(got) * channels; ++i) block[i] *= gain;
       if (job.mono && channels > 1) {
         for (sf_count_t f = 0; f < got; ++f) {
@@ -247,8 +249,9 @@ LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderContr
 }
 
 QString shortfallText(double targetLufs, double reachedLufs, double ceilingDb) {
-  return QString("Target %1 LUFS not reached: %2 LUFS written (%3 LU short), more than %4 dB of limiting would be "
-                 "needed at %5 dBTP.")
+  return QString(
+             "Target %1 LUFS not reached: %2 LUFS written (%3 LU short), more than %4 dB of limiting would be "
+             "needed at %5 dBTP.")
       .arg(targetLufs, 0, 'f', 1)
       .arg(reachedLufs, 0, 'f', 1)
       .arg(targetLufs - reachedLufs, 0, 'f', 1)

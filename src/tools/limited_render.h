@@ -22,20 +22,20 @@ struct LimitedFile {
 };
 
 struct LimitedRenderJob {
-  QString input;           // any file libsndfile reads; 44100 Hz expected, any channel count
-  double gainDb = 0;       // applied before the limiter, in floating point
-  double ceilingDb = -1.0; // dBTP
-  int quantBits = 16;      // the samples' precision in every file
+  QString input;               // any file libsndfile reads; 44100 Hz expected, any channel count
+  double gainDb = 0;           // applied before the limiter, in floating point
+  double ceilingDb = -1.0;     // dBTP
+  int quantBits = 16;          // the samples' precision in every file
   QVector<LimitedFile> files;  // none: measure only
   bool mono = false;           // every channel becomes the channels' mean (a mono Source's master)
 };
 
 struct LimitedRenderResult {
   bool ok = false;
-  QString error;                 // names the file and the reason
-  double integratedLufs = -70;   // of the samples written (<= -70: silence)
-  double truePeakDb = -144;      // dBTP, as libebur128 measures it
-  double reductionDb = 0;        // the largest reduction the limiter applied
+  QString error;                // names the file and the reason
+  double integratedLufs = -70;  // of the samples written (<= -70: silence)
+  double truePeakDb = -144;     // dBTP, as libebur128 measures it
+  double reductionDb = 0;       // the largest reduction the limiter applied
   long long frames = 0;
   QHash<QString, QString> fileErrors;  // optional files that could not be written: why
 };

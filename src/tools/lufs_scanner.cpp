@@ -350,7 +350,8 @@ QStringList LufsScanner::WriteLoudnessFiles() {
         lastFailed << p.copyName;
       } else {
         written << p.copy;
-        WrittenFile f{p.copy, r.render.integratedLufs, r.render.truePeakDb, r.shortfall > 0 ? shortfallText(target, r.render.integratedLufs, kDeliveryCeilingDb) : QString()};
+        WrittenFile f{p.copy, r.render.integratedLufs, r.render.truePeakDb,
+                      r.shortfall > 0 ? shortfallText(target, r.render.integratedLufs, kDeliveryCeilingDb) : QString()};
         if (!wav && mp3Measure.ok) {
           f.lufs = mp3Measure.integratedLufs;
           f.truePeakDb = mp3Measure.truePeakDb;

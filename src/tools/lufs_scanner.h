@@ -80,7 +80,7 @@ class LufsScanner {
   double target = -14;
   double gain = 0;
   double shortfall = 0;  // LU by which the latest files fall short of the target
-  double truePeak = 0;    // of the last scan, dBTP
+  double truePeak = 0;   // of the last scan, dBTP
   bool truePeakValid = false;
   QString fileSuffix;
   bool force = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -104,4 +106,72 @@ TEST(MasterCommand, StopsOnSigterm) {
   EXPECT_TRUE(test::filesUnder(home + "/Temp").isEmpty());
   EXPECT_TRUE(test::filesUnder(home + "/Convert").isEmpty());
   EXPECT_EQ(test::fileHash(song), hash);
+}
+
+namespace {
+
+// Integrated loudness and true peak of a file by the program folder's own scanner.
+std::pair<double, double> scanned(const QString& home, const QString& file) {
+  QString report;
+  test::runProgram(home + "/Bin/Bs/r128gain", {"--progress=off", file}, &report);
+  const auto i = QRegularExpression("I: *(-?\\d+\\.\\d+) LUFS").match(report);
+  const auto p = QRegularExpression("peak: *(-?\\d+\\.\\d+)").match(report);
+  return {i.hasMatch() ? i.captured(1).toDouble() : 99, p.hasMatch() ? p.captured(1).toDouble() : 99};
+}
+
+std::vector<int> samplesOf(const QString& path, int* bits = nullptr) {
+  SF_INFO info{};
+  SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+  if (!f) return {};
+  if (bits) {
+    const int sub = info.format & SF_FORMAT_SUBMASK;
+    *bits = sub == SF_FORMAT_PCM_24 ? 24 : sub == SF_FORMAT_PCM_32 ? 32 : sub == SF_FORMAT_PCM_16 ? 16 : 0;
+  }
+  std::vector<int> v(std::size_t(info.frames) * info.channels);
+  sf_readf_int(f, v.data(), info.frames);  // left-justified: equal at every depth for equal samples
+  sf_close(f);
+  return v;
+}
+
+}  // namespace
+
+// A three-minute track with every deliverable on: the run ends well, the 16-, 24- and 32-bit files
+// are the same samples as long as the Source, every file's true peak is at most -1 dBTP by the
+// program's own scanner (the MP3 after encoding), the streaming file meets its target.
+TEST(MasterCommand, EveryDeliverableOfAThreeMinuteTrack) {
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  const QString song = dir.filePath("song.wav"), ref = dir.filePath("Ref.wav"), out = dir.filePath("out");
+  ASSERT_TRUE(test::writeTrack(song, 185, 3, 1.0));
+  ASSERT_TRUE(test::writeTrack(ref, 20, 4, 0.3));
+  const QString script = dir.filePath("options.txt");
+  QFile s(script);
+  ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+  s.write("set QELMlufsON 1\nclick Button42\n");
+  s.close();
+  QString output;
+  ASSERT_EQ(test::runProgram(test::sonvarraBinary(), {"automate", script, "--home", home}, &output), 0)
+      << output.toStdString();
+  ASSERT_EQ(test::runProgram(test::sonvarraBinary(), {"master", song, "--reference", ref, "--out", out, "--home", home},
+                             &output),
+            0)
+      << output.toStdString();
+  const std::vector<int> source = samplesOf(song);
+  const std::vector<int> master = samplesOf(out + "/song_Ref_Master_16b.wav");
+  ASSERT_EQ(master.size(), source.size());
+  for (const int bits : {24, 32}) {
+    int depth = 0;
+    EXPECT_EQ(samplesOf(out + QString("/song_Ref_Master_%1b.wav").arg(bits), &depth), master) << bits;
+    EXPECT_EQ(depth, bits);
+  }
+  int audio = 0;
+  for (const QString& name : QDir(out).entryList({"*.wav", "*.mp3"}, QDir::Files)) {
+    ++audio;
+    const auto [lufs, peak] = scanned(home, out + "/" + name);
+    EXPECT_LE(peak, -1.0) << name.toStdString();
+    if (name.contains("LUFS")) EXPECT_NEAR(lufs, -14.0, 0.5) << name.toStdString();
+  }
+  EXPECT_EQ(audio, 8) << QDir(out).entryList().join(' ').toStdString();  // MP3, 3 WAVs, the -14 LUFS set of 4
+  EXPECT_TRUE(output.contains("dBTP")) << output.toStdString();
 }

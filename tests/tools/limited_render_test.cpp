@@ -1,6 +1,8 @@
 // The true-peak limiter and the renders through it: the ceiling holds between the samples, the
 // output is the input where nothing passes the ceiling (same length, no delay), the gain moves
 // smoothly, and the files of one render hold the same samples at every depth.
+#include "tools/limited_render.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "dsp/engine/true_peak_limiter.h"
-#include "tools/limited_render.h"
 
 namespace qelm::test {
 namespace {
@@ -58,9 +59,14 @@ TEST(TruePeakLimiter, HoldsTheCeilingBetweenTheSamples) {
          const float v = 2 * float(std::sin(2 * M_PI * 1000 * i / kRate));
          return std::pair{v, -v};
        }},
-      {"loud noise", [&](int) { return std::pair{noise(random), noise(random)}; }},
+      {"loud noise",
+       [&](int) {
+         return std::pair{noise(random), noise(random)};
+       }},
       {"clipped square, one channel",
-       [](int i) { return std::pair{(i / 50) % 2 ? 1.f : -1.f, 0.f}; }},
+       [](int i) {
+         return std::pair{(i / 50) % 2 ? 1.f : -1.f, 0.f};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,8 +93,9 @@ TEST(TruePeakLimiter, PassesQuietAudioUnchangedAndInPlace) {
 // A steady tone over the ceiling is turned down, not reshaped: once the gain has settled the output
 // is the tone times one factor.
 TEST(TruePeakLimiter, TurnsASteadyToneDownWithoutReshapingIt) {
-  const std::vector<float> in =
-      stereo(kRate, [](int i) { return std::pair{1.5f * float(std::sin(2 * M_PI * 220 * i / kRate)), 0.f}; });
+  const std::vector<float> in = stereo(kRate, [](int i) {
+    return std::pair{1.5f * float(std::sin(2 * M_PI * 220 * i / kRate)), 0.f};
+  });
   double reduction = 0;
   const std::vector<float> out = limited(in, -1.0, &reduction);
   EXPECT_NEAR(reduction, db(1.5) + 1.0, 0.1);
@@ -128,12 +135,15 @@ TEST(LimitedRender, EveryDepthHoldsTheSameSamples) {
   const QString input = dir.filePath("in.wav");
   // Quiet at the start, then 4 dB over the ceiling.
   writeFloatWav(input, stereo(3 * kRate, [](int i) {
-    const float level = i < kRate ? 0.3f : 1.0f;
-    const float v = level * float(std::sin(2 * M_PI * 997 * i / kRate));
-    return std::pair{v, 0.8f * v};
-  }));
-  LimitedRenderJob job{input, 0, -1.0, 16, {{dir.filePath("a16.wav"), 16}, {dir.filePath("a24.wav"), 24},
-                                            {dir.filePath("a32.wav"), 32}}};
+                  const float level = i < kRate ? 0.3f : 1.0f;
+                  const float v = level * float(std::sin(2 * M_PI * 997 * i / kRate));
+                  return std::pair{v, 0.8f * v};
+                }));
+  LimitedRenderJob job{input,
+                       0,
+                       -1.0,
+                       16,
+                       {{dir.filePath("a16.wav"), 16}, {dir.filePath("a24.wav"), 24}, {dir.filePath("a32.wav"), 32}}};
   const LimitedRenderResult r = renderLimited(job);
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(r.frames, 3 * kRate);
@@ -161,17 +171,16 @@ TEST(LimitedRender, ReachesALoudnessTargetOrSaysHowFarShort) {
   std::mt19937 random(3);
   std::normal_distribution<float> noise(0, 0.05f);
   writeFloatWav(input, stereo(4 * kRate, [&](int i) {
-    const float burst = (i / 4410) % 10 == 0 ? 0.4f : 0.f;  // a peak every second
-    return std::pair{noise(random) + burst, noise(random) - burst};
-  }));
+                  const float burst = (i / 4410) % 10 == 0 ? 0.4f : 0.f;  // a peak every second
+                  return std::pair{noise(random) + burst, noise(random) - burst};
+                }));
   struct Case {
     double target;
     bool short_;
   };
   for (const Case c : {Case{-20, false}, Case{-14, false}, Case{-6, true}}) {
     SCOPED_TRACE(c.target);
-    const LoudnessTargetResult t =
-        renderToLoudness({input, 0, -1.0, 16, {{dir.filePath("out.wav"), 16}}}, c.target);
+    const LoudnessTargetResult t = renderToLoudness({input, 0, -1.0, 16, {{dir.filePath("out.wav"), 16}}}, c.target);
     ASSERT_TRUE(t.render.ok) << t.render.error.toStdString();
     EXPECT_LE(t.render.truePeakDb, -1.0);
     EXPECT_EQ(t.shortfall > 0, c.short_) << t.shortfall;
@@ -188,8 +197,9 @@ TEST(LimitedRender, FindsAMonoRecordingInAStereoFile) {
   QTemporaryDir dir;
   const auto tone = [](int i) { return float(std::sin(2 * M_PI * 330 * i / kRate)) * 0.5f; };
   writeFloatWav(dir.filePath("mono.wav"), stereo(kRate, [&](int i) { return std::pair{tone(i), tone(i)}; }));
-  writeFloatWav(dir.filePath("wide.wav"),
-                stereo(kRate, [&](int i) { return std::pair{tone(i), i == kRate - 1 ? 0.f : tone(i)}; }));
+  writeFloatWav(dir.filePath("wide.wav"), stereo(kRate, [&](int i) {
+                  return std::pair{tone(i), i == kRate - 1 ? 0.f : tone(i)};
+                }));
   EXPECT_TRUE(channelsIdentical(dir.filePath("mono.wav")));
   EXPECT_FALSE(channelsIdentical(dir.filePath("wide.wav")));
   EXPECT_FALSE(channelsIdentical(dir.filePath("missing.wav")));

@@ -132,7 +132,8 @@ void TruePeakLimiter::process(const float* in, float* out, int frames) {
   }
 }
 
-TruePeakLimiter::Meter::Meter(int channels) : channels_(std::max(1, channels)), history_(size_t(channels_) * 2 * kTaps) {}
+TruePeakLimiter::Meter::Meter(int channels)
+    : channels_(std::max(1, channels)), history_(size_t(channels_) * 2 * kTaps) {}
 
 void TruePeakLimiter::Meter::add(const float* frames, long count) {
   const Interpolator& i = interpolator();
