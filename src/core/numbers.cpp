@@ -1,6 +1,5 @@
 #include "core/numbers.h"
 
-#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -15,14 +14,7 @@ double parseNumber(const QString& text, bool* ok) {
   return good ? v : 0.0;
 }
 
-QString fmt(const char* format, double value) {
-  QString text = QString::asprintf(format, value);
-  // A value that rounds to zero prints without a sign ("0.0", not "-0.0"), padded as before.
-  const int minus = text.indexOf('-');
-  if (minus >= 0 && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c != '0'; }))
-    text.replace(minus, 1, minus > 0 ? " " : "");
-  return text;
-}
+QString fmt(const char* format, double value) { return QString::asprintf(format, value); }
 
 long long roundHalfEven(double value) {
   const int old = std::fegetround();
@@ -76,3 +68,4 @@ double parseReal(const QString& text, bool* ok) {
 }
 
 }  // namespace qelm
+

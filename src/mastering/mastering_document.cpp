@@ -1,5 +1,7 @@
 #include "mastering/mastering_document.h"
 
+#include <QRegularExpression>
+
 #include "core/atomic_file.h"
 #include "core/numbers.h"
 #include "core/short_date.h"
@@ -45,8 +47,12 @@ void MasteringDocument::end() {
 }
 
 void MasteringDocument::line(const QString& t) {
-  text_ += t + kCrLf;
-  view.addLine(t);
+  // A value that rounds to zero reads "0.0", not "-0.0".
+  static const QRegularExpression negativeZero("(?<![\\w.])-(0(?:\\.0+)?)(?![\\d.])");
+  QString text = t;
+  text.replace(negativeZero, "\\1");
+  text_ += text + kCrLf;
+  view.addLine(text);
 }
 
 void MasteringDocument::lines(const QStringList& texts) {
