@@ -8,18 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../build/bench-music}
 mkdir -p "$out"
-mapfile -t wanted < <(grep -v '^\s*#' "$here/music-packages.txt" | sed '/^\s*$/d')
-missing=()
-for p in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q >&2
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
+bash "$here/../scripts/install-deps.sh" "$here/music-packages.txt" >&2
 # style name=source file
 tracks=(
   "orchestral-a=/usr/share/games/wesnoth/1.16/data/core/music/journeys_end.ogg"

@@ -8,6 +8,7 @@
 
 #include "core/background_work.h"
 #include "core/numbers.h"
+#include "tools/checked_mp3.h"
 #include "tools/limited_render.h"
 #include "tools/reporting_copy.h"
 
@@ -182,32 +183,12 @@ void MasterFinishing::encodeMp3(const Run& run) {
     deliverables << d;
     return;
   }
-  double margin = kMp3MarginDb;
-  LimitedRenderResult measured;
-  // The encoder overshoots by what its coding adds; a file that still passes the ceiling is made
-  // again from a copy limited lower by the excess.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt > 0) {
-      const LimitedRenderJob lower{run.recorded, 0, kDeliveryCeilingDb - margin, 16, {{mp3Feed(), 16}}, run.mono};
-      const LimitedRenderResult again = offThread([&] { return renderLimited(lower, {nullptr, &permille_}); });
-      if (!again.ok) {
-        d.why = again.error;
-        break;
-      }
-    }
-    if (!QFileInfo(mp3Feed()).isFile()) {
-      d.why = "its limited copy of the master could not be made";
-      break;
-    }
-    if (!converter_.EncodeMp3(mp3Feed(), mp3, false, Mp3RateOrigin::MasteringBoxes, ".wav")) {
-      d.why = converter_.lastError().isEmpty() ? QString("the converter wrote no file") : converter_.lastError();
-      break;
-    }
-    measured = offThread([&] { return measureLoudness(mp3); });
-    if (!measured.ok || measured.truePeakDb <= kDeliveryCeilingDb) break;
-    margin += measured.truePeakDb - kDeliveryCeilingDb + 0.1;
-  }
-  QFile::remove(mp3Feed());
+  const CheckedMp3 made = encodeUnderCeiling(converter_, mp3Feed(), mp3, [&](double ceilingDb) {
+    const LimitedRenderJob job{run.recorded, 0, ceilingDb, 16, {{mp3Feed(), 16}}, run.mono};
+    return offThread([&] { return renderLimited(job, {nullptr, &permille_}); });
+  });
+  const LimitedRenderResult& measured = made.measured;
+  d.why = made.why;
   if (d.why.isEmpty()) {
     QString why;
     if (!CopyFileReporting(mp3, d.file, status_, &why)) {

@@ -11,6 +11,7 @@
 #include "core/numbers.h"
 #include "core/output_paths.h"
 #include "core/page_paths.h"
+#include "tools/checked_mp3.h"
 #include "tools/limited_render.h"
 #include "tools/r128_report.h"
 #include "tools/reporting_copy.h"
@@ -308,23 +309,14 @@ QStringList LufsScanner::WriteLoudnessFiles() {
     for (const Planned& p : plan) {
       if (kOuts[p.out].bits || !p.why.isEmpty()) continue;
       const QString feed = withoutExtension(p.path) + "_MP3feed.wav";
-      double margin = kMp3MarginDb;
-      for (int attempt = 0; attempt < 2; ++attempt) {
-        const LimitedRenderJob job{chosenFile, 0, kDeliveryCeilingDb - margin, 16, {{feed, 16}}};
+      QFile::remove(feed);  // made anew at this target
+      const CheckedMp3 made = encodeUnderCeiling(converter_, feed, p.path, [&](double ceilingDb) {
+        const LimitedRenderJob job{chosenFile, 0, ceilingDb, 16, {{feed, 16}}};
         mp3Result = whileEventsRun([&] { return renderToLoudness(job, target, 0.2, {nullptr, &permille}); }, progress);
-        if (!mp3Result.render.ok) {
-          mp3Why = mp3Result.render.error;
-          break;
-        }
-        if (!converter_.EncodeMp3(feed, p.path, false, Mp3RateOrigin::MasteringBoxes, ".wav")) {
-          mp3Why = converter_.lastError();
-          break;
-        }
-        mp3Measure = whileEventsRun([&] { return measureLoudness(p.path); });
-        if (!mp3Measure.ok || mp3Measure.truePeakDb <= kDeliveryCeilingDb) break;
-        margin += mp3Measure.truePeakDb - kDeliveryCeilingDb + 0.1;
-      }
-      QFile::remove(feed);
+        return mp3Result.render;
+      });
+      mp3Why = made.why;
+      mp3Measure = made.measured;
     }
     status_.showProgress(0);
     const LoudnessTargetResult& reference = wavs.files.isEmpty() ? mp3Result : wavResult;

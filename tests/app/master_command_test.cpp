@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "app/mastering_fixture.h"
+#include "core/atomic_file.h"
 
 using namespace qelm;
 
@@ -146,10 +147,7 @@ TEST(MasterCommand, EveryDeliverableOfAThreeMinuteTrack) {
   ASSERT_TRUE(test::writeTrack(song, 185, 3, 1.0));
   ASSERT_TRUE(test::writeTrack(ref, 20, 4, 0.3));
   const QString script = dir.filePath("options.txt");
-  QFile s(script);
-  ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-  s.write("set QELMlufsON 1\nclick Button42\n");
-  s.close();
+  ASSERT_TRUE(replaceFileContents(script, "set QELMlufsON 1\nclick Button42\n"));
   QString output;
   ASSERT_EQ(test::runProgram(test::sonvarraBinary(), {"automate", script, "--home", home}, &output), 0)
       << output.toStdString();
@@ -170,7 +168,9 @@ TEST(MasterCommand, EveryDeliverableOfAThreeMinuteTrack) {
     ++audio;
     const auto [lufs, peak] = scanned(home, out + "/" + name);
     EXPECT_LE(peak, -1.0) << name.toStdString();
-    if (name.contains("LUFS")) EXPECT_NEAR(lufs, -14.0, 0.5) << name.toStdString();
+    if (name.contains("LUFS")) {
+      EXPECT_NEAR(lufs, -14.0, 0.5) << name.toStdString();
+    }
   }
   EXPECT_EQ(audio, 8) << QDir(out).entryList().join(' ').toStdString();  // MP3, 3 WAVs, the -14 LUFS set of 4
   EXPECT_TRUE(output.contains("dBTP")) << output.toStdString();
