@@ -140,6 +140,11 @@ std::vector<int> samplesOf(const QString& path, int* bits = nullptr) {
 // are the same samples as long as the Source, every file's true peak is at most -1 dBTP by the
 // program's own scanner (the MP3 after encoding), the streaming file meets its target.
 TEST(MasterCommand, EveryDeliverableOfAThreeMinuteTrack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // Three minutes through every pass of an instrumented build would take most of the suite's
+  // time; the short master above covers the same code under the sanitizers.
+  GTEST_SKIP() << "a three-minute master runs in the normal build";
+#endif
   QTemporaryDir dir;
   const QString home = dir.filePath("home");
   ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
