@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "analysis/analysis_beside.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
@@ -17,13 +18,6 @@ const char* kQlzOpenFilter = "QELM Analyzer File (*.qlz)|*.qlz";
 const char* kQlzFilter = "QLZ file format (*.qlz)|*.qlz";
 const char* kAudioFilter = "Audio Files|*.wav;*.mp3;*.mp2;*.flac;*.ogg;*.wv;*.aac;*.m4a;*.ape;*.wma;";
 
-struct AudioKind {
-  const char* extension;
-  const char* name;
-};
-const AudioKind kAudioKinds[] = {{".wav", "WAV"},        {".mp3", "MP3"},    {".mp2", "MP2"}, {".flac", "FLAC"},
-                                 {".ogg", "OGG Vorbis"}, {".wv", "WAVpack"}, {".aac", "AAC"}, {".m4a", "M4A"},
-                                 {".ape", "APE"},        {".wma", "WMA"}};
 }  // namespace
 
 QString existingIgnoringCase(const QString& path) {

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "app/commands.h"
+#include "tools/limited_render.h"
 #include "app/session.h"
 #include "core/numbers.h"
 
@@ -105,8 +106,7 @@ int runLoudness(CommandLine& cl) {
         const QStringList written = lufs.WriteLoudnessFiles();
         lufs.force = false;
         for (const LufsScanner::WrittenFile& f : lufs.lastFiles) {
-          out() << "written: " << f.path << " (" << fmt("%2.1f", f.lufs) << " LUFS, true peak "
-                << fmt("%2.1f", f.truePeakDb) << " dBTP)\n";
+          out() << "written: " << f.path << " (" << loudnessText(f.lufs, f.truePeakDb) << ")\n";
           if (!f.shortfall.isEmpty()) out() << "  " << f.shortfall << "\n";
         }
         int expected = 0;

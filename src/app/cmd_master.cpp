@@ -1,7 +1,5 @@
 // sonvarra master AUDIO --reference REF [--out DIR] [--preset NAME]
 
-#include <sndfile.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,11 +10,13 @@
 #include <cmath>
 #include <optional>
 
+#include "analysis/analysis_beside.h"
 #include "app/commands.h"
 #include "app/progress_line.h"
 #include "app/session.h"
 #include "app/stop_on_signal.h"
 #include "core/numbers.h"
+#include "tools/input_notices.h"
 #include "tools/limited_render.h"
 #include "tools/r128_report.h"
 
@@ -76,25 +76,6 @@ class Progress {
   int lastPass_ = 0;
   QElapsedTimer clock_;
 };
-
-// What the conversion to the working copy changes of the input: its rate, its depth, its channels.
-QStringList inputNotices(const QString& file) {
-  QStringList notices;
-  SF_INFO info{};
-  SNDFILE* f = sf_open(QFile::encodeName(file).constData(), SFM_READ, &info);
-  if (!f) return notices;
-  sf_close(f);
-  if (info.samplerate != 44100) notices << QString("the input's %1 Hz were processed at 44100 Hz").arg(info.samplerate);
-  const int sub = info.format & SF_FORMAT_SUBMASK;
-  const int bits = sub == SF_FORMAT_PCM_24                             ? 24
-                   : sub == SF_FORMAT_PCM_32 || sub == SF_FORMAT_FLOAT ? 32
-                   : sub == SF_FORMAT_DOUBLE                           ? 64
-                                                                       : 0;
-  if (bits > 16) notices << QString("the input's %1-bit samples were processed at 16 bits").arg(bits);
-  if (info.channels == 1) notices << "the input has one channel; it was processed as two identical channels";
-  if (info.channels > 2) notices << QString("the input's %1 channels were mixed to two").arg(info.channels);
-  return notices;
-}
 
 struct Loudness {
   QString integrated = "n/a", truePeak = "n/a";
@@ -202,13 +183,15 @@ int runMaster(CommandLine& cl) {
   // The Reference: an analyzer file as it is, an audio file through its analyzer file (made when missing).
   QString refQlz = ref.absoluteFilePath();
   if (ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0) {
-    const QString beside = analyzerFileFor(refQlz);
-    if (QFileInfo::exists(beside)) {
-      refQlz = beside;
+    const AnalysisBeside beside = analysisBeside(refQlz);
+    if (beside.reusable()) {
+      refQlz = beside.path;
     } else {
+      if (!beside.reason.isEmpty()) err() << "master: " << beside.reason << "; the Reference is analysed again\n";
       err() << "master: analysing the reference " << ref.fileName() << " ...\n";
       err().flush();
       refQlz = session.masteringStart.analyse(ref.absoluteFilePath(),
+                                              // The deliverables are named after this file.
                                               QDir(folder.temp()).filePath(ref.completeBaseName() + ".qlz"));
       if (refQlz.isEmpty()) {
         messages();
@@ -227,6 +210,8 @@ int runMaster(CommandLine& cl) {
   dialogs.queue({K::Open, audio.absoluteFilePath()});
   dialogs.queue({K::Open, refQlz});
   session.masteringStart.outputOverride = outFolder;
+  if (referenceLoudness.ok)
+    session.masteringStart.summaryNotes = {"Reference Loudness : " + loudnessText(referenceLoudness)};
   QObject::connect(&ticker, &QTimer::timeout, [&] { progress.show(); });
   ticker.start(50);
   err() << "master: " << audio.fileName() << " against " << QFileInfo(refQlz).fileName() << "\n";
@@ -267,11 +252,10 @@ int runMaster(CommandLine& cl) {
   for (const QString& n : inputNotices(audio.absoluteFilePath())) out() << "notice: " << n << "\n";
   if (session.sequencer.monoSource) out() << "notice: the Source is mono; the master's two channels are identical\n";
   if (referenceLoudness.ok)
-    out() << "reference loudness: " << fmt("%2.1f", referenceLoudness.integratedLufs) << " LUFS, true peak "
-          << fmt("%2.1f", referenceLoudness.truePeakDb) << " dBTP\n";
+    out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
   if (!std::isnan(session.finishing.masterLufs))
-    out() << "master loudness: " << fmt("%2.1f", session.finishing.masterLufs) << " LUFS, true peak "
-          << fmt("%2.1f", session.finishing.masterTruePeakDb) << " dBTP\n";
+    out() << "master loudness: " << loudnessText(session.finishing.masterLufs, session.finishing.masterTruePeakDb)
+          << "\n";
   int made = 0;
   for (const Deliverable& d : seq.deliverables) {
     if (!d.made || d.what == MasterFinishing::kDocument) continue;
@@ -296,11 +280,13 @@ int runMaster(CommandLine& cl) {
 const bool registered = registerCommand(
     {"master", "master AUDIO --reference REF [--out DIR] [--preset NAME] [--precise]",
      "Masters one audio file automatically against a Reference, as \"Auto Master Audio File\" does in the window:\n"
-     "the analysis of AUDIO (an analyzer file beside it is reused, else one is written there), the suggestions, the\n"
+     "the analysis of AUDIO (an analyzer file beside it is reused when its line 2 names AUDIO or itself, it is not\n"
+     "older than AUDIO and no other audio file shares its name; else AUDIO is analysed again, into that file when it\n"
+     "is AUDIO's own old analysis or there is none, else into the working folder), the suggestions, the\n"
      "EQ, compressor and loudness stages, and the deliverables the mastering options ask for (MP3, 16-, 24- and\n"
      "32-bit WAV, streaming-loudness files, the mastering document), written into the folder of AUDIO or DIR.\n"
      "REF is an analyzer file (.qlz) or an audio file, which is analysed first (its analyzer file beside it is\n"
-     "reused). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl, L-Alb, L-Sgl\n"
+     "reused by the same rule). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl, L-Alb, L-Sgl\n"
      "(or the caption of its button). The audio file itself is never changed.\n"
      "--precise analyses with the precise method (windowed FFT, analyzer files of version 3.1) for this run; an\n"
      "analyzer file already beside an audio file is reused whatever its method. A Source and Reference of\n"

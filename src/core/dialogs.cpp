@@ -58,6 +58,10 @@ void Messenger::message(const QString& text, const QString& title) {
     messages_ << text;
     titles_ << title;
   }
+  if (unattended_ && sink_ && unattended_()) {
+    sink_(text);
+    return;
+  }
   if (dialogs_) dialogs_->showMessage(title, text);
 }
 

@@ -70,6 +70,13 @@ class Messenger {
                    const QString& proposedName);
   QString chooseFolder(const QString& title, const QString& directory = QString());
 
+  // While `unattended` answers true (a batch runs), a message is recorded and handed to `sink`
+  // instead of a box that would wait for a click.
+  void setUnattended(std::function<bool()> unattended, std::function<void(const QString&)> sink) {
+    unattended_ = std::move(unattended);
+    sink_ = std::move(sink);
+  }
+
   // Open dialogs start here when it returns an existing folder (the user's default audio folder).
   void setDefaultFolder(std::function<QString()> fn) { defaultFolder_ = std::move(fn); }
 
@@ -81,6 +88,8 @@ class Messenger {
   QString startFolder(const QString& directory) const;
   Dialogs* dialogs_;
   std::function<QString()> defaultFolder_;
+  std::function<bool()> unattended_;
+  std::function<void(const QString&)> sink_;
   mutable std::mutex mutex_;
   QStringList messages_;
   QStringList titles_;

@@ -84,7 +84,7 @@ MasterFinishing::MasterFinishing(Status& status, Messenger& messenger, const Clo
 
 QString measuredText(const Deliverable& d) {
   if (std::isnan(d.lufs) || std::isnan(d.truePeakDb)) return "not measured";
-  QString text = fmt("%2.1f", d.lufs) + " LUFS, true peak " + fmt("%2.1f", d.truePeakDb) + " dBTP";
+  QString text = loudnessText(d.lufs, d.truePeakDb);
   if (!d.note.isEmpty()) text += "; " + d.note;
   return text;
 }
@@ -307,6 +307,10 @@ void MasterFinishing::writeDeliverables(const Run& run) {
     QStringList delivered;
     for (const Deliverable& d : deliverables)
       if (d.made) delivered << d.what + " " + QFileInfo(d.file).fileName() + " : " + measuredText(d);
+    QStringList summary = run.summary;
+    if (!std::isnan(masterLufs))
+      summary << "Master Loudness : " + loudnessText(masterLufs, masterTruePeakDb);
+    if (!summary.isEmpty()) document_.appendSummary(summary);
     if (!delivered.isEmpty()) document_.appendDeliveredFiles(delivered);
     const QStringList lacking = missing();
     if (!lacking.isEmpty()) document_.appendMissingDeliverables(lacking);

@@ -82,6 +82,7 @@ class MasterFinishing {
     QString outputFolder;
     QString sourceAudio;  // the file the user chose; no deliverable replaces it
     bool mono = false;    // the Source is mono: the master's channels are made identical
+    QStringList summary;  // "label : value" lines for the document, before the master's loudness
   };
   // Steps 3 to 16 of the finishing.
   void writeDeliverables(const Run& run);

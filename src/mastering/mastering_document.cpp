@@ -202,6 +202,18 @@ void MasteringDocument::appendMissingDeliverables(const QStringList& missing) {
   appendFileList("Missing Deliverables", "Not Written", missing);
 }
 
+void MasteringDocument::appendSummary(const QStringList& summary) {
+  begin();
+  line("Mastering Summary");
+  line(QString());
+  for (const QString& l : summary) {
+    const int colon = l.indexOf(" : ");
+    line(colon < 0 ? l : l.left(colon) + " : " + kTab + l.mid(colon + 3));
+  }
+  lines({QString(), QString()});
+  end();
+}
+
 void MasteringDocument::appendDeliveredFiles(const QStringList& delivered) {
   appendFileList("Delivered Files", "Written", delivered);
 }

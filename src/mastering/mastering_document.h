@@ -52,6 +52,8 @@ class MasteringDocument {
   void AppendLoudnessResults();
   // Lines naming the deliverables a run could not make.
   void appendMissingDeliverables(const QStringList& missing);
+  // The run in a few "label : value" lines: the analysis, what changed of the input, the loudness.
+  void appendSummary(const QStringList& lines);
   // Lines naming the files a run wrote, each with its loudness and true peak.
   void appendDeliveredFiles(const QStringList& delivered);
   // Records the end time and writes the document (view text and closing lines, CR LF) to `path`.

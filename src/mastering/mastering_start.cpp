@@ -4,9 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "analysis/analysis_beside.h"
 #include "analysis/wav_input.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
+#include "tools/input_notices.h"
 #include "tools/limited_render.h"
 
 namespace qelm {
@@ -108,6 +110,13 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
   return status_.masteringActive == 1 ? QString() : abortReason;
 }
 
+QStringList MasteringStart::runSummary(const QString& source) const {
+  QStringList s{"Analysis Method : " + analysisMethodName(slots_.source.method)};
+  for (const QString& n : inputNotices(source)) s << "Input : " + n;
+  if (sequencer_.monoSource) s << "Input : the Source is mono; the master's two channels are identical";
+  return s + summaryNotes;
+}
+
 void MasteringStart::abandon(const QString& why) {
   if (!abortFlag) abortReason = why;
   abortFlag = true;
@@ -141,7 +150,8 @@ QString MasteringStart::analyse(const QString& audio, const QString& target) {
     return QString();
   }
   QString written = target;
-  slots_.buffer.fileName = QFileInfo(target).fileName();
+  // Line 2 names the audio analysed, so the file says whose analysis it is.
+  slots_.buffer.fileName = QFileInfo(audio).fileName();
   slots_.buffer.date = shortDateToday();
   if (!analyzerFile_.WriteAnalyzerFile(target)) {
     // A folder that cannot take the analyzer file: the analysis still serves this run.
@@ -192,11 +202,17 @@ void MasteringStart::StartMastering() {
       currentFile = slotCommands_.FindAudioFileFor();
     }
     // 3.3.
-    QString analyzer = analyzerFileFor(currentFile);
-    if (!abortFlag && !QFileInfo::exists(analyzer) && !currentFile.endsWith(".qlz", Qt::CaseInsensitive)) {
+    // The analyzer file beside the audio serves only when it is an analysis of this audio as it is now;
+    // another file's analysis is never written over (the new one goes into the working folder).
+    const AnalysisBeside beside = analysisBeside(currentFile);
+    QString analyzer = beside.path;
+    if (!abortFlag && !beside.reusable() && !currentFile.endsWith(".qlz", Qt::CaseInsensitive)) {
+      if (!beside.reason.isEmpty()) status_.report("QELM Status : Mastering - " + beside.reason + "; analysing again.");
       status_.report("QELM Status : Master Audio Import File.");
       if (options_.followTabs.isChecked()) model_.mainTab().setIndex(AnalyzerSuggestion);
-      analyzer = analyse(currentFile, analyzer);
+      const QString target =
+          beside.mayOverwrite() ? beside.path : workingAnalysisPath(folder_().temp(), currentFile);
+      analyzer = analyse(currentFile, target);
       if (analyzer.isEmpty()) abandon(currentFile + " could not be analysed");
     }
     // 3.5.
@@ -242,6 +258,7 @@ void MasteringStart::StartMastering() {
         sequencer_.sourceAudio = source;
         sequencer_.monoSource = channelsIdentical(workingCopy);
         if (sequencer_.monoSource) status_.report("QELM Status : Mastering - the Source is mono; so is its master.");
+        sequencer_.summary = runSummary(source);
         status_.masteringActive = 1;
         wizardMessage(kWizardMessage2);
         wizardFlag = false;

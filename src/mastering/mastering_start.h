@@ -50,6 +50,8 @@ class MasteringStart {
   QString batchReference;  // the row's Reference in a batch start
   // The command line's output folder; empty: the folder of the chosen audio file.
   QString outputOverride;
+  // Lines the caller adds to the run's summary in the document (the Reference's loudness).
+  QStringList summaryNotes;
   bool starting() const { return starting_; }
   QString abortReason;  // why the last start was abandoned
 
@@ -62,6 +64,7 @@ class MasteringStart {
   std::function<void()> entry(const QString& text, std::function<void()> before);
   void wizardMessage(const char* text);
   void abandon(const QString& why);
+  QStringList runSummary(const QString& source) const;
 
   ControlModel& model_;
   Status& status_;

@@ -30,7 +30,15 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
   finishing_.stopRequested = [this] { return stopRequested_; };
   status_.addActivity("mastering step", [this] { return inStep_; });
   status_.addActivity("mastering batch", [this] { return batchRunning(); });
+  // A batch runs unattended: what would open a message box goes to the history, beside its row.
+  messenger_.setUnattended([this] { return BatchIndex > 0 && BatchIndex <= BatchCount && !stopRequested_; },
+                           [this](const QString& text) {
+                             status_.report("QELM Master Timer : Batch Item " + QString::number(BatchIndex) + " : " +
+                                            QString(text).replace('\n', ' '));
+                           });
 }
+
+MasteringSequencer::~MasteringSequencer() { messenger_.setUnattended({}, {}); }
 
 void MasteringSequencer::begin() {
   stopRequested_ = false;
@@ -198,7 +206,7 @@ void MasteringSequencer::finishRun() {
   processors_.endProcessing();
   // 3. to 16.
   finishing_.writeDeliverables(
-      {processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio, monoSource});
+      {processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio, monoSource, summary});
   deliverables = finishing_.deliverables;
   missingOutputs = finishing_.missing();
   for (const Deliverable& d : deliverables)
@@ -228,7 +236,9 @@ void MasteringSequencer::endRun() {
   status_.report("QELM Status : Mastering Single Track is Done.");
   if (!missingOutputs.isEmpty()) {
     status_.report("QELM Status : Mastering Single Track is Done - not written : " + missingOutputs.join("; "));
-    messenger_.message("QELM Mastering - These files could not be made:\n" + missingOutputs.join("\n"));
+    // An unattended batch does not wait for a click: the history, the document and the row say it.
+    if (BatchIndex == 0)
+      messenger_.message("QELM Mastering - These files could not be made:\n" + missingOutputs.join("\n"));
   }
   // 2.
   status_.masteringActive = 0;
@@ -251,7 +261,14 @@ void MasteringSequencer::endRun() {
   if (BatchIndex > 0) {
     display_.output.setText("Done!");
     display_.process.setText("Done!");
-    if (batch.setState) batch.setState(BatchIndex, "Finished");
+    if (missingOutputs.isEmpty()) {
+      if (batch.setState) batch.setState(BatchIndex, "Finished");
+    } else {
+      // A row without all its deliverables is not done.
+      status_.report("QELM Master Timer : Batch Item " + QString::number(row) + " Error! not written : " +
+                     missingOutputs.join("; "));
+      if (batch.setError) batch.setError(BatchIndex);
+    }
     status_.report("QELM Master Timer : Mastering is Finished.");
     nextRow();
   }

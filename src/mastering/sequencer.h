@@ -45,6 +45,7 @@ class MasteringSequencer {
                      MasteringStages& stages, MasteringProcessors& processors, MasteringDocument& document,
                      MasterFinishing& finishing, const MasteringOptions& options, MasterDisplay& display,
                      std::function<ProgramFolder()> folder);
+  ~MasteringSequencer();
 
   // The tick of `stepTimer`.
   void MasterTimerTimer();
@@ -64,6 +65,7 @@ class MasteringSequencer {
   QString referenceFile;    // the loaded Reference's file name
   QString sourceAudio;      // the file the user chose
   bool monoSource = false;  // its channels are one (a master with identical channels)
+  QStringList summary;      // "label : value" lines for the document's summary of the run
   // MasterActive 1, the start time, batchTimer stopped, stepTimer started.
   void begin();
   bool running() const { return status_.masteringActive == 1 || inStep_; }

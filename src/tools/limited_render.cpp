@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/atomic_file.h"
+#include "core/numbers.h"
 #include "dsp/engine/true_peak_limiter.h"
 
 namespace qelm {
@@ -246,6 +247,10 @@ LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderContr
     ceiling -= r.truePeakDb - job.ceilingDb + 0.02;
   }
   return r;
+}
+
+QString loudnessText(double lufs, double truePeakDb) {
+  return fmt("%2.1f", lufs) + " LUFS, true peak " + fmt("%2.1f", truePeakDb) + " dBTP";
 }
 
 QString shortfallText(double targetLufs, double reachedLufs, double ceilingDb) {

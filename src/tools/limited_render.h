@@ -77,6 +77,10 @@ struct LoudnessTargetResult {
 LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu = 0.2,
                                       const RenderControl& control = {});
 
+// "-14.2 LUFS, true peak -1.0 dBTP".
+QString loudnessText(double lufs, double truePeakDb);
+inline QString loudnessText(const LimitedRenderResult& r) { return loudnessText(r.integratedLufs, r.truePeakDb); }
+
 // The one text for a target out of reach, for the status line, the history, the summary and the
 // document: "Target -14.0 LUFS not reached: -15.3 LUFS written (1.3 LU short), more than 6 dB of
 // limiting would be needed at -1.0 dBTP."

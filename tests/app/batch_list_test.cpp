@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "app/mastering_fixture.h"
 #include "app/session_rig.h"
@@ -234,6 +236,56 @@ TEST(BatchDriver, ErrorRowAndTheNextMastered) {
   EXPECT_FALSE(rig.session.status.history().filter("QELM Master Timer : Batch Item 1 Error!").isEmpty());
   EXPECT_FALSE(rig.session.sequencer.batchTimer.isActive());
   EXPECT_EQ(rig.session.sequencer.BatchIndex, 3);
+}
+
+namespace {
+// Counts the message boxes that would wait for a click.
+struct BoxCountingDialogs : ScriptedDialogs {
+  QStringList boxes;
+  void showMessage(const QString& title, const QString& text) override {
+    boxes << text;
+    ScriptedDialogs::showMessage(title, text);
+  }
+};
+}  // namespace
+
+// A window batch runs unattended to its end: a Source that cannot be analysed and a row whose MP3
+// cannot be written open no message box; their reasons go to the history, those rows read "Error!",
+// and the good row is mastered and "Done.".
+TEST(BatchDriver, FailuresOpenNoBoxAndAnIncompleteRowIsNotDone) {
+  test::SessionRig<BoxCountingDialogs> rig(true);
+  const QString broken = rig.at("broken.wav"), song = rig.at("song.wav"), other = rig.at("other.wav");
+  const QString refWav = rig.at("Rock.wav");
+  {
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("RIFF\x10\0\0\0WAVEjunk", 16) + QByteArray(4000, '\x7f'));
+  }
+  ASSERT_TRUE(test::writeTrack(song, 2, 1, 1.0));
+  ASSERT_TRUE(test::writeTrack(other, 2, 3, 0.8));
+  ASSERT_TRUE(test::writeTrack(refWav, 2, 2, 0.3));
+  const QString ref = rig.session.masteringStart.analyse(refWav, rig.at("Rock.qlz"));
+  ASSERT_FALSE(ref.isEmpty());
+  // A folder where the third row's MP3 belongs.
+  ASSERT_TRUE(QDir().mkpath(rig.at("other_Rock_Master.mp3")));
+  BatchListData d;
+  d.rows << BatchRowTexts{"1", "Ok", "Waiting", "broken.wav", "Rock.qlz", "broken.wav", broken, ref, broken};
+  d.rows << BatchRowTexts{"2", "Ok", "Waiting", "song.wav", "Rock.qlz", "song.wav", song, ref, song};
+  d.rows << BatchRowTexts{"3", "Ok", "Waiting", "other.wav", "Rock.qlz", "other.wav", other, ref, other};
+  rig.session.batchList.setData(d);
+  ASSERT_TRUE(rig.session.sequencer.StartBatch());
+  ASSERT_TRUE(pumpUntil([&] { return !rig.session.sequencer.batchRunning(); }));
+  const auto state = [&](int r) { return rig.session.batchList.row(r)[2]; };
+  EXPECT_EQ(state(1), "Error!");
+  EXPECT_EQ(state(2), "Done.");
+  EXPECT_EQ(state(3), "Error!");
+  EXPECT_TRUE(rig.dialogs.boxes.isEmpty()) << rig.dialogs.boxes.join("\n").toStdString();
+  const QStringList history = rig.session.status.history();
+  EXPECT_FALSE(history.filter("QELM Master Timer : Batch Item 1 Error!").isEmpty()) << history.join("\n").toStdString();
+  EXPECT_FALSE(history.filter(QRegularExpression("Batch Item 3 Error! not written : .*MP3")).isEmpty())
+      << history.join("\n").toStdString();
+  EXPECT_TRUE(QFileInfo::exists(rig.at("song_Rock_Master_16b.wav")));
+  EXPECT_TRUE(QFileInfo::exists(rig.at("other_Rock_Master_16b.wav")));
 }
 
 // A user stop ends the batch with the rows as they are: the row being mastered stays

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "app/mastering_fixture.h"
+#include "app/session_files.h"
 #include "core/atomic_file.h"
 
 using namespace qelm;
@@ -51,7 +52,9 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
   for (const char* section :
        {"Mastering Document\r\n", "Source File         : \ttake one.qlz\r\n", "Reference File      : \tRock.qlz\r\n",
         "DSP-Equalizer : Suggestion Settings\r\n", "DSP-EQ : Results\r\n", "DSP-Compressor : AGC Results\r\n",
-        "DSP-Compressor : AGC Status\r\n", "DSP-Loudness Results\r\n", "\r\n\r\n\r\nMastering Documend End.\r\n",
+        "DSP-Compressor : AGC Status\r\n", "DSP-Loudness Results\r\n", "Mastering Summary\r\n",
+        "Analysis Method : \tstandard\r\n", "Reference Loudness : \t-", "Master Loudness : \t-",
+        "Delivered Files\r\n", "\r\n\r\n\r\nMastering Documend End.\r\n",
         "Mastering Duration Time : "})
     EXPECT_TRUE(text.contains(section)) << section;
   EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n"))) << "every line ends in CR LF";
@@ -60,6 +63,54 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
   EXPECT_EQ(test::filesIn(dir.filePath("in")), QStringList({"take one.qlz", "take one.wav"}));
   EXPECT_TRUE(test::filesUnder(home + "/Temp").isEmpty());
   EXPECT_TRUE(test::filesUnder(home + "/Convert").isEmpty());
+}
+
+// An analyzer file beside the audio that is not the analysis of that audio as it is now is not used:
+// this audio's own old analysis is made again in its place, another file's is left as it was.
+TEST(MasterCommand, AnalysesAgainWhenTheFileBesideIsNotThisAudiosAnalysis) {
+  struct Case {
+    const char* what;
+    const char* lineTwo;
+    bool olderThanAudio;
+    bool overwritten;
+    const char* sourceFile;  // as the document names it
+  };
+  const Case cases[] = {
+      {"older than the audio", "take one.qlz", true, true, "take one.qlz"},
+      {"the analysis of another file", "other.wav", false, false, "take one_wav.qlz"},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+    const QString song = dir.filePath("take one.wav"), qlz = dir.filePath("take one.qlz"), ref = dir.filePath("Rock.wav");
+    const QString out = dir.filePath("out");
+    ASSERT_TRUE(test::writeTrack(song, 4, 3, 1.0));
+    ASSERT_TRUE(test::writeTrack(ref, 4, 4, 0.3));
+    test::writeQlz(qlz, test::record(-40, -40, c.lineTwo));
+    {
+      QFile f(qlz);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      const QDateTime songTime = QFileInfo(song).lastModified();
+      ASSERT_TRUE(f.setFileTime(songTime.addSecs(c.olderThanAudio ? -60 : 60), QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = test::fileHash(qlz);
+    QString output;
+    const int rc = test::runProgram(test::sonvarraBinary(),
+                                    {"master", song, "--reference", ref, "--out", out, "--home", home}, &output);
+    ASSERT_EQ(rc, 0) << c.what << output.toStdString();
+    EXPECT_EQ(test::fileHash(qlz) != before, c.overwritten) << c.what;
+    QFile doc(out + "/take one_Rock.doc");
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    EXPECT_TRUE(text.contains(QString("Source File         : \t") + c.sourceFile + "\r\n")) << c.what;
+    if (c.overwritten) {
+      QFile f(qlz);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      f.readLine();
+      EXPECT_EQ(f.readLine().trimmed(), "take one.wav") << "line 2 names the audio analysed";
+    }
+  }
 }
 
 // Bad arguments and an unknown preset fail before anything runs.
