@@ -327,7 +327,8 @@ int runBatch(CommandLine& cl) {
     session.analyser.currentAudioFile = p.source;
     p.audio = session.slotCommands.FindAudioFileFor();
     p.deliverables =
-        MasterNames::planned(p.audio, p.reference, QFileInfo(p.audio).absolutePath(), session.masteringOptions);
+        MasterNames::planned(p.audio, p.reference, QFileInfo(p.audio).absolutePath(), session.masteringOptions,
+                             session.lufs);
     p.done = upToDate(p);
     plans << p;
   }

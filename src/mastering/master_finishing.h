@@ -37,10 +37,9 @@ struct MasterNames {
   // "<master>_16b.wav" and its kin.
   static QString bitDepthWav(const QString& masterWav, int bits);
   // The deliverables a run of `audioFile` against `referenceFile` writes into `outputFolder` with
-  // the options as they stand. The streaming-loudness files, named after the services, are not
-  // among them.
+  // the options as they stand, the streaming-loudness files of the ticked services included.
   static QStringList planned(const QString& audioFile, const QString& referenceFile, const QString& outputFolder,
-                             const MasteringOptions& options);
+                             const MasteringOptions& options, const LufsScanner& lufs);
 };
 
 struct Deliverable {

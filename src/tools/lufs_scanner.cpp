@@ -25,6 +25,15 @@ QString baseOf(const QString& fileName) {
   return dot < 0 ? fileName : fileName.left(dot);
 }
 
+const char* const kOutSuffixes[] = {"_32b.wav", "_24b.wav", "_16b.wav", ".mp3"};
+
+// A loudness file's name: the chosen file's base, the target's suffix, the output's suffix.
+QString loudnessFileName(const QString& chosenName, const QString& targetSuffix, const QString& outSuffix) {
+  QString name = baseOf(chosenName) + targetSuffix + outSuffix;
+  name.remove("_LUFSscan", Qt::CaseInsensitive);
+  return name;
+}
+
 QString withoutExtension(const QString& path) {
   const QFileInfo info(path);
   return info.dir().filePath(baseOf(info.fileName()));
@@ -270,10 +279,10 @@ QStringList LufsScanner::WriteLoudnessFiles() {
       const char* status;
     };
     static const Out kOuts[] = {
-        {"_32b.wav", 32, "QELM Status : QELM LUFS WAV32 Audio File Converting End."},
-        {"_24b.wav", 24, "QELM Status : QELM LUFS WAV24 Audio File Converting End."},
-        {"_16b.wav", 16, "QELM Status : QELM LUFS WAV16 Audio File Converting End."},
-        {".mp3", 0, "QELM Status : QELM LUFS MP3 Audio File Converting End."},
+        {kOutSuffixes[0], 32, "QELM Status : QELM LUFS WAV32 Audio File Converting End."},
+        {kOutSuffixes[1], 24, "QELM Status : QELM LUFS WAV24 Audio File Converting End."},
+        {kOutSuffixes[2], 16, "QELM Status : QELM LUFS WAV16 Audio File Converting End."},
+        {kOutSuffixes[3], 0, "QELM Status : QELM LUFS MP3 Audio File Converting End."},
     };
     struct Planned {
       int out;
@@ -284,8 +293,7 @@ QStringList LufsScanner::WriteLoudnessFiles() {
     LimitedRenderJob wavs{chosenFile, 0, kDeliveryCeilingDb, 16, {}};
     for (int i = 0; i < 4; ++i) {
       if (!outputs[i]->isChecked()) continue;
-      QString name = baseOf(chosen.fileName()) + fileSuffix + kOuts[i].suffix;
-      name.remove("_LUFSscan", Qt::CaseInsensitive);
+      const QString name = loudnessFileName(chosen.fileName(), fileSuffix, kOuts[i].suffix);
       Planned p{i, chosen.absolutePath() + "/" + name, QString(), name, QString()};
       if (inMastering) p.copyName.remove("_Master_LUFS");
       p.copy = withSlash(inMastering ? outputFolder : chosenFolder) + p.copyName;
@@ -412,6 +420,21 @@ void LufsScanner::serviceTarget(int service, const QString& file) {
     force = false;
   }
   status_.report("QELM Status : QELM LUFS Create " + s.statusName + " dB File End.");
+}
+
+QStringList LufsScanner::plannedServiceFiles(const QString& masterWavName) const {
+  // The mastering run writes them of "<master>_LUFS.wav", without "_Master_LUFS" in the copies' names.
+  const QString chosen = baseOf(masterWavName) + "_LUFS.wav";
+  QString suffix = fileSuffix;
+  QStringList names;
+  for (int i = 0; i < streamingServices().size(); ++i) {
+    if (!targets.row(i).select->isChecked()) continue;
+    const TargetChoice c = targets.choose(i, "LUFS");
+    if (c.changed) suffix = c.suffix;
+    for (int o = 0; o < 4; ++o)
+      if (outputs[o]->isChecked()) names << loudnessFileName(chosen, suffix, kOutSuffixes[o]).remove("_Master_LUFS");
+  }
+  return names;
 }
 
 LufsScanner::ServiceFiles LufsScanner::writeSelectedServiceTargets() {

@@ -59,6 +59,9 @@ class LufsScanner {
     QVector<WrittenFile> measured;
   };
   ServiceFiles writeSelectedServiceTargets();
+  // The names (no folder) of the files writeSelectedServiceTargets makes of a master WAV of this
+  // name in a mastering run, as the ticked services and outputs stand now.
+  QStringList plannedServiceFiles(const QString& masterWavName) const;
 
   // The gain from measured to target loudness: abs(measured) - abs(target).
   static double loudnessGain(double measured, double target) { return std::abs(measured) - std::abs(target); }

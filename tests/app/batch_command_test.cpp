@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "app/mastering_fixture.h"
+#include "core/atomic_file.h"
 #include "mastering/batch_list_file.h"
 
 using namespace qelm;
@@ -121,6 +123,26 @@ TEST(BatchCommand, ErrorRowResumeShardsAndJobs) {
     }
   }
   EXPECT_TRUE(test::filesUnder(f.home + "/Temp").isEmpty());
+}
+
+// With the streaming-loudness files on, they belong to a row's deliverables: a rerun masters again
+// the row that lost one, and skips the row that has them all.
+TEST(BatchCommand, ResumeCountsTheStreamingFiles) {
+  BatchFolders f;
+  const QString script = f.dir.filePath("options.txt");
+  ASSERT_TRUE(replaceFileContents(script, "set QELMlufsON 1\nclick Button42\n"));
+  QString out;
+  ASSERT_EQ(f.run({"automate", script}, &out), 0) << out.toStdString();
+  const QString list = f.list("s", {"Rock", "Rock"});
+  ASSERT_EQ(f.run({"batch", list}, &out), 0) << out.toStdString();
+  EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "mastered"}, {2, "mastered"}})) << out.toStdString();
+  const QStringList streaming = QDir(f.dir.filePath("s")).entryList({"song 2*LUFS*"}, QDir::Files);
+  ASSERT_EQ(streaming.size(), 4) << test::filesIn(f.dir.filePath("s")).join(' ').toStdString();
+  EXPECT_TRUE(out.contains(QRegularExpression("\\s9/9\\s"))) << "MP3, 3 WAVs, document, 4 streaming files";
+  ASSERT_TRUE(QFile::remove(f.dir.filePath("s/" + streaming.first())));
+  ASSERT_EQ(f.run({"batch", list}, &out), 0) << out.toStdString();
+  EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "done before"}, {2, "mastered"}})) << out.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(f.dir.filePath("s/" + streaming.first())));
 }
 
 // The shard command lines of docs/cluster.md, run for I = 0..N-1, take every row of the list
