@@ -27,7 +27,8 @@ MasterDisplay::MasterDisplay(ControlModel& model, Label& counterLabel)
       endFile(model.label({"MasterEndFilex", "Master File", pages::kMasterSingle, "Files"}, "None")),
       endFileMp3(model.label({"MasterEndFilexmp3", "Output File", pages::kMasterSingle, "Files"}, "None")),
       sourceFile(model.label({"MasterSourceFilex", "Source Analysis", pages::kMasterSingle, "Files"}, "None")),
-      audioFile(model.label({"MasterAudioFilex", "Audio File", pages::kMasterSingle, "Files"}, "None")) {
+      audioFile(model.label({"MasterAudioFilex", "Audio File", pages::kMasterSingle, "Files"}, "None")),
+      outputFolder(model.label({"MasterOutputFolderx", "Output Folder", pages::kMasterSingle, "Files"}, "None")) {
   for (int k = 0; k < 6; ++k) {
     stageStatus[std::size_t(k)] = &model.label({kStatusNames[k], kCaptions[k], pages::kMasterSingle, kStages}, "None");
     stageName[std::size_t(k)] = &model.label({kNameNames[k], "", pages::kMasterSingle, kStages}, "None");
@@ -44,6 +45,13 @@ void MasterDisplay::stageLabels(int first, int last, const QString& text) {
 void MasterDisplay::allNone() {
   stageLabels(0, 5, "None");
   for (Label* l : {&stage, &output, &endFile, &endFileMp3, &sourceFile, &audioFile}) l->setText("None");
+}
+
+void MasterDisplay::showResult(const QString& folder, const QString& masterFile, const QString& mp3) {
+  const auto show = [](Label& l, const QString& text) { l.setText(text.isEmpty() ? QString("None") : text); };
+  show(outputFolder, folder);
+  show(endFile, masterFile);
+  show(endFileMp3, mp3);
 }
 
 }  // namespace qelm

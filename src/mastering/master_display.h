@@ -29,6 +29,11 @@ struct MasterDisplay {
   Label& endFileMp3;  // MasterEndFilexmp3
   Label& sourceFile;  // MasterSourceFilex
   Label& audioFile;   // MasterAudioFilex
+  Label& outputFolder;  // MasterOutputFolderx: where the last run's files went
+
+  // After a run: the folder its files went to, the master file (the first WAV made, else the
+  // first file) and the MP3. Empty texts leave "None".
+  void showResult(const QString& folder, const QString& masterFile, const QString& mp3);
 
   // The labels of stage k (0..5) show `text`.
   void stageLabels(int first, int last, const QString& text);

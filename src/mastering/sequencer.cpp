@@ -1,5 +1,6 @@
 #include "mastering/sequencer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -249,6 +250,7 @@ void MasteringSequencer::endRun() {
   // 4.
   stages_.reset();
   display_.allNone();
+  showWhatWasMade();
   processors_.restartLoudnessChart();
   // 5. The master WAV, the recordings and the intermediate files go; the copies in the output folder stay.
   const ProgramFolder f = folder_();
@@ -279,6 +281,19 @@ void MasteringSequencer::endRun() {
   status_.processingOff();
   ended(RunOutcome::Completed);
   if (row > 0 && rowEnded) rowEnded(row, QString());
+}
+
+void MasteringSequencer::showWhatWasMade() {
+  QString master, mp3;
+  for (const Deliverable& d : deliverables) {
+    if (!d.made) continue;
+    const QString name = QFileInfo(d.file).fileName();
+    if (name.endsWith(".mp3", Qt::CaseInsensitive) && mp3.isEmpty()) mp3 = name;
+    if (name.endsWith(".wav", Qt::CaseInsensitive) && master.isEmpty()) master = name;
+  }
+  if (master.isEmpty()) master = mp3;
+  if (master.isEmpty() && mp3.isEmpty() && documentFile.isEmpty()) return;
+  display_.showResult(QDir::toNativeSeparators(outputFolder), master, mp3);
 }
 
 void MasteringSequencer::nextRow() {

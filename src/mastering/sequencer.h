@@ -114,6 +114,8 @@ class MasteringSequencer {
   // A batch row that cannot be mastered: "Error!", the reason in the history, on to the next row.
   void rowFailed(const QString& why);
   // The batch moves on: batchTimer again, the next row, or the end of the batch.
+  // The Audio Master page after a run: the output folder, the master file and the MP3.
+  void showWhatWasMade();
   void nextRow();
   void ended(RunOutcome outcome);
 

@@ -226,6 +226,10 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   EXPECT_TRUE(test::filesUnder(rig.home + "/Convert").isEmpty());
   EXPECT_EQ(test::fileHash(rig.song), hash);
   EXPECT_FALSE(s.status.history().filter("QELM Status : Mastering Single Track is Done.").isEmpty());
+  // The Audio Master page says what was made and where.
+  EXPECT_EQ(s.masterDisplay.outputFolder.text(), QDir::toNativeSeparators(music));
+  EXPECT_EQ(s.masterDisplay.endFile.text(), "song_Rock_Master_16b.wav");
+  EXPECT_EQ(s.masterDisplay.endFileMp3.text(), "song_Rock_Master.mp3");
   // Renders and analyses measured on their threads; only the main thread changed the controls.
   EXPECT_EQ(Control::changesOffMainThread(), offMainThread);
 }
