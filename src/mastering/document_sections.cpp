@@ -1,5 +1,6 @@
 #include "mastering/document_sections.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 #include "core/numbers.h"
@@ -139,6 +140,11 @@ QStringList closingLines(const QDateTime& start, const QDateTime& end) {
           QString(),
           "All rights in the program are reserved by its developers.",
           product};
+}
+
+QString withoutNegativeZero(const QString& line) {
+  static const QRegularExpression negativeZero("(?<![\\w.])-(0(?:\\.0+)?)(?![\\d.])");
+  return QString(line).replace(negativeZero, "\\1");
 }
 
 }  // namespace qelm

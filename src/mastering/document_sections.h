@@ -66,4 +66,8 @@ QStringList closingLines(const QDateTime& start, const QDateTime& end);
 // The first line of the document.
 QString documentTitleLine();
 
+// A value that rounds to zero reads "0.0", not "-0.0" ("-0", "-0.00" likewise); other numbers and
+// words with a minus are left as they are.
+QString withoutNegativeZero(const QString& line);
+
 }  // namespace qelm

@@ -47,10 +47,7 @@ void MasteringDocument::end() {
 }
 
 void MasteringDocument::line(const QString& t) {
-  // A value that rounds to zero reads "0.0", not "-0.0".
-  static const QRegularExpression negativeZero("(?<![\\w.])-(0(?:\\.0+)?)(?![\\d.])");
-  QString text = t;
-  text.replace(negativeZero, "\\1");
+  const QString text = withoutNegativeZero(t);
   text_ += text + kCrLf;
   view.addLine(text);
 }

@@ -187,6 +187,40 @@ std::vector<int> samplesOf(const QString& path, int* bits = nullptr) {
 
 }  // namespace
 
+// A mono input, whether one channel or two identical ones, gives a master whose two channels are
+// identical in every deliverable WAV, and the summary says so.
+TEST(MasterCommand, AMonoInputGivesAMonoMaster) {
+  for (const int channels : {1, 2}) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+    const QString stereo = dir.filePath("stereo.wav"), song = dir.filePath("song.wav"), ref = dir.filePath("Ref.wav");
+    ASSERT_TRUE(test::writeTrack(stereo, 4, 3, 1.0));
+    ASSERT_TRUE(test::writeTrack(ref, 4, 4, 0.3));
+    test::Frames frames, mono;
+    ASSERT_TRUE(test::readWav(stereo, frames));
+    for (std::size_t i = 0; i < frames.size(); i += 2) {
+      mono.push_back(frames[i]);
+      if (channels == 2) mono.push_back(frames[i]);
+    }
+    ASSERT_TRUE(test::writeWav(song, mono, 44100, channels));
+    QString output;
+    ASSERT_EQ(test::runProgram(test::sonvarraBinary(),
+                               {"master", song, "--reference", ref, "--out", dir.filePath("out"), "--home", home},
+                               &output),
+              0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("notice: the Source is mono")) << output.toStdString();
+    for (const int bits : {16, 24, 32}) {
+      const std::vector<int> m = samplesOf(dir.filePath(QString("out/song_Ref_Master_%1b.wav").arg(bits)));
+      ASSERT_EQ(m.size(), mono.size() * 2 / std::size_t(channels)) << channels << " channels, " << bits << " bits";
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i + 1 < m.size(); i += 2) differ += m[i] != m[i + 1] ? 1 : 0;
+      EXPECT_EQ(differ, 0u) << channels << " channels, " << bits << " bits";
+    }
+  }
+}
+
 // A three-minute track with every deliverable on: the run ends well, the 16-, 24- and 32-bit files
 // are the same samples as long as the Source, every file's true peak is at most -1 dBTP by the
 // program's own scanner (the MP3 after encoding), the streaming file meets its target.

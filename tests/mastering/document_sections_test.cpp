@@ -121,3 +121,18 @@ TEST(DocumentSections, MasterNames) {
   EXPECT_EQ(MasterNames::masterWav("/My_Sources/Temp/a_SOURCE.wav", "Rock.qlz", true),
             "/My_Sources/Temp/a_Rock_Master.wav");
 }
+
+// Values that round to zero lose their minus sign; other numbers, ranges and names keep theirs.
+TEST(DocumentSections, NegativeZeroReadsZero) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Gain : -0.0 dB", "Gain : 0.0 dB"},
+      {"Band 3 : -0.00\t-0", "Band 3 : 0.00\t0"},
+      {"Gain : -0.05 dB", "Gain : -0.05 dB"},
+      {"Threshold : -10.0", "Threshold : -10.0"},
+      {"-0.0", "0.0"},
+      {"Level -0.01", "Level -0.01"},
+      {"song-0.0.wav", "song-0.0.wav"},
+      {"x -0.0.1", "x -0.0.1"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(withoutNegativeZero(in), out) << in;
+}
