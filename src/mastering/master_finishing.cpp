@@ -135,7 +135,7 @@ Deliverable MasterFinishing::planned(const QString& what, const QString& name, c
   return d;
 }
 
-bool MasterFinishing::renderMaster(const Run& run) {
+bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& beside) {
   // The 16-, 24- and 32-bit deliverables are the master's own samples, written in its pass.
   const std::pair<CheckBox*, int> depths[] = {
       {&options_.toWav16, 16}, {&options_.toWav24, 24}, {&options_.toWav32, 32}};
@@ -148,17 +148,19 @@ bool MasterFinishing::renderMaster(const Run& run) {
         planned(QString("%1-bit WAV").arg(bits), QFileInfo(MasterNames::bitDepthWav(masterWav, bits)).fileName(), run);
     if (bitDepth_[i].why.isEmpty()) master.files.append({bitDepth_[i].file, bits, true});
   }
-  const bool mp3 = options_.toMp3.isChecked();
-  const LimitedRenderJob feed{run.recorded, 0, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}}, run.mono};
-  std::atomic<int> feedPermille{0};
-  const auto results = offThread([&] {
-    // The two limiters run side by side, one on each core.
-    std::future<LimitedRenderResult> forMp3;
-    if (mp3) forMp3 = std::async(std::launch::async, [&] { return renderLimited(feed, {nullptr, &feedPermille}); });
-    const LimitedRenderResult m = renderLimited(master, {nullptr, &permille_});
-    return std::pair{m, mp3 ? forMp3.get() : LimitedRenderResult{}};
+  // The MP3's feed first, so its encode (one core) runs beside the master pass (the other core).
+  if (options_.toMp3.isChecked()) {
+    const LimitedRenderJob feed{run.recorded, 0, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}}, run.mono};
+    if (!offThread([&] { return renderLimited(feed, {nullptr, &permille_}); }).ok) QFile::remove(mp3Feed());
+  }
+  std::atomic<int> passPermille{0};
+  std::future<LimitedRenderResult> pass =
+      std::async(std::launch::async, [&] { return renderLimited(master, {nullptr, &passPermille}); });
+  if (beside) beside();
+  const LimitedRenderResult m = offThread([&] {
+    while (pass.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) permille_ = passPermille.load();
+    return pass.get();
   });
-  const LimitedRenderResult& m = results.first;
   if (!m.ok) {
     deliverables << Deliverable{"Master WAV", masterWav, false, m.error};
     for (Deliverable& d : bitDepth_)
@@ -175,7 +177,6 @@ bool MasterFinishing::renderMaster(const Run& run) {
     d.lufs = m.integratedLufs;
     d.truePeakDb = m.truePeakDb;
   }
-  if (mp3 && !results.second.ok) QFile::remove(mp3Feed());
   return true;
 }
 
@@ -260,14 +261,14 @@ void MasterFinishing::writeDeliverables(const Run& run) {
   } else if (!stopped()) {
     status_.report("QELM Status : Master Timer - Limiting the master to " + fmt("%2.1f", kDeliveryCeilingDb) +
                    " dBTP.");
-    master = renderMaster(run);
-  }
-  // 7.
-  if (master && !stopped() && options_.toMp3.isChecked()) {
-    activity = "MP3";
-    display_.counter.setText("QELM MP3 Master.");
-    display_.output.setText("MP3");
-    encodeMp3(run);
+    // 7. The MP3 is encoded while the master pass runs.
+    master = renderMaster(run, [&] {
+      if (stopped() || !options_.toMp3.isChecked()) return;
+      activity = "MP3";
+      display_.counter.setText("QELM MP3 Master.");
+      display_.output.setText("MP3");
+      encodeMp3(run);
+    });
   }
   QFile::remove(mp3Feed());
   // 8.

@@ -107,7 +107,8 @@ class MasterFinishing {
   static QString withoutExtension(const QString& path);
   // The master WAV and, in the same pass, the 16-, 24- and 32-bit deliverables asked for, all
   // through the true-peak limiter; beside it the limited copy the MP3 is encoded from.
-  bool renderMaster(const Run& run);
+  // The master pass; `beside` runs on this thread while the pass runs on the other core.
+  bool renderMaster(const Run& run, const std::function<void()>& beside);
   // The MP3 from its limited copy, checked for its true peak after encoding.
   void encodeMp3(const Run& run);
   // A deliverable's place in the output folder, with why it may not be written there (empty: it may).

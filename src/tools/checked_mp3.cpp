@@ -19,7 +19,7 @@ CheckedMp3 encodeUnderCeiling(Converter& converter, const QString& feed, const Q
         break;
       }
     }
-    if (!converter.EncodeMp3(feed, mp3, false, Mp3RateOrigin::MasteringBoxes, ".wav")) {
+    if (!converter.encodeOwnWav(feed, mp3, Mp3RateOrigin::MasteringBoxes)) {
       c.why = converter.lastError().isEmpty() ? QString("the converter wrote no file") : converter.lastError();
       break;
     }

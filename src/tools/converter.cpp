@@ -249,24 +249,34 @@ bool Converter::ConvertToWav(const QString& source, const QString& destination, 
 bool Converter::EncodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
                           const QString& extension) {
   Q_UNUSED(extension);  // sox reads every input format of the encoder itself
+  return encodeMp3(source, destination, normalise, origin, true);
+}
+
+bool Converter::encodeOwnWav(const QString& source, const QString& destination, Mp3RateOrigin origin) {
+  return encodeMp3(source, destination, false, origin, false);
+}
+
+bool Converter::encodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
+                          bool staged) {
   ++running_;
   commands_.clear();
   lastError_.clear();
   status_.report("QELM Status : Processing Wav to MP3 Starting.");
   AtomicFile output(destination);
   QString copy;
-  if (!startConversion(source, "Convert to MP3", output, &copy)) {
+  if (!startConversion(source, "Convert to MP3", output, staged ? &copy : nullptr)) {
     --running_;
     return false;
   }
   if (normalise) status_.report("QELM Status : Normalizing Audio 32 Bit Starting.");
-  clock_.wait(500);
+  const int settle = staged ? 500 : 0;
+  clock_.wait(settle);
   const double inputLength = inputSeconds(source);
   bool ok = RunConverter(mp3Command(source, output.temporaryPath(), normalise, origin));
   if (ok) ok = commitOutput(output, true, inputLength);
-  clock_.wait(500);
+  clock_.wait(settle);
   lastConverted = destination;
-  cleanWorkFolder(copy);
+  if (staged) cleanWorkFolder(copy);
   status_.report("QELM Status : Processing Wav to MP3 End.");
   --running_;
   return ok;

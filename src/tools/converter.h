@@ -35,6 +35,9 @@ class Converter {
                     const QString& extension);
   bool EncodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
                  const QString& extension);
+  // The same encode of a WAV the program made itself, read where it is: no copy into the working
+  // folder and no settling pauses around the encoder (the mastering's MP3 files).
+  bool encodeOwnWav(const QString& source, const QString& destination, Mp3RateOrigin origin);
   // Runs one converter in the working folder until it ends. True when it ended with success.
   bool RunConverter(const ConverterCommand& command);
   void ConvertAudioFile();
@@ -76,6 +79,8 @@ class Converter {
   bool prepareWorkFolder(const QString& source, QString* copy);
   // The first steps of both conversions: the destination is not the source, the output's temporary
   // is open beside it, the working folder holds the source's copy (unless copy is null).
+  bool encodeMp3(const QString& source, const QString& destination, bool normalise, Mp3RateOrigin origin,
+                 bool staged);
   bool startConversion(const QString& source, const QString& kind, AtomicFile& output, QString* copy);
   bool commitOutput(AtomicFile& output, bool mp3, double inputLength);
   // Whether a WAV conversion with these settings writes 16-bit 44100 Hz stereo PCM.
