@@ -150,7 +150,8 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
   }
   // The MP3's feed first, so its encode (one core) runs beside the master pass (the other core).
   if (options_.toMp3.isChecked()) {
-    const LimitedRenderJob feed{run.recorded, 0, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}}, run.mono};
+    const LimitedRenderJob feed{run.recorded, 0,        kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}},
+                                run.mono,     false};
     if (!offThread([&] { return renderLimited(feed, {nullptr, &permille_}); }).ok) QFile::remove(mp3Feed());
   }
   std::atomic<int> passPermille{0};
@@ -188,7 +189,7 @@ void MasterFinishing::encodeMp3(const Run& run) {
     return;
   }
   const CheckedMp3 made = encodeUnderCeiling(converter_, mp3Feed(), mp3, [&](double ceilingDb) {
-    const LimitedRenderJob job{run.recorded, 0, ceilingDb, 16, {{mp3Feed(), 16}}, run.mono};
+    const LimitedRenderJob job{run.recorded, 0, ceilingDb, 16, {{mp3Feed(), 16}}, run.mono, false};
     return offThread([&] { return renderLimited(job, {nullptr, &permille_}); });
   });
   const LimitedRenderResult& measured = made.measured;

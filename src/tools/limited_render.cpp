@@ -186,15 +186,15 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     if (frames <= 0) continue;
     const float* src = limited.data() + from * channels;
     const std::size_t n = std::size_t(frames) * channels;
-    for (std::size_t i = 0; i < n; ++i) {
-      quantised[i] = quantise(src[i], job.quantBits);
-      measuredBlock[i] = float(double(quantised[i]) / 2147483648.0);
+    for (std::size_t i = 0; i < n; ++i) quantised[i] = quantise(src[i], job.quantBits);
+    if (job.measure) {
+      for (std::size_t i = 0; i < n; ++i) measuredBlock[i] = float(double(quantised[i]) / 2147483648.0);
+      if (ebur128_add_frames_float(meter.get(), measuredBlock.data(), std::size_t(frames)) != EBUR128_SUCCESS) {
+        r.error = "the loudness meter failed on " + native(job.input);
+        return r;
+      }
+      peaks.add(measuredBlock.data(), long(frames));
     }
-    if (ebur128_add_frames_float(meter.get(), measuredBlock.data(), std::size_t(frames)) != EBUR128_SUCCESS) {
-      r.error = "the loudness meter failed on " + native(job.input);
-      return r;
-    }
-    peaks.add(measuredBlock.data(), long(frames));
     for (Output& o : outputs) {
       if (!o.sf) continue;
       const std::int32_t* data = quantised.data();
@@ -227,7 +227,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
                                   "; any earlier file of that name is kept"))
       return r;
   }
-  measured(meter.get(), peaks, r);
+  if (job.measure) measured(meter.get(), peaks, r);
   r.reductionDb = limiter.maxReductionDb();
   r.ok = true;
   return r;

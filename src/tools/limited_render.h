@@ -28,6 +28,9 @@ struct LimitedRenderJob {
   int quantBits = 16;          // the samples' precision in every file
   QVector<LimitedFile> files;  // none: measure only
   bool mono = false;           // every channel becomes the channels' mean (a mono Source's master)
+  // false: the result is not measured (a file only an encoder reads, whose output is measured);
+  // the result's loudness and true peak then stay at their "nothing measured" values.
+  bool measure = true;
 };
 
 struct LimitedRenderResult {
