@@ -87,7 +87,7 @@ Analyser::Analyser(ControlModel& model, Status& status, Messenger& messenger, Sl
           {"ShowSpectrumBuffer", "Show Realtime Buffer while Analyzing (Slower)", pages::kProgramOptions, "Analyzer"})),
       precise_(model.checkBox(
           {"PreciseAnalysis", "Precise Analysis (windowed FFT)", pages::kSuggestionOptions, "Analyzer"})),
-      methodSetting_(precise_, status, folder),
+      methodSetting_(precise_, "PreciseAnalysis", true, status, folder),
       processing_(model.label({"AnalyzerProcessing", "", pages::kAnalyzer, "Analyzer"}, "Idle.")),
       fileNameLabel_(model.label({"AnalyzerFilename", "Audio File", pages::kAnalyzer, "Analyzer"})),
       counter_(model.label({"EQanaCounter", "", pages::kMasterSingle, "Progress"})),

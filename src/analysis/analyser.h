@@ -10,13 +10,13 @@
 #include "analysis/analyzer_file.h"
 #include "analysis/chunk_envelope.h"
 #include "analysis/frequency_grid.h"
-#include "analysis/method_setting.h"
 #include "analysis/precise_spectrum.h"
 #include "analysis/slots.h"
 #include "analysis/wav_input.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"
+#include "core/settings_file.h"
 #include "core/status.h"
 
 namespace qelm {
@@ -104,7 +104,7 @@ class Analyser {
   CheckBox& showSpectrumBuffer() { return showSpectrumBuffer_; }
   // "Precise Analysis (windowed FFT)": the method of the next analysis.
   CheckBox& preciseAnalysis() { return precise_; }
-  MethodSetting& methodSetting() { return methodSetting_; }
+  StoredBox& methodSetting() { return methodSetting_; }
 
  private:
   struct Run;
@@ -134,7 +134,7 @@ class Analyser {
   CheckBox& balanceSource_;
   CheckBox& showSpectrumBuffer_;
   CheckBox& precise_;
-  MethodSetting methodSetting_;
+  StoredBox methodSetting_;  // "PreciseAnalysis" in sonvarra.ini, on in new program folders
   Label& processing_;
   Label& fileNameLabel_;
   Label& counter_;

@@ -12,11 +12,12 @@ namespace qelm {
 namespace {
 
 // Lines 1 and 2 of a file, without line ends; false when it has fewer or line 1 is no version.
-bool readHead(const QString& path, QString* name) {
+bool readHead(const QString& path, QString* name, QString* version) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
   const QByteArray first = f.readLine(kMaxAnalyzerLine).trimmed();
-  if (analyzerVersionOf(QString::fromLatin1(first)).isEmpty()) return false;
+  *version = analyzerVersionOf(QString::fromLatin1(first));
+  if (version->isEmpty()) return false;
   if (f.atEnd()) return false;
   *name = QString::fromLatin1(f.readLine(kMaxAnalyzerLine)).trimmed();
   return true;
@@ -35,14 +36,14 @@ QString sibling(const QFileInfo& audio) {
 
 }  // namespace
 
-AnalysisBeside analysisBeside(const QString& audioPath) {
+AnalysisBeside analysisBeside(const QString& audioPath, std::optional<AnalysisMethod> wanted) {
   AnalysisBeside b;
   b.path = analyzerFileFor(audioPath);
   const QFileInfo qlz(b.path), audio(audioPath);
   if (!qlz.exists()) return b;
   using V = AnalysisBeside::Verdict;
-  QString named;
-  if (!qlz.isFile() || !readHead(b.path, &named)) {
+  QString named, version;
+  if (!qlz.isFile() || !readHead(b.path, &named, &version)) {
     b.verdict = V::Unreadable;
     b.reason = qlz.fileName() + " is no readable analyzer file";
     return b;
@@ -65,6 +66,13 @@ AnalysisBeside analysisBeside(const QString& audioPath) {
   if (qlz.lastModified() < audio.lastModified()) {
     b.verdict = V::Stale;
     b.reason = qlz.fileName() + " is older than " + audio.fileName();
+    return b;
+  }
+  const AnalysisMethod method = version == "3.1" ? AnalysisMethod::Precise : AnalysisMethod::Correlation;
+  if (wanted && *wanted != method) {
+    b.verdict = V::OtherMethod;
+    b.reason = qlz.fileName() + " is a " + analysisMethodName(method) + " analysis, the Reference a " +
+               analysisMethodName(*wanted) + " one";
     return b;
   }
   b.verdict = V::Current;

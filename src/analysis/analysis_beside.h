@@ -3,6 +3,9 @@
 // what the files already hold: line 2's file name and the two files' modification times.
 
 #include <QString>
+#include <optional>
+
+#include "analysis/analysis_record.h"
 
 namespace qelm {
 
@@ -21,6 +24,7 @@ struct AnalysisBeside {
     Stale,         // an analysis of this audio, older than it
     NamesAnother,  // line 2 names another file
     Shared,        // another audio file of the same name beside it may be the one analysed
+    OtherMethod,   // an analysis of this audio by the other method than the one wanted
     Unreadable,    // no analyzer file, or one that cannot be read
   };
   Verdict verdict = Verdict::Missing;
@@ -32,7 +36,8 @@ struct AnalysisBeside {
   bool mayOverwrite() const { return verdict == Verdict::Missing || verdict == Verdict::Stale; }
 };
 
-AnalysisBeside analysisBeside(const QString& audioPath);
+// `wanted`: the method the analysis must have (the Reference's, so a master never mixes methods).
+AnalysisBeside analysisBeside(const QString& audioPath, std::optional<AnalysisMethod> wanted = {});
 
 // Where an analysis of audioPath goes when the file beside it may not be written: the working
 // folder, under a name that keeps the audio file's extension (song.wav and song.flac differ there).

@@ -2,13 +2,18 @@
 
 #include <QFileInfo>
 
+#include "core/settings_file.h"
 #include "core/short_date.h"
 #include "suggest/iso226.h"
 
 namespace qelm {
 
 void SessionStartupSteps::loadOptions(const ProgramFolder& folder) {
-  p_.analyser.methodSetting().load();
+  // A folder with neither the options file nor our settings file is laid out by this start: it
+  // gets our settings' new defaults; an older folder keeps the old ones.
+  const bool newFolder =
+      !QFileInfo::exists(folder.optionsFile()) && !SettingsFile(SettingsFile::in(folder)).exists();
+  p_.analyser.methodSetting().load(newFolder);
   // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
   // folder an installed program lays out at its first start: they get the defaults, without the
   // damaged-file procedure a lost options file of an installed program goes through.

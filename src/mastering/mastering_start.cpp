@@ -122,7 +122,7 @@ void MasteringStart::abandon(const QString& why) {
   abortFlag = true;
 }
 
-QString MasteringStart::analyse(const QString& audio, const QString& target) {
+QString MasteringStart::analyse(const QString& audio, const QString& target, std::optional<AnalysisMethod> method) {
   // The analysis reads 16-bit stereo 44100 Hz WAV; anything else is converted into Temp first.
   const ProgramFolder f = folder_();
   QString input = audio, why;
@@ -141,7 +141,12 @@ QString MasteringStart::analyse(const QString& audio, const QString& target) {
   analyser_.currentAudioFile = input;
   const bool batchBefore = analyser_.batchAnalysis;
   analyser_.batchAnalysis = true;  // the analyzer file is written below, without a dialog
+  CheckBox& precise = analyser_.preciseAnalysis();
+  const bool preciseBefore = precise.isChecked();
+  // For this analysis only: the stored choice is not changed.
+  if (method) precise.setChecked(*method == AnalysisMethod::Precise, Notify::Silent);
   analyser_.AnalyseAudioFile();
+  precise.setChecked(preciseBefore, Notify::Silent);
   analyser_.batchAnalysis = batchBefore;
   if (!converted.isEmpty()) QFile::remove(converted);
   if (analyser_.lastResult != Analyser::Result::Done) {
@@ -204,7 +209,10 @@ void MasteringStart::StartMastering() {
     // 3.3.
     // The analyzer file beside the audio serves only when it is an analysis of this audio as it is now;
     // another file's analysis is never written over (the new one goes into the working folder).
-    const AnalysisBeside beside = analysisBeside(currentFile);
+    // The Source is analysed by the Reference's method, so a master never mixes methods.
+    const std::optional<AnalysisMethod> method =
+        slots_.referenceLoaded() ? std::optional(slots_.reference.method) : std::nullopt;
+    const AnalysisBeside beside = analysisBeside(currentFile, method);
     QString analyzer = beside.path;
     if (!abortFlag && !beside.reusable() && !currentFile.endsWith(".qlz", Qt::CaseInsensitive)) {
       if (!beside.reason.isEmpty()) status_.report("QELM Status : Mastering - " + beside.reason + "; analysing again.");
@@ -212,7 +220,7 @@ void MasteringStart::StartMastering() {
       if (options_.followTabs.isChecked()) model_.mainTab().setIndex(AnalyzerSuggestion);
       const QString target =
           beside.mayOverwrite() ? beside.path : workingAnalysisPath(folder_().temp(), currentFile);
-      analyzer = analyse(currentFile, target);
+      analyzer = analyse(currentFile, target, method);
       if (analyzer.isEmpty()) abandon(currentFile + " could not be analysed");
     }
     // 3.5.

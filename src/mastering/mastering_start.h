@@ -57,7 +57,8 @@ class MasteringStart {
 
   // Analyses an audio file and writes its analyzer file to `target` (into Temp when that folder
   // cannot take it); returns the analyzer file written, empty when the analysis did not finish.
-  QString analyse(const QString& audio, const QString& target);
+  // `method`: analyse by this method instead of the stored choice.
+  QString analyse(const QString& audio, const QString& target, std::optional<AnalysisMethod> method = {});
 
  private:
   // A button or menu item: indicators, its status text, the start, progress bars back to 0.

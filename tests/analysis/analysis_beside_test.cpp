@@ -70,3 +70,21 @@ TEST(AnalysisBeside, WorkingPathsOfSameNamedFilesDiffer) {
   EXPECT_EQ(workingAnalysisPath("/h/Temp", "/a/song.wav"), "/h/Temp/song_wav.qlz");
   EXPECT_NE(workingAnalysisPath("/h/Temp", "/a/song.wav"), workingAnalysisPath("/h/Temp", "/a/song.flac"));
 }
+
+// An analysis by the other method than the Reference's is not reused, nor written over.
+TEST(AnalysisBeside, TheReferencesMethodIsWanted) {
+  QTemporaryDir dir;
+  const QDateTime t0 = QDateTime::currentDateTime().addDays(-1);
+  const QString audio = dir.filePath("song.wav");
+  ASSERT_TRUE(writeFile(audio, "audio", t0));
+  AnalysisRecord r;
+  r.fileName = "song.wav";
+  r.method = AnalysisMethod::Correlation;
+  ASSERT_TRUE(writeFile(dir.filePath("song.qlz"), analyzerFileBytes(r), t0.addSecs(60)));
+  EXPECT_EQ(analysisBeside(audio).verdict, V::Current);
+  EXPECT_EQ(analysisBeside(audio, AnalysisMethod::Correlation).verdict, V::Current);
+  const AnalysisBeside b = analysisBeside(audio, AnalysisMethod::Precise);
+  EXPECT_EQ(b.verdict, V::OtherMethod);
+  EXPECT_FALSE(b.mayOverwrite());
+  EXPECT_TRUE(b.reason.contains("standard")) << b.reason.toStdString();
+}

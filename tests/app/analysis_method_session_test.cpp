@@ -10,6 +10,7 @@
 #include "app/session.h"
 #include "app/session_files.h"
 #include "app/session_rig.h"
+#include "core/atomic_file.h"
 #include "support/test_support.h"
 
 using namespace qelm;
@@ -95,44 +96,71 @@ TEST(AnalysisMethods, TheCombineCommandRefusesMixedMethods) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("c.qlz")));
 }
 
+// The choice lives in sonvarra.ini beside the options file, which keeps its lines. A new program
+// folder starts precise; a folder laid out before the choice existed (an options file, no
+// sonvarra.ini) keeps the standard method; lines the program does not know are kept.
 TEST(AnalysisMethods, TheChoiceIsKeptBesideTheOptionsFile) {
   QTemporaryDir dir;
   const QString home = dir.filePath("home");
+  const QString ini = home + "/sonvarra.ini";
+  const auto iniText = [&] {
+    QFile f(ini);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
   QByteArray optionsBefore;
   {
     ScriptedDialogs dialogs;
     Session session(&dialogs, 0);
     session.start(home, QString());
     CheckBox& precise = session.analyser.preciseAnalysis();
-    EXPECT_FALSE(precise.isChecked());  // off by default
+    EXPECT_TRUE(precise.isChecked());  // on in a new folder
     EXPECT_EQ(precise.caption(), "Precise Analysis (windowed FFT)");
+    EXPECT_EQ(iniText(), "PreciseAnalysis=1\n");
     QFile options(session.folder().optionsFile());
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     optionsBefore = options.readAll();
-    precise.setChecked(true);  // as a click in the window
     session.close();
   }
-  QFile setting(home + "/sonvarra.ini");
-  ASSERT_TRUE(setting.open(QIODevice::ReadOnly));
-  EXPECT_EQ(setting.readAll(), "PreciseAnalysis=1\n");
+  ASSERT_TRUE(replaceFileContents(ini, "# kept\nSomeLaterSetting=7\nPreciseAnalysis=1\n"));
   {
     ScriptedDialogs dialogs;
     Session session(&dialogs, 0);
     session.start(home, QString());
     EXPECT_TRUE(session.analyser.preciseAnalysis().isChecked());
-    // The options file keeps its lines.
+    session.analyser.preciseAnalysis().setChecked(false);  // as a click in the window
+    session.close();
+  }
+  EXPECT_EQ(iniText(), "# kept\nSomeLaterSetting=7\nPreciseAnalysis=0\n");
+  {
+    ScriptedDialogs dialogs;
+    Session session(&dialogs, 0);
+    session.start(home, QString());
+    EXPECT_FALSE(session.analyser.preciseAnalysis().isChecked());
     QFile options(session.folder().optionsFile());
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     EXPECT_EQ(options.readAll(), optionsBefore);
     session.close();
   }
+  // An older folder: the options file without sonvarra.ini.
+  ASSERT_TRUE(QFile::remove(ini));
+  {
+    ScriptedDialogs dialogs;
+    Session session(&dialogs, 0);
+    session.start(home, QString());
+    EXPECT_FALSE(session.analyser.preciseAnalysis().isChecked());
+    session.close();
+  }
+  EXPECT_EQ(iniText(), "(none)");
 }
 
 TEST(AnalysisMethods, AnalyzePreciseWritesVersion31ForThisRunOnly) {
   QTemporaryDir dir;
   ASSERT_TRUE(test::writeWav(dir.filePath("song.wav"), test::noise(0.3, 1.0)));
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  ASSERT_TRUE(replaceFileContents(home + "/sonvarra.ini", "PreciseAnalysis=0\n"));
   for (const bool precise : {true, false}) {
-    QStringList args{"analyze", dir.filePath("song.wav"), "--out", dir.filePath("out"), "--home", dir.filePath("home")};
+    QStringList args{"analyze", dir.filePath("song.wav"), "--out", dir.filePath("out"), "--home", home};
     if (precise) args << "--precise";
     QString output;
     ASSERT_EQ(test::runProgram(test::sonvarraBinary(), args, &output), 0) << output.toStdString();
@@ -141,5 +169,7 @@ TEST(AnalysisMethods, AnalyzePreciseWritesVersion31ForThisRunOnly) {
     EXPECT_TRUE(f.readAll().startsWith(precise ? "QELM ANALYZER FILE 3.1\r\n" : "QELM ANALYZER FILE 3.0\r\n"));
   }
   // The flag does not change the stored choice.
-  EXPECT_FALSE(QFileInfo::exists(dir.filePath("home/sonvarra.ini")));
+  QFile setting(home + "/sonvarra.ini");
+  ASSERT_TRUE(setting.open(QIODevice::ReadOnly));
+  EXPECT_EQ(setting.readAll(), "PreciseAnalysis=0\n");
 }

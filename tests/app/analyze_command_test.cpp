@@ -61,7 +61,7 @@ TEST(AnalyzeCommand, AnalysesGoodFilesAndNamesTheOthers) {
   QFile f(QDir(outDir).filePath("good one.qlz"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = f.readAll().split('\n');
-  EXPECT_EQ(lines[0], "QELM ANALYZER FILE 3.0\r");
+  EXPECT_EQ(lines[0], "QELM ANALYZER FILE 3.1\r");  // a new program folder analyses precisely
   EXPECT_EQ(lines[1], "good one.qlz\r");
   EXPECT_FALSE(lines[6].trimmed().isEmpty());  // the date
   // An untagged file gives empty texts, not those of the weighting spectrum loaded at start-up.

@@ -53,7 +53,7 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
        {"Mastering Document\r\n", "Source File         : \ttake one.qlz\r\n", "Reference File      : \tRock.qlz\r\n",
         "DSP-Equalizer : Suggestion Settings\r\n", "DSP-EQ : Results\r\n", "DSP-Compressor : AGC Results\r\n",
         "DSP-Compressor : AGC Status\r\n", "DSP-Loudness Results\r\n", "Mastering Summary\r\n",
-        "Analysis Method : \tstandard\r\n", "Reference Loudness : \t-", "Master Loudness : \t-",
+        "Analysis Method : \tprecise (windowed FFT)\r\n", "Reference Loudness : \t-", "Master Loudness : \t-",
         "Delivered Files\r\n", "\r\n\r\n\r\nMastering Documend End.\r\n",
         "Mastering Duration Time : "})
     EXPECT_TRUE(text.contains(section)) << section;
