@@ -9,6 +9,7 @@
 #include <QTime>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "analysis/analysis_progress.h"
@@ -18,6 +19,7 @@
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
+#include "tools/limited_render.h"
 
 namespace qelm {
 
@@ -265,6 +267,9 @@ void Analyser::AnalyseAudioFile() {
 
   // 6. Read loop: blocks of 8001 frames, analysed in batches; the envelope from every read.
   std::vector<std::int16_t> chunk(std::size_t(kReadFrames) * 2);
+  // A precise analysis also measures the loudness, which its file keeps.
+  std::optional<IntegratedLoudness> loudness;
+  if (run.precise) loudness.emplace(2, 44100);
   int position = 0, filled = 0;
   bool stopped = false;
   while (!stopped) {
@@ -291,6 +296,7 @@ void Analyser::AnalyseAudioFile() {
       }
     }
     if (run.precise) run.precise->add(chunk.data(), n);
+    if (loudness) loudness->add(chunk.data(), n);
     envelope.add(chunk.data(), n);
   }
   if (filled > 0) analyseBatch(run, filled);
@@ -322,6 +328,7 @@ void Analyser::AnalyseAudioFile() {
   }
   fillMetadata(taggedFile);
   slots_.buffer.method = run.precise ? AnalysisMethod::Precise : AnalysisMethod::Correlation;
+  slots_.buffer.integratedLufs = loudness ? loudness->lufs() : std::numeric_limits<double>::quiet_NaN();
   if (balanceSource_.isChecked()) {
     double d = 0;
     for (int k = 1; k <= kPoints; ++k) d += double(s.left[std::size_t(k)]) - double(s.right[std::size_t(k)]);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace qelm {
 
@@ -42,6 +43,9 @@ struct AnalysisRecord {
   QString fileName, artistName, albumName, songName, styleName, date, version;
   QString note;
   AnalysisMethod method = AnalysisMethod::Correlation;
+  // Integrated loudness (EBU R128, LUFS) measured when the analysis was made; NaN when unknown. A
+  // precise ("3.1") analyzer file carries it on the line after "END!".
+  double integratedLufs = std::numeric_limits<double>::quiet_NaN();
   Spectrum spectrum;
   Signals signals;
 

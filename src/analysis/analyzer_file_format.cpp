@@ -14,6 +14,8 @@ namespace {
 
 const char* kVersions[] = {"3.1", "3.0", "1.5", "1.4", "1.3", "1.2"};
 
+const char* const kLoudnessMark = "LUFS ";
+
 QStringList trailerLines() {
   return {"QELM Sonvarra analyzer file: the spectrum and level envelope of one audio file.",
           "Load it as Source or Reference to compare recordings, or collect it in a reference library.",
@@ -116,7 +118,11 @@ QStringList analyzerFileLines(const AnalysisRecord& r) {
     out << num(r.signals.leftPeak[p]) << num(r.signals.rightPeak[p]) << num(r.signals.leftRms[p])
         << num(r.signals.rightRms[p]);
   }
-  out << "END!" << QString() << trailerLines();
+  out << "END!";
+  // Only a precise file carries its loudness: a 3.0 file stays as 3.0 files have always been.
+  if (analyzerFileVersion(r) == "3.1" && std::isfinite(r.integratedLufs))
+    out << kLoudnessMark + QString::number(r.integratedLufs, 'f', 2);
+  out << QString() << trailerLines();
   return out;
 }
 
@@ -214,9 +220,17 @@ AnalyzerFileParse parseAnalyzerFile(QIODevice& device) {
       return p;
   }
   if (!take("\"END!\"")) return p;
-  // Whatever follows "END!" is never read.
   p.outcome = line == "END!" ? AnalyzerFileParse::Outcome::Complete : AnalyzerFileParse::Outcome::EndMissing;
-  if (p.outcome == AnalyzerFileParse::Outcome::EndMissing) p.errorLine = lines.lineNumber();
+  if (p.outcome == AnalyzerFileParse::Outcome::EndMissing) {
+    p.errorLine = lines.lineNumber();
+    return p;
+  }
+  // A precise file's loudness line; anything else after "END!" is not read.
+  if (p.version == "3.1" && lines.nextLatin1(&line) && line.startsWith(kLoudnessMark)) {
+    bool ok = false;
+    const double lufs = line.mid(int(qstrlen(kLoudnessMark))).toDouble(&ok);
+    if (ok && std::isfinite(lufs) && lufs > -200 && lufs <= 10) r.integratedLufs = lufs;
+  }
   return p;
 }
 

@@ -99,12 +99,14 @@ void SlotTransfers::bufferInto(AnalysisRecord& slot, const MetadataEdits& edits)
   slot.fileName = slots_.buffer.fileName;
   slot.note = slots_.buffer.note;
   slot.method = slots_.buffer.method;
+  slot.integratedLufs = slots_.buffer.integratedLufs;
 }
 
 void SlotTransfers::intoBuffer(const AnalysisRecord& slot, const MetadataEdits& edits, bool spectrumOnlyFromSlot) {
   copyRows(slot, slots_.buffer, !spectrumOnlyFromSlot);
   edits.toRecord(slots_.buffer);
   slots_.buffer.method = slot.method;
+  slots_.buffer.integratedLufs = slot.integratedLufs;
 }
 
 void SlotTransfers::BufferToSource() {

@@ -210,8 +210,10 @@ int runMaster(CommandLine& cl) {
   dialogs.queue({K::Open, audio.absoluteFilePath()});
   dialogs.queue({K::Open, refQlz});
   session.masteringStart.outputOverride = outFolder;
-  if (referenceLoudness.ok)
+  if (referenceLoudness.ok) {
     session.masteringStart.summaryNotes = {"Reference Loudness : " + loudnessText(referenceLoudness)};
+    session.masteringStart.referenceLufs = referenceLoudness.integratedLufs;
+  }
   QObject::connect(&ticker, &QTimer::timeout, [&] { progress.show(); });
   ticker.start(50);
   err() << "master: " << audio.fileName() << " against " << QFileInfo(refQlz).fileName() << "\n";
@@ -253,6 +255,9 @@ int runMaster(CommandLine& cl) {
   if (session.sequencer.monoSource) out() << "notice: the Source is mono; the master's two channels are identical\n";
   if (referenceLoudness.ok)
     out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
+  if (std::isfinite(session.sequencer.loudnessTarget))
+    out() << "loudness target: " << fmt("%2.1f", session.sequencer.loudnessTarget) << " LUFS, "
+          << session.sequencer.loudnessTargetOrigin << "\n";
   if (!std::isnan(session.finishing.masterLufs))
     out() << "master loudness: " << loudnessText(session.finishing.masterLufs, session.finishing.masterTruePeakDb)
           << "\n";

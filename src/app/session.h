@@ -153,6 +153,7 @@ class Session {
   ProcessorStatusLabels statusLabels;  // the compressor's and loudness processor's labels follow `processing`
   MasteringPresets presets;
   MasteringOptions masteringOptions;
+  StoredBox matchReferenceSetting;  // on in new program folders
   MasterDisplay masterDisplay;
   SessionProcessorResults processorResults;  // what the document reports of the compressor and loudness
   MasteringDocument document;

@@ -14,6 +14,7 @@ void SessionStartupSteps::loadOptions(const ProgramFolder& folder) {
   const bool newFolder =
       !QFileInfo::exists(folder.optionsFile()) && !SettingsFile(SettingsFile::in(folder)).exists();
   p_.analyser.methodSetting().load(newFolder);
+  p_.matchReference.load(newFolder);
   // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
   // folder an installed program lays out at its first start: they get the defaults, without the
   // damaged-file procedure a lost options file of an installed program goes through.

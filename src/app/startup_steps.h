@@ -9,6 +9,7 @@
 #include "analysis/band_layout.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/slots.h"
+#include "core/settings_file.h"
 #include "core/startup.h"
 #include "dsp/compressor.h"
 #include "dsp/transport.h"
@@ -40,6 +41,7 @@ struct StartupParts {
   CompressorSuggestion& compressorSuggestion;
   Compressor& compressor;
   Transport& transport;
+  StoredBox& matchReference;
 };
 
 class SessionStartupSteps final : public StartupSteps {

@@ -148,9 +148,26 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
         planned(QString("%1-bit WAV").arg(bits), QFileInfo(MasterNames::bitDepthWav(masterWav, bits)).fileName(), run);
     if (bitDepth_[i].why.isEmpty()) master.files.append({bitDepth_[i].file, bits, true});
   }
+  // A loudness target: the gain that reaches it under the ceiling, found by measuring passes.
+  masterGainDb_ = 0;
+  masterShortfall_.clear();
+  if (std::isfinite(run.targetLufs)) {
+    const LimitedRenderJob probe{run.recorded, 0, kDeliveryCeilingDb, 16, {}, run.mono};
+    const LoudnessTargetResult t = offThread([&] { return renderToLoudness(probe, run.targetLufs, 0.2, {nullptr, &permille_}); });
+    if (t.render.ok) {
+      masterGainDb_ = t.gainDb;
+      if (t.shortfall > 0) {
+        masterShortfall_ = shortfallText(run.targetLufs, t.render.integratedLufs, kDeliveryCeilingDb);
+        status_.report("QELM Status : Master Timer - " + masterShortfall_);
+      }
+    } else {
+      status_.report("QELM Status : Master Timer - the loudness target could not be sought: " + t.render.error);
+    }
+  }
+  master.gainDb = masterGainDb_;
   // The MP3's feed first, so its encode (one core) runs beside the master pass (the other core).
   if (options_.toMp3.isChecked()) {
-    const LimitedRenderJob feed{run.recorded, 0,        kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}},
+    const LimitedRenderJob feed{run.recorded, masterGainDb_, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}},
                                 run.mono,     false};
     if (!offThread([&] { return renderLimited(feed, {nullptr, &permille_}); }).ok) QFile::remove(mp3Feed());
   }
@@ -177,6 +194,7 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
     d.made = true;
     d.lufs = m.integratedLufs;
     d.truePeakDb = m.truePeakDb;
+    d.note = masterShortfall_;
   }
   return true;
 }
@@ -189,7 +207,7 @@ void MasterFinishing::encodeMp3(const Run& run) {
     return;
   }
   const CheckedMp3 made = encodeUnderCeiling(converter_, mp3Feed(), mp3, [&](double ceilingDb) {
-    const LimitedRenderJob job{run.recorded, 0, ceilingDb, 16, {{mp3Feed(), 16}}, run.mono, false};
+    const LimitedRenderJob job{run.recorded, masterGainDb_, ceilingDb, 16, {{mp3Feed(), 16}}, run.mono, false};
     return offThread([&] { return renderLimited(job, {nullptr, &permille_}); });
   });
   const LimitedRenderResult& measured = made.measured;
@@ -315,6 +333,7 @@ void MasterFinishing::writeDeliverables(const Run& run) {
     QStringList summary = run.summary;
     if (!std::isnan(masterLufs))
       summary << "Master Loudness : " + loudnessText(masterLufs, masterTruePeakDb);
+    if (!masterShortfall_.isEmpty()) summary << "Loudness Shortfall : " + masterShortfall_;
     if (!summary.isEmpty()) document_.appendSummary(summary);
     if (!delivered.isEmpty()) document_.appendDeliveredFiles(delivered);
     const QStringList lacking = missing();

@@ -82,6 +82,7 @@ class MasterFinishing {
     QString sourceAudio;  // the file the user chose; no deliverable replaces it
     bool mono = false;    // the Source is mono: the master's channels are made identical
     QStringList summary;  // "label : value" lines for the document, before the master's loudness
+    double targetLufs = std::numeric_limits<double>::quiet_NaN();  // NaN: the recording's own loudness
   };
   // Steps 3 to 16 of the finishing.
   void writeDeliverables(const Run& run);
@@ -120,6 +121,8 @@ class MasterFinishing {
   bool stopped() const { return stopRequested && stopRequested(); }
   QString mp3Feed() const;  // the limited copy of the master an MP3 is encoded from
   std::atomic<int> permille_{0};
+  double masterGainDb_ = 0;   // before the master's limiter: reaches the run's loudness target
+  QString masterShortfall_;   // the shortfall text when the target is out of reach
   Deliverable bitDepth_[3];  // the 16-, 24- and 32-bit deliverables as the master pass left them
 
   Status& status_;

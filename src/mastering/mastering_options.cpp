@@ -31,7 +31,10 @@ MasteringOptions::MasteringOptions(ControlModel& model, CheckBox& showFileNameBo
       rmsPeakScan(model.checkBox({"L1searchon", "RMS Peak for Suggestions on  ", pages::kMasteringOptions, ""}, true)),
       faderReset(model.checkBox(
           {"Masterfaderreset", "Reset Volume Faders for all DSP-Processors", pages::kMasteringOptions, ""}, true)),
-      showFileName(showFileNameBox) {
+      showFileName(showFileNameBox),
+      matchReference(model.checkBox({"MatchReferenceLoudness", "Master to the Loudness of the Reference",
+                                     pages::kMasteringOptions, "Master Outputs"},
+                                    false)) {
   model.checkBox({"L1searchonlufsSadjust", "Mastering for Streaming (Off for QELM Loudness)", pages::kStreamingOptions,
                   "Streaming"},
                  false);

@@ -20,6 +20,8 @@ struct MasteringOptions {
   CheckBox& rmsPeakScan;        // L1searchon
   CheckBox& faderReset;         // Masterfaderreset
   CheckBox& showFileName;       // ShowAudioFilename1, the transport's
+  // Ours, kept in sonvarra.ini (not in the options file): the master's loudness is the Reference's.
+  CheckBox& matchReference;  // MatchReferenceLoudness
 };
 
 }  // namespace qelm

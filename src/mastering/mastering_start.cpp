@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 
 #include "analysis/analysis_beside.h"
+#include "analysis/loudness_estimate.h"
 #include "analysis/wav_input.h"
+#include "core/numbers.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
 #include "tools/input_notices.h"
@@ -110,10 +113,32 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
   return status_.masteringActive == 1 ? QString() : abortReason;
 }
 
+void MasteringStart::chooseLoudnessTarget() {
+  sequencer_.loudnessTarget = std::numeric_limits<double>::quiet_NaN();
+  sequencer_.loudnessTargetOrigin.clear();
+  if (!options_.matchReference.isChecked()) return;
+  if (std::isfinite(referenceLufs)) {
+    sequencer_.loudnessTarget = referenceLufs;
+    sequencer_.loudnessTargetOrigin = "the Reference's, measured on its audio";
+    return;
+  }
+  bool estimated = false;
+  const double lufs = loudnessOf(slots_.reference, &estimated);
+  if (!std::isfinite(lufs)) {
+    status_.report("QELM Status : Mastering - the Reference's loudness is unknown; the loudness settings stand.");
+    return;
+  }
+  sequencer_.loudnessTarget = lufs;
+  sequencer_.loudnessTargetOrigin =
+      estimated ? "the Reference's, estimated from its standard analysis" : "the Reference's, stored in its analysis";
+}
+
 QStringList MasteringStart::runSummary(const QString& source) const {
   QStringList s{"Analysis Method : " + analysisMethodName(slots_.source.method)};
   for (const QString& n : inputNotices(source)) s << "Input : " + n;
   if (sequencer_.monoSource) s << "Input : the Source is mono; the master's two channels are identical";
+  if (std::isfinite(sequencer_.loudnessTarget))
+    s << "Loudness Target : " + fmt("%2.1f", sequencer_.loudnessTarget) + " LUFS, " + sequencer_.loudnessTargetOrigin;
   return s + summaryNotes;
 }
 
@@ -266,6 +291,7 @@ void MasteringStart::StartMastering() {
         sequencer_.sourceAudio = source;
         sequencer_.monoSource = channelsIdentical(workingCopy);
         if (sequencer_.monoSource) status_.report("QELM Status : Mastering - the Source is mono; so is its master.");
+        chooseLoudnessTarget();
         sequencer_.summary = runSummary(source);
         status_.masteringActive = 1;
         wizardMessage(kWizardMessage2);

@@ -4,6 +4,7 @@
 // sequencer takes over. Four buttons and a menu item start it, one of them as a wizard.
 
 #include <QString>
+#include <limits>
 
 #include "analysis/analyser.h"
 #include "analysis/analyzer_file.h"
@@ -52,6 +53,9 @@ class MasteringStart {
   QString outputOverride;
   // Lines the caller adds to the run's summary in the document (the Reference's loudness).
   QStringList summaryNotes;
+  // The Reference's integrated loudness measured on its audio (the command line's audio Reference);
+  // NaN: it comes from the Reference's analysis.
+  double referenceLufs = std::numeric_limits<double>::quiet_NaN();
   bool starting() const { return starting_; }
   QString abortReason;  // why the last start was abandoned
 
@@ -66,6 +70,8 @@ class MasteringStart {
   void wizardMessage(const char* text);
   void abandon(const QString& why);
   QStringList runSummary(const QString& source) const;
+  // The master's loudness target when it is to match the Reference's.
+  void chooseLoudnessTarget();
 
   ControlModel& model_;
   Status& status_;

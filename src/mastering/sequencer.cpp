@@ -207,7 +207,8 @@ void MasteringSequencer::finishRun() {
   processors_.endProcessing();
   // 3. to 16.
   finishing_.writeDeliverables(
-      {processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio, monoSource, summary});
+      {processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio, monoSource, summary,
+       loudnessTarget});
   deliverables = finishing_.deliverables;
   missingOutputs = finishing_.missing();
   for (const Deliverable& d : deliverables)

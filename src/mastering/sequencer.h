@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QTimer>
 #include <functional>
+#include <limits>
 
 #include "core/clock.h"
 #include "core/control_model.h"
@@ -66,6 +67,10 @@ class MasteringSequencer {
   QString sourceAudio;      // the file the user chose
   bool monoSource = false;  // its channels are one (a master with identical channels)
   QStringList summary;      // "label : value" lines for the document's summary of the run
+  // The master's integrated loudness, where it is to match the Reference's (NaN: as the loudness
+  // stage left it), and where that figure comes from.
+  double loudnessTarget = std::numeric_limits<double>::quiet_NaN();
+  QString loudnessTargetOrigin;
   // MasterActive 1, the start time, batchTimer stopped, stepTimer started.
   void begin();
   bool running() const { return status_.masteringActive == 1 || inStep_; }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -247,6 +248,24 @@ LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderContr
     ceiling -= r.truePeakDb - job.ceilingDb + 0.02;
   }
   return r;
+}
+
+struct IntegratedLoudness::State {
+  Meter meter;
+};
+
+IntegratedLoudness::IntegratedLoudness(int channels, int rate) : state_(new State{newMeter(channels, rate)}) {}
+IntegratedLoudness::~IntegratedLoudness() = default;
+
+void IntegratedLoudness::add(const std::int16_t* interleaved, long frames) {
+  if (state_->meter && frames > 0) ebur128_add_frames_short(state_->meter.get(), interleaved, std::size_t(frames));
+}
+
+double IntegratedLoudness::lufs() const {
+  double lufs = -HUGE_VAL;
+  if (!state_->meter || ebur128_loudness_global(state_->meter.get(), &lufs) != EBUR128_SUCCESS)
+    return std::numeric_limits<double>::quiet_NaN();
+  return std::isfinite(lufs) ? std::max(lufs, -70.0) : -70.0;
 }
 
 QString loudnessText(double lufs, double truePeakDb) {

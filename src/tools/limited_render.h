@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 #include <atomic>
+#include <cstdint>
+#include <memory>
 
 namespace qelm {
 
@@ -79,6 +81,22 @@ struct LoudnessTargetResult {
 };
 LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu = 0.2,
                                       const RenderControl& control = {});
+
+// Integrated loudness (EBU R128) of 16-bit interleaved frames fed in order.
+class IntegratedLoudness {
+ public:
+  IntegratedLoudness(int channels, int rate);
+  ~IntegratedLoudness();
+  IntegratedLoudness(const IntegratedLoudness&) = delete;
+  IntegratedLoudness& operator=(const IntegratedLoudness&) = delete;
+  void add(const std::int16_t* interleaved, long frames);
+  // LUFS, at least -70 (silence); NaN when nothing could be measured.
+  double lufs() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // "-14.2 LUFS, true peak -1.0 dBTP".
 QString loudnessText(double lufs, double truePeakDb);

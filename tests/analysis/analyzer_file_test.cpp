@@ -315,3 +315,34 @@ TEST_F(AnalyzerFileFixture, PreviewChartsFollowTheTargetAndTheOption) {
 }
 
 }  // namespace
+
+// A precise file keeps the loudness measured with it on the line after "END!"; a standard file
+// stays as it has always been, and a 3.1 file without the line (or with a damaged one) has none.
+TEST_F(AnalyzerFileFixture, APreciseFileCarriesItsLoudnessAfterTheEnd) {
+  slots.buffer = sample();
+  slots.buffer.integratedLufs = -13.456;
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("standard.qlz")));
+  slots.buffer.method = AnalysisMethod::Precise;
+  ASSERT_TRUE(file.WriteAnalyzerFile(path("precise.qlz")));
+  QFile a(path("standard.qlz")), b(path("precise.qlz"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+  const QByteArray standard = a.readAll(), precise = b.readAll();
+  EXPECT_EQ(QCryptographicHash::hash(standard, QCryptographicHash::Sha1).toHex(), kStandardSampleSha1);
+  EXPECT_TRUE(precise.contains("\r\nEND!\r\nLUFS -13.46\r\n\r\n")) << "the line after END!";
+
+  const QByteArray withoutLine = QByteArray(precise).replace("LUFS -13.46\r\n", "");
+  const QByteArray damagedLine = QByteArray(precise).replace("LUFS -13.46", "LUFS loud");
+  writeBytes("none.qlz", withoutLine);
+  writeBytes("damaged.qlz", damagedLine);
+  const std::pair<const char*, double> cases[] = {
+      {"precise.qlz", -13.46}, {"standard.qlz", NAN}, {"none.qlz", NAN}, {"damaged.qlz", NAN}};
+  for (const auto& [name, lufs] : cases) {
+    slots.buffer.clear();
+    slots.buffer.integratedLufs = 1;
+    ASSERT_EQ(file.ReadAnalyzerFile(path(name)), AnalyzerFile::ReadResult::Loaded) << name;
+    if (std::isnan(lufs))
+      EXPECT_TRUE(std::isnan(slots.buffer.integratedLufs)) << name;
+    else
+      EXPECT_DOUBLE_EQ(slots.buffer.integratedLufs, lufs) << name;
+  }
+}

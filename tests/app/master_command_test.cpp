@@ -10,6 +10,8 @@
 #include "app/mastering_fixture.h"
 #include "app/session_files.h"
 #include "core/atomic_file.h"
+#include "core/numbers.h"
+#include "tools/limited_render.h"
 
 using namespace qelm;
 
@@ -218,6 +220,59 @@ TEST(MasterCommand, AMonoInputGivesAMonoMaster) {
       for (std::size_t i = 0; i + 1 < m.size(); i += 2) differ += m[i] != m[i + 1] ? 1 : 0;
       EXPECT_EQ(differ, 0u) << channels << " channels, " << bits << " bits";
     }
+  }
+}
+
+// In a new program folder the master takes the Reference's loudness: measured on a Reference given
+// as audio, stored in a precise analysis, estimated from a standard one. Every file stays under
+// the true-peak ceiling.
+TEST(MasterCommand, TheMasterTakesTheReferencesLoudness) {
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  const QString song = dir.filePath("song.wav"), refWav = dir.filePath("Ref.wav");
+  ASSERT_TRUE(test::writeTrack(song, 6, 3, 1.0));
+  ASSERT_TRUE(test::writeTrack(refWav, 6, 4, 0.3));
+  // Quieter than the song, and broadband like music (the estimate reads a spectrum, not tones).
+  test::Frames quiet;
+  ASSERT_TRUE(test::readWav(refWav, quiet));
+  const test::Frames hiss = test::noise(0.12, 6, 7);
+  for (std::size_t i = 0; i < quiet.size(); ++i) quiet[i] = std::int16_t(quiet[i] * 0.2 + hiss[i]);
+  ASSERT_TRUE(test::writeWav(refWav, quiet));
+  const LimitedRenderResult ref = measureLoudness(refWav);
+  ASSERT_TRUE(ref.ok);
+  ASSERT_GT(std::abs(measureLoudness(song).integratedLufs - ref.integratedLufs), 5.0) << "the two differ";
+  QString output;
+  for (const auto& [folder, precise] : {std::pair{"precise", true}, {"standard", false}}) {
+    QStringList args{"analyze", refWav, "--out", dir.filePath(folder), "--home", home};
+    if (precise) args << "--precise";
+    else ASSERT_TRUE(replaceFileContents(home + "/sonvarra.ini", "PreciseAnalysis=0\nMatchReferenceLoudness=1\n"));
+    ASSERT_EQ(test::runProgram(test::sonvarraBinary(), args, &output), 0) << output.toStdString();
+  }
+  ASSERT_TRUE(replaceFileContents(home + "/sonvarra.ini", "PreciseAnalysis=1\nMatchReferenceLoudness=1\n"));
+  struct Case {
+    QString reference;
+    const char* origin;
+    double tolerance;
+  };
+  const Case cases[] = {{refWav, "measured on its audio", 0.5},
+                        {dir.filePath("precise/Ref.qlz"), "stored in its analysis", 0.5},
+                        {dir.filePath("standard/Ref.qlz"), "estimated from its standard analysis", 1.0}};
+  for (const Case& c : cases) {
+    const QString out = dir.filePath("out");
+    QDir(out).removeRecursively();
+    ASSERT_EQ(test::runProgram(test::sonvarraBinary(),
+                               {"master", song, "--reference", c.reference, "--out", out, "--home", home}, &output),
+              0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(QString("loudness target: ") + fmt("%2.1f", ref.integratedLufs).trimmed()) ||
+                std::string(c.origin).find("estimated") != std::string::npos)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(c.origin)) << output.toStdString();
+    const LimitedRenderResult master = measureLoudness(out + "/song_Ref_Master_16b.wav");
+    ASSERT_TRUE(master.ok);
+    EXPECT_NEAR(master.integratedLufs, ref.integratedLufs, c.tolerance) << c.origin;
+    EXPECT_LE(master.truePeakDb, -1.0) << c.origin;
   }
 }
 
