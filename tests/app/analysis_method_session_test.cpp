@@ -115,7 +115,7 @@ TEST(AnalysisMethods, TheChoiceIsKeptBesideTheOptionsFile) {
     CheckBox& precise = session.analyser.preciseAnalysis();
     EXPECT_TRUE(precise.isChecked());  // on in a new folder
     EXPECT_EQ(precise.caption(), "Precise Analysis (windowed FFT)");
-    EXPECT_EQ(iniText(), "PreciseAnalysis=1\n");
+    EXPECT_EQ(iniText(), "PreciseAnalysis=1\nMatchReferenceLoudness=1\n");
     QFile options(session.folder().optionsFile());
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     optionsBefore = options.readAll();
