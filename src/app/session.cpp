@@ -114,6 +114,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
 Session::~Session() = default;
 
 void Session::wire() {
+  // The limiter preset and loudness target the options file names are the ones in force.
+  options.applied = [this] { loudnessPresets.SelectLimiterPreset(); };
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });

@@ -227,6 +227,7 @@ void OptionsFile::applyDefault(const OptionLine& o) {
 void OptionsFile::RestoreDefaults() {
   for (const OptionLine& o : optionLines()) applyDefault(o);
   kept_.restoreDefaults();
+  if (applied) applied();
 }
 
 bool OptionsFile::SaveOptions() {
@@ -307,6 +308,7 @@ void OptionsFile::LoadOptions() {
     if (!ended) status_.setText("QELM Options : Options Not Loaded.");
     damagedFile(folder_().root, unread, problems);
   }
+  if (applied) applied();
   status_.processingOff();
 }
 

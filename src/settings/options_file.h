@@ -44,6 +44,8 @@ class OptionsFile {
   bool SaveOptions();
   void LoadOptions();
   void RestoreDefaults();
+  // Run after a load or the defaults: lists restored silently put what they select in force.
+  std::function<void()> applied;
   // Writes the 202 lines now (SaveOptions without its indicators and checks); false on failure.
   bool writeFile();
 

@@ -141,3 +141,50 @@ TEST(Real23, TheFileFormOfReals) {
 }
 
 }  // namespace
+
+// The limiter preset and loudness target an options file names are the ones in force after start-up
+// and after "Load Options": the same as choosing them in the window.
+TEST(OptionsInForce, TheStoredLimiterPresetAndTargetRun) {
+  test::ensureApplication();
+  struct State {
+    double t;
+    int w;
+    int rms, peak, margin;
+    bool operator==(const State&) const = default;
+  };
+  const auto state = [](Session& s) {
+    const LoudnessProcessor& l = s.loudnessProcessor;
+    return State{s.loudnessPresets.T(), s.loudnessPresets.W(), l.rmsLimiterThreshold.position(),
+                 l.peakLimiterThreshold.position(), l.limiterMargin.position()};
+  };
+  State chosen{};
+  {
+    QTemporaryDir home;
+    ScriptedDialogs dialogs;
+    Session s(&dialogs, 0);
+    s.start(home.path(), QString());
+    s.loudnessPresets.targetList.setIndex(32);
+    s.loudnessPresets.limiterList.setIndex(8);
+    chosen = state(s);
+    s.close();
+  }
+  QTemporaryDir home;
+  {
+    ScriptedDialogs dialogs;
+    Session s(&dialogs, 0);
+    s.start(home.path(), QString());
+    QStringList lines = readLines(s.folder().optionsFile());
+    lines[44] = "8";   // ComboBox20, the limiter preset
+    lines[45] = "32";  // ComboBox21, the loudness target
+    writeLines(s.folder().optionsFile(), lines);
+    s.options.LoadOptions();
+    EXPECT_TRUE(state(s) == chosen) << "after Load Options";
+    s.close();
+  }
+  ScriptedDialogs dialogs;
+  Session s(&dialogs, 0);
+  s.start(home.path(), QString());
+  EXPECT_EQ(s.loudnessPresets.limiterList.index(), 8);
+  EXPECT_TRUE(state(s) == chosen) << "after start-up";
+  s.close();
+}
