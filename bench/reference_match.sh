@@ -7,11 +7,12 @@
 #   precise   precise analysis, the Reference's loudness (a new program folder's defaults)
 #   standard  standard analysis, the Reference's loudness
 #   preset    precise analysis, the loudness preset's target
+#   old       standard analysis, the loudness preset's target (the defaults of older program folders)
 # Per pair it prints the shape distance (bench/spectrum_meter: Welch spectrum in 1/6-octave bands,
 # 40 Hz-16 kHz, mean |dB difference| after removing the level), the loudness of the master less the
 # Reference's and the master's true peak (ffmpeg's EBU R128 meter), and whether the run reported a
 # loudness shortfall; then the means per set-up.
-#   bash bench/reference_match.sh [SETUP ...]     (default: precise standard preset)
+#   bash bench/reference_match.sh [SETUP ...]     (default: all four)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../build}
@@ -19,7 +20,7 @@ sonvarra=$build/sonvarra
 meter=$build/bench/spectrum_meter
 [ -x "$sonvarra" ] && [ -x "$meter" ] || { echo "build first: $sonvarra and $meter" >&2; exit 1; }
 setups=("$@")
-[ ${#setups[@]} -gt 0 ] || setups=(precise standard preset)
+[ ${#setups[@]} -gt 0 ] || setups=(precise standard preset old)
 music=$(bash "$here/real_music.sh" | tail -1)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,6 +40,7 @@ for setup in "${setups[@]}"; do
     precise) printf 'PreciseAnalysis=1\nMatchReferenceLoudness=1\n' >"$home/sonvarra.ini" ;;
     standard) printf 'PreciseAnalysis=0\nMatchReferenceLoudness=1\n' >"$home/sonvarra.ini" ;;
     preset) printf 'PreciseAnalysis=1\nMatchReferenceLoudness=0\n' >"$home/sonvarra.ini" ;;
+    old) printf 'PreciseAnalysis=0\nMatchReferenceLoudness=0\n' >"$home/sonvarra.ini" ;;
     *) echo "unknown set-up $setup" >&2; exit 2 ;;
   esac
   for style in orchestral folk electronic pop generated; do

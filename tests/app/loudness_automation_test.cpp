@@ -64,7 +64,9 @@ TEST(LoudnessAutomation, CopyGainAndRecordGainBringAQuietTrackUp) {
                        "click \"Copy Gain\"\nprint LLnL\nclick \"Record Gain\"\nwait idle\nprint-messages\n");
   ASSERT_EQ(rc, 0) << h.err.toStdString() << h.out.toStdString();
   const double suggested = h.session.peakRms.result().gain;
-  EXPECT_NEAR(suggested, 8.0, 0.5);
+  // The stock options file's target (item 32, -1.75 dB) is in force: 1.25 dB above item 36's -3 dB.
+  EXPECT_DOUBLE_EQ(h.session.loudnessPresets.T(), -1.75);
+  EXPECT_NEAR(suggested, 8.0 + 1.25, 0.5);
   const QString rendered = h.session.renders.files.gainOutput;
   ASSERT_TRUE(QFile::exists(rendered)) << rendered.toStdString() << "\n" << h.out.toStdString();
   const double after = h.lufs(rendered);
