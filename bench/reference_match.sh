@@ -77,7 +77,7 @@ echo "means over the real music (generated apart), pairs with a shortfall left o
 awk '$1 != "setup" && NF == 7 {
   g = ($2 ~ /^generated/) ? "generated" : "real"; k = $1 " " g " " $3
   s[k] += $4; n[k]++; if ($7 == "no") { l[k] += ($5 < 0 ? -$5 : $5); ln[k]++ } else sf[k]++
-  if ($6 + 0 > tp[k] || !(k in tp)) tp[k] = $6 + 0
+  if (!(k in tp) || $6 + 0 > tp[k]) tp[k] = $6 + 0
 } END {
   for (k in n) printf "%-32s shape %.2f dB  |loudness| %.2f LU  (%d shortfalls)  highest true peak %.1f dBTP\n",
     k, s[k] / n[k], ln[k] ? l[k] / ln[k] : 0, sf[k], tp[k]

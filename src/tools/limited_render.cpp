@@ -238,9 +238,11 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
 
 LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderControl& control) {
   // The limiter's estimate of the waveform between the samples and the rounding to whole samples
-  // may each leave a trace above the ceiling: aim a little lower, and where the meter still finds
-  // the result over, render again lower by the excess.
-  double ceiling = job.ceilingDb - 0.02;
+  // may each leave a trace above the ceiling, and true-peak meters differ on inter-sample peaks
+  // (ffmpeg's EBU R128 meter reads up to about 0.12 dB above a 4x sinc resampler on bright
+  // electronic music): aim lower by more than that, and where the meter still finds the result
+  // over, render again lower by the excess.
+  double ceiling = job.ceilingDb - 0.15;
   LimitedRenderResult r;
   for (int attempt = 0; attempt < 3; ++attempt) {
     r = renderOnce(job, ceiling, control);

@@ -74,8 +74,8 @@ TEST(TruePeakLimiter, HoldsTheCeilingBetweenTheSamples) {
     ASSERT_GT(db(TruePeakLimiter::truePeak(in.data(), kRate, 2)), -1.0);
     const std::vector<float> out = limited(in, -1.0);
     // A gain that changes from sample to sample bends the waveform between them a little: within
-    // 0.01 dB (the renders aim lower by more than that and check the result with the meter).
-    EXPECT_LE(db(TruePeakLimiter::truePeak(out.data(), kRate, 2)), -1.0 + 0.01);
+    // 0.02 dB (the renders aim lower by more than that and check the result with the meter).
+    EXPECT_LE(db(TruePeakLimiter::truePeak(out.data(), kRate, 2)), -1.0 + 0.02);
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // True-peak limiter: the last stage before a file is delivered. The waveform between the samples
-// is estimated at four times the sample rate (a Hann-windowed sinc over 12 samples, the
-// interpolation of the BS.1770 true-peak meters, so the limiter holds what they measure); a look-ahead gain,
+// is estimated at four times the sample rate (a Hann-windowed sinc over 32 samples: a shorter one
+// reads bright material's inter-sample peaks 0.2 dB low, so the limiter holds what careful true-peak
+// meters measure); a look-ahead gain,
 // linked over the channels, reaches each peak's reduction before the peak arrives, so neither the
 // samples nor the reconstructed waveform pass the ceiling. Release is exponential; the gain moves
 // smoothly (the reduction is averaged over the look-ahead), so the limiter does not distort.
@@ -21,7 +22,7 @@ class TruePeakLimiter {
     double releaseMs = 60;
   };
   static constexpr int kOversampling = 4;
-  static constexpr int kHalfTaps = 6;  // interpolator taps on each side of a sample
+  static constexpr int kHalfTaps = 16;  // interpolator taps on each side of a sample
 
   void prepare(int sampleRate, int channels, const Settings& settings);
   void reset();
