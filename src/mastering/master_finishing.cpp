@@ -153,7 +153,8 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
   masterShortfall_.clear();
   if (std::isfinite(run.targetLufs)) {
     const LimitedRenderJob probe{run.recorded, 0, kDeliveryCeilingDb, 16, {}, run.mono};
-    const LoudnessTargetResult t = offThread([&] { return renderToLoudness(probe, run.targetLufs, 0.2, {nullptr, &permille_}); });
+    const LoudnessTargetResult t =
+        offThread([&] { return findLoudnessGain(probe, run.targetLufs, 0.2, {nullptr, &permille_}); });
     if (t.render.ok) {
       masterGainDb_ = t.gainDb;
       if (t.shortfall > 0) {

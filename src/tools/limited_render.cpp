@@ -335,25 +335,23 @@ LimitedRenderResult measureLoudness(const QString& file) {
   return r;
 }
 
-LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu,
+namespace {
+bool silent(const LimitedRenderResult& r) { return r.integratedLufs <= -70; }
+}  // namespace
+
+LoudnessTargetResult findLoudnessGain(const LimitedRenderJob& job, double targetLufs, double toleranceLu,
                                       const RenderControl& control) {
   LoudnessTargetResult t;
   const LimitedRenderResult input = measureLoudness(job.input);
-  if (!input.ok) {
-    t.render = input;
-    return t;
-  }
-  if (input.integratedLufs <= -70) {
-    // Silence has no loudness to bring anywhere: written as it is.
-    job.gainDb = 0;
-    t.render = renderLimited(job, control);
-    return t;
-  }
+  t.render = input;
+  if (!input.ok || silent(input)) return t;  // silence has no loudness to bring anywhere
   // The most gain whose peaks the limiter can take within its allowance.
   const double most = job.ceilingDb + kMostLimiting - input.truePeakDb;
   double gain = std::min(targetLufs - input.integratedLufs, most);
   // Gain alone reaches the target where the peaks stay under the ceiling; above it, the limiter
   // takes loudness away, so the gain is raised until the measure meets the target.
+  t.render.integratedLufs = input.integratedLufs + gain;
+  t.render.truePeakDb = input.truePeakDb + gain;
   if (gain + input.truePeakDb > job.ceilingDb) {
     LimitedRenderJob probe = job;
     probe.files.clear();
@@ -361,10 +359,9 @@ LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, d
     for (int i = 0; i < 8; ++i) {
       probe.gainDb = gain;
       const LimitedRenderResult r = renderLimited(probe, control);
-      if (!r.ok) {
-        t.render = r;
-        return t;
-      }
+      t.render = r;
+      t.gainDb = gain;
+      if (!r.ok) return t;
       const double miss = targetLufs - r.integratedLufs;
       if (std::abs(miss) <= toleranceLu || (gain >= most && miss > 0)) break;
       // Secant step on loudness against gain (the limiter makes the slope fall below 1).
@@ -374,11 +371,21 @@ LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, d
       gain = std::min(most, gain + miss / std::clamp(slope, 0.1, 1.0));
     }
   }
-  job.gainDb = gain;
   t.gainDb = gain;
-  t.render = renderLimited(job, control);
   if (t.render.ok && t.render.integratedLufs < targetLufs - toleranceLu)
     t.shortfall = targetLufs - t.render.integratedLufs;
+  return t;
+}
+
+LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu,
+                                      const RenderControl& control) {
+  LoudnessTargetResult t = findLoudnessGain(job, targetLufs, toleranceLu, control);
+  if (!t.render.ok) return t;
+  job.gainDb = t.gainDb;
+  t.render = renderLimited(job, control);
+  t.shortfall = t.render.ok && !silent(t.render) && t.render.integratedLufs < targetLufs - toleranceLu
+                    ? targetLufs - t.render.integratedLufs
+                    : 0;
   return t;
 }
 

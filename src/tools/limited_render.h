@@ -81,6 +81,10 @@ struct LoudnessTargetResult {
 };
 LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu = 0.2,
                                       const RenderControl& control = {});
+// The search alone: the gain, and the loudness and true peak it gives (measured by the last probe,
+// or the input's moved by the gain where the limiter does not act). Writes nothing.
+LoudnessTargetResult findLoudnessGain(const LimitedRenderJob& job, double targetLufs, double toleranceLu = 0.2,
+                                      const RenderControl& control = {});
 
 // Integrated loudness (EBU R128) of 16-bit interleaved frames fed in order.
 class IntegratedLoudness {
