@@ -8,7 +8,7 @@
 #   standard  standard analysis, the Reference's loudness
 #   preset    precise analysis, the loudness preset's target
 #   old       standard analysis, the loudness preset's target (the defaults of older program folders)
-# Per pair it prints the shape distance (bench/spectrum_meter: Welch spectrum in 1/6-octave bands,
+# Per pair it prints the shape distance (bench/shape_meter: Welch spectrum in 1/6-octave bands,
 # 40 Hz-16 kHz, mean |dB difference| after removing the level), the loudness of the master less the
 # Reference's and the master's true peak (ffmpeg's EBU R128 meter), and whether the run reported a
 # loudness shortfall; then the means per set-up.
@@ -17,7 +17,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${BUILD_DIR:-$here/../build}
 sonvarra=$build/sonvarra
-meter=$build/bench/spectrum_meter
+meter=$build/bench/shape_meter
 [ -x "$sonvarra" ] && [ -x "$meter" ] || { echo "build first: $sonvarra and $meter" >&2; exit 1; }
 setups=("$@")
 [ ${#setups[@]} -gt 0 ] || setups=(precise standard preset old)

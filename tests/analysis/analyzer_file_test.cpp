@@ -62,6 +62,17 @@ struct AnalyzerFileFixture : ::testing::Test {
     return b;
   }
 
+  // The record written as standard.qlz and, by the precise method, as precise.qlz; their bytes.
+  std::pair<QByteArray, QByteArray> writeBothMethods(const AnalysisRecord& r) {
+    slots.buffer = r;
+    slots.buffer.method = AnalysisMethod::Correlation;
+    EXPECT_TRUE(file.WriteAnalyzerFile(path("standard.qlz")));
+    slots.buffer.method = AnalysisMethod::Precise;
+    EXPECT_TRUE(file.WriteAnalyzerFile(path("precise.qlz")));
+    QFile a(path("standard.qlz")), b(path("precise.qlz"));
+    EXPECT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    return {a.readAll(), b.readAll()};
+  }
   void writeBytes(const QString& name, const QByteArray& bytes) {
     QFile f(path(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -211,13 +222,7 @@ TEST_F(AnalyzerFileFixture, Version12QuotingRules) {
 }
 
 TEST_F(AnalyzerFileFixture, PreciseAnalysesAreVersion31InTheSameLayout) {
-  slots.buffer = sample();
-  ASSERT_TRUE(file.WriteAnalyzerFile(path("standard.qlz")));
-  slots.buffer.method = AnalysisMethod::Precise;
-  ASSERT_TRUE(file.WriteAnalyzerFile(path("precise.qlz")));
-  QFile a(path("standard.qlz")), b(path("precise.qlz"));
-  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-  const QByteArray standard = a.readAll(), precise = b.readAll();
+  const auto [standard, precise] = writeBothMethods(sample());
   // The standard method's file is the one written before the precise method existed, to the byte.
   EXPECT_EQ(QCryptographicHash::hash(standard, QCryptographicHash::Sha1).toHex(), kStandardSampleSha1);
   ASSERT_TRUE(precise.startsWith("QELM ANALYZER FILE 3.1\r\n"));
@@ -319,14 +324,9 @@ TEST_F(AnalyzerFileFixture, PreviewChartsFollowTheTargetAndTheOption) {
 // A precise file keeps the loudness measured with it on the line after "END!"; a standard file
 // stays as it has always been, and a 3.1 file without the line (or with a damaged one) has none.
 TEST_F(AnalyzerFileFixture, APreciseFileCarriesItsLoudnessAfterTheEnd) {
-  slots.buffer = sample();
-  slots.buffer.integratedLufs = -13.456;
-  ASSERT_TRUE(file.WriteAnalyzerFile(path("standard.qlz")));
-  slots.buffer.method = AnalysisMethod::Precise;
-  ASSERT_TRUE(file.WriteAnalyzerFile(path("precise.qlz")));
-  QFile a(path("standard.qlz")), b(path("precise.qlz"));
-  ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-  const QByteArray standard = a.readAll(), precise = b.readAll();
+  AnalysisRecord measured = sample();
+  measured.integratedLufs = -13.456;
+  const auto [standard, precise] = writeBothMethods(measured);
   EXPECT_EQ(QCryptographicHash::hash(standard, QCryptographicHash::Sha1).toHex(), kStandardSampleSha1);
   EXPECT_TRUE(precise.contains("\r\nEND!\r\nLUFS -13.46\r\n\r\n")) << "the line after END!";
 

@@ -3,7 +3,7 @@
 // bands from 40 Hz to 16 kHz. With two files it prints the shape distance: the mean |difference| of
 // their band levels in dB after removing the mean difference (the level). Uses libsndfile and FFTW
 // (single precision) only, nothing of the program's own analysis.
-//   spectrum_meter A.wav [B.wav]
+//   shape_meter A.wav [B.wav]
 #include <fftw3.h>
 #include <sndfile.h>
 
@@ -19,7 +19,7 @@ std::vector<double> bands(const char* path) {
   SF_INFO info{};
   SNDFILE* f = sf_open(path, SFM_READ, &info);
   if (!f) {
-    std::fprintf(stderr, "spectrum_meter: %s: %s\n", path, sf_strerror(nullptr));
+    std::fprintf(stderr, "shape_meter: %s: %s\n", path, sf_strerror(nullptr));
     return {};
   }
   const int ch = info.channels;
@@ -59,7 +59,7 @@ std::vector<double> bands(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: spectrum_meter A.wav [B.wav]\n");
+    std::fprintf(stderr, "usage: shape_meter A.wav [B.wav]\n");
     return 2;
   }
   const std::vector<double> a = bands(argv[1]);
