@@ -154,14 +154,8 @@ void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
 LoudnessChain::LoudnessChain() {
   activeReaders_ = allReaders_ = {&reader};
   wire(balanceStage, reader);
-  wire(gainStage1, balanceStage);
-  wire(gainStage2, gainStage1);
-  wire(gainStage3, gainStage2);
-  wire(rmsLimiterHook, gainStage3);
-  wire(peakLimiterHook, rmsLimiterHook);
-  wire(tubeCompressorHook, peakLimiterHook);
-  wire(brickwallHook, tubeCompressorHook);
-  wire(outputGain, brickwallHook);
+  wire(limiterSection, balanceStage);
+  wire(outputGain, limiterSection);
   wireOutput(outputGain, converterStage, connectorStage, peakStage);
 }
 

@@ -11,6 +11,7 @@
 #include "dsp/engine/fft_equaliser.h"
 #include "dsp/engine/fir_bank.h"
 #include "dsp/engine/fir_filter.h"
+#include "dsp/engine/float_section.h"
 #include "dsp/engine/mixer.h"
 #include "dsp/engine/pass_through.h"
 #include "dsp/engine/peak_detector.h"
@@ -123,10 +124,14 @@ class LoudnessChain : public Chain {
   // (Their component names were MMWaveFileL1, LV1, Lv2..Lv4, LDSPinterface1, MMDSPL1, MMDSPL3,
   // LDSPL2, Lvolout1, MMPCMConverter3, MMConnector2, MMPeakDetect3.)
   WaveReader reader;
-  Volume balanceStage;                        // panned by the balance faders
-  Volume gainStage1, gainStage2, gainStage3;  // the gain fader's gain, split over three stages
+  Volume balanceStage;                           // panned by the balance faders
+  FloatGain gainStage1, gainStage2, gainStage3;  // the gain fader's gain, split over three stages
   // The four loudness stages' hooks, in the order they process.
-  DspInterface rmsLimiterHook, peakLimiterHook, tubeCompressorHook, brickwallHook;
+  FloatHook rmsLimiterHook, peakLimiterHook, tubeCompressorHook, brickwallHook;
+  // The gains and the hooks on floats in one stage, so the limiters see the peaks a gain above
+  // full scale makes; the section's output is the first 16-bit form after the gain.
+  FloatSection limiterSection{{&gainStage1, &gainStage2, &gainStage3},
+                              {&rmsLimiterHook, &peakLimiterHook, &tubeCompressorHook, &brickwallHook}};
   Volume outputGain;  // the output level and balance faders
   PcmConverter converterStage;
   Connector connectorStage;

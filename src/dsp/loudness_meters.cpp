@@ -215,7 +215,8 @@ void LoudnessMeters::showBrickwall(const LoudnessMeterFrame& f) {
     bwIn_[c]->setText(magnitudeText(b.largestIn[c]));
     bwOut_[c]->setText(magnitudeText(b.largestOut[c]));
     bwExcess_[c]->setText(magnitudeText(b.largestExcess[c]));
-    const double level = LevelDb((32768.0 - b.largestExcess[c]) / 32768.0);
+    // An excess of full scale or more (a gain far above full scale) pins the gauge.
+    const double level = LevelDb((32768.0 - std::min(b.largestExcess[c], 32767)) / 32768.0);
     const double margin = LevelDb(f.settings.margin / 32768.0);
     bwGauge_[c]->setPosition(margin < 0 ? gaugePosition(level / margin * 100) : 0);
     const Colour lit = c == 0 ? colours::red() : colours::blue();

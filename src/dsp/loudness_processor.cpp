@@ -186,7 +186,7 @@ void LoudnessProcessor::setGain(int position) {
   position = std::clamp(position, loudness::kGainMin, loudness::kGainMax);
   for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setPosition(position, Notify::Silent);
   stagePosition_ = loudness::stagePosition(position, stagePosition_);
-  for (Volume* v : {&chain_.gainStage1, &chain_.gainStage2, &chain_.gainStage3}) v->setVolume(stagePosition_ + 16383);
+  for (FloatGain* v : {&chain_.gainStage1, &chain_.gainStage2, &chain_.gainStage3}) v->setVolume(stagePosition_ + 16383);
   showGain(position);
 }
 

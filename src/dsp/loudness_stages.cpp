@@ -1,7 +1,7 @@
 #include "dsp/loudness_stages.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 
 #include "dsp/chains.h"
 
@@ -64,7 +64,7 @@ void LoudnessStages::applyRequests() {
   }
 }
 
-void LoudnessStages::process(LimiterStage stage, Sample* data, int frames) {
+void LoudnessStages::process(LimiterStage stage, float* data, int frames) {
   applyRequests();
   const LimiterSettings s = settings();
   if (!s.enabled[int(stage)]) return;
@@ -74,55 +74,33 @@ void LoudnessStages::process(LimiterStage stage, Sample* data, int frames) {
     compress(int(stage), s, data, frames);
 }
 
-void LoudnessStages::compress(int index, const LimiterSettings& s, Sample* data, int frames) {
+void LoudnessStages::compress(int index, const LimiterSettings& s, float* data, int frames) {
   // Left and right always run with the same settings; the block peaks start at -32767.
   const std::array<CompressionSettings, 2> both = {s.compressing[index], s.compressing[index]};
   compressBlock(data, frames, both, state_[index], CompressionOptions{false, -32767});
 }
 
-void LoudnessStages::clip(int margin, Sample* data, int frames) {
-  // Eight samples (four frames) at a time, even lanes left and odd lanes right; clamping to
-  // ±margin is the clip, and an excess above 0 marks the channel clipped.
-  using Samples = std::int16_t __attribute__((vector_size(16)));
-  using Wide = std::int32_t __attribute__((vector_size(32)));
-  const Wide hi = Wide{} + margin, lo = Wide{} - margin;
-  Wide in{}, out{}, excess{};
-  const int samples = 2 * frames;
-  int i = 0;
-  for (; i + 8 <= samples; i += 8) {
-    Samples raw;
-    std::memcpy(&raw, data + i, sizeof raw);
-    const Wide x = __builtin_convertvector(raw, Wide);
-    const Wide a = x < 0 ? -x : x;
-    in = a > in ? a : in;
-    excess = a - hi > excess ? a - hi : excess;
-    Wide y = x > hi ? hi : x;
-    y = y < lo ? lo : y;
-    const Wide b = y < 0 ? -y : y;
-    out = b > out ? b : out;
-    const Samples clipped = __builtin_convertvector(y, Samples);
-    std::memcpy(data + i, &clipped, sizeof clipped);
-  }
+__attribute__((optimize("O3"))) void LoudnessStages::clip(int margin, float* data, int frames) {
+  // Clamping to ±margin is the clip; an excess above 0 marks the channel clipped. The records are
+  // in whole sample units, and may exceed full scale on the way in.
+  const float hi = float(margin);
+  float in[2] = {0, 0}, out[2] = {0, 0}, excess[2] = {0, 0};
+  for (int i = 0; i < frames; ++i)
+    for (int c = 0; c < 2; ++c) {
+      float& v = data[2 * i + c];
+      const float a = std::fabs(v);
+      in[c] = std::max(in[c], a);
+      excess[c] = std::max(excess[c], a - hi);
+      v = std::clamp(v, -hi, hi);
+      out[c] = std::max(out[c], std::fabs(v));
+    }
   BrickwallRecords& r = brickwall_;
-  for (int c = 0; c < 2; ++c) r.largestIn[c] = r.largestOut[c] = r.largestExcess[c] = 0;
-  for (int lane = 0; lane < 8; ++lane) {
-    const int c = lane % 2;
-    r.largestIn[c] = std::max(r.largestIn[c], int(in[lane]));
-    r.largestOut[c] = std::max(r.largestOut[c], int(out[lane]));
-    r.largestExcess[c] = std::max(r.largestExcess[c], int(excess[lane]));
+  for (int c = 0; c < 2; ++c) {
+    r.largestIn[c] = int(std::lround(in[c]));
+    r.largestOut[c] = int(std::lround(out[c]));
+    r.largestExcess[c] = int(std::ceil(excess[c]));
+    if (excess[c] > 0) r.clipped[c] = true;
   }
-  for (; i < samples; ++i) {
-    const int c = i % 2;
-    const int v = data[i];
-    const int a = v < 0 ? -v : v;
-    r.largestIn[c] = std::max(r.largestIn[c], a);
-    r.largestExcess[c] = std::max(r.largestExcess[c], a - margin);
-    const int y = std::clamp(v, -margin, margin);
-    data[i] = Sample(y);
-    r.largestOut[c] = std::max(r.largestOut[c], y < 0 ? -y : y);
-  }
-  for (int c = 0; c < 2; ++c)
-    if (r.largestExcess[c] > 0) r.clipped[c] = true;
 }
 
 void LoudnessStages::clearControlRecords() {
@@ -139,14 +117,12 @@ void LoudnessStages::reset() {
 }
 
 void LoudnessStages::attach(LoudnessChain& chain) {
-  const std::pair<DspInterface*, LimiterStage> hooks[] = {{&chain.rmsLimiterHook, LimiterStage::Rms},
+  const std::pair<FloatHook*, LimiterStage> hooks[] = {{&chain.rmsLimiterHook, LimiterStage::Rms},
                                                           {&chain.peakLimiterHook, LimiterStage::Peak},
                                                           {&chain.tubeCompressorHook, LimiterStage::Tube},
                                                           {&chain.brickwallHook, LimiterStage::Brickwall}};
   for (const auto& [hook, stage] : hooks)
-    hook->onBufferFilled = [this, stage = stage](Sample* data, int bytes) {
-      process(stage, data, bytes / kFrameBytes);
-    };
+    hook->onBlock = [this, stage = stage](float* data, int frames) { process(stage, data, frames); };
 }
 
 }  // namespace qelm

@@ -52,8 +52,9 @@ class LoudnessStages {
   void restoreDefaults();
   LimiterSettings settings() const;
 
-  // The hooks: each changes one block of interleaved stereo frames in place.
-  void process(LimiterStage stage, Sample* data, int frames);
+  // The hooks: each changes one block of interleaved stereo frames in place, on floats in sample
+  // units (full scale 32768), which may exceed full scale after the gain stages.
+  void process(LimiterStage stage, float* data, int frames);
   // Hands the four hooks to the chain's DSP interfaces.
   void attach(LoudnessChain& chain);
 
@@ -72,8 +73,8 @@ class LoudnessStages {
     std::atomic<float> threshold{32768}, ratio{1}, attack{10}, release{100};
   };
   void applyRequests();
-  void compress(int index, const LimiterSettings& s, Sample* data, int frames);
-  void clip(int margin, Sample* data, int frames);
+  void compress(int index, const LimiterSettings& s, float* data, int frames);
+  void clip(int margin, float* data, int frames);
 
   std::array<StageSettings, 3> settings_;
   std::array<std::atomic<bool>, 4> enabled_{};

@@ -6,7 +6,9 @@
 
 #include "analysis/analysis_record.h"
 #include "dsp/loudness_faders.h"
+#include "dsp/engine/sample_floats.h"
 #include "dsp/loudness_processor.h"
+#include "memory_source.h"
 #include "render_rig.h"
 
 using namespace qelm;
@@ -55,9 +57,17 @@ Frames block(std::initializer_list<int> left, std::initializer_list<int> right) 
   return f;
 }
 
+// One stage on 16-bit frames, as the chain's float section runs it: to floats, the stage, back.
+void processStage(LoudnessStages& s, LimiterStage st, Sample* data, int frames) {
+  std::vector<float> f(std::size_t(2 * frames));
+  samplesToFloats(data, f.data(), 2 * frames);
+  s.process(st, f.data(), frames);
+  floatsToSamples(f.data(), data, 2 * frames);
+}
+
 void runAllStages(LoudnessStages& s, Frames& f) {
   for (LimiterStage st : {LimiterStage::Rms, LimiterStage::Peak, LimiterStage::Tube, LimiterStage::Brickwall})
-    s.process(st, f.data(), int(f.size() / 2));
+    processStage(s, st, f.data(), int(f.size() / 2));
 }
 
 // The ascending search as written: the last position whose level is below the target.
@@ -117,6 +127,51 @@ TEST(LoudnessStages, TubeAloneReducesTheTopAndTheMarginClipsOnlyBeyondIt) {
   EXPECT_EQ(same, in);
 }
 
+// +18 dB on a -6 dBFS sine peaks at four times full scale: the section carries that to the limiters
+// instead of clipping it in the gain stages, so they reduce the real peaks.
+TEST(LoudnessStages, AGainAboveFullScaleReachesTheLimitersUnclipped) {
+  struct Case {
+    const char* name;
+    bool peakOn;
+    int lateOutputAtMost;  // in the second half, once the peak limiter is engaged
+    bool lastBlockClipped;
+  };
+  const Case cases[] = {{"brickwall alone clips at the margin", false, 32579, true},
+                        {"the peak limiter brings it under the margin", true, 32400, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoudnessRig rig;
+    LoudnessChain& chain = rig.transport.loudnessChain;
+    LoudnessProcessor& l = rig.loudness;
+    rig.selectPreset(7);  // every stage off
+    l.enabled[int(LimiterStage::Tube)]->setChecked(false);
+    l.enabled[int(LimiterStage::Peak)]->setChecked(c.peakOn);
+    l.peakLimiterThreshold.setPosition(29204);  // -1 dB
+    l.enabled[int(LimiterStage::Brickwall)]->setChecked(true);
+    l.limiterMargin.setPosition(32579);
+    for (FloatGain* g : {&chain.gainStage1, &chain.gainStage2, &chain.gainStage3}) g->setVolume(32768);
+    MemorySource in(sine(1000, 0.5, 1.0));
+    chain.limiterSection.setInput(&in);
+    chain.limiterSection.prepare(ProcessSpec{});
+    const Frames out = drain(chain.limiterSection, kBlockFrames);
+    ASSERT_EQ(out.size(), std::size_t(2 * 44100));
+    int late = 0;
+    for (std::size_t i = out.size() / 2; i < out.size(); ++i) late = std::max(late, std::abs(int(out[i])));
+    EXPECT_LE(late, c.lateOutputAtMost);
+    EXPECT_GT(late, 29204);
+    if (c.peakOn) {
+      // The limiter saw the peak above full scale and brought it to threshold + over / ratio.
+      const CompressionState& peak = l.stages.records(LimiterStage::Peak)[0];
+      EXPECT_GT(peak.peakIn, 4 * 32767 * 0.99f);
+      EXPECT_NEAR(late, 29204 + (4 * 32767 - 29204) / 36.0, 100);
+    } else {
+      EXPECT_GT(l.stages.brickwall().largestIn[0], 60000);
+    }
+    EXPECT_EQ(l.stages.brickwall().largestExcess[0] > 0, c.lastBlockClipped);
+    EXPECT_TRUE(l.stages.brickwall().clipped[0]);  // the attack let the first peaks through
+  }
+}
+
 TEST(LoudnessStages, RmsLimiterEngagesOverItsAttackAndRecordsItsReduction) {
   LoudnessRig rig;
   rig.selectPreset(10);  // Rms -1 dB, brickwall -0.05 dB
@@ -129,7 +184,7 @@ TEST(LoudnessStages, RmsLimiterEngagesOverItsAttackAndRecordsItsReduction) {
   for (std::size_t at = 0; at < f.size(); at += 2048) {
     const int frames = int(std::min<std::size_t>(1024, (f.size() - at) / 2));
     for (LimiterStage st : {LimiterStage::Rms, LimiterStage::Peak, LimiterStage::Tube, LimiterStage::Brickwall})
-      s.process(st, f.data() + at, frames);
+      processStage(s, st, f.data() + at, frames);
   }
   const auto& rms = s.records(LimiterStage::Rms);
   EXPECT_GT(rms[0].envelope, 0.5f);
@@ -186,7 +241,7 @@ TEST(LoudnessProcessor, FadersMirrorEachOtherAndSpreadTheGain) {
   LoudnessRig rig;
   LoudnessProcessor& l = rig.loudness;
   LoudnessChain& c = rig.transport.loudnessChain;
-  for (Volume* v : {&c.gainStage1, &c.gainStage2, &c.gainStage3}) EXPECT_EQ(v->volume(), 16382);
+  for (FloatGain* v : {&c.gainStage1, &c.gainStage2, &c.gainStage3}) EXPECT_EQ(v->volume(), 16382);
 
   l.mixingBalanceFader.setPosition(-8192);
   EXPECT_EQ(l.balanceFader.position(), -8192);
@@ -197,7 +252,7 @@ TEST(LoudnessProcessor, FadersMirrorEachOtherAndSpreadTheGain) {
 
   l.mixingGainFader.setPosition(130143);
   EXPECT_EQ(l.gainFader.position(), 130143);
-  for (Volume* v : {&c.gainStage1, &c.gainStage2, &c.gainStage3}) EXPECT_EQ(v->volume(), 32768);
+  for (FloatGain* v : {&c.gainStage1, &c.gainStage2, &c.gainStage3}) EXPECT_EQ(v->volume(), 32768);
   EXPECT_EQ(rig.model.findAs<Label>("LLnL")->text(), "19.0");
 
   l.outputLevelFader.setPosition(-16383);
@@ -278,7 +333,7 @@ TEST(LoudnessMeters, ControlStepClearsTheRecordsAndChartsEvenWithNoStageOn) {
   rig.loudness.limiterMargin.setPosition(29300);
   Frames f = sine(1000, 1.0, 0.02);
   for (LimiterStage st : {LimiterStage::Rms, LimiterStage::Peak, LimiterStage::Tube, LimiterStage::Brickwall})
-    rig.loudness.stages.process(st, f.data(), int(f.size() / 2));
+    processStage(rig.loudness.stages, st, f.data(), int(f.size() / 2));
   EXPECT_TRUE(rig.loudness.stages.brickwall().clipped[0]);
   EXPECT_LT(rig.loudness.stages.records(LimiterStage::Rms)[0].maxReduction, 0.f);
   m.displayStep();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace qelm {
 
@@ -33,24 +34,35 @@ struct Lane {
         pass(s.pass) {}
 
   // Without branches on the audio: every case is computed and the right one chosen, so a signal
-  // that crosses the threshold often costs no mispredictions.
-  __attribute__((always_inline)) void process(Sample& sample) {
-    const int x = sample;
-    const int a = x < 0 ? -x : x;  // -32768 gives 32768
-    input = float(a);
+  // that crosses the threshold often costs no mispredictions. 16-bit samples keep the routine's
+  // truncation to whole sample units; floats (the loudness section, which may run above full
+  // scale) keep the exact product. Above full scale the gain is measured against the sample itself,
+  // so the static curve stays threshold + over / ratio there instead of falling to silence.
+  template <class T>
+  __attribute__((always_inline)) void process(T& sample) {
+    constexpr bool whole = std::is_same_v<T, Sample>;
+    const float x = float(sample);
+    const float a = std::fabs(x);  // -32768 gives 32768
+    input = a;
     const bool live = a > 0;
     const float o = input - threshold;
     const bool below = live && o < 0, above = live && o > 0;
     envelope = below ? std::max(envelope - releaseStep, 0.f) : above ? std::min(envelope + attackStep, 1.f) : envelope;
     const float e = (ratio - 1) * envelope + 1;
-    const float g = std::clamp(std::clamp(32768.f - std::fabs(o - o / e), 0.f, 32768.f) / 32768.f, 0.f, 1.f);
+    const float full = whole ? 32768.f : std::max(a, 32768.f);
+    const float g = std::clamp(std::clamp(full - std::fabs(o - o / e), 0.f, full) / full, 0.f, 1.f);
     over = live ? (below ? 0.f : o) : over;
     effective = above ? e : effective;
     gain = above ? g : gain;
-    const float y = std::clamp(float(x) * (above ? g : 1.f), -32767.f, 32768.f);
-    const int out = above && write ? int(std::min(y, 32767.f)) : x;  // int() truncates
-    output = float(out < 0 ? -out : out);
-    sample = pass ? Sample(out) : Sample(0);
+    float out;
+    if constexpr (whole) {
+      const float y = std::clamp(x * (above ? g : 1.f), -32767.f, 32768.f);
+      out = float(above && write ? int(std::min(y, 32767.f)) : int(sample));  // int() truncates
+    } else {
+      out = above && write ? x * g : x;
+    }
+    output = std::fabs(out);
+    sample = pass ? T(out) : T(0);
     maxOver = std::max(maxOver, over);
     peakIn = std::max(peakIn, input);
     peakOut = std::max(peakOut, output);
@@ -79,13 +91,19 @@ struct Lane {
 }  // namespace
 
 float blockReductionDb(float peakIn, float peakOut) {
-  return float(std::fabs(levelDb(peakIn / 32768.0)) - std::fabs(levelDb(peakOut / 32768.0)));
+  // |dB(in)| - |dB(out)| at or below full scale; dB(out) - dB(in), its equal there, also holds above.
+  if (peakIn <= 32768 && peakOut <= 32768)
+    return float(std::fabs(levelDb(peakIn / 32768.0)) - std::fabs(levelDb(peakOut / 32768.0)));
+  return float(levelDb(peakOut / 32768.0) - levelDb(peakIn / 32768.0));
 }
 
-__attribute__((optimize("O3"))) void compressBlock(Sample* data, int frames,
-                                                   const std::array<CompressionSettings, 2>& settings,
-                                                   std::array<CompressionState, 2>& state,
-                                                   const CompressionOptions& options) {
+namespace {
+
+template <class T>
+__attribute__((always_inline)) inline void compressFrames(T* data, int frames,
+                                                          const std::array<CompressionSettings, 2>& settings,
+                                                          std::array<CompressionState, 2>& state,
+                                                          const CompressionOptions& options) {
   Lane left(settings[0], state[0], options), right(settings[1], state[1], options);
   // Left then right in each frame: two independent envelopes side by side.
   for (int i = 0; i < frames; ++i) {
@@ -94,6 +112,22 @@ __attribute__((optimize("O3"))) void compressBlock(Sample* data, int frames,
   }
   left.store(state[0], frames);
   right.store(state[1], frames);
+}
+
+}  // namespace
+
+__attribute__((optimize("O3"))) void compressBlock(Sample* data, int frames,
+                                                   const std::array<CompressionSettings, 2>& settings,
+                                                   std::array<CompressionState, 2>& state,
+                                                   const CompressionOptions& options) {
+  compressFrames(data, frames, settings, state, options);
+}
+
+__attribute__((optimize("O3"))) void compressBlock(float* data, int frames,
+                                                   const std::array<CompressionSettings, 2>& settings,
+                                                   std::array<CompressionState, 2>& state,
+                                                   const CompressionOptions& options) {
+  compressFrames(data, frames, settings, state, options);
 }
 
 }  // namespace qelm

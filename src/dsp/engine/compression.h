@@ -57,5 +57,8 @@ float blockReductionDb(float peakIn, float peakOut);
 // result is the same as running left then right frame by frame.
 void compressBlock(Sample* data, int frames, const std::array<CompressionSettings, 2>& settings,
                    std::array<CompressionState, 2>& state, const CompressionOptions& options = {});
+// The same on floats, which may exceed full scale; the output is not truncated.
+void compressBlock(float* data, int frames, const std::array<CompressionSettings, 2>& settings,
+                   std::array<CompressionState, 2>& state, const CompressionOptions& options = {});
 
 }  // namespace qelm

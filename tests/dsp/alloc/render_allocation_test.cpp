@@ -94,7 +94,8 @@ long render(Chain& chain) {
 // The compression routine as the processors run it on each block.
 struct Compression {
   std::array<CompressionState, 2> state{};
-  void operator()(Sample* data, int frames) {
+  template <class T>
+  void operator()(T* data, int frames) {
     CompressionSettings s;
     s.threshold = 4000;
     s.ratio = 4;
@@ -181,7 +182,7 @@ TEST_F(RenderAllocation, CompressorChainWithItsBandRoutinesOnTwoThreads) {
 TEST_F(RenderAllocation, LoudnessChain) {
   LoudnessChain chain;
   Compression hook;
-  chain.peakLimiterHook.onBufferFilled = [&hook](Sample* data, int bytes) { hook(data, bytes / kFrameBytes); };
+  chain.peakLimiterHook.onBlock = [&hook](float* data, int frames) { hook(data, frames); };
   chain.outputGain.setVolume(20000);
   expectNoAllocation(chain);
 }
