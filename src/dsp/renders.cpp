@@ -309,7 +309,7 @@ bool Renders::start(RenderKind kind) {
     input = s.loadedFile;
   }
   // With nothing to render the faders stay as they are.
-  if (p == Processor::Loudness && QFileInfo::exists(input)) preparation_.prepareLoudness(kind, input);
+  const bool loudnessInput = p == Processor::Loudness && QFileInfo::exists(input);
   files.renderSource = input;
   s.loadedFile = input;
   if (s.outputFolder.isEmpty() && !input.isEmpty()) s.outputFolder = QFileInfo(input).absolutePath();
@@ -328,6 +328,12 @@ bool Renders::start(RenderKind kind) {
     if (k.startTexts.size() > 2) status_.report(k.startTexts[2]);
     QFile::remove(files.workingCopy);
     conversions_.convertToWav(input, files.workingCopy, normalise.isChecked(), 16, extensionOf(input));
+    // The loudness scans measure what the render plays: a normalised working copy is louder than
+    // its input by the normalisation gain, which the suggested gain must not add again.
+    if (loudnessInput)
+      preparation_.prepareLoudness(kind, normalise.isChecked() && QFileInfo::exists(files.workingCopy)
+                                             ? files.workingCopy
+                                             : input);
   }
   // 7.
   if (!files.workingCopy.isEmpty()) t.chain().open(files.workingCopy);

@@ -80,6 +80,33 @@ TEST(LoudnessAutomation, CopyGainAndRecordGainBringAQuietTrackUp) {
   h.session.close();
 }
 
+// "Normalize After Gain" makes the gain render's working copy louder than its input: the suggested
+// gain is measured on that copy, so the render lands at the same level with the option on or off.
+TEST(LoudnessAutomation, TheSuggestedGainIsMeasuredOnTheNormalisedWorkingCopy) {
+  test::ensureApplication();
+  QTemporaryDir dir;
+  const QString reference = dir.filePath("reference.wav"), song = dir.filePath("song.wav");
+  ASSERT_TRUE(test::writeWav(reference, swell(-3.0, 8)));
+  ASSERT_TRUE(test::writeWav(song, swell(-11.0, 8)));
+  double rendered[2] = {0, 0};
+  for (int normalise = 0; normalise < 2; ++normalise) {
+    SCOPED_TRACE(normalise ? "normalised" : "as it is");
+    const QString home = dir.filePath(QString("home%1").arg(normalise));
+    ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+    Headless h(home);
+    const int rc = h.run(QString("set dsploudnessrecordnormalize %1\nset AutoRecGainSet 1\n").arg(normalise) +
+                         "answer open " + song +
+                         "\nclick \"DSP-Loudness Player/Load Audio File\"\nwait idle\n"
+                         "click \"Record Gain\"\nwait idle\n");
+    ASSERT_EQ(rc, 0) << h.err.toStdString() << h.out.toStdString();
+    const QString out = h.session.renders.files.gainOutput;
+    ASSERT_TRUE(QFile::exists(out)) << out.toStdString();
+    rendered[normalise] = h.lufs(out);
+    h.session.close();
+  }
+  EXPECT_NEAR(rendered[1], rendered[0], 0.5);
+}
+
 // Bad input: a render with nothing loaded starts nothing; a silent file says so and keeps the faders.
 TEST(LoudnessAutomation, NothingLoadedAndASilentFile) {
   test::ensureApplication();
