@@ -57,7 +57,8 @@ class SessionLoudnessScans final : public LoudnessScans {
   void scan(const QString& file, bool forBalanceRender) override { scan_.huntLoudness(file, forBalanceRender); }
   LoudnessSuggestion suggestion() const override {
     const PeakRmsResult& r = scan_.result();
-    return {r.balance, r.gain, r.preGain, r.silent};
+    // The processor applies the correction that balances what the scan will read afterwards.
+    return {r.balanceCorrection, r.gain, r.preGain, r.silent};
   }
   void recomputeSuggestion() override { levels_.ComputeLevelStatistics(); }
 

@@ -7,7 +7,8 @@
 
 namespace qelm {
 
-// The loudness suggestion the processor applies: balance b and gain g in dB from the latest scan.
+// The loudness suggestion the processor applies, in dB from the latest scan: the balance
+// correction (positive lowers the right channel) and the gain g.
 struct LoudnessSuggestion {
   double balance = 0;
   double gain = 0;

@@ -141,6 +141,7 @@ PeakRmsOptions PeakRmsScan::options() const {
 bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QString* error) {
   // The block table (5.6 MB) is made by the first scan, not at start-up.
   for (auto& b : blocks_) b.assign(kBlocks + 11, float(kFloor));
+  for (auto& b : rawRms_) b.assign(kBlocks + 11, 0.f);
   Pcm16WavReader reader;
   if (!reader.open(wav)) {
     if (error) *error = reader.error();
@@ -170,6 +171,7 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
     for (int c = 0; c < 2; ++c) {
       const double mean = sum[c] / double(frames);
       rms[c] = std::sqrt(std::max(0.0, sq[c] / double(frames) - mean * mean));
+      rawRms_[c][n] = float(rms[c]);
       rms[c] = std::max(1.0, std::abs(rms[c]));
       peak[c] = std::max(1.0, peak[c]);
     }
@@ -222,11 +224,48 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
   return true;
 }
 
+double PeakRmsScan::balanceAfter(double db, bool correctVoids) const {
+  const double g = std::pow(10.0, -std::abs(db) / 20.0);
+  const int lowered = db > 0 ? 1 : 0;
+  double total = 0;
+  const int n = result_.blocks;
+  for (int i = 1; i <= n; ++i) {
+    double rms[2] = {rawRms_[0][i], rawRms_[1][i]};
+    rms[lowered] *= g;
+    for (double& v : rms) v = std::max(1.0, v);
+    if (correctVoids) fillVoid(rms[0], rms[1]);
+    total += levelDb(rms[1]) - levelDb(rms[0]);
+  }
+  return n > 0 ? total / n : 0;
+}
+
+double PeakRmsScan::predictBalanceCorrection(const PeakRmsOptions& options) const {
+  const double b = result_.balance;
+  if (options.mono || b == 0) return 0;
+  // The reading falls as the louder channel is lowered: bracket the attenuation that reads 0,
+  // then halve the bracket. Where no attenuation reads 0 (a channel lost under the floor), the
+  // balance itself stands.
+  const double sign = b > 0 ? 1 : -1;
+  auto reading = [&](double a) { return sign * balanceAfter(sign * a, options.correctVoids); };
+  double lo = 0, hi = std::abs(b);
+  while (reading(hi) > 0) {
+    lo = hi;
+    hi *= 2;
+    if (hi > 96) return b;
+  }
+  for (int i = 0; i < 40 && hi - lo > 1e-4; ++i) {
+    const double mid = (lo + hi) / 2;
+    (reading(mid) > 0 ? lo : hi) = mid;
+  }
+  return sign * (lo + hi) / 2;
+}
+
 void PeakRmsScan::suggest(const PeakRmsOptions& options, bool forBalanceRender) {
   PeakRmsResult& r = result_;
   r.preGain = 0;
   r.gain = suggestLoudnessGain(r, presets_.T(), presets_.mode(), presets_.W(), forBalanceRender, &r.preGain);
   r.balance = options.mono ? 0.0 : r.average[RmsRight] - r.average[RmsLeft];
+  r.balanceCorrection = predictBalanceCorrection(options);
 
   avg_[PeakLeft]->setText(db(r.average[PeakLeft]));
   avg_[PeakRight]->setText(db(r.average[PeakRight]));

@@ -31,6 +31,10 @@ struct PeakRmsResult {
   std::array<double, 4> top{};      // mean of the first P top entries, per row
   double gain = 0;
   double balance = 0;
+  // The attenuation (dB, with the sign of the balance: positive lowers the right channel) after
+  // which this scan would read the result balanced. The void correction and the floor act at the
+  // new level, so it can differ from the balance itself.
+  double balanceCorrection = 0;
   double preGain = 0;   // kept only for the balance render
   bool silent = false;  // no sample above 1 in magnitude: there is nothing to suggest from
 };
@@ -102,7 +106,12 @@ class PeakRmsScan {
   const CheckBox& trueMono_;
   const PeakRmsSettings& settings_;
   std::function<ProgramFolder()> folder_;
+  // The balance the scan would read after one channel is attenuated by `db` (sign as balanceCorrection).
+  double balanceAfter(double db, bool correctVoids) const;
+  double predictBalanceCorrection(const PeakRmsOptions& options) const;
+
   std::array<std::vector<float>, 4> blocks_;  // index 1..kBlocks
+  std::array<std::vector<float>, 2> rawRms_;  // per block and channel before the floor and voids
   std::array<std::vector<double>, 4> segments_, top_;
   PeakRmsResult result_;
   int running_ = 0;

@@ -107,6 +107,27 @@ TEST(LoudnessAutomation, TheSuggestedGainIsMeasuredOnTheNormalisedWorkingCopy) {
   EXPECT_NEAR(rendered[1], rendered[0], 0.5);
 }
 
+// After "Record Balance" the program's own scan reads the result balanced, also where the quieter
+// channel sits at the void threshold (the correction is predicted from the scan, not taken as it is).
+TEST(LoudnessAutomation, TheBalanceRenderLeavesTheScanReadingBalanced) {
+  test::ensureApplication();
+  QTemporaryDir dir;
+  const QString song = dir.filePath("song.wav");
+  ASSERT_TRUE(test::writeWav(song, test::twoLevelSong(2.0, 0.3, 0.045, 6)));
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  Headless h(home);
+  const int rc = h.run("set AutoRecBalanceSet 1\nset AutoRecBalanceGain 0\nanswer open " + song +
+                       "\nclick \"DSP-Loudness Player/Load Audio File\"\nwait idle\n"
+                       "click \"Record Balance\"\nwait idle\n");
+  ASSERT_EQ(rc, 0) << h.err.toStdString() << h.out.toStdString();
+  const QString out = h.session.renders.files.balanceOutput;
+  ASSERT_TRUE(QFile::exists(out)) << out.toStdString();
+  ASSERT_TRUE(h.session.peakRms.ScanPeakRms(out));
+  EXPECT_NEAR(h.session.peakRms.result().balance, 0.0, 0.1);
+  h.session.close();
+}
+
 // Bad input: a render with nothing loaded starts nothing; a silent file says so and keeps the faders.
 TEST(LoudnessAutomation, NothingLoadedAndASilentFile) {
   test::ensureApplication();

@@ -86,6 +86,49 @@ TEST(PeakRmsMeasure, SteadyToneShortFileAndVoids) {
   EXPECT_TRUE(error.contains("missing.wav"));
 }
 
+// The balance correction is what balances the scan's own reading of the result: lowering the
+// louder channel moves blocks across the void threshold and the floor, where the reading does not
+// follow the attenuation dB for dB.
+TEST(PeakRmsMeasure, TheBalanceCorrectionBalancesTheNextReading) {
+  PeakRmsRig rig(false);
+  const QString wav = rig.at("song.wav"), after = rig.at("after.wav");
+  // The louder channel lowered as the balance fader's panning lowers it.
+  auto lowered = [](Frames f, double correction) {
+    const double g = std::pow(10.0, -std::abs(correction) / 20);
+    for (std::size_t i = correction > 0 ? 1 : 0; i < f.size(); i += 2) f[i] = std::int16_t(std::lround(f[i] * g));
+    return f;
+  };
+  struct Case {
+    const char* what;
+    Frames frames;
+    bool voidsMatter;  // lowering by the balance itself would read off by more than 0.1 dB
+  };
+  // In the quiet half the louder channel's RMS (0.54 of its peak) is just above the void threshold
+  // (0.02 of full scale) and the quieter one's just below it.
+  const Case cases[] = {{"steady, right louder", twoLevelSong(2.0, 0.3, 0.3, 3), false},
+                        {"steady, left louder", twoLevelSong(-1.5, 0.3, 0.3, 3), false},
+                        {"a quiet half at the void threshold, right louder", twoLevelSong(2.0, 0.3, 0.045, 6), true},
+                        {"a quiet half at the void threshold, left louder", twoLevelSong(-2.5, 0.3, 0.045, 6), true}};
+  PeakRmsOptions o;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeWav(wav, c.frames));
+    ASSERT_TRUE(rig.scan.measure(wav, o, nullptr));
+    rig.scan.suggest(o, true);
+    const PeakRmsResult r = rig.scan.result();
+    ASSERT_GT(std::abs(r.balance), 0.5);
+    ASSERT_TRUE(writeWav(after, lowered(c.frames, r.balanceCorrection)));
+    ASSERT_TRUE(rig.scan.measure(after, o, nullptr));
+    rig.scan.suggest(o, false);
+    EXPECT_NEAR(rig.scan.result().balance, 0.0, 0.1) << "correction " << r.balanceCorrection;
+    ASSERT_TRUE(writeWav(after, lowered(c.frames, r.balance)));
+    ASSERT_TRUE(rig.scan.measure(after, o, nullptr));
+    rig.scan.suggest(o, false);
+    EXPECT_EQ(std::abs(rig.scan.result().balance) > 0.1, c.voidsMatter)
+        << "balance " << r.balance << " reads " << rig.scan.result().balance;
+  }
+}
+
 TEST(PeakRmsScanFile, GainBalanceLabelsAndLeds) {
   PeakRmsRig rig;
   ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();

@@ -44,6 +44,20 @@ Frames noise(double amplitude, double seconds, unsigned seed, int sampleRate) {
   return f;
 }
 
+Frames twoLevelSong(double lead, double loud, double quiet, double seconds) {
+  Frames f;
+  const int n = int(seconds * 44100);
+  const double l = lead > 0 ? std::pow(10.0, -lead / 20) : 1, r = lead < 0 ? std::pow(10.0, lead / 20) : 1;
+  for (int i = 0; i < n; ++i) {
+    const double t = i / 44100.0;
+    const double a = i < n / 2 ? loud : quiet;
+    const double x = a * (0.7 * std::sin(2 * M_PI * 330 * t) + 0.3 * std::sin(2 * M_PI * 2500 * t));
+    f.push_back(std::int16_t(std::lround(32767 * x * l)));
+    f.push_back(std::int16_t(std::lround(32767 * x * r)));
+  }
+  return f;
+}
+
 bool writeWav(const QString& path, const Frames& frames, int sampleRate, int channels) {
   SF_INFO info{};
   info.samplerate = sampleRate;

@@ -23,6 +23,10 @@ Frames sine(double frequency, double amplitude, double seconds, bool left = true
             int sampleRate = 44100);
 Frames silence(double seconds, int sampleRate = 44100);
 Frames noise(double amplitude, double seconds, unsigned seed = 1, int sampleRate = 44100);
+// Two tones (330 Hz and 2.5 kHz), the right channel `lead` dB above the left (the left above the
+// right when negative); the louder channel peaks at `loud` of full scale for the first half of the
+// time and at `quiet` for the second.
+Frames twoLevelSong(double lead, double loud, double quiet, double seconds);
 
 // Writes 16-bit PCM WAV (stereo unless channels says otherwise); returns false on failure.
 bool writeWav(const QString& path, const Frames& frames, int sampleRate = 44100, int channels = 2);
