@@ -124,20 +124,21 @@ static void BM_FirEightBands(benchmark::State& state) {
 }
 BENCHMARK(BM_FirEightBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The direct-form convolution of the same eight filters, one band after another.
+// The direct-form convolution of the same eight kernels, one band and channel after another.
 static void BM_FirEightBandsDirect(benchmark::State& state) {
   const std::vector<Sample> frames = noise(10);
   CompressorChain chain;
   chain.setupBands(8, eightBands());
-  std::vector<Sample> block(kBlockFrames * 2);
+  const Crossover& x = chain.crossover();
+  const int n = int(frames.size() / 2);
+  std::vector<float> padded(std::size_t(x.taps - 1 + n)), y(static_cast<std::size_t>(n));
   for (auto _ : state) {
-    for (FirFilter& f : chain.bandFilters) {
-      FramesSource src;
-      src.frames = &frames;
-      f.setInput(&src);
-      f.reset();
-      while (f.read(block.data(), kBlockFrames) == kBlockFrames) benchmark::DoNotOptimize(block.data());
-    }
+    for (int k = 0; k < 8; ++k)
+      for (int c = 0; c < 2; ++c) {
+        for (int i = 0; i < n; ++i) padded[std::size_t(x.taps - 1 + i)] = frames[std::size_t(2 * i + c)];
+        FirFilter::convolve(x.kernels[std::size_t(k)].data(), x.taps, padded.data(), y.data(), n);
+        benchmark::DoNotOptimize(y.data());
+      }
   }
   state.counters["realtime_x"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -61,6 +61,7 @@ void Chain::wire(FirBank& bank, AudioSource& input) {
   bank.setInput(&input);
   // The bank is reached through its bands, which the band stages wire.
   adopt(input);
+  banks_.push_back(&bank);
 }
 
 void Chain::wireOutput(AudioSource& mix, PcmConverter& converterStage, Connector& connectorStage,
@@ -87,6 +88,7 @@ void Chain::afterSeek() {
   for (AudioSource* m : members_)
     if (m->latency() > 0)
       if (auto* stage = dynamic_cast<AudioStage*>(m)) stage->requestReset();
+  for (FirBank* bank : banks_) bank->requestReset();
 }
 
 EqChain::EqChain() {
@@ -108,7 +110,6 @@ CompressorChain::CompressorChain() {
   wire(bank, bandInputGains[0]);
   for (int n = 0; n < kBands; ++n) {
     wire(bandInputGains[n], bandReaders[n]);
-    wire(bandFilters[n], bandInputGains[n]);
     wire(bandHooks[n], bank.band(n));
     wire(n < 4 ? mixerBands1to4 : mixerBands5to8, n % 4, bandHooks[n]);
   }
@@ -125,28 +126,17 @@ CompressorChain::CompressorChain() {
 void CompressorChain::setupBands(int n, const std::array<double, 12>& xo) {
   bands_ = std::clamp(n, 1, kBands);
   activeReaders_.assign(allReaders_.begin(), allReaders_.begin() + bands_);
-  auto at = [&](int m) { return double(std::lround(xo[std::size_t(m)])); };
+  // Band k passes xo[k]..xo[k+1] at -0.2 dB, the crossovers rounded to whole Hz; bands outside the
+  // layout have no response.
+  std::array<double, 12> edges{};
+  for (std::size_t m = 0; m < edges.size(); ++m) edges[m] = double(std::lround(xo[m]));
+  crossover_ = designCrossover(bands_, edges, -0.2);
   for (int k = 1; k <= kBands; ++k) {
-    FirFilter& f = bandFilters[k - 1];
-    f.setEnabled(false);
-    // (gain dB, Hz): band k passes xo[k]..xo[k+1]; bands outside the layout have no response.
-    std::vector<std::pair<double, double>> response;
-    if (k > bands_)
-      response = {};
-    else if (bands_ == 1)
-      response = {{-0.2, 0}, {-0.2, 20000}, {-96, 22050}};
-    else if (k == 1)
-      response = {{-0.2, 0}, {-0.2, at(2)}, {-96, at(2)}, {-96, 22050}};
-    else
-      response = {{-96, 0}, {-96, at(k)}, {-0.2, at(k)}, {-0.2, at(k + 1)}, {-96, at(k + 1)}, {-96, 22050}};
-    f.setResponse(127, response);
     bandInputGains[k - 1].setVolume(k > bands_ ? 0 : Volume::kUnity);
-    if (k <= bands_) f.setEnabled(true);
+    const double lowest = std::max(20.0, (k == 1 ? 0.0 : edges[std::size_t(k)]) / Crossover::kTransition);
+    holdFrames_[std::size_t(k - 1)] = int(std::ceil(kSampleRate / lowest));
   }
-  std::array<std::vector<float>, FirBank::kMaxBands> kernels;
-  for (int k = 0; k < bands_; ++k)
-    if (bandFilters[k].isEnabled()) kernels[k] = bandFilters[k].taps();
-  bank.setKernels(kernels, bands_);
+  bank.setKernels(crossover_.kernels, bands_, crossover_.latency());
   // Readers of bands outside the layout stay closed, so they add nothing to the mix.
   for (int k = bands_; k < kBands; ++k) bandReaders[k].setFileName(QString());
 }

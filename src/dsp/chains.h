@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/engine/connector.h"
+#include "dsp/engine/crossover.h"
 #include "dsp/engine/fft_equaliser.h"
 #include "dsp/engine/fir_bank.h"
 #include "dsp/engine/fir_filter.h"
@@ -65,6 +66,7 @@ class Chain {
 
  private:
   void adopt(AudioSource& member);
+  std::vector<FirBank*> banks_;  // read ahead like stages with latency
   QString error_;
   ProcessSpec spec_;
   std::vector<AudioSource*> members_;
@@ -101,11 +103,15 @@ class CompressorChain : public Chain {
   // MMPCMConverter2, MMConnector1, MMPeakDetect2.)
   std::array<WaveReader, kBands> bandReaders;
   std::array<Volume, kBands> bandInputGains;  // the input level and balance faders; 0 outside the layout
-  // The band filters' responses. Every active band reads the same file through the same input
-  // faders, so the bank filters the stream of `bandReaders[0]` and `bandInputGains[0]` once per
-  // block into every band (the other readers follow the file and its position without being read).
-  std::array<FirFilter, kBands> bandFilters;
+  // Every active band reads the same file through the same input faders, so the bank filters the
+  // stream of `bandReaders[0]` and `bandInputGains[0]` once per hop into every band (the other
+  // readers follow the file and its position without being read). Its kernels are a linear-phase
+  // crossover whose delay the bank compensates.
   FirBank bank;
+  const Crossover& crossover() const { return crossover_; }
+  // The hold of band k's level detector (1-based): one period of the lowest frequency the band
+  // passes (its lower edge less the transition; 20 Hz for the lowest band).
+  int holdFrames(int band) const { return holdFrames_[std::size_t(std::clamp(band, 1, kBands) - 1)]; }
   std::array<DspInterface, kBands> bandHooks;
   Mixer mixerBands1to4, mixerBands5to8, mixer;
   Volume outputGain;  // the output level and balance faders
@@ -115,6 +121,8 @@ class CompressorChain : public Chain {
 
  private:
   int bands_ = 1;
+  Crossover crossover_;
+  std::array<int, kBands> holdFrames_{};
 };
 
 class LoudnessChain : public Chain {

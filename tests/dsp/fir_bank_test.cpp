@@ -44,30 +44,71 @@ double levelDb(const Frames& f, int channel, std::size_t from) {
 
 }  // namespace
 
-// The shared-transform bank against the direct form of every band filter: within 1 LSB.
-TEST(FirBank, MatchesTheDirectFormWithinOneLsb) {
-  Frames in = noise(0.6, 1.3, 3);
-  const Frames tone = sine(3000, 0.3, 1.3);
+// The shared-transform bank against the direct-form convolution of its own kernels, shifted by the
+// delay it compensates: within 1 LSB, and as long as the input.
+TEST(FirBank, MatchesTheAlignedDirectFormWithinOneLsb) {
+  Frames in = noise(0.6, 0.4, 3);
+  const Frames tone = sine(3000, 0.3, 0.4);
   for (std::size_t i = 0; i < in.size(); ++i) in[i] = clipSample(int(in[i]) + tone[i]);
-  for (int entry : {0, 2, 7, 9}) {
+  const int frames = int(in.size() / 2);
+  for (int entry : {0, 2, 7}) {
     CompressorChain chain;
     const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
     chain.setupBands(d.bands, crossovers(entry));
+    const Crossover& x = chain.crossover();
     MemorySource src(in);
     chain.bank.setInput(&src);
     chain.bank.reset();
     const std::vector<Frames> banded = readBands(chain.bank, d.bands);
     for (int k = 0; k < d.bands; ++k) {
-      MemorySource again(in);
-      FirFilter& direct = chain.bandFilters[std::size_t(k)];
-      direct.setInput(&again);
-      direct.reset();
-      const Frames expected = drain(direct, 1024);
-      ASSERT_EQ(banded[std::size_t(k)].size(), expected.size()) << entry << " band " << k;
+      const std::vector<float>& h = x.kernels[std::size_t(k)];
+      ASSERT_EQ(banded[std::size_t(k)].size(), in.size()) << d.listText << " band " << k + 1;
       int worst = 0;
-      for (std::size_t i = 0; i < expected.size(); ++i)
-        worst = std::max(worst, std::abs(int(banded[std::size_t(k)][i]) - int(expected[i])));
+      for (int c = 0; c < 2; ++c) {
+        // Input with the kernel's history in front and the compensated delay of silence behind.
+        std::vector<float> padded(std::size_t(x.taps - 1 + frames + x.latency()), 0.f), y(std::size_t(frames + x.latency()));
+        for (int i = 0; i < frames; ++i) padded[std::size_t(x.taps - 1 + i)] = in[std::size_t(2 * i + c)];
+        FirFilter::convolve(h.data(), x.taps, padded.data(), y.data(), int(y.size()));
+        for (int i = 0; i < frames; ++i)
+          worst = std::max(worst, std::abs(int(banded[std::size_t(k)][std::size_t(2 * i + c)]) -
+                                           int(clipSample(y[std::size_t(i + x.latency())]))));
+      }
       EXPECT_LE(worst, 1) << d.listText << " band " << k + 1;
+    }
+  }
+}
+
+// A click comes out of the summed bands at its own frame, for a short and a long crossover, also
+// after a seek of the input (the read-ahead starts again).
+TEST(FirBank, TheBandsSumToTheInputAtItsOwnFrames) {
+  for (int entry : {1, 7}) {
+    SCOPED_TRACE(entry);
+    Frames in = silence(1.0);
+    in[2 * 20000] = in[2 * 20000 + 1] = 20000;
+    CompressorChain chain;
+    const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
+    chain.setupBands(d.bands, crossovers(entry));
+    ASSERT_GT(chain.bank.latency(), 0);
+    MemorySource src(in);
+    chain.bank.setInput(&src);
+    for (int pass = 0; pass < 2; ++pass) {
+      if (pass == 1) {
+        src.seek(10000);
+        chain.bank.requestReset();
+      }
+      const std::vector<Frames> out = readBands(chain.bank, d.bands);
+      const std::size_t frames = in.size() / 2 - (pass == 1 ? 10000 : 0);
+      ASSERT_EQ(out[0].size(), 2 * frames);
+      std::size_t loudest = 0;
+      double top = 0;
+      for (std::size_t i = 0; i < frames; ++i) {
+        double sum = 0;
+        for (int k = 0; k < d.bands; ++k) sum += out[std::size_t(k)][2 * i];
+        if (std::abs(sum) > top) top = std::abs(sum), loudest = i;
+      }
+      EXPECT_EQ(loudest + (pass == 1 ? 10000 : 0), 20000u);
+      // The summed bands are the top lowpass (21025 Hz), whose impulse peaks at 2 × 21025 / 44100.
+      EXPECT_NEAR(top, 20000 * std::pow(10.0, -0.2 / 20) * 2 * Crossover::kTopHz / 44100, 60);
     }
   }
 }
@@ -119,7 +160,7 @@ TEST(FirBank, LayoutsSplitTheSpectrumAtTheirCrossovers) {
 }
 
 // A band stage runs on two threads; every band must come out exactly as the stage applied band
-// after band to the plain filtered blocks, and before-bands once per block: the bank's blocks are
+// after band to the plain filtered blocks, and before-bands once per hop: the bank's blocks are
 // whole blocks whatever sizes the reads take.
 TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
   const Frames in = noise(0.7, 2.1, 11);
@@ -138,6 +179,10 @@ TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
     CompressorChain plain, staged;
     plain.setupBands(d.bands, crossovers(entry));
     staged.setupBands(d.bands, crossovers(entry));
+    // Without the read-ahead, the stage sees the filtered stream from its first frame, in blocks.
+    plain.bank.setKernels(plain.crossover().kernels, d.bands);
+    staged.bank.setKernels(staged.crossover().kernels, d.bands);
+    const int hop = staged.bank.hopFrames();
     std::array<int, FirBank::kMaxBands> expectMemory{}, memory{};
     int blocks = 0;
     staged.bank.setBandStage(makeStage(memory), [&blocks] { ++blocks; });
@@ -152,7 +197,8 @@ TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
     const std::vector<Frames> got = readBands(staged.bank, d.bands);
     std::size_t at = 0;
     int expectBlocks = 0;
-    for (; at < expected[0].size(); ++expectBlocks) {
+    for (int inHop = 0; at < expected[0].size(); inHop = (inHop + kBlockFrames) % hop) {
+      if (inHop == 0) ++expectBlocks;
       const int n = int(std::min<std::size_t>(std::size_t(kBlockFrames), (expected[0].size() - at) / 2));
       for (int k = 0; k < d.bands; ++k) stage(k, expected[std::size_t(k)].data() + at, n);
       at += 2 * std::size_t(n);

@@ -48,11 +48,7 @@ FirBank::FirBank() {
 void FirBank::prepare(const ProcessSpec& spec) {
   if (spec.maxBlockFrames != spec_.maxBlockFrames || inputBlock_.empty()) {
     spec_ = spec;
-    inputBlock_.assign(std::size_t(spec.maxBlockFrames) * 2, 0);
-    // A round may take the rest of one block and the start of the next.
-    for (auto& b : blocks_) b.assign(std::size_t(spec.maxBlockFrames) * 4, 0);
-    // The transform holds a block and the history.
-    setKernels(kernels_, count_);
+    plan();
   }
   reset();
 }
@@ -99,13 +95,21 @@ void FirBank::takeBands(unsigned generation, int lane) {
   }
 }
 
-void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count) {
+void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count, int latency) {
   if (&kernels != &kernels_) kernels_ = kernels;
   count_ = std::clamp(count, 0, kMaxBands);
+  latency_ = std::max(0, latency);
+  plan();
+  reset();
+}
+
+void FirBank::plan() {
   int longest = 1;
-  for (int k = 0; k < count_; ++k) longest = std::max(longest, int(kernels[std::size_t(k)].size()));
+  for (int k = 0; k < count_; ++k) longest = std::max(longest, int(kernels_[std::size_t(k)].size()));
   history_ = longest - 1;
-  n_ = smoothSize(spec_.maxBlockFrames + history_);
+  const int block = spec_.maxBlockFrames;
+  hop_ = block * std::max(1, (history_ + block - 1) / block);
+  n_ = smoothSize(hop_ + history_);
   fft_ = &ComplexFft::forSize(n_);
   time_ = fftComplexBuffer(n_);
   spectrum_ = fftComplexBuffer(n_);
@@ -113,8 +117,11 @@ void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernel
     lane.product = fftComplexBuffer(n_);
     lane.result = fftComplexBuffer(n_);
   }
+  inputBlock_.assign(std::size_t(hop_) * 2, 0);
+  // A round may take the rest of one hop and the start of the next.
+  for (auto& b : blocks_) b.assign(std::size_t(hop_ + block) * 2, 0);
   for (int k = 0; k < kMaxBands; ++k) {
-    const std::vector<float>& h = kernels[std::size_t(k)];
+    const std::vector<float>& h = kernels_[std::size_t(k)];
     passThrough_[std::size_t(k)] = h.empty();
     auto& spectrum = kernelSpectra_[std::size_t(k)];
     if (k >= count_ || h.empty()) {
@@ -127,13 +134,15 @@ void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernel
     spectrum = fftComplexBuffer(n_);
     fft_->forward(padded.get(), spectrum.get());
   }
-  reset();
 }
 
 void FirBank::reset() {
+  resetRequested_ = false;
   if (time_) std::fill(time_.get(), time_.get() + n_, std::complex<float>());
   for (Band& b : bands_) b.taken = true;
   blockFrames_ = offset_ = roundFrames_ = fillAt_ = 0;
+  lead_ = tail_ = latency_;
+  inputEnded_ = false;
 }
 
 int FirBank::Band::read(Sample* out, int frames) { return bank->readBand(index, out, frames); }
@@ -143,10 +152,12 @@ int FirBank::readBand(int index, Sample* out, int frames) {
   frames = std::min(frames, spec_.maxBlockFrames);
   if (bands_[std::size_t(index)].taken) {
     // A new round: every band has handed out the previous one.
+    if (resetRequested_.exchange(false)) reset();
     offset_ += roundFrames_;
     roundFrames_ = 0;
     for (int k = 0; k < count_; ++k) bands_[std::size_t(k)].taken = false;
-    if (blockFrames_ - offset_ < frames) filterNextBlock();
+    while (blockFrames_ - offset_ < frames && filterNextBlock()) {
+    }
   }
   bands_[std::size_t(index)].taken = true;
   const int got = std::max(0, std::min(frames, blockFrames_ - offset_));
@@ -156,8 +167,8 @@ int FirBank::readBand(int index, Sample* out, int frames) {
   return got;
 }
 
-void FirBank::filterNextBlock() {
-  // What the bands have not handed out yet moves to the front; the new block follows it.
+bool FirBank::filterNextBlock() {
+  // What the bands have not handed out yet moves to the front; the new hop follows it.
   fillAt_ = blockFrames_ - offset_;
   if (fillAt_ > 0)
     for (int k = 0; k < count_; ++k) {
@@ -166,12 +177,23 @@ void FirBank::filterNextBlock() {
     }
   offset_ = 0;
   blockFrames_ = fillAt_;
-  // An input that ran dry is asked again: a rewind near the end lets a run read on.
-  const int got = input_ ? input_->read(inputBlock_.data(), spec_.maxBlockFrames) : 0;
-  if (got <= 0) return;
-  blockFrames_ += got;
+  // Without a delay to compensate, an input that ran dry is asked again: a rewind near the end
+  // lets a run read on. With one, its end is followed by the silent tail.
+  int got = 0;
+  if (!inputEnded_ && input_) {
+    got = std::max(0, input_->read(inputBlock_.data(), hop_));
+    if (got < hop_ && latency_ > 0) inputEnded_ = true;
+  }
+  if (inputEnded_ && got < hop_ && tail_ > 0) {
+    const int silent = std::min(hop_ - got, tail_);
+    std::fill(inputBlock_.begin() + 2 * got, inputBlock_.begin() + 2 * (got + silent), Sample(0));
+    tail_ -= silent;
+    got += silent;
+  }
+  if (got <= 0) return false;
   std::complex<float>* x = time_.get();
   samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
+  if (got < hop_) std::fill(x + history_ + got, x + history_ + hop_, std::complex<float>());
   fft_->forward(x, spectrum_.get());
   if (beforeBands_) beforeBands_();
   if (stage_ && helper_.joinable() && count_ > 1) {
@@ -187,8 +209,19 @@ void FirBank::filterNextBlock() {
   } else {
     for (int k = 0; k < count_; ++k) filterBand(k, 0, got);
   }
-  // The newest history_ input frames stay for the next block.
+  // The newest history_ input frames stay for the next hop.
   std::copy(x + got, x + got + history_, x);
+  // The read-ahead: the first filtered frames belong before the input's start.
+  const int drop = std::min(lead_, got);
+  if (drop > 0) {
+    lead_ -= drop;
+    for (int k = 0; k < count_; ++k) {
+      Sample* b = blocks_[std::size_t(k)].data() + 2 * fillAt_;
+      std::copy(b + 2 * drop, b + 2 * got, b);
+    }
+  }
+  blockFrames_ += got - drop;
+  return true;
 }
 
 void FirBank::filterBand(int k, int lane, int frames) {
@@ -202,7 +235,10 @@ void FirBank::filterBand(int k, int lane, int frames) {
     // Outputs before the history wrapped around the transform; the block's start after it.
     floatsToSamples(reinterpret_cast<const float*>(l.result.get() + history_), dst, 2 * frames);
   }
-  if (stage_) stage_(k, dst, frames);
+  // The band stage keeps its block size whatever the hop.
+  if (stage_)
+    for (int at = 0; at < frames; at += spec_.maxBlockFrames)
+      stage_(k, dst + 2 * at, std::min(spec_.maxBlockFrames, frames - at));
 }
 
 }  // namespace qelm

@@ -6,6 +6,12 @@
 // which keeps the samples interleaved from input to output. The result equals the direct-form
 // convolution of FirFilter within float rounding.
 //
+// The bank may compensate a delay common to its kernels (a linear-phase bank's (taps - 1) / 2): it
+// then reads that many frames ahead, drops the first filtered frames and feeds as many silent
+// frames after the input's end, so every band is sample-aligned with the input and as long as it.
+// Long kernels are filtered in hops of several blocks, so a transform serves more frames than its
+// history; the band stage still sees blocks of at most the prepared size.
+//
 // Each band hands out its filtered blocks as an audio source of its own. The band sources must be
 // read in step, the same number of frames from each, as the chain's mixers read them: a round of
 // reads hands out the next frames of the current block, and a band that asks again after taking
@@ -47,15 +53,21 @@ class FirBank {
 
   void setInput(AudioSource* input) { input_ = input; }
   // Bands 0..count-1 filter with their kernels (an empty kernel passes the input unchanged);
-  // bands from count on are silent: they hand out nothing.
-  void setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count);
+  // bands from count on are silent: they hand out nothing. `latency` frames of delay common to the
+  // kernels are compensated.
+  void setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count, int latency = 0);
   int bandCount() const { return count_; }
   int fftSize() const { return n_; }
+  int hopFrames() const { return hop_; }
+  int latency() const { return latency_; }
+  // Any thread: the history is forgotten and the read-ahead starts again at the next round (after
+  // a seek of the input).
+  void requestReset() { resetRequested_ = true; }
 
   AudioSource& band(int index) { return bands_[std::size_t(index)]; }
 
   // stage(index, frames, count) runs on every band's filtered block; beforeBands() runs first, once
-  // per block, on the pulling thread. An empty stage hands out the filtered blocks as they are.
+  // per hop, on the pulling thread. An empty stage hands out the filtered blocks as they are.
   using BandStage = std::function<void(int index, Sample* data, int frames)>;
   void setBandStage(BandStage stage, std::function<void()> beforeBands = {});
 
@@ -73,8 +85,11 @@ class FirBank {
     bool taken = true;  // this band has handed out its part of the current round
   };
   int readBand(int index, Sample* out, int frames);
-  // Pulls the next input block and filters it into every band's block.
-  void filterNextBlock();
+  // Pulls the next hop of input and filters it into every band's block; false when the input and
+  // the silent tail have nothing more.
+  bool filterNextBlock();
+  // Buffers for the spec, the hop and the kernels (allocating).
+  void plan();
   // Filters (and stages) one band of the current block with the transform buffers of one lane.
   void filterBand(int k, int lane, int frames);
   // Takes untaken bands of block `generation` until none is left.
@@ -89,6 +104,12 @@ class FirBank {
   int count_ = 0;
   int n_ = 0;        // FFT size
   int history_ = 0;  // longest kernel - 1
+  int hop_ = 0;      // input frames per transform: whole blocks, at least the history
+  int latency_ = 0;  // the compensated delay
+  int lead_ = 0;     // filtered frames still to drop
+  int tail_ = 0;     // silent frames still to feed after the input's end
+  bool inputEnded_ = false;
+  std::atomic<bool> resetRequested_{false};
   const ComplexFft* fft_ = nullptr;
   std::array<bool, kMaxBands> passThrough_{};
   std::array<FftBuffer<std::complex<float>>, kMaxBands> kernelSpectra_;
