@@ -43,6 +43,7 @@ void CompressorProcessing::bandHook(int band, Sample* data, int bytes) {
     o.releaseMs = s.release.load(std::memory_order_relaxed);
     o.compress = s.compression.load(std::memory_order_relaxed);
     o.pass = s.band.load(std::memory_order_relaxed);
+    o.holdFrames = chain_.holdFrames(band);
   }
   CompressionOptions options;
   options.bypass = shared_.bypass.load(std::memory_order_relaxed);

@@ -178,3 +178,74 @@ TEST(Compression, NearSilentBlockLeavesTheBlockReduction) {
   compressBlock(again.data(), 64, s, st, CompressionOptions{false, -32767});
   EXPECT_FLOAT_EQ(st[0].peakIn, 20000);
 }
+
+// With a hold the gain follows the band's level, not each sample: a steady tone comes out as the
+// same tone scaled by one gain (no waveshaping), where the per-sample law bends every peak. The
+// reduction at the peaks, which the automatic gain control measures, is the same for both.
+TEST(Compression, ALevelDetectorScalesASteadyToneInsteadOfShapingIt) {
+  struct Case {
+    const char* what;
+    int hold;
+    bool shaped;
+  };
+  const Case cases[] = {{"per-sample law", 0, true}, {"level detector, one period of 200 Hz", 221, false}};
+  const Frames in = sine(220, 0.5, 1.0);
+  float reduction[2] = {0, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::array<CompressionSettings, 2> s;
+    for (auto& ch : s) {
+      ch.threshold = 6000;
+      ch.ratio = 4;
+      ch.holdFrames = c.hold;
+    }
+    std::array<CompressionState, 2> st{};
+    Frames out = in;
+    for (std::size_t at = 0; at < out.size(); at += 2 * kBlockFrames)
+      compressBlock(out.data() + at, int(std::min<std::size_t>(kBlockFrames, (out.size() - at) / 2)), s, st);
+    // Over the last half second: the best single gain, and how far the output strays from it.
+    const std::size_t from = out.size() / 2;
+    double xy = 0, xx = 0;
+    for (std::size_t i = from; i < out.size(); i += 2) xy += double(in[i]) * out[i], xx += double(in[i]) * in[i];
+    const double g = xy / xx;
+    double worst = 0;
+    for (std::size_t i = from; i < out.size(); i += 2) worst = std::max(worst, std::abs(out[i] - g * in[i]));
+    EXPECT_LT(g, 0.9);
+    if (c.shaped)
+      EXPECT_GT(worst, 200);
+    else
+      EXPECT_LE(worst, 2.0);
+    reduction[c.hold > 0] = st[0].blockReduction;
+  }
+  EXPECT_NEAR(reduction[1], reduction[0], 0.3);
+}
+
+// The detected level rises with the attack time and falls with the release time, not at once.
+TEST(Compression, TheDetectedLevelMovesAtTheAttackAndReleaseRates) {
+  std::array<CompressionSettings, 2> s;
+  for (auto& ch : s) {
+    ch.threshold = 1000;
+    ch.ratio = 4;
+    ch.attackMs = 10;
+    ch.releaseMs = 100;
+    ch.holdFrames = 100;
+  }
+  std::array<CompressionState, 2> st{};
+  auto run = [&](Frames f) {
+    for (std::size_t at = 0; at < f.size(); at += 2 * kBlockFrames)
+      compressBlock(f.data() + at, int(std::min<std::size_t>(kBlockFrames, (f.size() - at) / 2)), s, st);
+  };
+  run(sine(1000, 0.1, 0.5));
+  const float quiet = st[0].level;
+  EXPECT_NEAR(quiet, 0.1f * 32767, 60);
+  run(sine(1000, 0.5, 0.01));  // one attack time
+  const float rise = (st[0].level - quiet) / (0.4f * 32767);
+  EXPECT_GT(rise, 0.45f);
+  EXPECT_LT(rise, 0.8f);
+  run(sine(1000, 0.5, 0.5));
+  const float loud = st[0].level;
+  run(sine(1000, 0.1, 0.1 + 100 / 44100.0));  // one release time after the hold
+  const float fall = (loud - st[0].level) / (loud - quiet);
+  EXPECT_GT(fall, 0.45f);
+  EXPECT_LT(fall, 0.8f);
+}

@@ -10,10 +10,15 @@ namespace {
 
 double levelDb(double x) { return 20.0 * std::log(x) / 2.302; }
 
+// The one-pole coefficient of a time constant in ms at 44100 Hz.
+float detectorPole(float ms) { return float(1.0 - std::exp(-1.0 / (std::max(ms, 0.01f) * 44.1))); }
+
 // One channel's working values, kept in registers for the length of a block.
 struct Lane {
   float envelope, over, effective, gain, input, output, maxOver, peakIn, peakOut;
   float threshold, ratio, attackStep, releaseStep;
+  float level, heldNow, heldBefore, attackPole, releasePole;
+  int heldFrames, hold;
   bool write, pass;
 
   Lane(const CompressionSettings& s, const CompressionState& st, const CompressionOptions& o)
@@ -30,6 +35,13 @@ struct Lane {
         ratio(s.ratio),
         attackStep(envelopeStep(s.attackMs)),
         releaseStep(envelopeStep(s.releaseMs)),
+        level(st.level),
+        heldNow(st.heldNow),
+        heldBefore(st.heldBefore),
+        attackPole(detectorPole(s.attackMs)),
+        releasePole(detectorPole(s.releaseMs)),
+        heldFrames(st.heldFrames),
+        hold(s.holdFrames),
         write(s.compress && !o.bypass),
         pass(s.pass) {}
 
@@ -45,11 +57,23 @@ struct Lane {
     const float a = std::fabs(x);  // -32768 gives 32768
     input = a;
     const bool live = a > 0;
-    const float o = input - threshold;
+    float detected = a;
+    if (hold > 0) {
+      heldNow = std::max(heldNow, a);
+      if (++heldFrames >= hold) {
+        heldBefore = heldNow;
+        heldNow = 0;
+        heldFrames = 0;
+      }
+      const float held = std::max(heldNow, heldBefore);
+      level += (held - level) * (held > level ? attackPole : releasePole);
+      detected = level;
+    }
+    const float o = detected - threshold;
     const bool below = live && o < 0, above = live && o > 0;
     envelope = below ? std::max(envelope - releaseStep, 0.f) : above ? std::min(envelope + attackStep, 1.f) : envelope;
     const float e = (ratio - 1) * envelope + 1;
-    const float full = whole ? 32768.f : std::max(a, 32768.f);
+    const float full = whole ? 32768.f : std::max(detected, 32768.f);
     const float g = std::clamp(std::clamp(full - std::fabs(o - o / e), 0.f, full) / full, 0.f, 1.f);
     over = live ? (below ? 0.f : o) : over;
     effective = above ? e : effective;
@@ -80,6 +104,10 @@ struct Lane {
     st.maxOver = maxOver;
     st.peakIn = peakIn;
     st.peakOut = peakOut;
+    st.level = level;
+    st.heldNow = heldNow;
+    st.heldBefore = heldBefore;
+    st.heldFrames = heldFrames;
     // Near silence says nothing about the reduction: the last one stands.
     if (frames > 0 && std::fabs(peakIn) > 1 && std::fabs(peakOut) > 1) {
       st.blockReduction = blockReductionDb(peakIn, peakOut);

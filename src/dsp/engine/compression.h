@@ -6,6 +6,15 @@
 //   gain = 1 - over × (1 - 1 / effective ratio) / 32768,   over = |sample| - threshold.
 // Block peaks in and out give the block's reduction in dB (0 or negative).
 //
+// With a hold (the compressor bands), "|sample|" above is a level detector instead of the sample
+// itself, so the gain follows the band's level and no band shapes its waveform: the largest
+// magnitude of the last hold to two holds frames (a hold of at least one period of the band's
+// lowest frequency keeps a steady tone's level steady), smoothed by one pole towards it, rising with
+// the attack time and falling with the release time. A threshold then means the level of the band's
+// peaks, in the same sample units, and the gain applies to every sample of the channel alike. The
+// envelope of the ratio and the records follow as before; without a hold (the loudness stages) the
+// gain is the sample's own.
+//
 // Use: keep one CompressionState per channel for the life of the stage (the envelope carries from
 // block to block), fill the settings from a per-block snapshot, call compressBlock() on each block
 // of interleaved 16-bit stereo frames. Nothing allocates; the state is the caller's.
@@ -24,6 +33,7 @@ struct CompressionSettings {
   float releaseMs = 100;
   bool compress = true;  // off: the envelope and gain still follow, the sample stays as it is
   bool pass = true;      // off: the channel's sample becomes 0 after processing
+  int holdFrames = 0;    // the level detector's hold; 0: the gain follows each sample itself
 };
 
 // What one channel carries from block to block, and its records.
@@ -36,6 +46,10 @@ struct CompressionState {
   float peakIn = 0, peakOut = 0;                  // of the latest block
   float maxOver = 0;
   float blockReduction = 0, maxReduction = 0;  // dB
+  // The level detector: the smoothed level, the largest magnitudes of the current and the
+  // previous hold window, and the frames into the current one.
+  float level = 0, heldNow = 0, heldBefore = 0;
+  int heldFrames = 0;
 
   // Input and output magnitudes, block peaks and max over to 0.
   void clearLevels() { inputMagnitude = outputMagnitude = peakIn = peakOut = maxOver = 0; }
