@@ -169,6 +169,7 @@ void Compressor::takeStartValues(bool left, bool right) {
 
 void Compressor::suggestionStarted(const AgcStartValues& start) {
   shared_.startFromSuggestion = start.fromSuggestion;
+  shared_.controlFactor = float(start.controlFactor);
   for (int b = 0; b < kCompressorEntries; ++b)
     for (int c = 0; c < 2; ++c) {
       CompressorChannel& s = shared_.bands[std::size_t(b)][std::size_t(c)];

@@ -153,6 +153,37 @@ TEST(CompressorSession, LayoutListsMirrorEachOtherAndSetUpTheBands) {
   EXPECT_EQ(rig.session.compressorBands.shared.activeBands.load(), 4);
 }
 
+// The threshold-control list sets the AGC's control factor: in the same situation (a step below
+// its cap) "Very Fast (8x)" moves a threshold eight times as far as "Normal (1x)".
+TEST(CompressorSession, TheThresholdControlListScalesTheAgcSteps) {
+  const struct {
+    int item;
+    float factor;
+  } cases[] = {{3, 1}, {8, 8}, {0, 0.125f}};
+  float moved[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    Rig rig;
+    rig.set("AGCThcontroldivider", QString::number(cases[i].item));
+    EXPECT_FLOAT_EQ(rig.session.compressorBands.shared.controlFactor.load(), cases[i].factor);
+    CompressorShared& shared = rig.session.compressorBands.shared;
+    CompressorProcessing& agc = rig.session.compressor.processing;
+    shared.mode = HuntingMode::Hunting;
+    CompressorChannel& c = rig.band(1, 0);
+    c.agcFlag = true;
+    c.target = 3;
+    c.threshold = 9000;
+    agc.agc[1][0].onTarget = 50;  // a band that has settled: small steps
+    rig.session.transport.compressor->seekPosition = 400;
+    for (auto& band : agc.records)
+      for (CompressionState& r : band) r.maxReduction = -3.05f;
+    agc.controlStep();
+    moved[i] = c.threshold.load() - 9000;
+  }
+  EXPECT_GT(moved[0], 0);  // more reduction than asked for: the threshold rises
+  EXPECT_NEAR(moved[1], 8 * moved[0], 1e-3 * moved[1]);
+  EXPECT_NEAR(moved[2], moved[0] / 8, 1e-3 * moved[0]);
+}
+
 TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
   Rig rig(true);
   const QString song = rig.at("song.wav");
