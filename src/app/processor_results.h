@@ -25,6 +25,10 @@ class SessionProcessorResults final : public ProcessorResults {
     const auto& b = compressor_.results().bands[std::size_t(band)];
     return {b[0].keptThreshold, b[1].keptThreshold};
   }
+  std::array<bool, 2> agcQuiet(int band) const override {
+    const auto& b = compressor_.results().bands[std::size_t(band)];
+    return {b[0].quiet, b[1].quiet};
+  }
   int huntingRepeats() const override { return compressor_.results().repeatCount; }
   int huntingRepeatLimit() const override { return huntRepeat_.limit(); }
   QString inputLevel() const override { return compressor_.faders.inputLevelText.text(); }

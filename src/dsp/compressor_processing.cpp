@@ -319,6 +319,7 @@ void CompressorProcessing::publish() {
       o.band = s.band.load(std::memory_order_relaxed);
       o.maxReduction = lastMaxReduction_[std::size_t(b)][std::size_t(c)];
       o.blockReduction = records[std::size_t(b)][std::size_t(c)].blockReduction;
+      o.quiet = records[std::size_t(b)][std::size_t(c)].loudestIn < kQuietPeak;
       o.overall = a.overall;
       o.average = a.average;
       o.okLit = a.okLit;

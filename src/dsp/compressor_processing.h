@@ -52,6 +52,7 @@ struct CompressorChannelReadout {
   float threshold = 32768, keptThreshold = 32768;
   float maxReduction = 0, overall = 0, average = 0, blockReduction = 0;
   bool okLit = false, onTargetLit = false, compression = true, band = true;
+  bool quiet = true;  // no block of the run so far peaked at -80 dBFS or above
   AgcStatus status = AgcStatus::None;
 };
 

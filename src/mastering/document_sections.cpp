@@ -62,7 +62,10 @@ QStringList agcResultLines(const DocumentAgcResults& r) {
       out << ch.suggestion + kTab + db(b.suggestion[std::size_t(c)])
           << ch.measured + kTab + db(b.measured[std::size_t(c)]) << ch.difference + kTab + db(difference)
           << ch.threshold + kTab + db(agcThresholdDb(b.kept[std::size_t(c)]));
-      if (!agcIncorrect(difference)) {
+      if (b.quiet[std::size_t(c)]) {
+        out << ch.verdict + kTab + "Too quiet to compress (below -80 dBFS).";
+        status << "Multiband " + QString::number(m) + ch.status + kTab + "Too quiet to compress.";
+      } else if (!agcIncorrect(difference)) {
         out << ch.verdict + kTab + "OK.";
       } else {
         out << ch.verdict + kTab + "Incorrect."

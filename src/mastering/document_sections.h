@@ -22,6 +22,7 @@ struct DocumentCompressorBand {
   std::array<double, 2> suggestion{};        // "C Left", "C Right": the AGC's targets
   std::array<double, 2> measured{};          // the AGC's average reduction, dB (negative when reducing)
   std::array<double, 2> kept{32768, 32768};  // the kept thresholds of the AGC
+  std::array<bool, 2> quiet{};               // too quiet to measure: neither correct nor incorrect
 };
 
 struct DocumentAgcResults {

@@ -73,6 +73,7 @@ DocumentCompressorBand MasteringDocument::compressorBand(int m) const {
   b.suggestion = {row[CLeft], row[CRight]};
   b.measured = results_.agcMeasured(m);
   b.kept = results_.agcKept(m);
+  b.quiet = results_.agcQuiet(m);
   return b;
 }
 

@@ -27,6 +27,8 @@ class ProcessorResults {
   // Per compressor band (1..) and channel: the AGC's average reduction, dB, and its kept thresholds.
   virtual std::array<double, 2> agcMeasured(int band) const = 0;
   virtual std::array<double, 2> agcKept(int band) const = 0;
+  // Per band and channel: no block of the latest compressor run was loud enough to measure.
+  virtual std::array<bool, 2> agcQuiet(int band) const = 0;
   virtual int huntingRepeats() const = 0;
   virtual int huntingRepeatLimit() const = 0;
   // The compressor's input fader texts.

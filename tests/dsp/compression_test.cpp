@@ -173,6 +173,15 @@ TEST(Compression, NearSilentBlockLeavesTheBlockReduction) {
   compressBlock(quiet.data(), 64, s, st);
   EXPECT_FLOAT_EQ(st[0].blockReduction, reduction);
   EXPECT_FLOAT_EQ(st[0].maxReduction, reduction);
+  // A peak of 3 (below -80 dBFS) under a negative threshold, which the gain and the truncation
+  // take to 2, is no reduction of 3.5 dB.
+  std::array<CompressionSettings, 2> below = s;
+  for (auto& c : below) c.threshold = -5000;
+  Frames leak = constant(3, 64);
+  compressBlock(leak.data(), 64, below, st);
+  EXPECT_EQ(leak[0], 2);
+  EXPECT_FLOAT_EQ(st[0].maxReduction, reduction);
+  EXPECT_FLOAT_EQ(st[0].loudestIn, 20000);
   // The loudness stages start their peaks one lower; the records behave alike.
   Frames again = constant(20000, 64);
   compressBlock(again.data(), 64, s, st, CompressionOptions{false, -32767});

@@ -55,6 +55,28 @@ TEST(CompressorAgc, BandOnTargetLocksWithoutMovingItsThreshold) {
   EXPECT_FLOAT_EQ(r.agc.records[1][0].maxReduction, 0);
 }
 
+// A band carrying a few LSB of leakage through the real band routine, with hunting's negative
+// thresholds: its truncated peaks read as no reduction, so it never locks and reads as quiet.
+TEST(CompressorAgc, ABandOfAFewLsbNeitherLocksNorMeasures) {
+  AgcRig r(1);
+  r.shared.bands[1][0].threshold = r.shared.bands[1][1].threshold = -12000;
+  r.shared.bands[1][0].ratio = r.shared.bands[1][1].ratio = 4;
+  r.shared.bands[1][0].target = r.shared.bands[1][1].target = 3.5f;
+  Frames leak = sine(60, 3.0 / 32767, 1.0);
+  for (int step = 0; step < 6; ++step) {
+    for (std::size_t at = 0; at + 2 * kBlockFrames <= leak.size(); at += 2 * kBlockFrames) {
+      Frames block(leak.begin() + long(at), leak.begin() + long(at + 2 * kBlockFrames));
+      r.agc.bandHook(1, block.data(), kBlockFrames * kFrameBytes);
+    }
+    r.rig.transport.compressor->seekPosition = 400;
+    r.agc.controlStep();
+    EXPECT_FALSE(r.agc.agc[1][0].onTargetLit) << step;
+  }
+  EXPECT_EQ(r.agc.agc[1][0].lockCount, 0);
+  r.agc.publish();
+  EXPECT_TRUE(r.agc.readout.back().bands[1][0].quiet);
+}
+
 TEST(CompressorAgc, ThresholdsFollowTheErrorInBothDirectionsAndStayInRange) {
   AgcRig r;
   r.step(-6);  // more reduction than the 3 dB asked for: the threshold rises

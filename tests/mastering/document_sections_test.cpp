@@ -49,6 +49,18 @@ TEST(DocumentSections, AgcVerdictAndStatus) {
   }
 }
 
+// A channel too quiet to measure is neither correct nor incorrect, whatever its difference.
+TEST(DocumentSections, AQuietBandIsTooQuietToCompress) {
+  DocumentAgcResults r;
+  r.bands = {band(3.5)};
+  r.bands[0].quiet = {true, false};
+  const QStringList lines = agcResultLines(r);
+  EXPECT_TRUE(lines.contains("AGC Correct Left  : \tToo quiet to compress (below -80 dBFS)."));
+  EXPECT_TRUE(lines.contains("Multiband 1 L :\tToo quiet to compress."));
+  EXPECT_FALSE(lines.join("\n").contains("Incorrect"));
+  EXPECT_TRUE(lines.contains("All Multiband Compression done at AGC Correct levels."));
+}
+
 // With every band on target the status section holds the one line between its empty lines; a
 // single-band layout gives one band block, and at most two incorrect channels.
 TEST(DocumentSections, AgcSectionLayout) {

@@ -108,8 +108,9 @@ struct Lane {
     st.heldNow = heldNow;
     st.heldBefore = heldBefore;
     st.heldFrames = heldFrames;
+    st.loudestIn = std::max(st.loudestIn, peakIn);
     // Near silence says nothing about the reduction: the last one stands.
-    if (frames > 0 && std::fabs(peakIn) > 1 && std::fabs(peakOut) > 1) {
+    if (frames > 0 && std::fabs(peakIn) >= kQuietPeak && std::fabs(peakOut) > 1) {
       st.blockReduction = blockReductionDb(peakIn, peakOut);
       st.maxReduction = std::min(st.maxReduction, st.blockReduction);
     }

@@ -46,13 +46,14 @@ struct CompressionState {
   float peakIn = 0, peakOut = 0;                  // of the latest block
   float maxOver = 0;
   float blockReduction = 0, maxReduction = 0;  // dB
+  float loudestIn = 0;                         // the loudest block peak since the levels were cleared
   // The level detector: the smoothed level, the largest magnitudes of the current and the
   // previous hold window, and the frames into the current one.
   float level = 0, heldNow = 0, heldBefore = 0;
   int heldFrames = 0;
 
   // Input and output magnitudes, block peaks and max over to 0.
-  void clearLevels() { inputMagnitude = outputMagnitude = peakIn = peakOut = maxOver = 0; }
+  void clearLevels() { inputMagnitude = outputMagnitude = peakIn = peakOut = maxOver = loudestIn = 0; }
   void clearReductions() { blockReduction = maxReduction = 0; }
 };
 
@@ -60,6 +61,10 @@ struct CompressionOptions {
   bool bypass = false;       // samples leave unchanged; envelopes and records still follow the audio
   float peakStart = -32768;  // where the block peaks start (the loudness stages start at -32767)
 };
+
+// A block peak below this (-80 dBFS, about 3 sample units) says nothing about the reduction: the
+// truncation of the output alone would read as several dB.
+constexpr float kQuietPeak = 3.2768f;
 
 // Envelope change per frame for a time in ms at 44100 Hz.
 inline float envelopeStep(float ms) { return 1.0f / (ms * 44.1f); }
