@@ -12,6 +12,7 @@
 #include <random>
 
 #include "dsp/chains.h"
+#include "dsp/engine/compression.h"
 #include "dsp/compressor_processing.h"
 #include "dsp/engine/trigger_recorder.h"
 #include "dsp/engine/wave_writer.h"
@@ -143,6 +144,26 @@ static void BM_FirEightBandsDirect(benchmark::State& state) {
   state.counters["realtime_x"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FirEightBandsDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The band routine alone on eight bands of 10 s, in blocks, with the level detector (argument:
+// its hold in frames; 0 is the per-sample law).
+static void BM_BandRoutineEightBands(benchmark::State& state) {
+  const std::vector<Sample> frames = noise(10);
+  std::array<CompressionSettings, 2> s;
+  for (auto& c : s) c = {4000, 4, 11, 40, true, true, int(state.range(0))};
+  std::array<std::array<CompressionState, 2>, 8> st{};
+  std::vector<Sample> work = frames;
+  for (auto _ : state) {
+    for (int k = 0; k < 8; ++k) {
+      std::copy(frames.begin(), frames.end(), work.begin());
+      for (std::size_t at = 0; at + 2 * kBlockFrames <= work.size(); at += 2 * kBlockFrames)
+        compressBlock(work.data() + at, kBlockFrames, s, st[std::size_t(k)]);
+      benchmark::DoNotOptimize(work.data());
+    }
+  }
+  state.counters["realtime_x"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BandRoutineEightBands)->Arg(0)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A compressor recording render as the recorder pulls it: reader, band bank, eight band routines
 // that compress, mixers, meters and the control and display steps, written to a WAV file.
