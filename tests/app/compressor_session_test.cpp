@@ -316,6 +316,31 @@ TEST(CompressorSession, RendersWithoutAFileOrInterruptedByALayoutChange) {
   EXPECT_EQ(rig.session.compressorBands.shared.activeBands.load(), 3);
 }
 
+// The compressor recording is aligned with its input and as long as it: a click comes out at its
+// own frame, for the as-built layout (the longest crossover) and a 2-band layout.
+TEST(CompressorSession, TheRecordingIsAlignedWithItsInput) {
+  for (const char* layout : {"QELM 8 MultiBand Compressor", "QELM 2 MultiBand Compressor"}) {
+    SCOPED_TRACE(layout);
+    Rig rig(true);
+    rig.set("ComboBox19", layout);
+    const QString song = rig.at("click.wav");
+    test::Frames in = test::silence(3.0);
+    const std::size_t at = 70001;
+    in[2 * at] = in[2 * at + 1] = 16000;
+    ASSERT_TRUE(test::writeWav(song, in));
+    ASSERT_TRUE(rig.session.transport.compressor->loadFile(song, "load", "processing"));
+    ASSERT_TRUE(rig.session.renders.start(RenderKind::CompressorRecording));
+    ASSERT_TRUE(rig.waitRenders());
+    test::Frames rec;
+    ASSERT_TRUE(test::readWav(rig.session.renders.files.compressorRecordingOutput, rec));
+    ASSERT_EQ(rec.size(), in.size());
+    std::size_t loudest = 0;
+    for (std::size_t i = 0; i < rec.size() / 2; ++i)
+      if (std::abs(int(rec[2 * i])) > std::abs(int(rec[2 * loudest]))) loudest = i;
+    EXPECT_EQ(loudest, at);
+  }
+}
+
 // A generated track whose Source and Reference ask for compression: "Record All" hunts the
 // thresholds and records; the recording's reduction is what the results grid reports.
 TEST(CompressorSession, RecordAllHuntsThenRecordsWhatTheGridReports) {
