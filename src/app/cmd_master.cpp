@@ -253,6 +253,8 @@ int runMaster(CommandLine& cl) {
   out() << "analysis: " << analysisMethodName(session.slots.source.method) << "\n";
   for (const QString& n : inputNotices(audio.absoluteFilePath())) out() << "notice: " << n << "\n";
   if (session.sequencer.monoSource) out() << "notice: the Source is mono; the master's two channels are identical\n";
+  if (session.sequencer.silentSource)
+    out() << "notice: the Source is silent (peak below -80 dBFS): it is mastered without gain\n";
   if (referenceLoudness.ok)
     out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
   if (std::isfinite(session.sequencer.loudnessTarget))

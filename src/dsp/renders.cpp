@@ -355,8 +355,9 @@ bool Renders::start(RenderKind kind) {
   // 10.
   files.renderOutput = outputName(files.renderSource, kind);
   QFile::remove(files.renderOutput);
-  transport_.output.recordingFile.setFileName(files.renderOutput);
   const bool huntingKind = kind == RenderKind::EqHunting || kind == RenderKind::CompressorHunting;
+  transport_.output.recordingFile.setFileName(files.renderOutput);
+  transport_.output.recordingFile.setDiscarding(huntingKind);
   if (huntingKind) {
     files.huntingOutput = files.renderOutput;
     files.previousFile = files.renderSource;

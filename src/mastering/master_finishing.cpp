@@ -139,7 +139,8 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
   // The 16-, 24- and 32-bit deliverables are the master's own samples, written in its pass.
   const std::pair<CheckBox*, int> depths[] = {
       {&options_.toWav16, 16}, {&options_.toWav24, 24}, {&options_.toWav32, 32}};
-  LimitedRenderJob master{run.recorded, 0, kDeliveryCeilingDb, 16, {{masterWav, 16}}, run.mono};
+  const QString input = run.silent ? run.workingCopy : run.recorded;
+  LimitedRenderJob master{input, 0, kDeliveryCeilingDb, 16, {{masterWav, 16}}, run.mono};
   for (int i = 0; i < 3; ++i) {
     bitDepth_[i] = Deliverable{};
     if (!depths[i].first->isChecked()) continue;
@@ -151,8 +152,8 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
   // A loudness target: the gain that reaches it under the ceiling, found by measuring passes.
   masterGainDb_ = 0;
   masterShortfall_.clear();
-  if (std::isfinite(run.targetLufs)) {
-    const LimitedRenderJob probe{run.recorded, 0, kDeliveryCeilingDb, 16, {}, run.mono};
+  if (std::isfinite(run.targetLufs) && !run.silent) {
+    const LimitedRenderJob probe{input, 0, kDeliveryCeilingDb, 16, {}, run.mono};
     const LoudnessTargetResult t =
         offThread([&] { return findLoudnessGain(probe, run.targetLufs, 0.2, {nullptr, &permille_}); });
     if (t.render.ok) {
@@ -168,8 +169,8 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
   master.gainDb = masterGainDb_;
   // The MP3's feed first, so its encode (one core) runs beside the master pass (the other core).
   if (options_.toMp3.isChecked()) {
-    const LimitedRenderJob feed{run.recorded, masterGainDb_, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}},
-                                run.mono,     false};
+    const LimitedRenderJob feed{input, masterGainDb_, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}},
+                                run.mono, false};
     if (!offThread([&] { return renderLimited(feed, {nullptr, &permille_}); }).ok) QFile::remove(mp3Feed());
   }
   std::atomic<int> passPermille{0};

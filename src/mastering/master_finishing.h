@@ -83,6 +83,9 @@ class MasterFinishing {
     bool mono = false;    // the Source is mono: the master's channels are made identical
     QStringList summary;  // "label : value" lines for the document, before the master's loudness
     double targetLufs = std::numeric_limits<double>::quiet_NaN();  // NaN: the recording's own loudness
+    // The Source peaks below -80 dBFS: the master is the working copy as it is, without gain, so
+    // that no stage's gain lifts its noise floor (or the converters' dither) into a loud master.
+    bool silent = false;
   };
   // Steps 3 to 16 of the finishing.
   void writeDeliverables(const Run& run);

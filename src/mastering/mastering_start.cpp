@@ -17,6 +17,8 @@
 namespace qelm {
 
 namespace {
+// A Source that never reaches this is silent: nothing in it to master.
+constexpr double kSilentSourceDbfs = -80;
 const char* kQuickStart = "Quick Start";
 enum Page { AudioMaster = 1, AnalyzerSuggestion = 4 };
 }  // namespace
@@ -137,6 +139,9 @@ QStringList MasteringStart::runSummary(const QString& source) const {
   QStringList s{"Analysis Method : " + analysisMethodName(slots_.source.method)};
   for (const QString& n : inputNotices(source)) s << "Input : " + n;
   if (sequencer_.monoSource) s << "Input : the Source is mono; the master's two channels are identical";
+  if (sequencer_.silentSource)
+    s << "Input : the Source is silent (peak below " + fmt("%2.0f", kSilentSourceDbfs) +
+             " dBFS); it is mastered without gain";
   if (std::isfinite(sequencer_.loudnessTarget))
     s << "Loudness Target : " + fmt("%2.1f", sequencer_.loudnessTarget) + " LUFS, " + sequencer_.loudnessTargetOrigin;
   return s + summaryNotes;
@@ -291,7 +296,13 @@ void MasteringStart::StartMastering() {
         sequencer_.sourceAudio = source;
         sequencer_.monoSource = channelsIdentical(workingCopy);
         if (sequencer_.monoSource) status_.report("QELM Status : Mastering - the Source is mono; so is its master.");
+        sequencer_.silentSource = peakBelow(workingCopy, kSilentSourceDbfs);
         chooseLoudnessTarget();
+        if (sequencer_.silentSource) {
+          sequencer_.loudnessTarget = std::numeric_limits<double>::quiet_NaN();
+          status_.report("QELM Status : Mastering - " + QFileInfo(source).fileName() + " is silent (its peak is below " +
+                         fmt("%2.0f", kSilentSourceDbfs) + " dBFS): it is mastered without gain, and its master stays silent.");
+        }
         sequencer_.summary = runSummary(source);
         status_.masteringActive = 1;
         wizardMessage(kWizardMessage2);

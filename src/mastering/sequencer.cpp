@@ -208,7 +208,7 @@ void MasteringSequencer::finishRun() {
   // 3. to 16.
   finishing_.writeDeliverables(
       {processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio, monoSource, summary,
-       loudnessTarget});
+       loudnessTarget, silentSource});
   deliverables = finishing_.deliverables;
   missingOutputs = finishing_.missing();
   for (const Deliverable& d : deliverables)

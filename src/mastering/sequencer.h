@@ -66,6 +66,7 @@ class MasteringSequencer {
   QString referenceFile;    // the loaded Reference's file name
   QString sourceAudio;      // the file the user chose
   bool monoSource = false;  // its channels are one (a master with identical channels)
+  bool silentSource = false;  // it peaks below -80 dBFS: mastered as it is, without gain
   QStringList summary;      // "label : value" lines for the document's summary of the run
   // The master's integrated loudness, where it is to match the Reference's (NaN: as the loudness
   // stage left it), and where that figure comes from.

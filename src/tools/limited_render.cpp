@@ -301,6 +301,21 @@ bool channelsIdentical(const QString& file) {
   return sf_error(in.get()) == SF_ERR_NO_ERROR;
 }
 
+bool peakBelow(const QString& file, double dbfs) {
+  SF_INFO info{};
+  SndFile in(sf_open(QFile::encodeName(file).constData(), SFM_READ, &info));
+  if (!in || info.channels <= 0) return false;
+  const float limit = float(std::pow(10.0, dbfs / 20));
+  std::vector<float> block(std::size_t(kBlock) * info.channels);
+  for (;;) {
+    const sf_count_t got = sf_readf_float(in.get(), block.data(), kBlock);
+    if (got <= 0) break;
+    for (sf_count_t i = 0; i < got * info.channels; ++i)
+      if (std::fabs(block[std::size_t(i)]) >= limit) return false;
+  }
+  return sf_error(in.get()) == SF_ERR_NO_ERROR;
+}
+
 LimitedRenderResult measureLoudness(const QString& file) {
   LimitedRenderResult r;
   SF_INFO info{};

@@ -57,6 +57,8 @@ LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderContr
 // Whether a file holds one channel, or channels that are identical sample for sample (a mono
 // recording in a stereo file). False when it cannot be read.
 bool channelsIdentical(const QString& file);
+// Every sample of the file lies below `dbfs` (a file that cannot be read is not).
+bool peakBelow(const QString& file, double dbfs);
 
 // Integrated loudness and true peak of a file as libebur128 measures them (MP3 through libsndfile's
 // decoder); ok false with the reason when it cannot be read.

@@ -223,6 +223,38 @@ TEST(MasterCommand, AMonoInputGivesAMonoMaster) {
   }
 }
 
+// Silence, digital or a few LSB of noise, is mastered without gain: the master stays below -80
+// dBFS however loud the Reference, and the summary says why.
+TEST(MasterCommand, ASilentSourceIsMasteredWithoutGain) {
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  const QString ref = dir.filePath("Ref.wav");
+  ASSERT_TRUE(test::writeTrack(ref, 4, 4, 0.5));
+  const struct {
+    const char* name;
+    test::Frames frames;
+  } cases[] = {{"digital.wav", test::silence(120)}, {"hiss.wav", test::noise(2.0 / 32767, 30)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString song = dir.filePath(c.name);
+    ASSERT_TRUE(test::writeWav(song, c.frames));
+    QString output;
+    ASSERT_EQ(test::runProgram(test::sonvarraBinary(),
+                               {"master", song, "--reference", ref, "--out", dir.filePath("out"), "--home", home},
+                               &output),
+              0)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains("notice: the Source is silent")) << output.toStdString();
+    const QString base = QFileInfo(song).completeBaseName();
+    const std::vector<int> m = samplesOf(dir.filePath("out/" + base + "_Ref_Master_16b.wav"));
+    ASSERT_EQ(m.size(), c.frames.size());
+    int loudest = 0;
+    for (int x : m) loudest = std::max(loudest, std::abs(x));
+    EXPECT_LT(loudest, 4 << 16) << "left-justified: full scale is 32767 << 16";
+  }
+}
+
 // In a new program folder the master takes the Reference's loudness: measured on a Reference given
 // as audio, stored in a precise analysis, estimated from a standard one. Every file stays under
 // the true-peak ceiling.

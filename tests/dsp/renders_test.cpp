@@ -365,6 +365,36 @@ TEST(Renders, ABurstInTheLastSecondIsHuntedBeforeTheRecording) {
   EXPECT_LT(rig.eq.inputGainLeft.position(), 0);
 }
 
+// A hunting pass keeps no audio: it pulls the whole file but writes no hunting output, so even a
+// run that rewinds costs no disk; the recording that follows is written whole.
+TEST(Renders, AHuntingPassWritesNoAudio) {
+  RenderRig rig;
+  QTemporaryDir music;
+  const QString song = music.filePath("song.wav");
+  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 2.0)));
+  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(rig.renders.start(RenderKind::EqHunting));
+  const QString hunting = rig.renders.files.huntingOutput;
+  ASSERT_FALSE(hunting.isEmpty());
+  bool seen = false;
+  QElapsedTimer t;
+  t.start();
+  while (rig.renders.active() && t.elapsed() < 30000) {
+    QCoreApplication::processEvents();
+    seen = seen || QFileInfo::exists(hunting) || !QDir(QFileInfo(hunting).absolutePath())
+                                                      .entryList({"*EQx*"}, QDir::Files | QDir::Hidden)
+                                                      .isEmpty();
+  }
+  ASSERT_FALSE(rig.renders.active());
+  EXPECT_FALSE(seen) << hunting.toStdString();
+  EXPECT_GT(rig.transport.output.recordingFile.framesWritten(), 2 * 44100 - 1024);
+  ASSERT_TRUE(rig.renders.start(RenderKind::EqRecording));
+  ASSERT_TRUE(rig.waitRenders());
+  Frames out;
+  ASSERT_TRUE(readWav(rig.renders.files.eqRecordingOutput, out));
+  EXPECT_EQ(out.size(), std::size_t(2 * 2 * 44100));
+}
+
 TEST(Renders, AUserStopDuringTheHuntingPassEndsTheAutomaticSequence) {
   struct Case {
     const char* name;

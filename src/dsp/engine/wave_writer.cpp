@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+
 #include <QFile>
 
 #include "core/atomic_file.h"
@@ -19,9 +21,13 @@ void WaveWriter::setFileName(const QString& path) {
 }
 
 bool WaveWriter::open() {
-  if (file_) return true;
+  if (file_ || counting_) return true;
   error_.clear();
   written_ = 0;
+  if (discarding_) {
+    counting_ = true;
+    return true;
+  }
   if (fileName_.isEmpty()) {
     error_ = "no output file named";
     return false;
@@ -46,6 +52,10 @@ bool WaveWriter::open() {
 }
 
 bool WaveWriter::write(const Sample* frames, int count) {
+  if (counting_) {
+    written_ += std::max(count, 0);
+    return true;
+  }
   if (!file_ || count <= 0) return file_ != nullptr;
   const sf_count_t done = sf_writef_short(file_, frames, count);
   written_ += done;
@@ -57,6 +67,11 @@ bool WaveWriter::write(const Sample* frames, int count) {
 }
 
 void WaveWriter::stop() {
+  if (counting_) {
+    counting_ = false;
+    if (onClose) onClose();
+    return;
+  }
   if (!file_) return;
   const bool closed = sf_close(file_) == 0;
   file_ = nullptr;

@@ -24,10 +24,14 @@ class WaveWriter {
 
   // The file to write; an empty name unloads (closing an open file first).
   void setFileName(const QString& path);
+  // A discarding writer (the hunting renders, whose audio nobody keeps) counts what it is given
+  // and writes no file, so a hunting pass costs no disk, also when it rewinds.
+  void setDiscarding(bool on) { discarding_ = on; }
+  bool discarding() const { return discarding_; }
   QString fileName() const { return fileName_; }
 
   bool open();  // false with lastError() set when the file cannot be created
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return file_ != nullptr || counting_; }
   bool write(const Sample* frames, int count);
   // Stops writing: the file is finished and renamed into place (unless writing failed, which
   // lastError() then says and the old file stays); raises onClose.
@@ -47,6 +51,8 @@ class WaveWriter {
   QString fileName_;
   QString error_;
   std::atomic<std::int64_t> written_{0};
+  bool discarding_ = false;
+  bool counting_ = false;  // open while discarding
 };
 
 }  // namespace qelm
