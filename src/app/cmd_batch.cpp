@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "analysis/analyser.h"
+#include "mastering/batch_collisions.h"
 #include "app/commands.h"
 #include "app/session.h"
 #include "app/stop_on_signal.h"
@@ -316,9 +318,11 @@ int runBatch(CommandLine& cl) {
   const BatchListData list = session.batchList.data();
   session.start(cl.home, cl.executable);
 
+  // Every row's files are planned, also those of other shards, so that every shard refuses the
+  // same rows when two would write over each other.
   QVector<RowPlan> plans;
+  QVector<BatchRowFiles> files;
   for (int r = 1; r <= list.rows.size(); ++r) {
-    if (r % shardCount != shardIndex || (!onlyRows.isEmpty() && !onlyRows.contains(r))) continue;
     const BatchRowTexts& t = list.rows[r - 1];
     RowPlan p;
     p.row = r;
@@ -328,16 +332,24 @@ int runBatch(CommandLine& cl) {
     p.audio = session.slotCommands.FindAudioFileFor();
     p.deliverables =
         MasterNames::planned(p.audio, p.reference, QFileInfo(p.audio).absolutePath(), session.masteringOptions,
-                             session.lufs);
+                             &session.lufs);
+    files.append({r, p.audio, analyzerFileFor(p.audio), p.deliverables});
+    if (r % shardCount != shardIndex || (!onlyRows.isEmpty() && !onlyRows.contains(r))) continue;
     p.done = upToDate(p);
     plans << p;
   }
+  QMap<int, QString> collisions;
+  for (const BatchCollision& c : batchCollisions(files)) collisions[c.row] = c.why;
   QMap<int, RowResult> results;
   QVector<int> todo;
   for (int i = 0; i < plans.size(); ++i) {
     RowResult& r = results[plans[i].row];
     r.expected = int(plans[i].deliverables.size());
-    if (plans[i].done) {
+    if (collisions.contains(plans[i].row)) {
+      r.result = "Error!";
+      r.why = collisions[plans[i].row];
+      err() << "batch: row " << plans[i].row << " " << fileName(plans[i].source) << ": Error! " << r.why << "\n";
+    } else if (plans[i].done) {
       r.result = "done before";
       r.made = r.expected;
       err() << "batch: row " << plans[i].row << " " << fileName(plans[i].source)
@@ -362,7 +374,7 @@ int runBatch(CommandLine& cl) {
   };
   if (dryRun) {
     for (RowPlan& p : plans)
-      if (!p.done) results[p.row].result = "to master";
+      if (!p.done && !collisions.contains(p.row)) results[p.row].result = "to master";
     printSummary(plans, results);
     return finish(0);
   }

@@ -55,7 +55,7 @@ QString MasterNames::bitDepthWav(const QString& masterWav, int bits) {
 }
 
 QStringList MasterNames::planned(const QString& audioFile, const QString& referenceFile, const QString& outputFolder,
-                                 const MasteringOptions& options, const LufsScanner& lufs) {
+                                 const MasteringOptions& options, const LufsScanner* lufs) {
   const QString copy = workingCopy(outputFolder, audioFile);
   const bool withReference = options.refSave.isChecked();
   const QString master = masterWav(copy, referenceFile, withReference);
@@ -64,8 +64,8 @@ QStringList MasterNames::planned(const QString& audioFile, const QString& refere
   for (const auto& [box, bits] : {std::pair{&options.toWav16, 16}, {&options.toWav24, 24}, {&options.toWav32, 32}})
     if (box->isChecked()) out << bitDepthWav(master, bits);
   if (options.docSave.isChecked()) out << document(copy, referenceFile, withReference);
-  if (lufs.lufsOn.isChecked())
-    for (const QString& name : lufs.plannedServiceFiles(QFileInfo(master).fileName()))
+  if (lufs && lufs->lufsOn.isChecked())
+    for (const QString& name : lufs->plannedServiceFiles(QFileInfo(master).fileName()))
       out << QDir(outputFolder).filePath(name);
   return out;
 }

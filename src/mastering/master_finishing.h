@@ -37,9 +37,10 @@ struct MasterNames {
   // "<master>_16b.wav" and its kin.
   static QString bitDepthWav(const QString& masterWav, int bits);
   // The deliverables a run of `audioFile` against `referenceFile` writes into `outputFolder` with
-  // the options as they stand, the streaming-loudness files of the ticked services included.
+  // the options as they stand, the streaming-loudness files of the ticked services included (none
+  // without a scanner).
   static QStringList planned(const QString& audioFile, const QString& referenceFile, const QString& outputFolder,
-                             const MasteringOptions& options, const LufsScanner& lufs);
+                             const MasteringOptions& options, const LufsScanner* lufs);
 };
 
 struct Deliverable {

@@ -5,12 +5,14 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "analysis/analyser.h"
 #include "analysis/analysis_beside.h"
 #include "analysis/loudness_estimate.h"
 #include "analysis/wav_input.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
+#include "mastering/batch_collisions.h"
 #include "tools/input_notices.h"
 #include "tools/limited_render.h"
 
@@ -105,6 +107,7 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
   if (row.source.isEmpty()) return "the row names no Source";
   if (!QFileInfo(row.source).isFile()) return "the Source " + row.source + " does not exist";
   if (!QFileInfo(row.reference).isFile()) return "the Reference " + row.reference + " does not exist";
+  if (const QString why = collisionWithEarlierRows(sequencer_.BatchIndex); !why.isEmpty()) return why;
   batchStartFlag = true;
   currentFile = row.source;
   batchReference = row.reference;
@@ -113,6 +116,20 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
   // The flag stays set only when the start was abandoned before its end.
   batchStartFlag = false;
   return status_.masteringActive == 1 ? QString() : abortReason;
+}
+
+QString MasteringStart::collisionWithEarlierRows(int index) const {
+  if (!sequencer_.batch.row || index < 2) return QString();
+  QVector<BatchRowFiles> rows;
+  for (int k = 1; k <= index; ++k) {
+    const BatchRow r = sequencer_.batch.row(k);
+    const QString audio = r.audio.isEmpty() ? r.source : r.audio;
+    rows.append({k, audio, analyzerFileFor(audio),
+                 MasterNames::planned(audio, r.reference, QFileInfo(audio).absolutePath(), options_, nullptr)});
+  }
+  for (const BatchCollision& c : batchCollisions(rows))
+    if (c.row == index) return c.why;
+  return QString();
 }
 
 void MasteringStart::chooseLoudnessTarget() {

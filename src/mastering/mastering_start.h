@@ -72,6 +72,8 @@ class MasteringStart {
   QStringList runSummary(const QString& source) const;
   // The master's loudness target when it is to match the Reference's.
   void chooseLoudnessTarget();
+  // Why batch row `index` may not run after the rows before it (they would write over each other).
+  QString collisionWithEarlierRows(int index) const;
 
   ControlModel& model_;
   Status& status_;

@@ -8,6 +8,7 @@
 #include "app/mastering_fixture.h"
 #include "core/atomic_file.h"
 #include "mastering/batch_list_file.h"
+#include "support/audio_tools.h"
 
 using namespace qelm;
 
@@ -123,6 +124,47 @@ TEST(BatchCommand, ErrorRowResumeShardsAndJobs) {
     }
   }
   EXPECT_TRUE(test::filesUnder(f.home + "/Temp").isEmpty());
+}
+
+// Rows that would write over each other: the same track against two References of one name, and
+// y.wav and y.flac (one analyzer file, the same deliverables). The later row of each pair is
+// "Error!" naming the earlier one, before anything is mastered, also with two workers.
+TEST(BatchCommand, RowsThatWouldWriteOverEachOtherAreRefused) {
+  BatchFolders f;
+  QDir().mkpath(f.dir.filePath("other"));
+  ASSERT_TRUE(QFile::copy(f.reference, f.dir.filePath("other/Rock.qlz")));
+  QDir().mkpath(f.dir.filePath("c"));
+  const QString song = f.dir.filePath("c/song.wav"), y = f.dir.filePath("c/y.wav"), yFlac = f.dir.filePath("c/y.flac");
+  ASSERT_TRUE(test::writeTrack(song, 2, 1, 1.0));
+  ASSERT_TRUE(test::writeTrack(y, 2, 2, 1.0));
+  ASSERT_TRUE(test::encodeWith(y, yFlac));
+  const struct {
+    QString audio, reference;
+  } rows[] = {{song, f.reference}, {song, f.dir.filePath("other/Rock.qlz")}, {y, f.reference}, {yFlac, f.reference}};
+  BatchListData d;
+  int r = 0;
+  for (const auto& row : rows) {
+    const QString name = QFileInfo(row.audio).fileName();
+    d.rows << BatchRowTexts{QString::number(++r), "Ok", "Waiting", name, "Rock.qlz", name, row.audio, row.reference,
+                            row.audio};
+  }
+  const QString list = f.dir.filePath("c/list.lst");
+  QFile file(list);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(batchListBytes(d));
+  file.close();
+  QString out;
+  EXPECT_EQ(f.run({"batch", list, "--jobs", "2"}, &out), 1) << out.toStdString();
+  EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "mastered"}, {2, "Error!"}, {3, "mastered"}, {4, "Error!"}}))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QRegularExpression("row 2 song.wav: Error! it would write \\S+song_Rock_Master\\S*, which "
+                                              "row 1 writes too")))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains("row 4 y.flac: Error! it would write")) << out.toStdString();
+  EXPECT_FALSE(out.contains("batch: row 2 (")) << "row 2 was started";
+  // y.flac's analysis never replaced y.wav's.
+  EXPECT_TRUE(QFile::exists(f.dir.filePath("c/y.qlz")));
+  EXPECT_FALSE(QFile::exists(f.dir.filePath("c/y.flac.qlz")));
 }
 
 // With the streaming-loudness files on, they belong to a row's deliverables: a rerun masters again

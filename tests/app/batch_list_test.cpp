@@ -288,6 +288,31 @@ TEST(BatchDriver, FailuresOpenNoBoxAndAnIncompleteRowIsNotDone) {
   EXPECT_TRUE(QFileInfo::exists(rig.at("other_Rock_Master_16b.wav")));
 }
 
+// In the window's batch too, a row that would write over an earlier row's deliverables (the same
+// track against a Reference of the same name) is "Error!" and masters nothing.
+TEST(BatchDriver, ARowThatWouldReplaceAnEarlierRowsFilesIsAnError) {
+  test::SessionRig<BoxCountingDialogs> rig(true);
+  const QString song = rig.at("song.wav"), refWav = rig.at("Rock.wav");
+  ASSERT_TRUE(test::writeTrack(song, 2, 1, 1.0));
+  ASSERT_TRUE(test::writeTrack(refWav, 2, 2, 0.3));
+  const QString ref = rig.session.masteringStart.analyse(refWav, rig.at("Rock.qlz"));
+  ASSERT_FALSE(ref.isEmpty());
+  ASSERT_TRUE(QDir().mkpath(rig.at("other")));
+  const QString sameName = rig.at("other/Rock.qlz");
+  ASSERT_TRUE(QFile::copy(ref, sameName));
+  BatchListData d;
+  d.rows << BatchRowTexts{"1", "Ok", "Waiting", "song.wav", "Rock.qlz", "song.wav", song, ref, song};
+  d.rows << BatchRowTexts{"2", "Ok", "Waiting", "song.wav", "Rock.qlz", "song.wav", song, sameName, song};
+  rig.session.batchList.setData(d);
+  ASSERT_TRUE(rig.session.sequencer.StartBatch());
+  ASSERT_TRUE(pumpUntil([&] { return !rig.session.sequencer.batchRunning(); }));
+  EXPECT_EQ(rig.session.batchList.row(1)[2], "Done.");
+  EXPECT_EQ(rig.session.batchList.row(2)[2], "Error!");
+  const QStringList history = rig.session.status.history();
+  EXPECT_FALSE(history.filter(QRegularExpression("Batch Item 2 .*which row 1 writes too")).isEmpty())
+      << history.join("\n").toStdString();
+}
+
 // A user stop ends the batch with the rows as they are: the row being mastered stays
 // "Processing", the next "Waiting", and no further row starts.
 TEST(BatchDriver, UserStopEndsTheBatch) {
