@@ -122,9 +122,15 @@ void Session::wire() {
 }
 
 // What the lists a load restores silently select, and the on-target time it ticks, are put in force.
+// Start-up, which holds the loading flag, applies the layouts and recalculates once its engines stand;
+// any other load does so here, with one recalculation.
 void Session::storedSettingsApplied() {
   loudnessPresets.SelectLimiterPreset();
   compressor.takeLoadedOnTargetTime();
+  if (status.settingsLoading) return;
+  const SuggestionInputs::Batch once(inputs);
+  layout.selectStored();
+  inputs.changed();
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

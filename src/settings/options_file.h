@@ -44,7 +44,8 @@ class OptionsFile {
   bool SaveOptions();
   void LoadOptions();
   void RestoreDefaults();
-  // Run after a load or the defaults: lists restored silently put what they select in force.
+  // Run after a load or the defaults, once the settings-loading flag is down again (unless start-up
+  // still holds it): lists restored silently put what they select in force.
   std::function<void()> applied;
   // Writes the 202 lines now (SaveOptions without its indicators and checks); false on failure.
   bool writeFile();
@@ -64,6 +65,8 @@ class OptionsFile {
   void setAudioFolder(const QString& folder);
 
  private:
+  // Reads the file into the controls and settings (or replaces a missing or damaged one).
+  void readFile();
   QString valueOf(const OptionLine& o) const;
   // Applies line o's text; what is wrong with it when it does not fit the line (nothing is applied then).
   QString apply(const OptionLine& o, const QString& text);

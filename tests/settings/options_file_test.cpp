@@ -52,12 +52,15 @@ TEST_F(OptionsFixture, ANewHomeGetsTheDefaults) {
 }
 
 TEST_F(OptionsFixture, SaveLoadSaveKeepsTheLinesButLineFourCopiesLineThree) {
+  // Saved first: the file holds what is in force, the manual compressor values the suggestion shows.
+  session.options.SaveOptions();
   QStringList lines = readLines(path());
   lines[1] = "two";
   lines[2] = "three";
   lines[3] = "four";
-  lines[10] = "FALSE";  // AutoDeviation
-  lines[44] = "5";      // ComboBox20
+  lines[10] = "FALSE";   // AutoDeviation
+  lines[44] = "5";       // ComboBox20
+  lines[148] = "FALSE";  // DSPCautoRatio: the manual ratios are in force
   lines[149] = " 3.50000000000000E+0000";
   writeLines(path(), lines);
   session.options.LoadOptions();
