@@ -130,6 +130,7 @@ void Session::storedSettingsApplied() {
   if (status.settingsLoading) return;
   const SuggestionInputs::Batch once(inputs);
   layout.selectStored();
+  compressorLayout.selectStored();
   inputs.changed();
 }
 

@@ -146,12 +146,9 @@ QString OptionsFile::apply(const OptionLine& o, const QString& text) {
       loudnessMode = text;
     else if (key == "#reserved174")
       why = number(kPlainNumberRange, true, &v);
-    else if (key == "#compressorName")
-      compressorNameRead_ = text;  // applied with the band count that follows
-    else if (key == "#compressorBands") {
+    else if (key == "#compressorBands")
       why = number({1, 8}, true, &v);
-      if (why.isEmpty()) kept_.setCompressorLayout(compressorNameRead_, int(v));
-    } else if (key == "#tabPosition") {
+    else if (key == "#tabPosition") {
       tabPosition = text;
       model_.mainTab().setTabPosition(text);
     } else if (key == "#tabStyle") {
