@@ -176,6 +176,8 @@ void Compressor::takeStartValues(bool left, bool right) {
 }
 
 void Compressor::suggestionStarted(const AgcStartValues& start) {
+  // The threshold-control speed is read with the suggestion's selector factors.
+  shared_.controlFactor = float(suggestion_.thresholdControl);
   shared_.startFromSuggestion = start.fromSuggestion;
   for (int b = 0; b < kCompressorEntries; ++b)
     for (int c = 0; c < 2; ++c) {

@@ -153,6 +153,17 @@ TEST(CompressorSession, LayoutListsMirrorEachOtherAndSetUpTheBands) {
   EXPECT_EQ(rig.session.compressorBands.shared.activeBands.load(), 4);
 }
 
+// The automatic gain control steps its thresholds at the speed the threshold-control list names.
+TEST(CompressorSession, TheThresholdControlListSetsTheAgcSpeed) {
+  Rig rig;
+  const float factors[] = {0.125f, 0.25f, 0.5f, 1, 1.5f, 2, 3, 4, 8};
+  EXPECT_FLOAT_EQ(rig.session.compressorBands.shared.controlFactor.load(), 1);
+  for (int item = 0; item < 9; ++item) {
+    rig.set("AGCThcontroldivider", QString::number(item));
+    EXPECT_FLOAT_EQ(rig.session.compressorBands.shared.controlFactor.load(), factors[item]) << item;
+  }
+}
+
 TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
   Rig rig(true);
   const QString song = rig.at("song.wav");
