@@ -21,7 +21,6 @@ struct RigSettings final : KeptSettings {
   QString loudnessMode() const override { return options ? options->loudnessMode : QString(); }
   QString compressorName() const override { return {}; }
   int compressorBands() const override { return bands; }
-  void setCompressorLayout(const QString&, int n) override { bands = n; }
   double crossover(int edge) const override { return crossovers[std::size_t(edge)]; }
   void setCrossover(int edge, double v) override { crossovers[std::size_t(edge)] = v; }
   int device() const override { return -1; }

@@ -137,6 +137,23 @@ void BandLayout::SelectBandLayout(ComboBox& changed) {
 
 void BandLayout::SelectBandLayout() { SelectBandLayout(selector1_); }
 
+bool BandLayout::holds(int k) const {
+  if (k < 0 || k >= kLayoutCount) return bandCount == 0 && name.isEmpty();
+  const BandLayoutDef& def = bandLayoutDef(k);
+  if (name != def.name || bandCount != int(def.centres.size())) return false;
+  if (table[0] != def.lowerGuard || table[bandCount + 1] != def.upperGuard) return false;
+  for (int i = 1; i <= bandCount; ++i)
+    if (table[i] != def.centres[i - 1] || labels[i] != def.labels[i - 1]) return false;
+  return true;
+}
+
+void BandLayout::selectStored() {
+  if (holds(selector1_.index()))
+    selector16_.setIndex(selector1_.index(), Notify::Silent);
+  else
+    SelectBandLayout();
+}
+
 void BandLayout::RebuildEqBandFilters() {
   RebuildEqBandFilters([this](int k) { return gains_.left[k] / 10.0; },
                        [this](int k) { return gains_.right[k] / 10.0; });

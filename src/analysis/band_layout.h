@@ -69,6 +69,9 @@ class BandLayout {
   void SelectBandLayout(ComboBox& changed);
   // Runs the selector sequence for the item of `ComboBox1` (start-up).
   void SelectBandLayout();
+  // After a load: the same, unless that item's layout is in force already (its gains stay); the
+  // other selector shows it either way.
+  void selectStored();
   void RebuildEqBandFilters();
   // The same filter items with gains given in dB per entry (k = 0..N) instead of the DSP-EQ gains.
   void RebuildEqBandFilters(const std::function<double(int k)>& leftDb, const std::function<double(int k)>& rightDb);
@@ -88,6 +91,8 @@ class BandLayout {
 
  private:
   void showLayout();
+  // True when the bands in force are those of selector item k (none for k = -1).
+  bool holds(int k) const;
   ControlModel& model_;
   Status& status_;
   SuggestionInputs& inputs_;

@@ -1,7 +1,8 @@
 #pragma once
 // The session's answers to the settings the options file keeps outside controls: the loudness mode
-// from the loudness presets, the compressor layout and its crossovers, the selected output device
-// and the equalisers' on state. Crossover edges 12..21, which no layout uses, are kept here as read.
+// from the loudness presets, the compressor layout in force and its crossovers, the selected output
+// device and the equalisers' on state. Crossover edges 12..21, which no layout uses, are kept here
+// as read.
 
 #include <array>
 
@@ -24,18 +25,11 @@ class SessionKeptSettings final : public KeptSettings {
   QString loudnessMode() const override { return loudness_.mode(); }
   QString compressorName() const override { return layout_.name; }
   int compressorBands() const override { return layout_.bands; }
-  void setCompressorLayout(const QString& name, int bands) override {
-    layout_.name = name;
-    if (bands >= 1 && bands <= 8) layout_.bands = bands;
-  }
   double crossover(int edge) const override {
     return edge <= 11 ? layout_.xo[std::size_t(edge)] : crossovers_[std::size_t(edge)];
   }
   void setCrossover(int edge, double frequency) override {
-    if (edge <= 11)
-      layout_.xo[std::size_t(edge)] = frequency;
-    else if (edge <= 21)
-      crossovers_[std::size_t(edge)] = frequency;
+    if (edge > 11 && edge <= 21) crossovers_[std::size_t(edge)] = frequency;
   }
   int device() const override { return devices_.count() > 0 ? devices_.selected() : -1; }
   void restoreDefaults() override {

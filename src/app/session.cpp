@@ -114,12 +114,24 @@ Session::Session(Dialogs* dialogs, double timeScale)
 Session::~Session() = default;
 
 void Session::wire() {
-  // The limiter preset and loudness target the options file names are the ones in force.
-  options.applied = [this] { loudnessPresets.SelectLimiterPreset(); };
+  options.applied = [this] { storedSettingsApplied(); };
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   status.addActivity("conversion", [this] { return converter.running(); });
   status.addActivity("loudness scan", [this] { return lufs.running() || peakRms.running(); });
   status.addActivity("render", [this] { return renders.active(); });
+}
+
+// What the lists a load restores silently select, and the on-target time it ticks, are put in force.
+// Start-up, which holds the loading flag, applies the layouts and recalculates once its engines stand;
+// any other load does so here, with one recalculation.
+void Session::storedSettingsApplied() {
+  loudnessPresets.SelectLimiterPreset();
+  compressor.takeLoadedOnTargetTime();
+  if (status.settingsLoading) return;
+  const SuggestionInputs::Batch once(inputs);
+  layout.selectStored();
+  compressorLayout.selectStored();
+  inputs.changed();
 }
 
 void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {

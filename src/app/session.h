@@ -172,6 +172,8 @@ class Session {
 
  private:
   void wire();
+  // After a load or the defaults.
+  void storedSettingsApplied();
   bool closed_ = false;
 };
 

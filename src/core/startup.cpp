@@ -132,9 +132,10 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   interruption::addFolder(folder_.temp());
   interruption::addFolder(folder_.convert());
 
-  status_.settingsLoading = true;
-  steps_.loadOptions(folder_);
-  status_.settingsLoading = false;
+  {
+    const SettingsLoading loading(status_);
+    steps_.loadOptions(folder_);
+  }
 
   status_.SetIdle();
 

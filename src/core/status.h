@@ -124,4 +124,20 @@ class Status {
   MenuItem& menuRoot_;
 };
 
+// Holds the settings-loading flag for a scope. A load inside a longer one (start-up's) leaves the
+// flag to the outer holder, which puts the restored settings in force when it ends.
+class SettingsLoading {
+ public:
+  explicit SettingsLoading(Status& status) : status_(status), outermost_(!status.settingsLoading.exchange(true)) {}
+  ~SettingsLoading() {
+    if (outermost_) status_.settingsLoading = false;
+  }
+  SettingsLoading(const SettingsLoading&) = delete;
+  SettingsLoading& operator=(const SettingsLoading&) = delete;
+
+ private:
+  Status& status_;
+  bool outermost_;
+};
+
 }  // namespace qelm

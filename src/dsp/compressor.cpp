@@ -39,7 +39,8 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
           true)),
       huntAtStartBox_(model.checkBox(
           {"c1huntall", "Auto Compress - On Startup turn AGC On (Gain Control)", pages::kCompressorOptions, "AGC"},
-          true)) {
+          true)),
+      onTargetTimes_(agcTimeOptions(model)) {
   CompressorChain& chain = transport.compressorChain;
   // The band routine runs inside the filter bank, which shares the bands of a block between two
   // threads; the requests of the window side apply before any band of the block.
@@ -84,14 +85,11 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   mirrorChecked(foreign.rewindOnOverflow, processing.overflowRewind);
   mirrorChecked(foreign.saveProcessorTime, processing.saveProcessorTime);
 
-  // On-target time: a click asks for more steps than the stored option that the options file ticks.
-  const std::array<RadioButton*, 5> times = agcTimeOptions(model);
-  const int clicked[5] = {5, 15, 30, 45, 60}, loaded[5] = {1, 5, 10, 30, 60};
+  // On-target time: a click asks for more steps than the option a load ticks.
   for (int i = 0; i < 5; ++i) {
-    RadioButton* r = times[std::size_t(i)];
-    const int click = clicked[i], load = loaded[i];
-    r->setReaction([this, r, click, load] {
-      if (r->isChecked()) shared_.requiredSeconds = status_.settingsLoading ? load : click;
+    RadioButton* r = onTargetTimes_[std::size_t(i)];
+    r->setReaction([this, r, i] {
+      if (r->isChecked()) setRequiredSeconds(status_.settingsLoading ? kLoadedSeconds[i] : kClickedSeconds[i]);
     });
   }
   declareCommands(model);
@@ -123,6 +121,16 @@ void Compressor::post(std::uint32_t flags) {
 void Compressor::showNow() {
   if (pulled()) return;  // the next step shows it
   processing.publish();
+}
+
+void Compressor::setRequiredSeconds(int seconds) {
+  shared_.requiredSeconds = seconds;
+  showNow();
+}
+
+void Compressor::takeLoadedOnTargetTime() {
+  for (int i = 0; i < 5; ++i)
+    if (onTargetTimes_[std::size_t(i)]->isChecked()) setRequiredSeconds(kLoadedSeconds[i]);
 }
 
 void Compressor::initialise() {
@@ -168,8 +176,9 @@ void Compressor::takeStartValues(bool left, bool right) {
 }
 
 void Compressor::suggestionStarted(const AgcStartValues& start) {
+  // The threshold-control speed is read with the suggestion's selector factors.
+  shared_.controlFactor = float(suggestion_.thresholdControl);
   shared_.startFromSuggestion = start.fromSuggestion;
-  shared_.controlFactor = float(start.controlFactor);
   for (int b = 0; b < kCompressorEntries; ++b)
     for (int c = 0; c < 2; ++c) {
       CompressorChannel& s = shared_.bands[std::size_t(b)][std::size_t(c)];

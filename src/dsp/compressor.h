@@ -44,6 +44,9 @@ class Compressor {
 
   // Start-up: hunting mode on when "Auto Compress - On Startup turn AGC On" is ticked.
   void initialise();
+  // After a load: the required on-target seconds of the ticked time option, as a load sets them
+  // (a box the load did not change ran no reaction).
+  void takeLoadedOnTargetTime();
 
   // Apply layout: the chain stops, the band filters and volumes follow the layout, the active
   // bands' readers take the file again.
@@ -92,6 +95,11 @@ class Compressor {
   void declareCommands(ControlModel& model);
   void onWindowSide(std::function<void()> fn);
   void setAllThresholds(float value);
+  void setRequiredSeconds(int seconds);
+
+  // Required on-target seconds of "1 Second" .. "1 Minute": clicked, and ticked by a load.
+  static constexpr int kClickedSeconds[5] = {5, 15, 30, 45, 60};
+  static constexpr int kLoadedSeconds[5] = {1, 5, 10, 30, 60};
 
   Status& status_;
   CompressorBands& bands_;
@@ -105,6 +113,8 @@ class Compressor {
   CheckBox& startThresholdBox_;
   CheckBox& faderResetBox_;
   CheckBox& huntAtStartBox_;
+  // "1 Second" .. "1 Minute"
+  std::array<RadioButton*, 5> onTargetTimes_;
   QObject context_;  // queued calls from the processing side die with the processor
   std::atomic<bool> refreshQueued_{false};
 };

@@ -146,12 +146,9 @@ QString OptionsFile::apply(const OptionLine& o, const QString& text) {
       loudnessMode = text;
     else if (key == "#reserved174")
       why = number(kPlainNumberRange, true, &v);
-    else if (key == "#compressorName")
-      compressorNameRead_ = text;  // applied with the band count that follows
-    else if (key == "#compressorBands") {
+    else if (key == "#compressorBands")
       why = number({1, 8}, true, &v);
-      if (why.isEmpty()) kept_.setCompressorLayout(compressorNameRead_, int(v));
-    } else if (key == "#tabPosition") {
+    else if (key == "#tabPosition") {
       tabPosition = text;
       model_.mainTab().setTabPosition(text);
     } else if (key == "#tabStyle") {
@@ -254,11 +251,21 @@ bool OptionsFile::writeFile() {
 void OptionsFile::LoadOptions() {
   status_.processingOn();
   status_.report("QELM Options : Load Options.");
+  {
+    // The reactions of the restored controls run as during a load; what they leave undone is
+    // done once, after the reading.
+    const SettingsLoading loading(status_);
+    readFile();
+  }
+  if (applied) applied();
+  status_.processingOff();
+}
+
+void OptionsFile::readFile() {
   const QString path = folder_().optionsFile();
   QFile file(path);
   if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
     damagedFile(path, {}, {});
-    status_.processingOff();
     return;
   }
   // 202 short lines: a file far larger, or a line far longer, is no options file and is not read on.
@@ -308,8 +315,6 @@ void OptionsFile::LoadOptions() {
     if (!ended) status_.setText("QELM Options : Options Not Loaded.");
     damagedFile(folder_().root, unread, problems);
   }
-  if (applied) applied();
-  status_.processingOff();
 }
 
 void OptionsFile::damagedFile(const QString& path, const QVector<int>& unread, const QStringList& problems) {

@@ -16,15 +16,16 @@ namespace qelm {
 
 // The settings the options file keeps that their modules hold outside controls: the loudness mode,
 // the compressor layout and its crossovers, the output device and the equalisers' on state. The
-// composition root answers from those modules.
+// composition root answers from those modules. The layout's name, band count and crossovers are
+// what the layout list in force gives; when read they are checked, and only the crossovers no
+// layout uses are kept.
 class KeptSettings {
  public:
-  virtual QString loudnessMode() const = 0;    // line 7
-  virtual QString compressorName() const = 0;  // line 176
-  virtual int compressorBands() const = 0;     // line 177
-  // The name and band count read back.
-  virtual void setCompressorLayout(const QString& name, int bands) = 0;
+  virtual QString loudnessMode() const = 0;      // line 7
+  virtual QString compressorName() const = 0;    // line 176
+  virtual int compressorBands() const = 0;       // line 177
   virtual double crossover(int edge) const = 0;  // lines 180..200, edge 1..21
+  // A crossover read back; the edges of the layout in force stay the layout's.
   virtual void setCrossover(int edge, double frequency) = 0;
   virtual int device() const = 0;  // line 201
   // Back to the defaults that are no control: both equalisers on.
@@ -44,7 +45,8 @@ class OptionsFile {
   bool SaveOptions();
   void LoadOptions();
   void RestoreDefaults();
-  // Run after a load or the defaults: lists restored silently put what they select in force.
+  // Run after a load or the defaults, once the settings-loading flag is down again (unless start-up
+  // still holds it): lists restored silently put what they select in force.
   std::function<void()> applied;
   // Writes the 202 lines now (SaveOptions without its indicators and checks); false on failure.
   bool writeFile();
@@ -64,6 +66,8 @@ class OptionsFile {
   void setAudioFolder(const QString& folder);
 
  private:
+  // Reads the file into the controls and settings (or replaces a missing or damaged one).
+  void readFile();
   QString valueOf(const OptionLine& o) const;
   // Applies line o's text; what is wrong with it when it does not fit the line (nothing is applied then).
   QString apply(const OptionLine& o, const QString& text);
@@ -76,7 +80,7 @@ class OptionsFile {
   std::function<ProgramFolder()> folder_;
   KeptSettings& kept_;
   ProgramLifetime& program_;
-  QString reserved2_, reserved3_, skin_, compressorNameRead_;
+  QString reserved2_, reserved3_, skin_;
   Label& audioFolderText_;
 };
 

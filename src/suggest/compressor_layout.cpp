@@ -61,10 +61,25 @@ void CompressorLayout::apply(int entry) {
   for (int m = bands + 2; m <= 11; ++m)
     if (!(entry == 3 && m == 6)) xo[m] = 20000;
   name = d.name;
+  inForce_ = entry;
   if (filtersChanged) filtersChanged();
 }
 
-void CompressorLayout::applySelected() { apply(list19_.index()); }
+void CompressorLayout::applySelected() {
+  list2_.setIndex(list19_.index(), Notify::Silent);
+  apply(list19_.index());
+}
+
+void CompressorLayout::selectStored() {
+  // The suggestion lowers the upper edges it reads, so the band count and name tell the entry.
+  const int entry = list19_.index();
+  const bool held = entry == inForce_ && entry >= 0 && bands == compressorLayoutTable()[entry].bands &&
+                    name == compressorLayoutTable()[entry].name;
+  if (held)
+    list2_.setIndex(entry, Notify::Silent);
+  else
+    applySelected();
+}
 
 void CompressorLayout::capUpperEdges() {
   for (int m = 1; m <= bands; ++m)

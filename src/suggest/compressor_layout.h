@@ -31,8 +31,11 @@ class CompressorLayout {
 
   // Stores XO, n and the name of the entry, then lets the compressor set up its filters.
   void apply(int entry);
-  // Applies the entry of the compressor page's list (start-up).
+  // Applies the entry of the compressor page's list, which the other list then shows (start-up).
+  // The compressor page's list is the one the processor and the mastering document go by.
   void applySelected();
+  // After a load: the same, unless that entry is already in force (the filters stay as they are).
+  void selectStored();
   double edge(int m) const { return xo[m]; }
   // The upper edges read by the suggestion are lowered to 19950 first (the stored edge changes).
   void capUpperEdges();
@@ -45,6 +48,7 @@ class CompressorLayout {
   SuggestionInputs& inputs_;
   ComboBox& list19_;
   ComboBox& list2_;
+  int inForce_ = -1;  // the entry applied last, -1 before the first
 };
 
 }  // namespace qelm

@@ -516,7 +516,6 @@ void CompressorSuggestion::SuggestCompressorSettings() {
 
 void CompressorSuggestion::StartAgcFromSuggestion() {
   agcStart = AgcStartValues{};
-  agcStart.controlFactor = thresholdControl;
   if (agcStart_.isChecked()) {
     agcStart.fromSuggestion = true;
     for (int b = 0; b <= layout_.bands; ++b) {

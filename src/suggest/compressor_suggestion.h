@@ -52,7 +52,6 @@ struct SuggestedBand {
 struct AgcStartValues {
   std::array<std::array<double, 2>, 11> averageReduction{};  // dB, per band index 0..10
   bool fromSuggestion = false;
-  double controlFactor = 1;  // of the threshold-control list, which scales the AGC's threshold steps
 };
 
 // Factor values of the 11-item AGC selectors and of the threshold-control list.

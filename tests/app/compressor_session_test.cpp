@@ -184,6 +184,17 @@ TEST(CompressorSession, TheThresholdControlListScalesTheAgcSteps) {
   EXPECT_NEAR(moved[2], moved[0] / 8, 1e-3 * moved[0]);
 }
 
+// The automatic gain control steps its thresholds at the speed the threshold-control list names.
+TEST(CompressorSession, TheThresholdControlListSetsTheAgcSpeed) {
+  Rig rig;
+  const float factors[] = {0.125f, 0.25f, 0.5f, 1, 1.5f, 2, 3, 4, 8};
+  EXPECT_FLOAT_EQ(rig.session.compressorBands.shared.controlFactor.load(), 1);
+  for (int item = 0; item < 9; ++item) {
+    rig.set("AGCThcontroldivider", QString::number(item));
+    EXPECT_FLOAT_EQ(rig.session.compressorBands.shared.controlFactor.load(), factors[item]) << item;
+  }
+}
+
 TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
   Rig rig(true);
   const QString song = rig.at("song.wav");

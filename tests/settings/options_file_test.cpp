@@ -1,11 +1,17 @@
-#include "app/session.h"
-#include "core/numbers.h"
-#include "support/test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/analyzer_file_format.h"
+#include "app/session.h"
+#include "app/session_files.h"
+#include "core/numbers.h"
+#include "settings/options_table.h"
+#include "support/test_support.h"
 
 using namespace qelm;
 
@@ -42,9 +48,9 @@ TEST_F(OptionsFixture, ANewHomeGetsTheDefaults) {
   ASSERT_EQ(lines.size(), 202);
   EXPECT_EQ(lines[0], "QELM 3.0 OPTIONS FILE");
   EXPECT_EQ(lines[4], "None.");
-  EXPECT_EQ(lines[19], "TRUE");    // AutoLowerGain
-  EXPECT_EQ(lines[45], "32");      // ComboBox21
-  EXPECT_EQ(lines[46], "0");       // ComboBox1
+  EXPECT_EQ(lines[19], "TRUE");  // AutoLowerGain
+  EXPECT_EQ(lines[45], "32");    // ComboBox21
+  EXPECT_EQ(lines[46], "0");     // ComboBox1
   EXPECT_EQ(lines[172], "QELM3");
   EXPECT_EQ(lines[179], " 0.00000000000000E+0000");
   EXPECT_EQ(lines[201], "END!");
@@ -52,12 +58,15 @@ TEST_F(OptionsFixture, ANewHomeGetsTheDefaults) {
 }
 
 TEST_F(OptionsFixture, SaveLoadSaveKeepsTheLinesButLineFourCopiesLineThree) {
+  // Saved first: the file holds what is in force, the manual compressor values the suggestion shows.
+  session.options.SaveOptions();
   QStringList lines = readLines(path());
   lines[1] = "two";
   lines[2] = "three";
   lines[3] = "four";
-  lines[10] = "FALSE";  // AutoDeviation
-  lines[44] = "5";      // ComboBox20
+  lines[10] = "FALSE";   // AutoDeviation
+  lines[44] = "5";       // ComboBox20
+  lines[148] = "FALSE";  // DSPCautoRatio: the manual ratios are in force
   lines[149] = " 3.50000000000000E+0000";
   writeLines(path(), lines);
   session.options.LoadOptions();
@@ -110,7 +119,7 @@ TEST_F(OptionsFixture, AFileCutShortIsReplacedByWhatWasReadAndTheDefaults) {
   EXPECT_TRUE(session.status.history().join('\n').contains("QELM Options : Load Defaults and Terminating QELM."));
   const QStringList rewritten = readLines(path());
   ASSERT_EQ(rewritten.size(), 202);
-  EXPECT_EQ(rewritten[10], "FALSE");  // what was read
+  EXPECT_EQ(rewritten[10], "FALSE");   // what was read
   EXPECT_EQ(rewritten[157], "FALSE");  // the default
   EXPECT_EQ(rewritten[201], "END!");
 }
@@ -140,51 +149,187 @@ TEST(Real23, TheFileFormOfReals) {
   EXPECT_EQ(formatReal23(2).size(), 23);
 }
 
+// What the settings that derive state put in force, by name, as text: the loudness presets and
+// limiter stages, the on-target time option, the threshold-control speed, the repeat limit, both
+// layouts and both copies of their lists, and what the suggestions make of them.
+QMap<QString, QString> inForce(Session& s) {
+  QMap<QString, QString> v;
+  const auto number = [](double x) { return QString::number(x, 'g', 17); };
+  const auto list = [&](const auto& values) {
+    QStringList out;
+    for (const auto& x : values) out << number(double(x));
+    return out.join(' ');
+  };
+  const LoudnessPresets& presets = s.loudnessPresets;
+  v["target"] = number(presets.T()) + " " + presets.mode() + " / " + presets.systemLabel.text();
+  v["peak weighting"] = number(presets.W());
+  const LoudnessProcessor& l = s.loudnessProcessor;
+  v["limiter thresholds"] =
+      list(std::array{l.rmsLimiterThreshold.position(), l.peakLimiterThreshold.position(), l.limiterMargin.position()});
+  v["limiter wheels"] = list(std::array{l.attackWheel[0]->position(), l.ratioWheel[0]->position(),
+                                        l.attackWheel[1]->position(), l.ratioWheel[1]->position()});
+  v["limiter stages"] = list(std::array{l.enabled[0]->isChecked(), l.enabled[1]->isChecked(), l.enabled[2]->isChecked(),
+                                        l.enabled[3]->isChecked()});
+  for (const char* box : {"AGCt1sec", "AGCt5sec", "AGCt10sec", "AGCt30sec", "AGCt60sec"})
+    if (s.model.findAs<RadioButton>(box)->isChecked()) v["on-target option"] += box;
+  v["threshold control"] = number(s.compressorBands.shared.controlFactor.load());
+  v["repeat limit"] = number(s.huntRepeat.limit()) + " / " + s.model.findAs<Edit>("HuntRepeatSetup")->text();
+  const CompressorLayout& c = s.compressorLayout;
+  v["compressor layout"] = c.name + " / " + number(c.bands) + " / " + list(c.xo);
+  v["compressor bands set up"] = number(s.compressorBands.shared.activeBands.load());
+  v["band layout"] = s.layout.name + " / " + number(s.layout.bandCount) + " / " + number(s.layout.eqLeft.items.size());
+  for (const char* name : {"ComboBox19", "ComboBox2", "ComboBox1", "ComboBox16"})
+    v[name] = number(s.model.findAs<ComboBox>(name)->index());
+  for (const char* name : {"EQpresethide1", "EQpresethide11", "EQpresethide2"})
+    v[name] = number(s.model.findAs<CheckBox>(name)->isChecked());
+  const CompressorSuggestion& cs = s.compressorSuggestion;
+  v["selector factors"] = list(std::array{cs.thresholdFactor, cs.ratioFactor, cs.curveFactor, cs.thresholdControl}) +
+                          " / " + list(cs.bandFactor);
+  QStringList table;  // the rows of the bands in use: a layout with fewer leaves the others as they were
+  for (int b = 1; b <= c.bands; ++b) table << list(cs.table[std::size_t(b)]);
+  v["compressor band table"] = table.join(" | ");
+  v["DSP-EQ gains"] = list(s.eqGains.left) + " | " + list(s.eqGains.right);
+  return v;
+}
+
+QStringList differences(const QMap<QString, QString>& got, const QMap<QString, QString>& want) {
+  QStringList out;
+  for (auto it = want.begin(); it != want.end(); ++it)
+    if (got.value(it.key()) != it.value()) out << it.key() + ": " + got.value(it.key()) + " instead of " + it.value();
+  return out;
+}
+
+// A load sets the required on-target seconds of the ticked option (a click sets others), and the
+// AGC display says so.
+void expectLoadedOnTargetTime(Session& s) {
+  const std::pair<const char*, int> loaded[] = {
+      {"AGCt1sec", 1}, {"AGCt5sec", 5}, {"AGCt10sec", 10}, {"AGCt30sec", 30}, {"AGCt60sec", 60}};
+  for (const auto& [box, seconds] : loaded) {
+    if (!s.model.findAs<RadioButton>(box)->isChecked()) continue;
+    EXPECT_EQ(s.compressorBands.shared.requiredSeconds.load(), seconds) << box;
+    EXPECT_EQ(s.model.findAs<Label>("AGCsecondsRequired")->text(), QString::number(seconds) + " Sec") << box;
+  }
+}
+
+using Lines = QVector<std::pair<const char*, const char*>>;
+
+void writeOptionLines(const QString& path, const Lines& values) {
+  QStringList lines = readLines(path);
+  ASSERT_EQ(lines.size(), 202);
+  for (const auto& [name, text] : values) {
+    const auto& all = optionLines();
+    const auto o = std::find_if(all.begin(), all.end(), [&](const OptionLine& l) { return QString(l.name) == name; });
+    ASSERT_NE(o, all.end()) << name;
+    lines[o->line - 1] = text;
+  }
+  writeLines(path, lines);
+}
+
+// A Source and a Reference that ask for EQ and compression, so the suggestions show what the
+// selector lists put in force.
+struct SuggestionPair {
+  SuggestionPair() {
+    AnalysisRecord source = test::record(-30, -31, "source.qlz"), reference = test::record(-24, -25, "reference.qlz");
+    for (int k = 1; k <= kPoints; ++k) {
+      reference.spectrum.left[k] += float(9 * std::sin(k * 0.9));
+      reference.spectrum.right[k] += float(7 * std::sin(k * 0.7));
+    }
+    for (const auto& [record, name] : {std::pair{&source, "source.qlz"}, std::pair{&reference, "reference.qlz"}}) {
+      QFile f(dir.filePath(name));
+      EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(analyzerFileBytes(*record));
+    }
+  }
+  void loadInto(Session& s) const {
+    s.slotCommands.LoadSourceFile(dir.filePath("source.qlz"));
+    s.slotCommands.LoadReferenceFile(dir.filePath("reference.qlz"));
+    ASSERT_TRUE(s.slots.sourceLoaded() && s.slots.referenceLoaded());
+  }
+  QTemporaryDir dir;
+};
+
 }  // namespace
 
-// The limiter preset and loudness target an options file names are the ones in force after start-up
-// and after "Load Options": the same as choosing them in the window.
-TEST(OptionsInForce, TheStoredLimiterPresetAndTargetRun) {
+// Every stored setting whose reaction derives state is the one in force after start-up and after
+// "Load Options": the same as selecting its value in the window, at the same moment, after a start-up
+// with the defaults (only the on-target time differs: a load sets other seconds than a click).
+// Where a file's two copies of one list differ, the first list's value is in force and shown by both.
+TEST(OptionsInForce, EveryStoredSettingIsTheOneInForce) {
   test::ensureApplication();
-  struct State {
-    double t;
-    int w;
-    int rms, peak, margin;
-    bool operator==(const State&) const = default;
+  struct StoredSetting {
+    const char* what;
+    Lines lines;   // what the options file holds
+    Lines byHand;  // what is set in the window instead, as a click or a choice would
   };
-  const auto state = [](Session& s) {
-    const LoudnessProcessor& l = s.loudnessProcessor;
-    return State{s.loudnessPresets.T(), s.loudnessPresets.W(), l.rmsLimiterThreshold.position(),
-                 l.peakLimiterThreshold.position(), l.limiterMargin.position()};
+  const StoredSetting settings[] = {
+      {"limiter preset 8, loudness target 32",
+       {{"ComboBox20", "8"}, {"ComboBox21", "32"}},
+       {{"ComboBox21", "32"}, {"ComboBox20", "8"}}},
+      {"an RMS loudness target", {{"ComboBox21", "40"}}, {{"ComboBox21", "40"}}},
+      {"on target for 1 second", {{"AGCt1sec", "TRUE"}, {"AGCt5sec", "FALSE"}}, {{"AGCt1sec", "true"}}},
+      {"on target for 10 seconds", {{"AGCt5sec", "FALSE"}, {"AGCt10sec", "TRUE"}}, {{"AGCt10sec", "true"}}},
+      {"on target for 30 seconds", {{"AGCt5sec", "FALSE"}, {"AGCt30sec", "TRUE"}}, {{"AGCt30sec", "true"}}},
+      {"on target for 1 minute", {{"AGCt5sec", "FALSE"}, {"AGCt60sec", "TRUE"}}, {{"AGCt60sec", "true"}}},
+      {"a slow threshold control", {{"AGCThcontroldivider", "0"}}, {{"AGCThcontroldivider", "0"}}},
+      {"a threshold factor", {{"AGCcompressionFactor", "8"}}, {{"AGCcompressionFactor", "8"}}},
+      {"a ratio factor", {{"AGCcompressionRatio", "1"}}, {{"AGCcompressionRatio", "1"}}},
+      {"a curve factor", {{"AGCcompressionCurve1", "9"}}, {{"AGCcompressionCurve1", "9"}}},
+      {"a compression setup", {{"AGCcompressionSetup", "3"}}, {{"AGCcompressionSetup", "3"}}},
+      {"an EQ strength", {{"ComboBox23", "9"}}, {{"ComboBox23", "9"}}},
+      {"a band layout, the second selector another", {{"ComboBox1", "3"}, {"ComboBox16", "5"}}, {{"ComboBox1", "3"}}},
+      {"the second band layout selector alone", {{"ComboBox16", "5"}}, {}},
+      {"a compressor layout, the other list another", {{"ComboBox19", "1"}, {"ComboBox2", "4"}}, {{"ComboBox19", "1"}}},
+      {"the other compressor layout list alone", {{"ComboBox2", "2"}}, {}},
+      {"a compressor layout name, band count and crossover of no layout",
+       {{"#compressorName", "QELM 3 Band Compressor"}, {"#compressorBands", "3"}, {"#crossover2", " 1.234E+0003"}},
+       {}},
+      {"a repeat limit below the lowest", {{"HuntRepeatSetup", "1"}}, {{"HuntRepeatSetup", "1"}}},
+      {"manual Q-factors",
+       {{"EQpresethide1", "FALSE"}, {"EQpresethide2", "FALSE"}},
+       {{"EQpresethide1", "false"}, {"EQpresethide2", "false"}}},
   };
-  State chosen{};
-  {
+  const SuggestionPair pair;
+  // A session started on `home`, with the defaults when it holds no options file.
+  struct Run {
+    explicit Run(const QString& home) { s.start(home, QString()); }
+    ~Run() { s.close(); }
+    ScriptedDialogs dialogs;
+    Session s{&dialogs, 0};
+  };
+  for (const StoredSetting& setting : settings) {
+    SCOPED_TRACE(setting.what);
+    const auto chosen = [&](bool slotsFirst) {
+      QTemporaryDir home;
+      Run run(home.path());
+      if (slotsFirst) pair.loadInto(run.s);
+      for (const auto& [name, value] : setting.byHand) {
+        QString why;
+        Control* c = run.s.model.resolve(name, &why);
+        EXPECT_TRUE(c && c->setValueText(value)) << name << why.toStdString();
+      }
+      if (!slotsFirst) pair.loadInto(run.s);
+      return inForce(run.s);
+    };
+    const auto expectInForce = [&](Session& s, const QMap<QString, QString>& want, const char* when) {
+      EXPECT_EQ(differences(inForce(s), want), QStringList()) << when;
+      expectLoadedOnTargetTime(s);
+      EXPECT_TRUE(s.messenger.messages().isEmpty()) << s.messenger.messages().join('|').toStdString();
+    };
+    {
+      QTemporaryDir home;
+      Run run(home.path());
+      pair.loadInto(run.s);
+      writeOptionLines(run.s.folder().optionsFile(), setting.lines);
+      run.s.model.findAs<Button>("Button41")->react();  // "Load Options"
+      expectInForce(run.s, chosen(true), "after Load Options");
+    }
     QTemporaryDir home;
-    ScriptedDialogs dialogs;
-    Session s(&dialogs, 0);
-    s.start(home.path(), QString());
-    s.loudnessPresets.targetList.setIndex(32);
-    s.loudnessPresets.limiterList.setIndex(8);
-    chosen = state(s);
-    s.close();
+    {
+      Run first(home.path());
+      writeOptionLines(first.s.folder().optionsFile(), setting.lines);
+    }
+    Run run(home.path());
+    pair.loadInto(run.s);
+    expectInForce(run.s, chosen(false), "after start-up");
   }
-  QTemporaryDir home;
-  {
-    ScriptedDialogs dialogs;
-    Session s(&dialogs, 0);
-    s.start(home.path(), QString());
-    QStringList lines = readLines(s.folder().optionsFile());
-    lines[44] = "8";   // ComboBox20, the limiter preset
-    lines[45] = "32";  // ComboBox21, the loudness target
-    writeLines(s.folder().optionsFile(), lines);
-    s.options.LoadOptions();
-    EXPECT_TRUE(state(s) == chosen) << "after Load Options";
-    s.close();
-  }
-  ScriptedDialogs dialogs;
-  Session s(&dialogs, 0);
-  s.start(home.path(), QString());
-  EXPECT_EQ(s.loudnessPresets.limiterList.index(), 8);
-  EXPECT_TRUE(state(s) == chosen) << "after start-up";
-  s.close();
 }
