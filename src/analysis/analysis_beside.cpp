@@ -6,6 +6,7 @@
 
 #include "analysis/analyser.h"
 #include "analysis/analyzer_file_format.h"
+#include "core/printable_text.h"
 
 namespace qelm {
 
@@ -52,7 +53,7 @@ AnalysisBeside analysisBeside(const QString& audioPath, std::optional<AnalysisMe
   const bool namesItself = named.compare(qlz.fileName(), Qt::CaseInsensitive) == 0;
   if (!namesAudio && !namesItself) {
     b.verdict = V::NamesAnother;
-    b.reason = qlz.fileName() + " is the analysis of " + (named.isEmpty() ? QString("an unnamed file") : named);
+    b.reason = qlz.fileName() + " is the analysis of " + (named.isEmpty() ? QString("an unnamed file") : printableText(named));
     return b;
   }
   if (!namesAudio) {

@@ -7,6 +7,7 @@
 #include "analysis/value_limits.h"
 #include "core/line_reader.h"
 #include "core/numbers.h"
+#include "core/printable_text.h"
 
 namespace qelm {
 
@@ -164,7 +165,7 @@ AnalyzerFileParse parseAnalyzerFile(QIODevice& device) {
   if (p.version.isEmpty()) {
     p.outcome = AnalyzerFileParse::Outcome::UnknownFormat;
     p.errorLine = 1;
-    p.errorText = QString("line 1 reads \"%1\", which is no analyzer file version").arg(line.left(80));
+    p.errorText = QString("line 1 reads \"%1\", which is no analyzer file version").arg(printableText(line.left(80)));
     return p;
   }
   const QString tooLarge = sizeRefusal(device, kMaxAnalyzerFileBytes, "an analyzer file");
@@ -191,10 +192,10 @@ AnalyzerFileParse parseAnalyzerFile(QIODevice& device) {
     QString why;
     double v = 0;
     if (!reader.read(line, spectrumLine, v, &why))
-      return damaged(lines.lineNumber(), QString("\"%1\" %2").arg(line.left(80), why));
+      return damaged(lines.lineNumber(), QString("\"%1\" %2").arg(printableText(line.left(80)), why));
     if (!range.contains(v))
       return damaged(lines.lineNumber(), QString("\"%1\" is %2 %3, outside %4..%5")
-                                             .arg(line.left(80), what, QString::number(v), QString::number(range.low),
+                                             .arg(printableText(line.left(80)), what, QString::number(v), QString::number(range.low),
                                                   QString::number(range.high)));
     out = float(v);
     return true;

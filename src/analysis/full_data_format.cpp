@@ -7,6 +7,7 @@
 #include "analysis/value_limits.h"
 #include "core/line_reader.h"
 #include "core/numbers.h"
+#include "core/printable_text.h"
 
 namespace qelm {
 
@@ -69,12 +70,12 @@ class Reader {
     bool ok = false;
     const double v = parseReal(t, &ok);
     if (!ok) {
-      fail(QString("\"%1\" is not a number (%2)").arg(t.left(40), what));
+      fail(QString("\"%1\" is not a number (%2)").arg(printableText(t.left(40)), what));
       return 0;
     }
     if (!range.contains(v)) {
       fail(QString("\"%1\" is outside %2..%3 (%4)")
-               .arg(t.left(40), QString::number(range.low), QString::number(range.high), what));
+               .arg(printableText(t.left(40)), QString::number(range.low), QString::number(range.high), what));
       return 0;
     }
     return v;

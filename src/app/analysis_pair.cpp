@@ -32,7 +32,11 @@ int takePairArgs(CommandLine& cl, const QString& command, const QString& usage, 
       err() << command << ": unknown option " << a << " (sonvarra " << command << " --help)\n";
       return 2;
     }
-  if (missing || missingOut || missingLong || cl.args.size() != 2 || (withOutput && output.isEmpty())) {
+  if (missing || missingOut || missingLong) {
+    err() << command << ": " << (missing ? "--layout needs a band layout number" : "-o needs the output file") << "\n";
+    return 2;
+  }
+  if (cl.args.size() != 2 || (withOutput && output.isEmpty())) {
     err() << "usage: sonvarra " << usage << " [--home DIR]\n";
     return 2;
   }

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include "core/clock.h"
+#include "core/printable_text.h"
 #include "ui/main_window.h"
 #include "ui/page_screenshots.h"
 
@@ -153,7 +154,8 @@ int Automation::run(const QString& script) {
   for (int i = 0; i < lines.size(); ++i) {
     QString error;
     if (!runLine(lines[i], &error)) {
-      err_ << "automate: line " << (i + 1) << ": " << error << "\n";
+      // The error quotes words of the script.
+      err_ << "automate: line " << (i + 1) << ": " << printableText(error) << "\n";
       err_.flush();
       return 1;
     }

@@ -49,11 +49,7 @@ bool refuseOutputs(const QStringList& args, const std::function<QString(const QS
 int runAnalyze(CommandLine& cl) {
   // "--" ends the options, so that a file name may start with "-".
   QStringList args = cl.args;
-  QStringList files;
-  if (const int end = int(args.indexOf("--")); end >= 0) {
-    files = args.mid(end + 1);
-    args = args.first(end);
-  }
+  const QStringList files = takeOperandsAfterEnd(args);
   bool missing = false;
   const QString outDir = takeOption(args, "--out", &missing);
   if (missing) {

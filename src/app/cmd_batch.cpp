@@ -131,22 +131,59 @@ QByteArray resultLines(const QMap<int, RowResult>& results) {
   return bytes;
 }
 
+// A line of resultLines: the row number and its result; nothing for a line of another shape.
+std::optional<std::pair<int, RowResult>> parseResultLine(const QByteArray& line) {
+  const QStringList v = QString::fromUtf8(line).split('\t');
+  if (v.size() != 6) return std::nullopt;
+  bool row = false, made = false, expected = false, seconds = false;
+  RowResult r;
+  const int number = v[0].toInt(&row);
+  r.result = v[1];
+  r.made = v[2].toInt(&made);
+  r.expected = v[3].toInt(&expected);
+  r.seconds = parseNumber(v[4], &seconds);
+  r.why = v[5];
+  if (!row || !made || !expected || !seconds) return std::nullopt;
+  return std::make_pair(number, r);
+}
+
 void readResultLines(const QString& path, QMap<int, RowResult>& results) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return;
   for (const QByteArray& line : f.readAll().split('\n')) {
-    const QStringList v = QString::fromUtf8(line).split('\t');
-    if (v.size() != 6) continue;
-    bool ok = false;
-    const int row = v[0].toInt(&ok);
-    if (!ok || !results.contains(row)) continue;
-    RowResult& r = results[row];
-    r.result = v[1];
-    r.made = v[2].toInt();
-    r.expected = v[3].toInt();
-    r.seconds = parseNumber(v[4], &ok);
-    r.why = v[5];
+    const auto parsed = parseResultLine(line);
+    if (parsed && results.contains(parsed->first)) results[parsed->first] = parsed->second;
   }
+}
+
+// Why --results may not name `path`, or empty. The file is replaced at the end, so it is either new
+// (in a folder that exists) or one that a worker wrote before: any other file is kept.
+QString resultsFileProblem(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.exists()) return info.absoluteDir().exists() ? QString() : "its folder does not exist";
+  if (!info.isFile()) return "is not a file";
+  QFile f(path);
+  constexpr qint64 kMaxResultsBytes = 1 << 20;  // 500 rows of one line each
+  if (f.size() > kMaxResultsBytes || !f.open(QIODevice::ReadOnly))
+    return "exists and is not a results file of a batch; it is not replaced";
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (!line.isEmpty() && !parseResultLine(line))
+      return "exists and is not a results file of a batch; it is not replaced";
+  return {};
+}
+
+// The rows a worker takes: numbers and ranges ("3", "2,5", "4-7"), each a row of the list.
+bool parseRows(const QString& text, int rowCount, QList<int>* rows) {
+  for (const QString& part : text.split(',')) {
+    const QStringList ends = part.split('-');
+    if (ends.size() > 2) return false;
+    bool a = false, b = false;
+    const int first = ends.front().toInt(&a);
+    const int last = ends.back().toInt(&b);
+    if (!a || !b || first < 1 || first > last || last > rowCount) return false;
+    for (int r = first; r <= last; ++r) *rows << r;
+  }
+  return true;
 }
 
 class BatchRun {
@@ -282,19 +319,23 @@ class BatchRun {
 
 int runBatch(CommandLine& cl) {
   QStringList args = cl.args;
+  const QStringList operands = takeOperandsAfterEnd(args);
   bool missing = false;
   const QString shard = takeOption(args, "--shard", &missing);
   if (missing) return err() << "batch: --shard needs I/N\n", 2;
   const QString jobsText = takeOption(args, "--jobs", &missing);
   if (missing) return err() << "batch: --jobs needs a number\n", 2;
-  // A worker of --jobs: its rows and where its results go.
+  // A worker of --jobs: its rows and where its results go. Internal: the parent passes them.
   const QString rowsText = takeOption(args, "--rows", &missing);
   if (missing) return err() << "batch: --rows needs row numbers\n", 2;
   const QString resultFile = takeOption(args, "--results", &missing);
   if (missing) return err() << "batch: --results needs a file\n", 2;
+  if (const QString why = resultFile.isEmpty() ? QString() : resultsFileProblem(resultFile); !why.isEmpty())
+    return err() << "batch: --results " << resultFile << ": " << why << "\n", 2;
   const bool dryRun = takeFlag(args, "--dry-run");
   for (const QString& a : args)
     if (a.startsWith("--")) return err() << "batch: unknown option " << a << " (sonvarra batch --help)\n", 2;
+  args << operands;
   if (args.size() != 1) return err() << "usage: sonvarra batch LIST.lst [--shard I/N] [--jobs J] [--dry-run]\n", 2;
   int shardIndex = 0, shardCount = 1;
   if (!shard.isEmpty() && !parseShard(shard, &shardIndex, &shardCount))
@@ -302,8 +343,6 @@ int runBatch(CommandLine& cl) {
   bool ok = true;
   const int jobs = jobsText.isEmpty() ? 1 : jobsText.toInt(&ok);
   if (!ok || jobs < 1) return err() << "batch: --jobs takes a number of at least 1, not \"" << jobsText << "\"\n", 2;
-  QList<int> onlyRows;
-  for (const QString& r : rowsText.split(',', Qt::SkipEmptyParts)) onlyRows << r.toInt();
 
   const QString listFile = QFileInfo(args.front()).absoluteFilePath();
   ScriptedDialogs dialogs;
@@ -316,6 +355,11 @@ int runBatch(CommandLine& cl) {
     if (!probe.readFile(listFile, &why)) return err() << "batch: the list was refused: " << why << "\n", 1;
   }
   const BatchListData list = session.batchList.data();
+  QList<int> onlyRows;
+  if (!rowsText.isEmpty() && !parseRows(rowsText, int(list.rows.size()), &onlyRows))
+    return err() << "batch: --rows takes row numbers and ranges of the list (1 to " << list.rows.size() << "), not \""
+                 << rowsText << "\"\n",
+           2;
   session.start(cl.home, cl.executable);
 
   // Every row's files are planned, also those of other shards, so that every shard refuses the
@@ -429,6 +473,8 @@ const bool registered = registerCommand(
      "               coordination (see docs/cluster.md)\n"
      "  --jobs J     master J rows at once, each in its own process on its own copy of the program folder\n"
      "  --dry-run    print which rows would be mastered and which are done, and master nothing\n"
+     "An option's value may not be empty: --shard \"$INDEX/4\" with INDEX unset, or --jobs \"\", is refused\n"
+     "rather than taken for the whole list. \"--\" ends the options, so that LIST.lst may start with \"-\".\n"
      "Resumable: a row whose deliverables all exist and are newer than its audio file and its Reference is\n"
      "skipped as \"done before\", so a rerun after a crash or a stop redoes only what is missing.\n"
      "Exit 0 when every selected row has all its deliverables, 1 with the failed rows listed otherwise; SIGINT\n"

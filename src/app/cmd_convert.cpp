@@ -17,12 +17,9 @@ struct ConvertArgs {
 // Options may stand anywhere; "--" ends them so that a file name may start with "-".
 bool parse(const QStringList& args, ConvertArgs& a, QString* error) {
   auto value = [&](int& i, QString& into) {
-    if (i + 1 >= args.size()) {
-      *error = args[i] + " needs a value";
-      return false;
-    }
-    into = args[++i];
-    return true;
+    if (takeValueAfter(args, i, &into)) return true;
+    *error = args[i] + " needs a value";
+    return false;
   };
   bool optionsDone = false;
   for (int i = 0; i < args.size(); ++i) {

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "app/commands.h"
-#include "tools/limited_render.h"
 #include "app/session.h"
 #include "core/numbers.h"
+#include "tools/limited_render.h"
 
 namespace qelm {
 namespace {
@@ -19,11 +19,10 @@ int runLoudness(CommandLine& cl) {
     if (!optionsDone && s == "--")
       optionsDone = true;
     else if (!optionsDone && (s == "--target" || s == "--out")) {
-      if (i + 1 >= args.size()) {
+      if (!takeValueAfter(args, i, s == "--target" ? &target : &outDir)) {
         err() << "loudness: " << s << " needs a value\n";
         return 2;
       }
-      (s == "--target" ? target : outDir) = args[++i];
     } else if (!optionsDone && s == "--write")
       write = true;
     else if (!optionsDone && s.startsWith('-') && s.size() > 1 && !(s.size() > 1 && s[1].isDigit())) {

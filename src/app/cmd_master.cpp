@@ -95,7 +95,9 @@ Loudness measure(Session& s, const QString& file) {
 }
 
 int runMaster(CommandLine& cl) {
+  // "--" ends the options, so that an audio file's name may start with "-".
   QStringList args = cl.args;
+  const QStringList operands = takeOperandsAfterEnd(args);
   bool missing = false;
   const QString reference = takeOption(args, "--reference", &missing);
   if (missing) {
@@ -119,6 +121,7 @@ int runMaster(CommandLine& cl) {
       err() << "master: unknown option " << a << " (sonvarra master --help)\n";
       return 2;
     }
+  args << operands;
   if (args.size() == 1 && noReference) {
     err() << "master: the Reference is missing: give --reference REF, an analyzer file (.qlz) or an audio file\n";
     return 2;
@@ -293,8 +296,9 @@ const bool registered = registerCommand(
      "EQ, compressor and loudness stages, and the deliverables the mastering options ask for (MP3, 16-, 24- and\n"
      "32-bit WAV, streaming-loudness files, the mastering document), written into the folder of AUDIO or DIR.\n"
      "REF is an analyzer file (.qlz) or an audio file, which is analysed first (its analyzer file beside it is\n"
-     "reused by the same rule). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl, L-Alb, L-Sgl\n"
-     "(or the caption of its button). The audio file itself is never changed.\n"
+     "reused by the same rule). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl,\n"
+     "L-Alb, L-Sgl (or the caption of its button). The audio file itself is never changed. \"--\" ends the\n"
+     "options, so that AUDIO may start with \"-\"; an option's value may not be empty.\n"
      "--precise analyses with the precise method (windowed FFT, analyzer files of version 3.1) for this run; an\n"
      "analyzer file already beside an audio file is reused whatever its method. A Source and Reference of\n"
      "different methods are warned about on stderr.\n"

@@ -1,7 +1,6 @@
 #include "app/commands.h"
 
 #include <QFileInfo>
-
 #include <QMap>
 
 namespace qelm {
@@ -42,26 +41,38 @@ QString inputFileProblem(const QString& path) {
   return {};
 }
 
+bool takeValueAfter(const QStringList& args, int& i, QString* value) {
+  if (i + 1 >= args.size() || args[i + 1].isEmpty()) return false;
+  *value = args[++i];
+  return true;
+}
+
 QString takeOption(QStringList& args, const QString& name, bool* missing) {
-  if (missing) *missing = false;
+  *missing = false;
   for (int i = 0; i < args.size(); ++i) {
     if (args[i] == name) {
-      if (i + 1 >= args.size()) {
-        if (missing) *missing = true;
-        args.removeAt(i);
-        return {};
-      }
-      const QString v = args[i + 1];
-      args.remove(i, 2);
-      return v;
+      QString value;
+      int at = i;
+      *missing = !takeValueAfter(args, at, &value);
+      args.remove(i, at - i + 1);
+      return value;
     }
     if (args[i].startsWith(name + "=")) {
-      const QString v = args[i].mid(name.size() + 1);
+      const QString value = args[i].mid(name.size() + 1);
+      *missing = value.isEmpty();
       args.removeAt(i);
-      return v;
+      return value;
     }
   }
   return {};
+}
+
+QStringList takeOperandsAfterEnd(QStringList& args) {
+  const int end = int(args.indexOf("--"));
+  if (end < 0) return {};
+  const QStringList operands = args.mid(end + 1);
+  args = args.first(end);
+  return operands;
 }
 
 bool takeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
-
 #include <functional>
 
 namespace qelm {
@@ -32,9 +31,16 @@ QList<CommandInfo> allCommands();
 QTextStream& out();  // stdout
 QTextStream& err();  // stderr
 
-// Takes "--name VALUE" out of args; returns the value or empty when absent. Sets *missing when the
-// option is present without a value.
-QString takeOption(QStringList& args, const QString& name, bool* missing = nullptr);
+// Takes "--name VALUE" or "--name=VALUE" out of args; returns the value, or empty when the option is
+// absent. Sets *missing when it is present without a value or with an empty one: an unset variable in
+// a script (--shard "$INDEX") must fail, not pass for an option never given.
+QString takeOption(QStringList& args, const QString& name, bool* missing);
+// The value after the option at args[i], for commands that walk their arguments: moves i onto it, or
+// returns false when there is none or it is empty, as takeOption refuses it.
+bool takeValueAfter(const QStringList& args, int& i, QString* value);
+// Takes "--" and what follows it out of args and returns what followed: operands that may start with
+// "-" and are no options.
+QStringList takeOperandsAfterEnd(QStringList& args);
 // Why `path` cannot be read as an input file ("no such file", "is a folder, not a file"), or empty.
 QString inputFileProblem(const QString& path);
 bool takeFlag(QStringList& args, const QString& name);

@@ -32,7 +32,8 @@ void printUsage() {
   out() << "\noptions:\n"
         << "  --home DIR        program folder to use (else $QELM_HOME, ~/.local/share/QELM, ...)\n"
         << "  --time-scale X    scale of fixed pauses and timers (window 1, headless 0)\n"
-        << "  --version         print the version\n";
+        << "  --version         print the version\n"
+        << "An option's value may not be empty: --home \"\" (an unset variable in a script) is refused.\n";
   out().flush();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include "core/printable_text.h"
+
 namespace qelm {
 
 namespace {
@@ -72,7 +74,7 @@ BatchListParse parseBatchList(const QByteArray& bytes, const QString& fileName) 
   const int count = number && countText.size() <= 4 ? countText.toInt() : -1;
   if (count < 0 || count > kBatchMaxRows)
     return fail(
-        2, "the row count \"" + countText.left(40) + "\" is not a number from 0 to " + QString::number(kBatchMaxRows));
+        2, "the row count \"" + printableText(countText.left(40)) + "\" is not a number from 0 to " + QString::number(kBatchMaxRows));
   const int end = 2 + (count + 1) * kBatchColumns;  // 0-based index of the "END!" line
   if (lines.size() < end)
     return fail(int(lines.size()) + 1, "the file ends inside row " +
@@ -81,7 +83,7 @@ BatchListParse parseBatchList(const QByteArray& bytes, const QString& fileName) 
   if (lines.size() == end) return fail(end + 1, "\"END!\" is missing after row " + QString::number(count));
   if (lines[end].trimmed() != "END!")
     return fail(end + 1, "\"END!\" expected after row " + QString::number(count) + " (the announced count), found \"" +
-                             lines[end].left(60) + "\"");
+                             printableText(lines[end].left(60)) + "\"");
   for (int i = end + 1; i < lines.size(); ++i)
     if (!lines[i].trimmed().isEmpty()) return fail(i + 1, "text after \"END!\"");
   auto row = [&](int r) {

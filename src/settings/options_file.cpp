@@ -11,6 +11,7 @@
 #include "core/line_reader.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
+#include "core/printable_text.h"
 
 namespace qelm {
 
@@ -123,7 +124,7 @@ QString OptionsFile::apply(const OptionLine& o, const QString& text) {
     if (whole && *v != std::trunc(*v)) return "is not a whole number where one is due";
     if (!range.contains(*v))
       return QString("holds %1, outside %2..%3")
-          .arg(text.trimmed(), QString::number(range.low), QString::number(range.high));
+          .arg(printableText(text.trimmed()), QString::number(range.low), QString::number(range.high));
     return {};
   };
   double v = 0;

@@ -274,6 +274,11 @@ TEST_F(AnalyzerFileFixture, DamagedAndForeignFilesAreRefusedAndTheBufferStays) {
       {"foreign.qlz", "RIFF....WAVEfmt \r\n", "is not a QELM Analyzer File"},
       {"empty.qlz", "", "is not a QELM Analyzer File"},
       {"v32.qlz", withLines(0, 1, {"QELM ANALYZER FILE 3.2\r"}), "line 1 reads \"QELM ANALYZER FILE 3.2\""},
+      {"escapes.qlz",
+       QByteArray("QELM\x1b]0;x\x07\0\x9b"
+                  "2J\r\n",
+                  16),
+       "line 1 reads \"QELM\\x1b]0;x\\x07\\0\\x9b2J\""},
       {"letters.qlz", withLines(499, 500, {"12a\r"}), "damaged at line 500: \"12a\" is not a whole number"},
       {"truncated.qlz", good.mid(0, 2000).join('\n'), "damaged at line 2001: the file ends where a spectrum value"},
       {"noend.qlz", good.mid(0, 7023).join('\n') + "\n", "damaged at line 7024: the file ends where \"END!\""},

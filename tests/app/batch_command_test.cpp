@@ -217,8 +217,56 @@ TEST(BatchCommand, RefusesDamagedListsAndBadOptions) {
   QString out;
   EXPECT_EQ(f.run({"batch", list}, &out), 1);
   EXPECT_TRUE(out.contains(list + ", line 22: text after \"END!\"")) << out.toStdString();
-  EXPECT_EQ(f.run({"batch", list, "--shard", "2/2"}, &out), 2);
-  EXPECT_TRUE(out.contains("--shard takes I/N")) << out.toStdString();
-  EXPECT_EQ(f.run({"batch", list, "--jobs", "0"}, &out), 2);
   EXPECT_EQ(test::filesIn(f.dir.filePath("d")), (QStringList{"list.lst", "song 1.wav"}));
+}
+
+// Options with values a script can get wrong: an empty value (an unset variable) is refused rather
+// than taken for the whole list, and the workers' own options select only rows that exist and
+// replace no file but their own results.
+TEST(BatchCommand, RefusesOptionValuesThatWouldMasterTheWrongRowsOrReplaceAFile) {
+  BatchFolders f;
+  const QString list = f.list("o", {"Rock", "Rock"});
+  const QString notes = f.dir.filePath("o/notes.txt"), earlier = f.dir.filePath("o/earlier.txt");
+  ASSERT_TRUE(replaceFileContents(notes, "keep me\n"));
+  ASSERT_TRUE(replaceFileContents(earlier, "2\tmastered\t5\t5\t12.50\t\n"));
+  struct Case {
+    QStringList options;
+    int exit;
+    const char* says;
+    QList<int> rows;  // the rows of the summary: none after a refusal
+  };
+  const Case cases[] = {
+      {{"--shard", ""}, 2, "--shard needs I/N"},
+      {{"--shard="}, 2, "--shard needs I/N"},
+      {{"--shard", "2/2"}, 2, "--shard takes I/N"},
+      {{"--jobs", ""}, 2, "--jobs needs a number"},
+      {{"--jobs", "0"}, 2, "--jobs takes a number of at least 1"},
+      {{"--home", ""}, 2, "--home needs a folder"},
+      {{"--rows", ""}, 2, "--rows needs row numbers"},
+      {{"--rows", "abc"}, 2, "--rows takes row numbers and ranges of the list (1 to 2), not \"abc\""},
+      {{"--rows", "0"}, 2, "not \"0\""},
+      {{"--rows", "1,3"}, 2, "not \"1,3\""},
+      {{"--rows", "2-1"}, 2, "not \"2-1\""},
+      {{"--rows", "1,,2"}, 2, "not \"1,,2\""},
+      {{"--results", ""}, 2, "--results needs a file"},
+      {{"--results", notes}, 2, "is not a results file of a batch; it is not replaced"},
+      {{"--results", list}, 2, "is not a results file of a batch; it is not replaced"},
+      {{"--results", f.dir.filePath("o")}, 2, "is not a file"},
+      {{"--results", f.dir.filePath("gone/row1.txt")}, 2, "its folder does not exist"},
+      {{"--rows", "1-2", "--results", earlier}, 0, "to master", {1, 2}},
+      {{"--rows", "2", "--results", f.dir.filePath("o/new.txt")}, 0, "to master", {2}},
+      {{"--shard", "1/2"}, 0, "to master", {1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.join(' ').toStdString());
+    QString out;
+    EXPECT_EQ(f.run(QStringList{"batch", list, "--dry-run"} + c.options, &out), c.exit) << out.toStdString();
+    EXPECT_TRUE(out.contains(c.says)) << out.toStdString();
+    EXPECT_EQ(resultsOf(out).keys(), c.rows);
+  }
+  QFile kept(notes);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "keep me\n");
+  EXPECT_EQ(test::filesIn(f.dir.filePath("o")),
+            (QStringList{"earlier.txt", "list.lst", "notes.txt", "song 1.wav", "song 2.wav"}));
 }

@@ -56,8 +56,7 @@ TEST(MasterCommand, MastersAGeneratedTrack) {
         "DSP-Equalizer : Suggestion Settings\r\n", "DSP-EQ : Results\r\n", "DSP-Compressor : AGC Results\r\n",
         "DSP-Compressor : AGC Status\r\n", "DSP-Loudness Results\r\n", "Mastering Summary\r\n",
         "Analysis Method : \tprecise (windowed FFT)\r\n", "Reference Loudness : \t-", "Master Loudness : \t-",
-        "Delivered Files\r\n", "\r\n\r\n\r\nMastering Documend End.\r\n",
-        "Mastering Duration Time : "})
+        "Delivered Files\r\n", "\r\n\r\n\r\nMastering Documend End.\r\n", "Mastering Duration Time : "})
     EXPECT_TRUE(text.contains(section)) << section;
   EXPECT_FALSE(text.contains(QRegularExpression("[^\r]\n"))) << "every line ends in CR LF";
 
@@ -85,7 +84,8 @@ TEST(MasterCommand, AnalysesAgainWhenTheFileBesideIsNotThisAudiosAnalysis) {
     QTemporaryDir dir;
     const QString home = dir.filePath("home");
     ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
-    const QString song = dir.filePath("take one.wav"), qlz = dir.filePath("take one.qlz"), ref = dir.filePath("Rock.wav");
+    const QString song = dir.filePath("take one.wav"), qlz = dir.filePath("take one.qlz"),
+                  ref = dir.filePath("Rock.wav");
     const QString out = dir.filePath("out");
     ASSERT_TRUE(test::writeTrack(song, 4, 3, 1.0));
     ASSERT_TRUE(test::writeTrack(ref, 4, 4, 0.3));
@@ -116,20 +116,42 @@ TEST(MasterCommand, AnalysesAgainWhenTheFileBesideIsNotThisAudiosAnalysis) {
 }
 
 // Bad arguments and an unknown preset fail before anything runs.
+// Bad command lines are refused before any work, naming the option; an empty value (an unset
+// variable in a script) is no value. "--" ends the options as it does for analyze.
 TEST(MasterCommand, RefusesBadArguments) {
   QTemporaryDir dir;
-  QString output;
-  EXPECT_EQ(
-      test::runProgram(test::sonvarraBinary(),
-                       {"master", dir.filePath("none.wav"), "--reference", "x.qlz", "--home", dir.path()}, &output),
-      1);
-  EXPECT_TRUE(output.contains("no such file")) << output.toStdString();
-  EXPECT_EQ(
-      test::runProgram(test::sonvarraBinary(),
-                       {"master", "a.wav", "--reference", "b.qlz", "--preset", "Loud", "--home", dir.path()}, &output),
-      2);
-  EXPECT_TRUE(output.contains("A-Alb, A-Sgl")) << output.toStdString();
-  EXPECT_EQ(test::runProgram(test::sonvarraBinary(), {"master", "a.wav", "--home", dir.path()}, &output), 2);
+  const QString song = dir.filePath("none.wav");
+  struct Case {
+    QStringList args;
+    int exit;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"master", song, "--reference", "x.qlz"}, 1, "no such file"},
+      {{"master", "a.wav", "--reference", "b.qlz", "--preset", "Loud"}, 2, "A-Alb, A-Sgl"},
+      {{"master", "a.wav"}, 2, "the Reference is missing"},
+      {{"master", "a.wav", "--reference", ""}, 2, "--reference needs an analyzer file or an audio file"},
+      {{"master", "a.wav", "--reference="}, 2, "--reference needs an analyzer file or an audio file"},
+      {{"master", "a.wav", "--reference", "b.qlz", "--out", ""}, 2, "--out needs a folder"},
+      {{"master", "a.wav", "--reference", "b.qlz", "--preset", ""}, 2, "--preset needs one of A-Alb"},
+      {{"master", "--reference", "b.qlz", "--", "-take.wav"}, 1, "-take.wav"},
+      {{"master", "--reference", "b.qlz", "--", "--precise"}, 1, "--precise"},
+      {{"analyze", "--out", "", "a.wav"}, 2, "--out needs a folder"},
+      {{"convert", "a.wav", "--bits", ""}, 2, "--bits needs a value"},
+      {{"loudness", "--target", "", "a.wav"}, 2, "--target needs a value"},
+      {{"suggest", "a.qlz", "b.qlz", "--layout", ""}, 2, "--layout needs a band layout number"},
+      {{"report", "a.qlz", "b.qlz", "-o", ""}, 2, "-o needs the output file"},
+      {{"combine", "a.qlz", "b.qlz", "--out", ""}, 2, "-o needs the output file"},
+      {{"master", "a.wav", "--time-scale", ""}, 2, "--time-scale needs a number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString output;
+    EXPECT_EQ(test::runProgram(test::sonvarraBinary(), c.args + QStringList{"--home", dir.path()}, &output), c.exit)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(c.says)) << output.toStdString();
+    EXPECT_FALSE(output.contains("unknown option")) << output.toStdString();
+  }
 }
 
 // SIGTERM during a run stops it as the Stop button does: no deliverable, the working folders
@@ -207,10 +229,10 @@ TEST(MasterCommand, AMonoInputGivesAMonoMaster) {
     }
     ASSERT_TRUE(test::writeWav(song, mono, 44100, channels));
     QString output;
-    ASSERT_EQ(test::runProgram(test::sonvarraBinary(),
-                               {"master", song, "--reference", ref, "--out", dir.filePath("out"), "--home", home},
-                               &output),
-              0)
+    ASSERT_EQ(
+        test::runProgram(test::sonvarraBinary(),
+                         {"master", song, "--reference", ref, "--out", dir.filePath("out"), "--home", home}, &output),
+        0)
         << output.toStdString();
     EXPECT_TRUE(output.contains("notice: the Source is mono")) << output.toStdString();
     for (const int bits : {16, 24, 32}) {
@@ -277,8 +299,10 @@ TEST(MasterCommand, TheMasterTakesTheReferencesLoudness) {
   QString output;
   for (const auto& [folder, precise] : {std::pair{"precise", true}, {"standard", false}}) {
     QStringList args{"analyze", refWav, "--out", dir.filePath(folder), "--home", home};
-    if (precise) args << "--precise";
-    else ASSERT_TRUE(replaceFileContents(home + "/sonvarra.ini", "PreciseAnalysis=0\nMatchReferenceLoudness=1\n"));
+    if (precise)
+      args << "--precise";
+    else
+      ASSERT_TRUE(replaceFileContents(home + "/sonvarra.ini", "PreciseAnalysis=0\nMatchReferenceLoudness=1\n"));
     ASSERT_EQ(test::runProgram(test::sonvarraBinary(), args, &output), 0) << output.toStdString();
   }
   ASSERT_TRUE(replaceFileContents(home + "/sonvarra.ini", "PreciseAnalysis=1\nMatchReferenceLoudness=1\n"));

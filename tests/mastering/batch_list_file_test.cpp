@@ -81,6 +81,10 @@ TEST(BatchListFile, DamagedFilesAreRefusedWithTheirLine) {
       {"header only", "QELM 3.0 MASTER BATCH LIST FILE\r\n", 2, "row count is missing"},
       {"count not a number", "QELM 3.0 MASTER BATCH LIST FILE\r\ntwo\r\n", 2, "not a number from 0 to 500"},
       {"negative count", "QELM 3.0 MASTER BATCH LIST FILE\r\n-1\r\n", 2, "not a number from 0 to 500"},
+      {"a C1 control in the count",
+       "QELM 3.0 MASTER BATCH LIST FILE\r\n\xc2\x9b"
+       "2J\x7f\r\n",
+       2, "the row count \"\\x9b2J\\x7f\" is not a number"},
       {"more than 500 rows", fiveHundredOne, 2, "not a number from 0 to 500"},
       {"truncated inside row 1", full.left(full.indexOf("Rock.qlz")), 16, "ends inside row 1"},
       {"count larger than the rows", countTooLarge, 31, "ends inside row 3"},
