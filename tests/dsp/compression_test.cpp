@@ -258,3 +258,31 @@ TEST(Compression, TheDetectedLevelMovesAtTheAttackAndReleaseRates) {
   EXPECT_GT(fall, 0.45f);
   EXPECT_LT(fall, 0.8f);
 }
+
+// The band routine's own loop for detected levels gives what the general routine gives: the right
+// channel without a hold sends the second run through the general routine.
+TEST(Compression, TheDetectorLoopEqualsTheGeneralRoutine) {
+  Frames in = noise(0.5, 0.7, 5);
+  const Frames tone = sine(90, 0.4, 0.7);
+  for (std::size_t i = 0; i < in.size(); ++i) in[i] = clipSample(int(in[i]) / 2 + tone[i]);
+  for (std::size_t i = 2000; i < 6000; ++i) in[i] = 0;  // silence on the way
+  auto run = [&](int rightHold) {
+    std::array<CompressionSettings, 2> s;
+    s[0] = {-3000, 3.5f, 7, 80, true, true, 400};
+    s[1] = {9000, 2, 3, 200, true, true, rightHold};
+    std::array<CompressionState, 2> st{};
+    Frames f = in;
+    for (std::size_t at = 0; at < f.size(); at += 2 * 700)
+      compressBlock(f.data() + at, int(std::min<std::size_t>(700, (f.size() - at) / 2)), s, st);
+    return std::make_pair(f, st[0]);
+  };
+  const auto [own, ownState] = run(400);
+  const auto [general, generalState] = run(0);
+  for (std::size_t i = 0; i < in.size(); i += 2) ASSERT_EQ(own[i], general[i]) << i / 2;
+  EXPECT_EQ(ownState.level, generalState.level);
+  EXPECT_EQ(ownState.envelope, generalState.envelope);
+  EXPECT_EQ(ownState.over, generalState.over);
+  EXPECT_EQ(ownState.gain, generalState.gain);
+  EXPECT_EQ(ownState.maxReduction, generalState.maxReduction);
+  EXPECT_EQ(ownState.peakOut, generalState.peakOut);
+}

@@ -92,6 +92,45 @@ struct Lane {
     peakOut = std::max(peakOut, output);
   }
 
+  // The band routine with the level detector on 16-bit samples: the same steps as process(), with
+  // branches where process() computes every case, since a detected level crosses the threshold
+  // seldom and the branches are then predicted.
+  __attribute__((always_inline)) void processDetected(Sample& sample) {
+    const int x = sample;
+    const float a = float(x < 0 ? -x : x);
+    input = a;
+    heldNow = std::max(heldNow, a);
+    if (++heldFrames >= hold) {
+      heldBefore = heldNow;
+      heldNow = 0;
+      heldFrames = 0;
+    }
+    const float held = std::max(heldNow, heldBefore);
+    level += (held - level) * (held > level ? attackPole : releasePole);
+    int out = x;
+    if (a > 0) {
+      const float o = level - threshold;
+      if (o < 0) {
+        envelope = std::max(envelope - releaseStep, 0.f);
+        over = 0;
+      } else if (o > 0) {
+        envelope = std::min(envelope + attackStep, 1.f);
+        const float e = (ratio - 1) * envelope + 1;
+        gain = std::clamp(32768.f - std::fabs(o - o / e), 0.f, 32768.f) / 32768.f;
+        effective = e;
+        over = o;
+        if (write) out = int(std::clamp(float(x) * gain, -32767.f, 32767.f));  // int() truncates
+      } else {
+        over = 0;
+      }
+    }
+    output = float(out < 0 ? -out : out);
+    sample = pass ? Sample(out) : Sample(0);
+    maxOver = std::max(maxOver, over);
+    peakIn = std::max(peakIn, input);
+    peakOut = std::max(peakOut, output);
+  }
+
   void store(CompressionState& st, int frames) const {
     st.attackStep = attackStep;
     st.releaseStep = releaseStep;
@@ -134,6 +173,17 @@ __attribute__((always_inline)) inline void compressFrames(T* data, int frames,
                                                           std::array<CompressionState, 2>& state,
                                                           const CompressionOptions& options) {
   Lane left(settings[0], state[0], options), right(settings[1], state[1], options);
+  if constexpr (std::is_same_v<T, Sample>) {
+    if (left.hold > 0 && right.hold > 0) {
+      for (int i = 0; i < frames; ++i) {
+        left.processDetected(data[2 * i]);
+        right.processDetected(data[2 * i + 1]);
+      }
+      left.store(state[0], frames);
+      right.store(state[1], frames);
+      return;
+    }
+  }
   // Left then right in each frame: two independent envelopes side by side.
   for (int i = 0; i < frames; ++i) {
     left.process(data[2 * i]);
