@@ -14,6 +14,7 @@
 #include "dsp/chains.h"
 #include "dsp/engine/compression.h"
 #include "dsp/engine/fft.h"
+#include "dsp/layout_edges.h"
 #include "dsp/memory_source.h"
 #include "suggest/compressor_layout.h"
 
@@ -26,13 +27,6 @@ constexpr double kSeconds = 16;
 constexpr int kAnalysis = 1 << 17;
 constexpr float kRatio = 4, kAttack = 10, kRelease = 100;
 
-std::array<double, 12> asBuilt() {
-  const CompressorLayoutDef& d = compressorLayoutTable()[7];
-  std::array<double, 12> xo{};
-  xo.fill(20000);
-  for (int m = 1; m <= d.bands + 1; ++m) xo[std::size_t(m)] = d.crossovers[std::size_t(m - 1)];
-  return xo;
-}
 
 Frames tones(const std::vector<double>& hz, double amplitude) {
   const int n = int(kSeconds * 44100);
@@ -97,7 +91,7 @@ double worstProduct(const Frames& out, const std::vector<double>& hz) {
 // The bands of the input (aligned with it), each compressed to -3 dB where it carries signal, mixed.
 Frames bandCompressed(const Frames& input, bool detector) {
   CompressorChain chain;
-  chain.setupBands(8, asBuilt());
+  chain.setupBands(8, layoutEdges(7));  // the as-built layout
   MemorySource src(input);
   chain.bank.setInput(&src);
   chain.bank.reset();

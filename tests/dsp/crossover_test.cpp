@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 
+#include "layout_edges.h"
 #include "suggest/compressor_layout.h"
 
 using namespace qelm;
@@ -21,13 +22,6 @@ double amplitude(const std::vector<float>& h, double hz) {
 
 double db(double a) { return 20 * std::log10(std::max(std::abs(a), 1e-12)); }
 
-std::array<double, 12> edgesOf(int entry) {
-  const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
-  std::array<double, 12> xo{};
-  xo.fill(20000);
-  for (int m = 1; m <= d.bands + 1; ++m) xo[std::size_t(m)] = d.crossovers[std::size_t(m - 1)];
-  return xo;
-}
 
 }  // namespace
 
@@ -38,7 +32,7 @@ TEST(Crossover, BandsMeetTheirEdgesAndSumFlat) {
   for (int entry : {7, 1, 2, 11}) {  // the 8-band layout as built, a 2-band, a 3-band, the 84 Hz edge
     const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
     SCOPED_TRACE(d.listText);
-    const std::array<double, 12> xo = edgesOf(entry);
+    const std::array<double, 12> xo = test::layoutEdges(entry);
     const Crossover c = designCrossover(d.bands, xo, -0.2);
     EXPECT_EQ(c.taps % 2, 1);
     for (int k = 1; k <= d.bands; ++k)

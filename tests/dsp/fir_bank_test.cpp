@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dsp/chains.h"
+#include "layout_edges.h"
 #include "memory_source.h"
 #include "suggest/compressor_layout.h"
 
@@ -30,13 +31,6 @@ std::vector<Frames> readBands(FirBank& bank, int bands) {
   return out;
 }
 
-std::array<double, 12> crossovers(int entry) {
-  const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
-  std::array<double, 12> xo{};
-  xo.fill(20000);
-  for (int m = 1; m <= d.bands + 1; ++m) xo[std::size_t(m)] = d.crossovers[std::size_t(m - 1)];
-  return xo;
-}
 
 double levelDb(const Frames& f, int channel, std::size_t from) {
   return 20 * std::log10(std::max(channelRms(f, channel, from, f.size() / 2), 1e-9) / 32767.0);
@@ -54,7 +48,7 @@ TEST(FirBank, MatchesTheAlignedDirectFormWithinOneLsb) {
   for (int entry : {0, 2, 7}) {
     CompressorChain chain;
     const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
-    chain.setupBands(d.bands, crossovers(entry));
+    chain.setupBands(d.bands, layoutEdges(entry));
     const Crossover& x = chain.crossover();
     MemorySource src(in);
     chain.bank.setInput(&src);
@@ -87,7 +81,7 @@ TEST(FirBank, TheBandsSumToTheInputAtItsOwnFrames) {
     in[2 * 20000] = in[2 * 20000 + 1] = 20000;
     CompressorChain chain;
     const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
-    chain.setupBands(d.bands, crossovers(entry));
+    chain.setupBands(d.bands, layoutEdges(entry));
     ASSERT_GT(chain.bank.latency(), 0);
     MemorySource src(in);
     chain.bank.setInput(&src);
@@ -142,7 +136,7 @@ TEST(FirBank, LayoutsSplitTheSpectrumAtTheirCrossovers) {
   for (const Case& c : cases) {
     CompressorChain chain;
     const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(c.entry)];
-    chain.setupBands(d.bands, crossovers(c.entry));
+    chain.setupBands(d.bands, layoutEdges(c.entry));
     MemorySource src(sine(c.hz, 0.5, 0.5));
     chain.bank.setInput(&src);
     const std::vector<Frames> out = readBands(chain.bank, d.bands);
@@ -177,8 +171,8 @@ TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
     SCOPED_TRACE(entry);
     const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
     CompressorChain plain, staged;
-    plain.setupBands(d.bands, crossovers(entry));
-    staged.setupBands(d.bands, crossovers(entry));
+    plain.setupBands(d.bands, layoutEdges(entry));
+    staged.setupBands(d.bands, layoutEdges(entry));
     // Without the read-ahead, the stage sees the filtered stream from its first frame, in blocks.
     plain.bank.setKernels(plain.crossover().kernels, d.bands);
     staged.bank.setKernels(staged.crossover().kernels, d.bands);

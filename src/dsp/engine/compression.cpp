@@ -45,6 +45,20 @@ struct Lane {
         write(s.compress && !o.bypass),
         pass(s.pass) {}
 
+  // The level detector on one more magnitude: the peak of the last one to two hold windows,
+  // followed at the attack or release rate.
+  __attribute__((always_inline)) float detect(float a) {
+    heldNow = std::max(heldNow, a);
+    if (++heldFrames >= hold) {
+      heldBefore = heldNow;
+      heldNow = 0;
+      heldFrames = 0;
+    }
+    const float held = std::max(heldNow, heldBefore);
+    level += (held - level) * (held > level ? attackPole : releasePole);
+    return level;
+  }
+
   // Without branches on the audio: every case is computed and the right one chosen, so a signal
   // that crosses the threshold often costs no mispredictions. 16-bit samples keep the routine's
   // truncation to whole sample units; floats (the loudness section, which may run above full
@@ -57,18 +71,7 @@ struct Lane {
     const float a = std::fabs(x);  // -32768 gives 32768
     input = a;
     const bool live = a > 0;
-    float detected = a;
-    if (hold > 0) {
-      heldNow = std::max(heldNow, a);
-      if (++heldFrames >= hold) {
-        heldBefore = heldNow;
-        heldNow = 0;
-        heldFrames = 0;
-      }
-      const float held = std::max(heldNow, heldBefore);
-      level += (held - level) * (held > level ? attackPole : releasePole);
-      detected = level;
-    }
+    const float detected = hold > 0 ? detect(a) : a;
     const float o = detected - threshold;
     const bool below = live && o < 0, above = live && o > 0;
     envelope = below ? std::max(envelope - releaseStep, 0.f) : above ? std::min(envelope + attackStep, 1.f) : envelope;
@@ -99,14 +102,7 @@ struct Lane {
     const int x = sample;
     const float a = float(x < 0 ? -x : x);
     input = a;
-    heldNow = std::max(heldNow, a);
-    if (++heldFrames >= hold) {
-      heldBefore = heldNow;
-      heldNow = 0;
-      heldFrames = 0;
-    }
-    const float held = std::max(heldNow, heldBefore);
-    level += (held - level) * (held > level ? attackPole : releasePole);
+    detect(a);
     int out = x;
     if (a > 0) {
       const float o = level - threshold;
