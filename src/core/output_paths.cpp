@@ -49,12 +49,15 @@ QString outputRefusal(const QString& output, const QStringList& inputs, const Pr
     if (samePath(output, input))
       return QString("%1 would replace the input file %2").arg(shown, QDir::toNativeSeparators(input));
   if (QFileInfo(output).isDir()) return QString("%1 is a folder, not a file").arg(shown);
-  if (!folder.root.isEmpty()) {
-    for (const QString& work : {folder.tempRoot(), folder.convertRoot()})
-      if (inside(output, work))
-        return QString("%1 lies in the program's working folder %2, which is emptied after the work")
-            .arg(shown, QDir::toNativeSeparators(work));
-  }
+  return workingFolderRefusal(output, folder);
+}
+
+QString workingFolderRefusal(const QString& path, const ProgramFolder& folder) {
+  if (folder.root.isEmpty()) return {};
+  for (const QString& work : {folder.tempRoot(), folder.convertRoot()})
+    if (inside(path, work))
+      return QString("%1 lies in the program's working folder %2, which is emptied after the work")
+          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(work));
   return {};
 }
 
