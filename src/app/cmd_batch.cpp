@@ -314,6 +314,16 @@ int runBatch(CommandLine& cl) {
     if (!probe.readFile(listFile, &why)) return err() << "batch: the list was refused: " << why << "\n", 1;
   }
   const BatchListData list = session.batchList.data();
+  // Every row counts, selected or not: the start-up's clean-up would delete its files all the same.
+  QVector<std::pair<QString, QString>> places;
+  for (int r = 1; r <= list.rows.size(); ++r) {
+    const QString row = "row " + QString::number(r) + ": ";
+    places.append({row + "the Source", list.rows[r - 1][6]});
+    places.append({row + "the Reference", list.rows[r - 1][7]});
+  }
+  const QStringList refusals = workingFolderRefusals(cl.home, cl.executable, places);
+  for (const QString& r : refusals) err() << "batch: " << r << "\n";
+  if (!refusals.isEmpty()) return err() << "batch: nothing was mastered\n", 1;
   session.start(cl.home, cl.executable);
 
   QVector<RowPlan> plans;

@@ -143,6 +143,15 @@ int runMaster(CommandLine& cl) {
     return 1;
   }
   const QString outFolder = outDir.isEmpty() ? QString() : QDir(outDir).absolutePath();
+  // Before the start-up's clean-up, which would delete such inputs and, later, such outputs.
+  QVector<std::pair<QString, QString>> places{{"the Source", args.front()}, {"the Reference", reference}};
+  if (!outFolder.isEmpty()) places.append({"the output folder", outFolder});
+  const QStringList refusals = workingFolderRefusals(cl.home, cl.executable, places);
+  for (const QString& r : refusals) err() << "master: " << r << "\n";
+  if (!refusals.isEmpty()) {
+    err() << "master: nothing was mastered\n";
+    return 1;
+  }
   if (!outFolder.isEmpty() && !QDir().mkpath(outFolder)) {
     err() << "master: cannot create the output folder " << outDir << "\n";
     return 1;
@@ -210,6 +219,7 @@ int runMaster(CommandLine& cl) {
   dialogs.queue({K::Open, audio.absoluteFilePath()});
   dialogs.queue({K::Open, refQlz});
   session.masteringStart.outputOverride = outFolder;
+  session.masteringStart.protectedInputs = {ref.absoluteFilePath()};
   if (referenceLoudness.ok) {
     session.masteringStart.summaryNotes = {"Reference Loudness : " + loudnessText(referenceLoudness)};
     session.masteringStart.referenceLufs = referenceLoudness.integratedLufs;
@@ -253,8 +263,7 @@ int runMaster(CommandLine& cl) {
   out() << "analysis: " << analysisMethodName(session.slots.source.method) << "\n";
   for (const QString& n : inputNotices(audio.absoluteFilePath())) out() << "notice: " << n << "\n";
   if (session.sequencer.monoSource) out() << "notice: the Source is mono; the master's two channels are identical\n";
-  if (referenceLoudness.ok)
-    out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
+  if (referenceLoudness.ok) out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
   if (std::isfinite(session.sequencer.loudnessTarget))
     out() << "loudness target: " << fmt("%2.1f", session.sequencer.loudnessTarget) << " LUFS, "
           << session.sequencer.loudnessTargetOrigin << "\n";
@@ -291,7 +300,8 @@ const bool registered = registerCommand(
      "EQ, compressor and loudness stages, and the deliverables the mastering options ask for (MP3, 16-, 24- and\n"
      "32-bit WAV, streaming-loudness files, the mastering document), written into the folder of AUDIO or DIR.\n"
      "REF is an analyzer file (.qlz) or an audio file, which is analysed first (its analyzer file beside it is\n"
-     "reused by the same rule). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl, L-Alb, L-Sgl\n"
+     "reused by the same rule). --preset runs a mastering preset first: A-Alb, A-Sgl, S-Alb, S-Sgl, M-Alb, M-Sgl, "
+     "L-Alb, L-Sgl\n"
      "(or the caption of its button). The audio file itself is never changed.\n"
      "--precise analyses with the precise method (windowed FFT, analyzer files of version 3.1) for this run; an\n"
      "analyzer file already beside an audio file is reused whatever its method. A Source and Reference of\n"

@@ -9,6 +9,7 @@
 #include "analysis/loudness_estimate.h"
 #include "analysis/wav_input.h"
 #include "core/numbers.h"
+#include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
 #include "tools/input_notices.h"
@@ -147,6 +148,22 @@ void MasteringStart::abandon(const QString& why) {
   abortFlag = true;
 }
 
+QString MasteringStart::outputProblem(const QString& audio, const QString& analyzer) const {
+  const ProgramFolder folder = folder_();
+  for (const QString& path : {audio, outputFolder}) {
+    const QString why = workingFolderRefusal(path, folder);
+    if (!why.isEmpty()) return why;
+  }
+  if (!plannedDeliverables) return {};
+  QStringList inputs = QStringList{audio, analyzer, slotCommands_.lastReferenceFile} + protectedInputs;
+  inputs.removeAll(QString());
+  for (const QString& deliverable : plannedDeliverables(audio, slotCommands_.lastReferenceFile, outputFolder)) {
+    const QString why = outputRefusal(deliverable, inputs, folder);
+    if (!why.isEmpty()) return "the deliverable " + why;
+  }
+  return {};
+}
+
 QString MasteringStart::analyse(const QString& audio, const QString& target, std::optional<AnalysisMethod> method) {
   // The analysis reads 16-bit stereo 44100 Hz WAV; anything else is converted into Temp first.
   const ProgramFolder f = folder_();
@@ -243,8 +260,7 @@ void MasteringStart::StartMastering() {
       if (!beside.reason.isEmpty()) status_.report("QELM Status : Mastering - " + beside.reason + "; analysing again.");
       status_.report("QELM Status : Master Audio Import File.");
       if (options_.followTabs.isChecked()) model_.mainTab().setIndex(AnalyzerSuggestion);
-      const QString target =
-          beside.mayOverwrite() ? beside.path : workingAnalysisPath(folder_().temp(), currentFile);
+      const QString target = beside.mayOverwrite() ? beside.path : workingAnalysisPath(folder_().temp(), currentFile);
       analyzer = analyse(currentFile, target, method);
       if (analyzer.isEmpty()) abandon(currentFile + " could not be analysed");
     }
@@ -258,6 +274,13 @@ void MasteringStart::StartMastering() {
     }
     // 3.6.
     outputFolder = outputOverride.isEmpty() ? QFileInfo(currentFile).absolutePath() : outputOverride;
+    if (!abortFlag) {
+      const QString problem = outputProblem(currentFile, analyzer);
+      if (!problem.isEmpty()) {
+        abandon(problem);
+        if (!batchStartFlag) messenger_.message("QELM Mastering - " + problem + ". This function will abort.");
+      }
+    }
     // 3.7.
     if (!QFileInfo(currentFile).isFile()) abandon("the audio file " + currentFile + " does not exist");
     if (currentFile.endsWith(".qlz", Qt::CaseInsensitive)) abandon("no audio file belongs to " + currentFile);
