@@ -158,7 +158,8 @@ QString MasteringStart::outputProblem(const QString& audio, const QString& analy
   QStringList inputs = QStringList{audio, analyzer, slotCommands_.lastReferenceFile} + protectedInputs;
   inputs.removeAll(QString());
   for (const QString& deliverable : plannedDeliverables(audio, slotCommands_.lastReferenceFile, outputFolder)) {
-    const QString why = outputRefusal(deliverable, inputs, folder);
+    // A folder in a deliverable's place is left for the finishing to report as not written.
+    const QString why = inputReplacement(deliverable, inputs);
     if (!why.isEmpty()) return "the deliverable " + why;
   }
   return {};
