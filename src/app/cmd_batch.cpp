@@ -360,6 +360,16 @@ int runBatch(CommandLine& cl) {
     return err() << "batch: --rows takes row numbers and ranges of the list (1 to " << list.rows.size() << "), not \""
                  << rowsText << "\"\n",
            2;
+  // Every row counts, selected or not: the start-up's clean-up would delete its files all the same.
+  QVector<std::pair<QString, QString>> places;
+  for (int r = 1; r <= list.rows.size(); ++r) {
+    const QString row = "row " + QString::number(r) + ": ";
+    places.append({row + "the Source", list.rows[r - 1][6]});
+    places.append({row + "the Reference", list.rows[r - 1][7]});
+  }
+  const QStringList refusals = workingFolderRefusals(cl.home, cl.executable, places);
+  for (const QString& r : refusals) err() << "batch: " << r << "\n";
+  if (!refusals.isEmpty()) return err() << "batch: nothing was mastered\n", 1;
   session.start(cl.home, cl.executable);
 
   // Every row's files are planned, also those of other shards, so that every shard refuses the

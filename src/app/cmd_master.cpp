@@ -146,6 +146,15 @@ int runMaster(CommandLine& cl) {
     return 1;
   }
   const QString outFolder = outDir.isEmpty() ? QString() : QDir(outDir).absolutePath();
+  // Before the start-up's clean-up, which would delete such inputs and, later, such outputs.
+  QVector<std::pair<QString, QString>> places{{"the Source", args.front()}, {"the Reference", reference}};
+  if (!outFolder.isEmpty()) places.append({"the output folder", outFolder});
+  const QStringList refusals = workingFolderRefusals(cl.home, cl.executable, places);
+  for (const QString& r : refusals) err() << "master: " << r << "\n";
+  if (!refusals.isEmpty()) {
+    err() << "master: nothing was mastered\n";
+    return 1;
+  }
   if (!outFolder.isEmpty() && !QDir().mkpath(outFolder)) {
     err() << "master: cannot create the output folder " << outDir << "\n";
     return 1;
@@ -213,6 +222,7 @@ int runMaster(CommandLine& cl) {
   dialogs.queue({K::Open, audio.absoluteFilePath()});
   dialogs.queue({K::Open, refQlz});
   session.masteringStart.outputOverride = outFolder;
+  session.masteringStart.protectedInputs = {ref.absoluteFilePath()};
   if (referenceLoudness.ok) {
     session.masteringStart.summaryNotes = {"Reference Loudness : " + loudnessText(referenceLoudness)};
     session.masteringStart.referenceLufs = referenceLoudness.integratedLufs;

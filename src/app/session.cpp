@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/numbers.h"
+#include "core/output_paths.h"
 #include "dsp/processor_options.h"
 #include "suggest/suggestion_wiring.h"
 
@@ -114,6 +115,9 @@ Session::Session(Dialogs* dialogs, double timeScale)
 Session::~Session() = default;
 
 void Session::wire() {
+  masteringStart.plannedDeliverables = [this](const QString& audio, const QString& reference, const QString& folder) {
+    return MasterNames::planned(audio, reference, folder, masteringOptions, &lufs);
+  };
   options.applied = [this] { storedSettingsApplied(); };
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   status.addActivity("conversion", [this] { return converter.running(); });
@@ -134,10 +138,29 @@ void Session::storedSettingsApplied() {
   inputs.changed();
 }
 
-void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
+QVector<FolderCandidate> Session::candidates(const QString& executablePath) {
   const QString exeDir = executablePath.isEmpty() ? QString(".") : QFileInfo(executablePath).absolutePath();
-  startup.FormCreate(explicitHome, programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir),
-                     executablePath);
+  return programFolderCandidates(qEnvironmentVariable("QELM_HOME"), QDir::homePath(), exeDir);
+}
+
+ProgramFolder Session::folderFor(const QString& explicitHome, const QString& executablePath) {
+  return locateProgramFolder(explicitHome, candidates(executablePath), executablePath);
+}
+
+QStringList workingFolderRefusals(const QString& explicitHome, const QString& executablePath,
+                                  const QVector<std::pair<QString, QString>>& named) {
+  const ProgramFolder folder = Session::folderFor(explicitHome, executablePath);
+  QStringList refusals;
+  for (const auto& [role, path] : named) {
+    if (path.isEmpty()) continue;
+    const QString why = workingFolderRefusal(QFileInfo(path).absoluteFilePath(), folder);
+    if (!why.isEmpty()) refusals << role + " " + why;
+  }
+  return refusals;
+}
+
+void Session::start(const QString& explicitHome, const QString& executablePath, bool headless) {
+  startup.FormCreate(explicitHome, candidates(executablePath), executablePath);
   startup.FormShow();
   if (headless) startup.FormActivate(false);
   alwaysTimer.start();

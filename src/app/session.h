@@ -74,6 +74,12 @@
 
 namespace qelm {
 
+// One refusal for each of `named` (a role and a path: "the Source", "/x/song.wav") that lies in the
+// working folders of the program folder a run with this home would use, naming the path and the
+// folder. Asked before Session::start, whose clean-up would delete them.
+QStringList workingFolderRefusals(const QString& explicitHome, const QString& executablePath,
+                                  const QVector<std::pair<QString, QString>>& named);
+
 class Session {
  public:
   // `dialogs` answers message boxes and file dialogs (the window's or a script's).
@@ -169,11 +175,14 @@ class Session {
   LoudnessScanOptions loudnessScanOptions;
 
   const ProgramFolder& folder() const { return startup.folder(); }
+  // The program folder start() would use, found before its clean-up empties the working folders.
+  static ProgramFolder folderFor(const QString& explicitHome, const QString& executablePath);
 
  private:
   void wire();
   // After a load or the defaults.
   void storedSettingsApplied();
+  static QVector<FolderCandidate> candidates(const QString& executablePath);
   bool closed_ = false;
 };
 

@@ -44,17 +44,25 @@ bool samePath(const QString& a, const QString& b) {
 }
 
 QString outputRefusal(const QString& output, const QStringList& inputs, const ProgramFolder& folder) {
-  const QString shown = QDir::toNativeSeparators(output);
+  if (const QString why = inputReplacement(output, inputs); !why.isEmpty()) return why;
+  if (QFileInfo(output).isDir()) return QString("%1 is a folder, not a file").arg(QDir::toNativeSeparators(output));
+  return workingFolderRefusal(output, folder);
+}
+
+QString inputReplacement(const QString& output, const QStringList& inputs) {
   for (const QString& input : inputs)
     if (samePath(output, input))
-      return QString("%1 would replace the input file %2").arg(shown, QDir::toNativeSeparators(input));
-  if (QFileInfo(output).isDir()) return QString("%1 is a folder, not a file").arg(shown);
-  if (!folder.root.isEmpty()) {
-    for (const QString& work : {folder.tempRoot(), folder.convertRoot()})
-      if (inside(output, work))
-        return QString("%1 lies in the program's working folder %2, which is emptied after the work")
-            .arg(shown, QDir::toNativeSeparators(work));
-  }
+      return QString("%1 would replace the input file %2")
+          .arg(QDir::toNativeSeparators(output), QDir::toNativeSeparators(input));
+  return {};
+}
+
+QString workingFolderRefusal(const QString& path, const ProgramFolder& folder) {
+  if (folder.root.isEmpty()) return {};
+  for (const QString& work : {folder.tempRoot(), folder.convertRoot()})
+    if (inside(path, work))
+      return QString("%1 lies in the program's working folder %2, which is emptied after the work")
+          .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(work));
   return {};
 }
 

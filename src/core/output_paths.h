@@ -17,6 +17,15 @@ bool samePath(const QString& a, const QString& b);
 // of `inputs`, it is a folder, or it lies inside the program folder's Temp or Convert.
 QString outputRefusal(const QString& output, const QStringList& inputs, const ProgramFolder& folder);
 
+// Why `output` may not be written because it is (or is another name of) one of `inputs`; empty
+// when it is none of them.
+QString inputReplacement(const QString& output, const QStringList& inputs);
+
+// Why `path` (a file or a folder) may not be used by a run: it lies inside the program folder's
+// Temp or Convert, which runs empty (the next start removes what no running run owns). Empty when
+// it may, or when `folder` has no root.
+QString workingFolderRefusal(const QString& path, const ProgramFolder& folder);
+
 // The outputs named more than once (each once, in the order first met), compared as samePath does.
 QStringList repeatedOutputs(const QStringList& outputs);
 

@@ -100,6 +100,16 @@ void Startup::showDevice() {
   deviceSpin_.setPosition(current, Notify::Silent);
 }
 
+ProgramFolder locateProgramFolder(const QString& explicitHome, const QVector<FolderCandidate>& candidates,
+                                  const QString& executablePath) {
+  const ProgramFolder folder = FindProgramFolder(explicitHome, candidates);
+  // An installed executable's folder (<prefix>/bin) is no program folder: its first run lays out
+  // the user's own folder instead.
+  if (!folder.found && findProgramFiles(QFileInfo(executablePath).absolutePath()).installed)
+    return userProgramFolder(candidates, folder);
+  return folder;
+}
+
 void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandidate>& candidates,
                          const QString& executablePath) {
   executable_ = executablePath;
@@ -107,10 +117,7 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   chooseDefaultDevice();
 
   const ProgramFiles files = findProgramFiles(QFileInfo(executablePath).absolutePath());
-  folder_ = FindProgramFolder(explicitHome, candidates);
-  // An installed executable's folder (<prefix>/bin) is no program folder: its first run lays out
-  // the user's own folder instead.
-  if (!folder_.found && files.installed) folder_ = userProgramFolder(candidates, folder_);
+  folder_ = locateProgramFolder(explicitHome, candidates, executablePath);
   folder_.run = runFolderName();
   dir_.setText(folder_.root);
   dirKind_.setText(folder_.kind);

@@ -43,6 +43,11 @@ class StartupSteps {
 // The free-space warning, or an empty text when at least 2,500,000,000 bytes are free.
 QString freeSpaceWarning(std::uint64_t freeBytes);
 
+// The program folder FormCreate would choose (its run subfolder not yet named), found without
+// creating or emptying anything.
+ProgramFolder locateProgramFolder(const QString& explicitHome, const QVector<FolderCandidate>& candidates,
+                                  const QString& executablePath);
+
 class Startup {
  public:
   static constexpr std::uint64_t kMinFreeBytes = 2500000000ull;

@@ -10,6 +10,7 @@
 #include "analysis/loudness_estimate.h"
 #include "analysis/wav_input.h"
 #include "core/numbers.h"
+#include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
 #include "mastering/batch_collisions.h"
@@ -119,13 +120,13 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
 }
 
 QString MasteringStart::collisionWithEarlierRows(int index) const {
-  if (!sequencer_.batch.row || index < 2) return QString();
+  if (!sequencer_.batch.row || !plannedDeliverables || index < 2) return QString();
   QVector<BatchRowFiles> rows;
   for (int k = 1; k <= index; ++k) {
     const BatchRow r = sequencer_.batch.row(k);
     const QString audio = r.audio.isEmpty() ? r.source : r.audio;
     rows.append({k, audio, analyzerFileFor(audio),
-                 MasterNames::planned(audio, r.reference, QFileInfo(audio).absolutePath(), options_, nullptr)});
+                 plannedDeliverables(audio, r.reference, QFileInfo(audio).absolutePath())});
   }
   for (const BatchCollision& c : batchCollisions(rows))
     if (c.row == index) return c.why;
@@ -167,6 +168,23 @@ QStringList MasteringStart::runSummary(const QString& source) const {
 void MasteringStart::abandon(const QString& why) {
   if (!abortFlag) abortReason = why;
   abortFlag = true;
+}
+
+QString MasteringStart::outputProblem(const QString& audio, const QString& analyzer) const {
+  const ProgramFolder folder = folder_();
+  for (const QString& path : {audio, outputFolder}) {
+    const QString why = workingFolderRefusal(path, folder);
+    if (!why.isEmpty()) return why;
+  }
+  if (!plannedDeliverables) return {};
+  QStringList inputs = QStringList{audio, analyzer, slotCommands_.lastReferenceFile} + protectedInputs;
+  inputs.removeAll(QString());
+  for (const QString& deliverable : plannedDeliverables(audio, slotCommands_.lastReferenceFile, outputFolder)) {
+    // A folder in a deliverable's place is left for the finishing to report as not written.
+    const QString why = inputReplacement(deliverable, inputs);
+    if (!why.isEmpty()) return "the deliverable " + why;
+  }
+  return {};
 }
 
 QString MasteringStart::analyse(const QString& audio, const QString& target, std::optional<AnalysisMethod> method) {
@@ -265,8 +283,7 @@ void MasteringStart::StartMastering() {
       if (!beside.reason.isEmpty()) status_.report("QELM Status : Mastering - " + beside.reason + "; analysing again.");
       status_.report("QELM Status : Master Audio Import File.");
       if (options_.followTabs.isChecked()) model_.mainTab().setIndex(AnalyzerSuggestion);
-      const QString target =
-          beside.mayOverwrite() ? beside.path : workingAnalysisPath(folder_().temp(), currentFile);
+      const QString target = beside.mayOverwrite() ? beside.path : workingAnalysisPath(folder_().temp(), currentFile);
       analyzer = analyse(currentFile, target, method);
       if (analyzer.isEmpty()) abandon(currentFile + " could not be analysed");
     }
@@ -280,6 +297,13 @@ void MasteringStart::StartMastering() {
     }
     // 3.6.
     outputFolder = outputOverride.isEmpty() ? QFileInfo(currentFile).absolutePath() : outputOverride;
+    if (!abortFlag) {
+      const QString problem = outputProblem(currentFile, analyzer);
+      if (!problem.isEmpty()) {
+        abandon(problem);
+        if (!batchStartFlag) messenger_.message("QELM Mastering - " + problem + ". This function will abort.");
+      }
+    }
     // 3.7.
     if (!QFileInfo(currentFile).isFile()) abandon("the audio file " + currentFile + " does not exist");
     if (currentFile.endsWith(".qlz", Qt::CaseInsensitive)) abandon("no audio file belongs to " + currentFile);

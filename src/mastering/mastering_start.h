@@ -4,6 +4,8 @@
 // sequencer takes over. Four buttons and a menu item start it, one of them as a wizard.
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <limits>
 
 #include "analysis/analyser.h"
@@ -51,6 +53,11 @@ class MasteringStart {
   QString batchReference;  // the row's Reference in a batch start
   // The command line's output folder; empty: the folder of the chosen audio file.
   QString outputOverride;
+  // The deliverables a run of `audio` against `reference` would write into `folder`; set by the
+  // composition root, none when unset.
+  std::function<QStringList(const QString& audio, const QString& reference, const QString& folder)> plannedDeliverables;
+  // Files the run reads that the start does not see itself (the command line's Reference audio).
+  QStringList protectedInputs;
   // Lines the caller adds to the run's summary in the document (the Reference's loudness).
   QStringList summaryNotes;
   // The Reference's integrated loudness measured on its audio (the command line's audio Reference);
@@ -69,6 +76,9 @@ class MasteringStart {
   std::function<void()> entry(const QString& text, std::function<void()> before);
   void wizardMessage(const char* text);
   void abandon(const QString& why);
+  // Why the run may not write into the output folder: it lies in a working folder, or a
+  // deliverable would replace a file the run reads. Empty when it may.
+  QString outputProblem(const QString& audio, const QString& analyzer) const;
   QStringList runSummary(const QString& source) const;
   // The master's loudness target when it is to match the Reference's.
   void chooseLoudnessTarget();

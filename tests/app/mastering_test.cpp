@@ -140,6 +140,33 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   EXPECT_EQ(test::fileHash(flac), flacHash);
 }
 
+// An audio file chosen in a working folder would have its deliverables written there, where the
+// next start deletes them: the start refuses it, naming the folder, and leaves the file alone.
+TEST(MasteringStart, RefusesAnOutputFolderInAWorkingFolder) {
+  MasteringRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  ASSERT_FALSE(rig.referenceQlz.isEmpty());
+  Session& s = *rig.session;
+  for (const QString& work : {s.folder().tempRoot(), s.folder().convertRoot() + "/mine"}) {
+    SCOPED_TRACE(work.toStdString());
+    const QString chosen = work + "/song.wav";
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(QFile::copy(rig.song, chosen));
+    const QByteArray hash = test::fileHash(chosen);
+    const int before = int(s.messenger.messages().size());
+    rig.answers(chosen);
+    rig.click("Button160");
+    EXPECT_NE(s.sequencer.outcome, RunOutcome::Running);
+    EXPECT_TRUE(s.masteringStart.abortReason.contains("lies in the program's working folder"))
+        << s.masteringStart.abortReason.toStdString();
+    const QStringList said = s.messenger.messages().mid(before);
+    ASSERT_FALSE(said.isEmpty());
+    EXPECT_TRUE(said.back().contains(chosen)) << said.join('\n').toStdString();
+    EXPECT_EQ(test::fileHash(chosen), hash);
+    ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
+  }
+}
+
 // The recalculation a start makes (loading the Source) says "Ok" on the mastering suggestion
 // label; one made while no start is under way leaves the label alone.
 TEST(MasteringStart, ItsRecalculationSaysOk) {

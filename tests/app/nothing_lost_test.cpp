@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "app/command_fixture.h"
+#include "mastering/batch_list_file.h"
 #include "support/small_disk.h"
 
 namespace qelm::test {
@@ -185,6 +186,93 @@ TEST_F(NothingLost, OutputsNeverReplaceInputsFoldersOrEachOther) {
     EXPECT_EQ(snapshot(music), before);
     EXPECT_TRUE(QDir(music + "/target.wav").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(music + "/O/a.qlz"));
+  }
+  expectWorkingFoldersEmpty();
+}
+
+// The start-up empties Temp and Convert: no mastering run takes an input from them or writes into
+// them, and each is refused before that clean-up, so the inputs there survive.
+TEST_F(NothingLost, MasteringRefusesTheWorkingFoldersBeforeTheCleanUp) {
+  tone("song.wav");
+  tone("ref.wav");
+  ASSERT_TRUE(QFile::copy(music + "/song.wav", home + "/Temp/in.wav"));
+  ASSERT_TRUE(QFile::copy(music + "/ref.wav", home + "/Convert/ref.wav"));
+  ASSERT_TRUE(QFile::link(home + "/Temp", music + "/work"));
+  // A list of one row: its Source and its Reference.
+  auto list = [&](const QString& name, const QString& source, const QString& reference) {
+    BatchListData d;
+    d.rows << BatchRowTexts{"1",
+                            "Ok",
+                            "Waiting",
+                            QFileInfo(source).fileName(),
+                            QFileInfo(reference).fileName(),
+                            QFileInfo(source).fileName(),
+                            source,
+                            reference,
+                            source};
+    put(music + "/" + name, batchListBytes(d));
+  };
+  list("source.lst", home + "/Temp/in.wav", music + "/ref.wav");
+  list("reference.lst", music + "/song.wav", home + "/Convert/ref.wav");
+  struct Case {
+    QStringList args;
+    const char* says;
+  };
+  const QString folder = "lies in the program's working folder";
+  const Case cases[] = {
+      {{"master", "song.wav", "--reference", "ref.wav", "--out", home + "/Convert"}, "the output folder"},
+      {{"master", "song.wav", "--reference", "ref.wav", "--out", home + "/Temp/mine"}, "the output folder"},
+      {{"master", "song.wav", "--reference", "ref.wav", "--out", home + "/Temp/../Convert/mine"}, "the output folder"},
+      {{"master", "song.wav", "--reference", "ref.wav", "--out", "work/mine"}, "the output folder"},
+      {{"master", home + "/Temp/in.wav", "--reference", "ref.wav", "--out", "O"}, "the Source"},
+      {{"master", "song.wav", "--reference", home + "/Convert/ref.wav", "--out", "O"}, "the Reference"},
+      {{"batch", "source.lst"}, "row 1: the Source"},
+      {{"batch", "reference.lst"}, "row 1: the Reference"},
+  };
+  const QMap<QString, QByteArray> before = snapshot(music);
+  const QByteArray in = contents(music + "/song.wav"), ref = contents(music + "/ref.wav");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QString output;
+    EXPECT_EQ(run(c.args, &output), 1);
+    EXPECT_TRUE(output.contains(QString(c.says) + " ")) << output.toStdString();
+    EXPECT_TRUE(output.contains(folder)) << output.toStdString();
+    EXPECT_EQ(snapshot(music), before);
+    EXPECT_EQ(contents(home + "/Temp/in.wav"), in);
+    EXPECT_EQ(contents(home + "/Convert/ref.wav"), ref);
+    for (const char* made : {"Temp/mine", "Convert/mine", "Convert/song_ref.doc"})
+      EXPECT_FALSE(QFileInfo::exists(home + "/" + made)) << made;
+  }
+}
+
+// Mastering a new mix against the previous master with the Reference's name left out of the
+// deliverables' names: a deliverable would take the Reference's name, so nothing is rendered.
+TEST_F(NothingLost, NoDeliverableReplacesTheReference) {
+  QStringList lines = QString::fromUtf8(contents(home + "/qelm.ina")).split("\r\n");
+  // Line 58: the Reference's name in the deliverables' names.
+  ASSERT_GT(lines.size(), 58);
+  ASSERT_EQ(lines[57], "TRUE");
+  lines[57] = "FALSE";
+  put(home + "/qelm.ina", lines.join("\r\n").toUtf8());
+  tone("song.wav", -16);
+  struct Case {
+    const char* reference;
+    QStringList unmade;  // deliverables that must not appear
+  };
+  const Case cases[] = {
+      {"song_Master.mp3", {"song_Master_16b.wav", "song.doc"}},
+      {"song_Master_16b.wav", {"song_Master.mp3", "song.doc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference);
+    const QString reference = tone(c.reference, -12);
+    const QByteArray kept = contents(reference);
+    QString output;
+    EXPECT_EQ(run({"master", "song.wav", "--reference", c.reference}, &output), 1) << output.toStdString();
+    EXPECT_TRUE(output.contains("would replace the input file " + reference)) << output.toStdString();
+    EXPECT_EQ(contents(reference), kept);
+    for (const QString& name : c.unmade) EXPECT_FALSE(QFileInfo::exists(music + "/" + name)) << name.toStdString();
+    QFile::remove(reference);
   }
   expectWorkingFoldersEmpty();
 }
