@@ -73,7 +73,9 @@ AnalyzerFile::ReadResult AnalyzerFile::ReadAnalyzerFile(const QString& path, con
   status_.processingOn();
   status_.report("QELM Analyzer : Load QLZ File.");
   const QString shown = QDir::toNativeSeparators(path);
+  lastRefusal.clear();
   auto refuse = [&](const QString& text) {
+    lastRefusal = text;
     messenger_.message(text);
     status_.processingOff();
     status_.repaint();

@@ -27,6 +27,8 @@ class AnalyzerFile {
   bool WriteAnalyzerFile(const QString& path);
   // Reads path into the Buffer. target "Source" or "Reference" redraws that preview chart.
   ReadResult ReadAnalyzerFile(const QString& path, const QString& target = QString());
+  // What the latest refused read said (empty after a read that was not refused).
+  QString lastRefusal;
 
   static QString corruptMessage() {
     return "QELM Analyzer File is Saved Corrupt. QELM File is saved correctly, but is unusable. Maybe it is better "

@@ -147,6 +147,7 @@ void SlotCommands::drawPreview(Chart& chart) {
 
 bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   aborted = false;
+  refusal.clear();
   const QString what = reference ? "Reference" : "Source";
   QString path = supplied;
   if (supplied.isEmpty()) {
@@ -167,7 +168,10 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   }
   status_.ReportStatus();
   // A refused file leaves the Buffer as it was: nothing is loaded, and it is not the last file either.
-  if (analyzerFile_.ReadAnalyzerFile(path, what) == AnalyzerFile::ReadResult::Refused) return false;
+  if (analyzerFile_.ReadAnalyzerFile(path, what) == AnalyzerFile::ReadResult::Refused) {
+    refusal = analyzerFile_.lastRefusal;
+    return false;
+  }
   (reference ? lastReferenceFile : lastSourceFile) = path;
   const QString name = QFileInfo(path).fileName();
   reference ? slots_.setReferenceName(name) : slots_.setSourceName(name);

@@ -200,6 +200,7 @@ class BatchRun {
     MasteringSequencer& seq = session_.sequencer;
     const auto listRow = seq.batch.row;
     QElapsedTimer clock;
+    QDateTime started;
     seq.batch.row = [&](int index) {
       const RowPlan& p = plans_[todo[index - 1]];
       err() << "batch: row " << p.row
@@ -207,6 +208,8 @@ class BatchRun {
             << fileName(p.source) << " against " << fileName(p.reference) << "\n";
       err().flush();
       clock.start();
+      // File times have whole seconds on some file systems.
+      started = QDateTime::currentDateTime().addSecs(-1);
       return listRow(index);
     };
     seq.rowEnded = [&](int index, const QString& failure) {
@@ -214,9 +217,12 @@ class BatchRun {
       RowResult& r = results_[p.row];
       r.seconds = clock.elapsed() / 1000.0;
       r.expected = int(p.deliverables.size());
+      // What this row wrote, also when it failed or was stopped on the way.
       r.made = 0;
-      if (failure.isEmpty())
-        for (const Deliverable& d : seq.deliverables) r.made += d.made && p.deliverables.contains(d.file) ? 1 : 0;
+      for (const QString& f : p.deliverables) {
+        const QFileInfo made(f);
+        r.made += made.isFile() && made.lastModified() >= started ? 1 : 0;
+      }
       if (!failure.isEmpty()) {
         r.result = "Error!";
         r.why = failure;

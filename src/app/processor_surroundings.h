@@ -28,6 +28,7 @@ class ConverterConversions final : public FileConversions {
     return converter_.EncodeMp3(source, destination, normalise, Mp3RateOrigin::MasteringBoxes, extension);
   }
   QString lastConverted() const override { return converter_.lastConverted; }
+  QString lastError() const override { return converter_.lastError(); }
 
  private:
   Converter& converter_;

@@ -1,10 +1,12 @@
 #include "core/output_paths.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace qelm {
 
@@ -77,6 +79,32 @@ QStringList repeatedOutputs(const QStringList& outputs) {
     if (!listed) repeated << outputs[i];
   }
   return repeated;
+}
+
+QString folderWriteProblem(const QString& folder) {
+  const QString shown = QDir::toNativeSeparators(folder);
+  const QFileInfo info(folder);
+  if (!info.exists()) return "the output folder " + shown + " does not exist";
+  if (!info.isDir()) return "the output folder " + shown + " is not a folder";
+  QTemporaryFile trial(QDir(folder).filePath(".sonvarra-write-check-XXXXXX"));
+  if (!trial.open()) return "the output folder " + shown + " takes no file: " + trial.errorString();
+  return QString();
+}
+
+QString nameLengthProblem(const QString& path) {
+  const qsizetype name = QFile::encodeName(QFileInfo(path).fileName()).size();
+  if (name > NAME_MAX)
+    return QString("the file name %1 would be %2 bytes long; a file name may have at most %3")
+        .arg(QFileInfo(path).fileName())
+        .arg(name)
+        .arg(NAME_MAX);
+  const qsizetype whole = QFile::encodeName(path).size();
+  if (whole >= PATH_MAX)
+    return QString("the path %1 would be %2 bytes long; the system takes at most %3")
+        .arg(QDir::toNativeSeparators(path))
+        .arg(whole)
+        .arg(PATH_MAX - 1);
+  return QString();
 }
 
 }  // namespace qelm

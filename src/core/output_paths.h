@@ -26,6 +26,14 @@ QString inputReplacement(const QString& output, const QStringList& inputs);
 // it may, or when `folder` has no root.
 QString workingFolderRefusal(const QString& path, const ProgramFolder& folder);
 
+// Why no file can be written into `folder`, with the system's reason (it is missing, not a folder,
+// or a trial file cannot be made there); empty when one can.
+QString folderWriteProblem(const QString& folder);
+
+// Why a file of this path cannot exist: a name longer than the 255 bytes a file name may have, or a
+// path longer than the system takes. Empty when it fits.
+QString nameLengthProblem(const QString& path);
+
 // The outputs named more than once (each once, in the order first met), compared as samePath does.
 QStringList repeatedOutputs(const QStringList& outputs);
 

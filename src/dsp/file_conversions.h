@@ -17,6 +17,8 @@ class FileConversions {
                          const QString& extension) = 0;
   // The file the latest conversion wrote.
   virtual QString lastConverted() const = 0;
+  // Why the latest conversion failed, with the system's reason (empty after one that did not).
+  virtual QString lastError() const = 0;
 
  protected:
   ~FileConversions() = default;

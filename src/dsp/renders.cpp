@@ -344,7 +344,9 @@ bool Renders::start(RenderKind kind) {
     if (!input.isEmpty() && QFileInfo::exists(input))
       messenger_.message(QFileInfo::exists(files.workingCopy)
                              ? QString("%1 cannot be read: %2").arg(input, t.chain().error())
-                             : QString("%1 could not be converted to a working copy.").arg(input));
+                             : QString("%1 could not be converted to a working copy: %2")
+                                   .arg(input, conversions_.lastError().isEmpty() ? QString("no reason was given")
+                                                                                  : conversions_.lastError()));
     messenger_.message(k.noFile);
     status_.EndProcessing();  // busy would otherwise stay set with nothing running
     return false;

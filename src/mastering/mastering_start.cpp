@@ -176,10 +176,17 @@ QString MasteringStart::outputProblem(const QString& audio, const QString& analy
     const QString why = workingFolderRefusal(path, folder);
     if (!why.isEmpty()) return why;
   }
+  // Found now, not after the whole run: an output folder that takes no file.
+  if (const QString why = folderWriteProblem(outputFolder); !why.isEmpty()) return why;
   if (!plannedDeliverables) return {};
+  const QStringList planned = plannedDeliverables(audio, slotCommands_.lastReferenceFile, outputFolder);
+  // The working files in Temp are the audio file's name with suffixes of the stages added.
+  const QString longestWorking = workingCopyFor(folder.temp(), audio).chopped(4) + "_EQ_C_B_L_16b.wav";
+  for (const QString& name : planned + QStringList{longestWorking})
+    if (const QString why = nameLengthProblem(name); !why.isEmpty()) return why;
   QStringList inputs = QStringList{audio, analyzer, slotCommands_.lastReferenceFile} + protectedInputs;
   inputs.removeAll(QString());
-  for (const QString& deliverable : plannedDeliverables(audio, slotCommands_.lastReferenceFile, outputFolder)) {
+  for (const QString& deliverable : planned) {
     // A folder in a deliverable's place is left for the finishing to report as not written.
     const QString why = inputReplacement(deliverable, inputs);
     if (!why.isEmpty()) return "the deliverable " + why;
@@ -263,7 +270,9 @@ void MasteringStart::StartMastering() {
     status_.report("QELM Status : Master Audio Import File.");
     const bool referenceRead = slotCommands_.LoadReferenceFile(batchStartFlag ? batchReference : QString());
     // A batch row is mastered against its own Reference, never against the one loaded before.
-    if (batchStartFlag && !referenceRead) abandon("the Reference " + batchReference + " could not be loaded");
+    if (batchStartFlag && !referenceRead)
+      abandon("the Reference " + batchReference + " could not be loaded" +
+              (slotCommands_.refusal.isEmpty() ? QString() : ": " + slotCommands_.refusal));
     if (!slots_.referenceLoaded()) abandon("no Reference is loaded");
     if (status_.stop) abandon("stopped by the user");
     // 3.4. An analyzer file chosen for mastering stands for the audio file of the same name beside it.
@@ -293,7 +302,9 @@ void MasteringStart::StartMastering() {
       display_.sourceFile.setText(QFileInfo(analyzer).fileName());
       // Loading the Source recalculates the suggestions.
       slotCommands_.LoadSourceFile(analyzer);
-      if (slotCommands_.aborted || !slots_.sourceLoaded()) abandon("the Source " + analyzer + " could not be loaded");
+      if (slotCommands_.aborted || !slots_.sourceLoaded())
+        abandon("the Source " + analyzer + " could not be loaded" +
+                (slotCommands_.refusal.isEmpty() ? QString() : ": " + slotCommands_.refusal));
     }
     // 3.6.
     outputFolder = outputOverride.isEmpty() ? QFileInfo(currentFile).absolutePath() : outputOverride;

@@ -167,6 +167,32 @@ TEST(BatchCommand, RowsThatWouldWriteOverEachOtherAreRefused) {
   EXPECT_FALSE(QFile::exists(f.dir.filePath("c/y.flac.qlz")));
 }
 
+// A damaged Reference makes its row "Error!" with the reader's own reason, not only "could not be
+// loaded".
+TEST(BatchCommand, ADamagedReferenceSaysWhatIsWrongWithIt) {
+  BatchFolders f;
+  const QString damaged = f.dir.filePath("refs/Damaged.qlz");
+  {
+    QFile in(f.reference), out(damaged);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+    out.write(in.read(in.size() / 3));  // cut in the middle of its tables
+  }
+  QDir().mkpath(f.dir.filePath("d"));
+  const QString song = f.dir.filePath("d/song.wav"), list = f.dir.filePath("d/list.lst");
+  ASSERT_TRUE(test::writeTrack(song, 2, 1, 1.0));
+  BatchListData d;
+  d.rows << BatchRowTexts{"1", "Ok", "Waiting", "song.wav", "Damaged.qlz", "song.wav", song, damaged, song};
+  {
+    QFile l(list);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write(batchListBytes(d));
+  }
+  QString out;
+  EXPECT_EQ(f.run({"batch", list}, &out), 1) << out.toStdString();
+  EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "Error!"}})) << out.toStdString();
+  EXPECT_TRUE(out.contains("the Reference " + damaged + " could not be loaded: QELM Analyzer")) << out.toStdString();
+}
+
 // With the streaming-loudness files on, they belong to a row's deliverables: a rerun masters again
 // the row that lost one, and skips the row that has them all.
 TEST(BatchCommand, ResumeCountsTheStreamingFiles) {

@@ -245,6 +245,36 @@ TEST(MasterCommand, AMonoInputGivesAMonoMaster) {
   }
 }
 
+// What the run could not write is found before anything is rendered, and said with its reason: an
+// output folder that takes no file, and a Source whose derived names exceed what a file name may
+// have.
+TEST(MasterCommand, OutputsThatCannotBeWrittenAreRefusedBeforeRendering) {
+  QTemporaryDir dir;
+  const QString home = dir.filePath("home");
+  ASSERT_TRUE(test::makeProgramFolder(home).isEmpty());
+  const QString ref = dir.filePath("Ref.wav"), song = dir.filePath("song.wav");
+  ASSERT_TRUE(test::writeTrack(ref, 3, 4, 0.5));
+  ASSERT_TRUE(test::writeTrack(song, 3, 3, 1.0));
+  const QString longName = dir.filePath(QString(236, 'a') + ".wav");
+  ASSERT_TRUE(QFile::copy(song, longName));
+  const struct {
+    const char* what;
+    QString audio, out, says;
+  } cases[] = {{"an output folder that takes no file", song, "/proc", "the output folder /proc takes no file: "},
+               {"a name too long for its deliverables", longName, dir.filePath("out"),
+                "bytes long; a file name may have at most 255"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString output;
+    EXPECT_EQ(test::runProgram(test::sonvarraBinary(),
+                               {"master", c.audio, "--reference", ref, "--out", c.out, "--home", home}, &output),
+              1)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(c.says)) << output.toStdString();
+    EXPECT_FALSE(output.contains("EQ hunting")) << "a stage ran: " << output.toStdString();
+  }
+}
+
 // Silence, digital or a few LSB of noise, is mastered without gain: the master stays below -80
 // dBFS however loud the Reference, and the summary says why.
 TEST(MasterCommand, ASilentSourceIsMasteredWithoutGain) {

@@ -191,7 +191,8 @@ TEST(CompressorRender, DamagedInputIsRefusedWithAClearMessage) {
   s.loadedFile = bad;
   s.loadedByCommand = true;
   EXPECT_FALSE(rig.renders.start(RenderKind::CompressorRecording));
-  EXPECT_TRUE(rig.messenger.messages().contains(bad + " could not be converted to a working copy."))
+  EXPECT_TRUE(rig.messenger.messages().contains(bad + " could not be converted to a working copy: it is no WAV "
+                                                      "file the rig can read"))
       << rig.messenger.messages().join("\n").toStdString();
   EXPECT_TRUE(rig.messenger.messages().contains("DSP-Compressor : Load an Audio File into the player first."));
   EXPECT_TRUE(QFile::exists(bad));

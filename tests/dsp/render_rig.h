@@ -30,7 +30,9 @@ struct RigConversions final : FileConversions {
                  .arg(ext);
     Frames f;
     last = d;
-    return readWav(s, f) && writeWav(d, f);
+    const bool read = readWav(s, f);
+    error = read ? QString() : "it is no WAV file the rig can read";
+    return read && writeWav(d, f);
   }
   bool encodeMp3(const QString& s, const QString& d, bool norm, const QString& ext) override {
     calls << QString("mp3 %1 %2 %3 %4").arg(QFileInfo(s).fileName(), QFileInfo(d).fileName()).arg(norm).arg(ext);
@@ -39,6 +41,8 @@ struct RigConversions final : FileConversions {
     return QFile::copy(s, d);
   }
   QString lastConverted() const override { return last; }
+  QString lastError() const override { return error; }
+  QString error;
   QStringList calls;
   QString last;
 };
