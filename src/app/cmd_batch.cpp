@@ -201,6 +201,7 @@ class BatchRun {
     MasteringSequencer& seq = session_.sequencer;
     const auto listRow = seq.batch.row;
     QElapsedTimer clock;
+    int rowMessages = 0;
     seq.batch.row = [&](int index) {
       const RowPlan& p = plans_[todo[index - 1]];
       err() << "batch: row " << p.row
@@ -208,10 +209,14 @@ class BatchRun {
             << fileName(p.source) << " against " << fileName(p.reference) << "\n";
       err().flush();
       clock.start();
+      rowMessages = int(session_.messenger.messages().size());
       return listRow(index);
     };
     seq.rowEnded = [&](int index, const QString& failure) {
       const RowPlan& p = plans_[todo[index - 1]];
+      // What the readers said about this row's files, whatever its outcome.
+      for (const QString& m : session_.messenger.messages().mid(rowMessages))
+        err() << "batch: row " << p.row << ": " << QString(m).replace('\n', ' ') << "\n";
       RowResult& r = results_[p.row];
       r.seconds = clock.elapsed() / 1000.0;
       r.expected = int(p.deliverables.size());

@@ -420,5 +420,42 @@ TEST_F(NothingLost, KilledBatchLeavesNoWorkerRunningAndItsCopiesGoNextTime) {
   expectWorkingFoldersEmpty();
 }
 
+// What the readers say about a master's files is said when the master succeeds too.
+TEST_F(NothingLost, ReaderWarningsAreSaidOnSuccess) {
+  ASSERT_TRUE(writeTrack(music + "/Rock.wav", 9, 9, 0.3));
+  QString output;
+  ASSERT_EQ(run({"analyze", "Rock.wav"}, &output), 0) << output.toStdString();
+  QByteArray damaged = contents(music + "/Rock.qlz");
+  ASSERT_GT(damaged.lastIndexOf("END!"), 0);
+  damaged.replace(damaged.lastIndexOf("END!"), 4, "EN?!");
+  put(music + "/Damaged.qlz", damaged);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    QString reference;
+    int exitCode;
+    QString says;
+  };
+  const Case cases[] = {
+      {"a Reference without its END!", [] {}, "Damaged.qlz", 0, "QELM Analyzer END File is not found!"},
+      {"a WAV cut short",
+       [&] {
+         const QByteArray whole = contents(music + "/song.wav");
+         put(music + "/song.wav", whole.left(whole.size() - 3 * 44100 * 4));
+       },
+       "Rock.qlz", 0, "its header announces 20.0 s of audio, but the file holds only 17.0 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeTrack(music + "/song.wav", 20, 1, 1.0));
+    QFile::remove(music + "/song.qlz");
+    c.prepare();
+    EXPECT_EQ(run({"master", "song.wav", "--reference", c.reference, "--out", "out"}, &output), c.exitCode)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(c.says)) << output.toStdString();
+  }
+  expectWorkingFoldersEmpty();
+}
+
 }  // namespace
 }  // namespace qelm::test
