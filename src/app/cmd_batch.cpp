@@ -14,12 +14,13 @@
 #include <optional>
 
 #include "analysis/analyser.h"
-#include "mastering/batch_collisions.h"
 #include "app/commands.h"
 #include "app/session.h"
 #include "app/stop_on_signal.h"
 #include "core/atomic_file.h"
+#include "core/interruption.h"
 #include "core/numbers.h"
+#include "mastering/batch_collisions.h"
 
 namespace qelm {
 namespace {
@@ -201,6 +202,7 @@ class BatchRun {
     const auto listRow = seq.batch.row;
     QElapsedTimer clock;
     QDateTime started;
+    int rowMessages = 0;
     seq.batch.row = [&](int index) {
       const RowPlan& p = plans_[todo[index - 1]];
       err() << "batch: row " << p.row
@@ -210,10 +212,14 @@ class BatchRun {
       clock.start();
       // File times have whole seconds on some file systems.
       started = QDateTime::currentDateTime().addSecs(-1);
+      rowMessages = int(session_.messenger.messages().size());
       return listRow(index);
     };
     seq.rowEnded = [&](int index, const QString& failure) {
       const RowPlan& p = plans_[todo[index - 1]];
+      // What the readers said about this row's files, whatever its outcome.
+      for (const QString& m : session_.messenger.messages().mid(rowMessages))
+        err() << "batch: row " << p.row << ": " << QString(m).replace('\n', ' ') << "\n";
       RowResult& r = results_[p.row];
       r.seconds = clock.elapsed() / 1000.0;
       r.expected = int(p.deliverables.size());
@@ -251,7 +257,8 @@ class BatchRun {
   // Masters the rows in up to `jobs` worker processes at once, each on its own copy of the
   // program folder; every worker takes one row.
   bool inWorkers(const QVector<int>& todo, int jobs, const QString& listFile) {
-    QTemporaryDir work;
+    // Named after this run: should it be killed outright, a later start removes what it left.
+    QTemporaryDir work(workerCopiesTemplate(QDir::tempPath()));
     if (!work.isValid()) {
       err() << "batch: no temporary folder for the workers: " << work.errorString() << "\n";
       return false;
@@ -281,6 +288,7 @@ class BatchRun {
       worker.process = std::make_unique<QProcess>();
       worker.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
       worker.process->setStandardOutputFile(QProcess::nullDevice());
+      interruption::prepareWorkerProcess(*worker.process);
       const QString resultFile = work.filePath(QString("row%1.txt").arg(p.row));
       QObject::connect(worker.process.get(), &QProcess::finished, [&, w, resultFile](int code, QProcess::ExitStatus) {
         Worker& done = workers[w];
@@ -390,9 +398,8 @@ int runBatch(CommandLine& cl) {
     p.reference = t[7];
     session.analyser.currentAudioFile = p.source;
     p.audio = session.slotCommands.FindAudioFileFor();
-    p.deliverables =
-        MasterNames::planned(p.audio, p.reference, QFileInfo(p.audio).absolutePath(), session.masteringOptions,
-                             &session.lufs);
+    p.deliverables = MasterNames::planned(p.audio, p.reference, QFileInfo(p.audio).absolutePath(),
+                                          session.masteringOptions, &session.lufs);
     files.append({r, p.audio, analyzerFileFor(p.audio), p.deliverables});
     if (r % shardCount != shardIndex || (!onlyRows.isEmpty() && !onlyRows.contains(r))) continue;
     p.done = upToDate(p);

@@ -262,14 +262,15 @@ int runMaster(CommandLine& cl) {
       err() << "master: the run did not start\n";
     return finish(1);
   }
+  // What the readers said (a damaged "END!", a WAV cut short) holds for a finished run too.
+  messages();
   out() << "master of " << audio.absoluteFilePath() << " against " << QFileInfo(refQlz).fileName() << "\n";
   out() << "analysis: " << analysisMethodName(session.slots.source.method) << "\n";
   for (const QString& n : inputNotices(audio.absoluteFilePath())) out() << "notice: " << n << "\n";
   if (session.sequencer.monoSource) out() << "notice: the Source is mono; the master's two channels are identical\n";
   if (session.sequencer.silentSource)
     out() << "notice: the Source is silent (peak below -80 dBFS): it is mastered without gain\n";
-  if (referenceLoudness.ok)
-    out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
+  if (referenceLoudness.ok) out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
   if (std::isfinite(session.sequencer.loudnessTarget))
     out() << "loudness target: " << fmt("%2.1f", session.sequencer.loudnessTarget) << " LUFS, "
           << session.sequencer.loudnessTargetOrigin << "\n";

@@ -121,15 +121,21 @@ void installSignalHandling() {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-void prepareChildProcess(QProcess& process) {
+namespace {
+void endWithParent(QProcess& process, bool ownGroup, int signal) {
   const pid_t parent = ::getpid();
-  process.setChildProcessModifier([parent] {
-    ::setpgid(0, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  process.setChildProcessModifier([parent, ownGroup, signal] {
+    if (ownGroup) ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, signal);
     // The parent may have died before the line above took effect.
     if (::getppid() != parent) ::_exit(127);
   });
 }
+}  // namespace
+
+void prepareChildProcess(QProcess& process) { endWithParent(process, true, SIGKILL); }
+
+void prepareWorkerProcess(QProcess& process) { endWithParent(process, false, SIGTERM); }
 
 ChildGroup::ChildGroup(const QProcess& process) : pid_(process.processId()) {
   if (pid_ <= 0) return;

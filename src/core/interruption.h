@@ -36,6 +36,11 @@ void installSignalHandling();
 // program dies, however it dies.
 void prepareChildProcess(QProcess& process);
 
+// For a QProcess about to start a worker of this program: it stays in this program's process group
+// (a Ctrl-C reaches it as well) and gets SIGTERM when this program dies, however it dies, so that it
+// stops and cleans up as on an interruption instead of running on as an orphan.
+void prepareWorkerProcess(QProcess& process);
+
 // Registers a started child's process group for cleanUp() for as long as it lives.
 class ChildGroup {
  public:

@@ -122,6 +122,24 @@ void removeAbandonedRuns(const QString& workFolder) {
   }
 }
 
+namespace {
+const char* const kWorkerCopiesPrefix = "sonvarra-workers-";
+}  // namespace
+
+QString workerCopiesTemplate(const QString& tempPath) {
+  return withSlash(tempPath) + kWorkerCopiesPrefix + runFolderName() + "-XXXXXX";
+}
+
+void removeAbandonedWorkerCopies(const QString& tempPath) {
+  const QDir dir(tempPath);
+  for (const QFileInfo& entry : dir.entryInfoList({QString(kWorkerCopiesPrefix) + "*"}, QDir::Dirs | QDir::Hidden)) {
+    // pid, start time, run count, the random part: anything else is not one of these copies.
+    const QStringList parts = entry.fileName().mid(int(qstrlen(kWorkerCopiesPrefix))).split('-');
+    if (entry.isSymLink() || entry.ownerId() != ::getuid() || parts.size() != 4) continue;
+    if (!runFolderOwnerAlive(parts.mid(0, 3).join('-'))) QDir(entry.absoluteFilePath()).removeRecursively();
+  }
+}
+
 void ResetWorkFolder(const QString& path, const Clock& clock) {
   QDir(path).removeRecursively();
   clock.wait(100);

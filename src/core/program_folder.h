@@ -1,11 +1,11 @@
 #pragma once
 // The program folder and the working folders inside it.
 
-#include "core/clock.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include "core/clock.h"
 
 namespace qelm {
 
@@ -59,6 +59,12 @@ bool runFolderOwnerAlive(const QString& name);
 // Removes what a run that is gone left in a working folder (Temp or Convert): its subfolders whose
 // owner no longer runs, and loose files no run owns. Folders of running owners stay untouched.
 void removeAbandonedRuns(const QString& workFolder);
+
+// The QTemporaryDir template of the private program-folder copies of batch workers, under tempPath:
+// "sonvarra-workers-<run folder name>-XXXXXX", so that a later start can tell whether the owner runs.
+QString workerCopiesTemplate(const QString& tempPath);
+// Removes the worker copies under tempPath whose owner no longer runs; nothing else is touched.
+void removeAbandonedWorkerCopies(const QString& tempPath);
 
 // Deletes the folder with everything in it (failures ignored), waits 100 ms, creates it, waits 100 ms.
 void ResetWorkFolder(const QString& path, const Clock& clock);

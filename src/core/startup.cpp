@@ -119,6 +119,9 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   const ProgramFiles files = findProgramFiles(QFileInfo(executablePath).absolutePath());
   folder_ = locateProgramFolder(explicitHome, candidates, executablePath);
   folder_.run = runFolderName();
+  // Registered before they are made: an interruption handled at the first pending event removes them.
+  interruption::addFolder(folder_.temp());
+  interruption::addFolder(folder_.convert());
   dir_.setText(folder_.root);
   dirKind_.setText(folder_.kind);
   if (!folder_.found) messenger_.message("Error - Did not find QELM Directory! Reinstall QELM on the C: Drive.");
@@ -134,10 +137,9 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
   // What runs that are gone left behind goes; runs still working keep their folders.
   removeAbandonedRuns(folder_.tempRoot());
   removeAbandonedRuns(folder_.convertRoot());
+  removeAbandonedWorkerCopies(QDir::tempPath());
   ResetWorkFolder(folder_.temp(), clock_);
   ResetWorkFolder(folder_.convert(), clock_);
-  interruption::addFolder(folder_.temp());
-  interruption::addFolder(folder_.convert());
 
   {
     const SettingsLoading loading(status_);

@@ -248,6 +248,7 @@ void MasteringStart::StartMastering() {
   // 1.
   abortFlag = false;
   abortReason.clear();
+  madeAnalysis.clear();
   // 2.
   if (!batchStartFlag) {
     status_.report("QELM Status : Mastering Audio ** Started **");
@@ -293,8 +294,11 @@ void MasteringStart::StartMastering() {
       status_.report("QELM Status : Master Audio Import File.");
       if (options_.followTabs.isChecked()) model_.mainTab().setIndex(AnalyzerSuggestion);
       const QString target = beside.mayOverwrite() ? beside.path : workingAnalysisPath(folder_().temp(), currentFile);
+      const bool hadAnalysis = QFileInfo::exists(target);
       analyzer = analyse(currentFile, target, method);
       if (analyzer.isEmpty()) abandon(currentFile + " could not be analysed");
+      // Only a file this run made is taken back should the Source not be mastered.
+      if (!analyzer.isEmpty() && (analyzer != target || !hadAnalysis)) madeAnalysis = analyzer;
     }
     // 3.5.
     if (!abortFlag) {
@@ -323,6 +327,8 @@ void MasteringStart::StartMastering() {
       display_.audioFile.setText(name);
       status_.report("QELM Status : Master Audio Processing.");
       const QString source = QFileInfo(currentFile).absoluteFilePath();
+      if (const QString warning = shortWavWarning(source); !warning.isEmpty())
+        messenger_.message("QELM Mastering - " + warning + ".");
       workingCopy = workingCopyFor(folder_().temp(), currentFile);
       QDir().mkpath(folder_().temp());
       QFile::remove(workingCopy);
@@ -352,8 +358,9 @@ void MasteringStart::StartMastering() {
         chooseLoudnessTarget();
         if (sequencer_.silentSource) {
           sequencer_.loudnessTarget = std::numeric_limits<double>::quiet_NaN();
-          status_.report("QELM Status : Mastering - " + QFileInfo(source).fileName() + " is silent (its peak is below " +
-                         fmt("%2.0f", kSilentSourceDbfs) + " dBFS): it is mastered without gain, and its master stays silent.");
+          status_.report("QELM Status : Mastering - " + QFileInfo(source).fileName() +
+                         " is silent (its peak is below " + fmt("%2.0f", kSilentSourceDbfs) +
+                         " dBFS): it is mastered without gain, and its master stays silent.");
         }
         sequencer_.summary = runSummary(source);
         status_.masteringActive = 1;
@@ -371,6 +378,8 @@ void MasteringStart::StartMastering() {
   if (options_.followTabs.isChecked() && status_.masteringActive == 1) model_.mainTab().setIndex(AudioMaster);
   // 5.
   if (abortFlag) {
+    // An analyzer file beside a Source that was not mastered would be reused next time.
+    if (!madeAnalysis.isEmpty()) QFile::remove(madeAnalysis);
     abortFlag = false;
     batchStartFlag = false;
     status_.sequenceActive = 0;

@@ -72,6 +72,7 @@ class MasteringStart {
   QString analyse(const QString& audio, const QString& target, std::optional<AnalysisMethod> method = {});
 
  private:
+  QString madeAnalysis;  // the analyzer file this start wrote, removed when the start is abandoned
   // A button or menu item: indicators, its status text, the start, progress bars back to 0.
   std::function<void()> entry(const QString& text, std::function<void()> before);
   void wizardMessage(const char* text);

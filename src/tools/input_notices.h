@@ -10,4 +10,8 @@ namespace qelm {
 // readable by libsndfile.
 QStringList inputNotices(const QString& file);
 
+// For a WAV file whose data chunk holds fewer bytes than its header announces (a file cut short),
+// a warning naming the file and both durations; empty otherwise.
+QString shortWavWarning(const QString& file);
+
 }  // namespace qelm

@@ -10,8 +10,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include "app/command_fixture.h"
+#include "app/mastering_fixture.h"
+#include "app/session.h"
+#include "core/interruption.h"
+#include "core/program_folder.h"
 #include "mastering/batch_list_file.h"
 #include "support/small_disk.h"
 
@@ -380,6 +385,163 @@ TEST_F(NothingLost, InterruptedConversionLeavesNothingBehind) {
         << "the converter still runs";
     expectWorkingFoldersEmpty();
   }
+}
+
+// A start-up interrupted: the signal is handled at a pending event, where the clean-up runs and the
+// process ends. Whatever pending event it is, what the run made by then is already registered.
+TEST_F(NothingLost, InterruptedStartLeavesNoWorkingFolder) {
+  for (const int handledAt : {1, 2, 3, 4}) {
+    SCOPED_TRACE(handledAt);
+    ScriptedDialogs dialogs;
+    Session session(&dialogs, 0);
+    int events = 0;
+    QStringList left;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      if (++events != handledAt) return;
+      interruption::cleanUp();
+      for (const char* work : {"Temp", "Convert"})
+        for (const QString& name : QDir(home + "/" + work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+          left << QString(work) + "/" + name;
+    });
+    tick.start(0);
+    session.start(home, sonvarraBinary());
+    tick.stop();
+    session.close();
+    ASSERT_GE(events, handledAt) << "the start-up processed fewer events";
+    EXPECT_TRUE(left.isEmpty()) << left.join(", ").toStdString();
+  }
+}
+
+// Whether the process runs (a zombie does not).
+bool processRuns(qint64 pid) {
+  const QByteArray stat = contents(QString("/proc/%1/stat").arg(pid));
+  const int close = stat.lastIndexOf(')');
+  return close > 0 && stat.size() > close + 2 && stat[close + 2] != 'Z';
+}
+
+// A batch killed outright: its workers stop with it instead of running on as orphans, and the next
+// start removes the copies of the program folder it left in the temporary folder. Only copies whose
+// owner is gone go.
+TEST_F(NothingLost, KilledBatchLeavesNoWorkerRunningAndItsCopiesGoNextTime) {
+  const QString tmp = dir.path() + "/tmp";
+  QDir().mkpath(tmp);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", tmp);
+  BatchListData list;
+  for (int r = 1; r <= 2; ++r) {
+    const QString song = music + QString("/song %1.wav").arg(r);
+    ASSERT_TRUE(writeTrack(song, 90, unsigned(r), 1.0));
+    list.rows << BatchRowTexts{
+        QString::number(r),  "Ok", "Waiting", QFileInfo(song).fileName(), "Rock.qlz", QFileInfo(song).fileName(), song,
+        music + "/Rock.qlz", song};
+  }
+  ASSERT_TRUE(writeTrack(music + "/Rock.wav", 9, 9, 0.3));
+  QString output;
+  ASSERT_EQ(run({"analyze", "Rock.wav"}, &output), 0) << output.toStdString();
+  put(music + "/list.lst", batchListBytes(list));
+
+  QProcess batch;
+  batch.setProcessEnvironment(env);
+  batch.setWorkingDirectory(music);
+  // The workers write into the same file, also after their parent is gone.
+  batch.setStandardErrorFile(dir.path() + "/batch.err");
+  batch.start(sonvarraBinary(), {"batch", "list.lst", "--jobs", "2", "--home", home});
+  ASSERT_TRUE(batch.waitForStarted());
+  // Both workers at work: files stand in the working folders of their copies.
+  QList<qint64> workers;
+  auto working = [&] {
+    workers.clear();
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+      const QByteArray stat = contents("/proc/" + entry + "/stat");
+      const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+      if (fields.size() > 1 && fields[1].toLongLong() == batch.processId() &&
+          contents("/proc/" + entry + "/cmdline").contains("--results"))
+        workers << entry.toLongLong();
+    }
+    int busy = 0;
+    for (const QString& path : snapshot(tmp).keys()) busy += path.contains("/Temp/") ? 1 : 0;
+    return workers.size() == 2 && busy >= 2;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (!working() && waited.elapsed() < 120000 && batch.state() == QProcess::Running) QThread::msleep(20);
+  ASSERT_TRUE(working()) << "the workers were never seen at work";
+  const QString killedCopies = QString("sonvarra-workers-%1-").arg(batch.processId());
+  ASSERT_EQ(::kill(pid_t(batch.processId()), SIGKILL), 0);
+  ASSERT_TRUE(batch.waitForFinished(30000));
+  waited.restart();
+  while ((processRuns(workers[0]) || processRuns(workers[1])) && waited.elapsed() < 120000) QThread::msleep(20);
+  EXPECT_FALSE(processRuns(workers[0]) || processRuns(workers[1])) << "the workers run on";
+  const QString said = QString::fromLocal8Bit(contents(dir.path() + "/batch.err"));
+  for (int r = 1; r <= 2; ++r) {
+    // Only the workers speak once their parent is gone.
+    EXPECT_TRUE(said.contains(QString("row %1 song %1.wav: stopped").arg(r))) << said.toStdString();
+    EXPECT_TRUE(QDir(music).entryList({QString("song %1_*").arg(r)}).isEmpty()) << "row " << r << " was mastered";
+  }
+  ASSERT_EQ(QDir(tmp).entryList({killedCopies + "*"}, QDir::Dirs).size(), 1);
+
+  struct Leftover {
+    QString name;
+    bool stays;
+  };
+  QTemporaryDir live(workerCopiesTemplate(tmp));
+  ASSERT_TRUE(live.isValid());
+  const Leftover leftovers[] = {
+      {QDir(tmp).entryList({killedCopies + "*"}, QDir::Dirs).value(0), false},
+      {"sonvarra-workers-999999999-1-1-abcdef", false},
+      {QFileInfo(live.path()).fileName(), true},
+      {"sonvarra-workers-notes", true},
+      {"999999999-1-1", true},
+  };
+  for (const Leftover& l : leftovers) put(tmp + "/" + l.name + "/home1/kept.txt", "a file");
+  QProcess next;
+  next.setProcessEnvironment(env);
+  next.setWorkingDirectory(music);
+  next.setProcessChannelMode(QProcess::MergedChannels);
+  next.start(sonvarraBinary(), {"batch", "list.lst", "--dry-run", "--home", home});
+  ASSERT_TRUE(next.waitForFinished(120000));
+  EXPECT_EQ(next.exitCode(), 0) << next.readAll().toStdString();
+  for (const Leftover& l : leftovers)
+    EXPECT_EQ(QFileInfo::exists(tmp + "/" + l.name + "/home1/kept.txt"), l.stays) << l.name.toStdString();
+  expectWorkingFoldersEmpty();
+}
+
+// What the readers say about a master's files is said when the master succeeds too.
+TEST_F(NothingLost, ReaderWarningsAreSaidOnSuccess) {
+  ASSERT_TRUE(writeTrack(music + "/Rock.wav", 9, 9, 0.3));
+  QString output;
+  ASSERT_EQ(run({"analyze", "Rock.wav"}, &output), 0) << output.toStdString();
+  QByteArray damaged = contents(music + "/Rock.qlz");
+  ASSERT_GT(damaged.lastIndexOf("END!"), 0);
+  damaged.replace(damaged.lastIndexOf("END!"), 4, "EN?!");
+  put(music + "/Damaged.qlz", damaged);
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    QString reference;
+    int exitCode;
+    QString says;
+  };
+  const Case cases[] = {
+      {"a Reference without its END!", [] {}, "Damaged.qlz", 0, "QELM Analyzer END File is not found!"},
+      {"a WAV cut short",
+       [&] {
+         const QByteArray whole = contents(music + "/song.wav");
+         put(music + "/song.wav", whole.left(whole.size() - 3 * 44100 * 4));
+       },
+       "Rock.qlz", 0, "its header announces 20.0 s of audio, but the file holds only 17.0 s"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(writeTrack(music + "/song.wav", 20, 1, 1.0));
+    QFile::remove(music + "/song.qlz");
+    c.prepare();
+    EXPECT_EQ(run({"master", "song.wav", "--reference", c.reference, "--out", "out"}, &output), c.exitCode)
+        << output.toStdString();
+    EXPECT_TRUE(output.contains(c.says)) << output.toStdString();
+  }
+  expectWorkingFoldersEmpty();
 }
 
 }  // namespace
