@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "analysis/analyser.h"
 #include "app/mastering_fixture.h"
 #include "app/session_files.h"
 #include "core/atomic_file.h"
@@ -272,6 +273,9 @@ TEST(MasterCommand, OutputsThatCannotBeWrittenAreRefusedBeforeRendering) {
         << output.toStdString();
     EXPECT_TRUE(output.contains(c.says)) << output.toStdString();
     EXPECT_FALSE(output.contains("EQ hunting")) << "a stage ran: " << output.toStdString();
+    // The Source was analysed before the start was refused: its analyzer file, which this run made,
+    // is not left to be reused.
+    EXPECT_FALSE(QFileInfo::exists(analyzerFileFor(c.audio))) << c.what;
   }
 }
 
