@@ -72,6 +72,9 @@ int runAnalyze(CommandLine& cl) {
     return 1;
   }
 
+  QVector<std::pair<QString, QString>> inputs;
+  for (const QString& f : args) inputs.append({"the input", QFileInfo(f).absoluteFilePath()});
+  if (refusedInWorkingFolders(cl, "analyze", inputs)) return 1;
   ScriptedDialogs dialogs;
   Session session(&dialogs, cl.timeScale);
   session.start(cl.home, cl.executable);

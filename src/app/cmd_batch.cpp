@@ -381,9 +381,7 @@ int runBatch(CommandLine& cl) {
     places.append({row + "the Source", list.rows[r - 1][6]});
     places.append({row + "the Reference", list.rows[r - 1][7]});
   }
-  const QStringList refusals = workingFolderRefusals(cl.home, cl.executable, places);
-  for (const QString& r : refusals) err() << "batch: " << r << "\n";
-  if (!refusals.isEmpty()) return err() << "batch: nothing was mastered\n", 1;
+  if (refusedInWorkingFolders(cl, "batch", places)) return err() << "batch: nothing was mastered\n", 1;
   session.start(cl.home, cl.executable);
 
   // Every row's files are planned, also those of other shards, so that every shard refuses the

@@ -97,6 +97,7 @@ int runConvert(CommandLine& cl) {
   const QString file = info.absoluteFilePath();
   const QString outPath = a.out.isEmpty() ? QString() : QFileInfo(a.out).absoluteFilePath();
 
+  if (refusedInWorkingFolders(cl, "convert", {{"the input", file}})) return 1;
   ScriptedDialogs dialogs;
   Session session(&dialogs, cl.timeScale);
   session.start(cl.home, cl.executable);

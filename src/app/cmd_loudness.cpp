@@ -61,6 +61,7 @@ int runLoudness(CommandLine& cl) {
     return 1;
   }
 
+  if (refusedInWorkingFolders(cl, "loudness", {{"the input", info.absoluteFilePath()}})) return 1;
   ScriptedDialogs dialogs;
   Session session(&dialogs, cl.timeScale);
   session.start(cl.home, cl.executable);

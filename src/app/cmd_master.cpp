@@ -149,9 +149,7 @@ int runMaster(CommandLine& cl) {
   // Before the start-up's clean-up, which would delete such inputs and, later, such outputs.
   QVector<std::pair<QString, QString>> places{{"the Source", args.front()}, {"the Reference", reference}};
   if (!outFolder.isEmpty()) places.append({"the output folder", outFolder});
-  const QStringList refusals = workingFolderRefusals(cl.home, cl.executable, places);
-  for (const QString& r : refusals) err() << "master: " << r << "\n";
-  if (!refusals.isEmpty()) {
+  if (refusedInWorkingFolders(cl, "master", places)) {
     err() << "master: nothing was mastered\n";
     return 1;
   }

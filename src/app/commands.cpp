@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "app/session.h"
+
 #include <QFileInfo>
 #include <QMap>
 
@@ -32,6 +34,13 @@ QTextStream& out() {
 QTextStream& err() {
   static QTextStream s(stderr);
   return s;
+}
+
+bool refusedInWorkingFolders(const CommandLine& cl, const QString& command,
+                             const QVector<std::pair<QString, QString>>& places) {
+  const QStringList refusals = workingFolderRefusals(cl.home, cl.executable, places);
+  for (const QString& r : refusals) err() << command << ": " << r << "\n";
+  return !refusals.isEmpty();
 }
 
 QString inputFileProblem(const QString& path) {

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <QVector>
 #include <functional>
+#include <utility>
 
 namespace qelm {
 
@@ -43,6 +45,11 @@ bool takeValueAfter(const QStringList& args, int& i, QString* value);
 QStringList takeOperandsAfterEnd(QStringList& args);
 // Why `path` cannot be read as an input file ("no such file", "is a folder, not a file"), or empty.
 QString inputFileProblem(const QString& path);
+
+// Says on stderr ("COMMAND: the input … lies in …") which of the named places lie inside the program
+// folder's Temp or Convert, before the start-up's clean-up could delete them; true when one does.
+bool refusedInWorkingFolders(const CommandLine& cl, const QString& command,
+                             const QVector<std::pair<QString, QString>>& places);
 bool takeFlag(QStringList& args, const QString& name);
 
 }  // namespace qelm

@@ -196,8 +196,9 @@ TEST_F(NothingLost, OutputsNeverReplaceInputsFoldersOrEachOther) {
 }
 
 // The start-up empties Temp and Convert: no mastering run takes an input from them or writes into
-// them, and each is refused before that clean-up, so the inputs there survive.
-TEST_F(NothingLost, MasteringRefusesTheWorkingFoldersBeforeTheCleanUp) {
+// them (nor does a conversion, a loudness scan or an analysis), and each is refused before that
+// clean-up, so the inputs there survive.
+TEST_F(NothingLost, CommandsRefuseTheWorkingFoldersBeforeTheCleanUp) {
   tone("song.wav");
   tone("ref.wav");
   ASSERT_TRUE(QFile::copy(music + "/song.wav", home + "/Temp/in.wav"));
@@ -233,6 +234,9 @@ TEST_F(NothingLost, MasteringRefusesTheWorkingFoldersBeforeTheCleanUp) {
       {{"master", "song.wav", "--reference", home + "/Convert/ref.wav", "--out", "O"}, "the Reference"},
       {{"batch", "source.lst"}, "row 1: the Source"},
       {{"batch", "reference.lst"}, "row 1: the Reference"},
+      {{"convert", home + "/Temp/in.wav"}, "the input"},
+      {{"loudness", home + "/Temp/in.wav"}, "the input"},
+      {{"analyze", "song.wav", home + "/Convert/ref.wav"}, "the input"},
   };
   const QMap<QString, QByteArray> before = snapshot(music);
   const QByteArray in = contents(music + "/song.wav"), ref = contents(music + "/ref.wav");
