@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "core/interruption.h"
+#include "core/process_end.h"
 
 using namespace qelm;
 
@@ -105,5 +106,9 @@ int main(int argc, char** argv) {
   // SIGINT and SIGTERM stop converters, remove temporaries and partial files, keep existing files.
   interruption::installSignalHandling();
   cl.executable = QCoreApplication::applicationFilePath();
-  return cmd->run(cl);
+  const int rc = cmd->run(cl);
+  app.reset();
+  out().flush();
+  err().flush();
+  endProcess(rc);
 }

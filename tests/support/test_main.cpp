@@ -3,11 +3,12 @@
 
 #include <clocale>
 
+#include "core/process_end.h"
 #include "support/test_support.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   qelm::test::ensureApplication();
-  return RUN_ALL_TESTS();
+  qelm::endProcess(RUN_ALL_TESTS());
 }
