@@ -79,6 +79,37 @@ TEST(TruePeakLimiter, HoldsTheCeilingBetweenTheSamples) {
   }
 }
 
+// The waveform between the samples is estimated many frames at a time; in whatever pieces the
+// frames arrive, the measure and the limited output are those of the frames taken one by one.
+TEST(TruePeakLimiter, AnySplitOfTheFramesGivesTheSameResult) {
+  std::mt19937 random(7);
+  std::normal_distribution<float> n(0, 0.45f);
+  const std::vector<float> in = stereo(5000, [&](int) { return std::pair{n(random), n(random)}; });
+  const long frames = long(in.size() / 2);
+  // The meter reads the intervals up to the first frame too: measure it with that silence in front.
+  std::vector<float> padded(std::size_t(TruePeakLimiter::kHalfTaps) * 2, 0.f);
+  padded.insert(padded.end(), in.begin(), in.end());
+  const double whole = TruePeakLimiter::truePeak(padded.data(), long(padded.size() / 2), 2);
+  std::vector<float> oneByOne(in.size());
+  TruePeakLimiter single;
+  single.prepare(kRate, 2, {-3.0});
+  for (long f = 0; f < frames; ++f) single.process(in.data() + 2 * f, oneByOne.data() + 2 * f, 1);
+  for (const int piece : {15, 16, 17, 1023, 1024, 1025, 4999}) {
+    TruePeakLimiter::Meter meter(2);
+    TruePeakLimiter l;
+    l.prepare(kRate, 2, {-3.0});
+    std::vector<float> out(in.size());
+    for (long f = 0; f < frames; f += piece) {
+      const long count = std::min<long>(piece, frames - f);
+      meter.add(in.data() + 2 * f, count);
+      l.process(in.data() + 2 * f, out.data() + 2 * f, int(count));
+    }
+    EXPECT_EQ(meter.peak(), whole) << piece;
+    EXPECT_EQ(out, oneByOne) << piece;
+  }
+  EXPECT_GT(single.maxReductionDb(), 1.0);  // the limiter had work to do
+}
+
 TEST(TruePeakLimiter, PassesQuietAudioUnchangedAndInPlace) {
   const std::vector<float> in = stereo(kRate / 2, [](int i) {
     return std::pair{0.5f * float(std::sin(2 * M_PI * 440 * i / kRate)), i == 1000 ? 0.7f : 0.f};

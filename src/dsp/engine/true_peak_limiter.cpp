@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace qelm {
 
@@ -36,15 +38,57 @@ const Interpolator& interpolator() {
 }
 
 // The largest magnitude of the interval [q, q+1) of one channel, from its window x[q-K+1 .. q+K].
-// The four phases are summed side by side (one vector of four per tap).
+// Phase 0 is the sample itself (its taps are one and zeros).
 inline float intervalPeak(const float (&taps)[TruePeakLimiter::kOversampling][kTaps], const float* window) {
-  constexpr int P = TruePeakLimiter::kOversampling;
-  float acc[P] = {};
-  for (int j = 0; j < kTaps; ++j)
-    for (int p = 0; p < P; ++p) acc[p] += taps[p][j] * window[j];
-  float peak = 0;
-  for (int p = 0; p < P; ++p) peak = std::max(peak, std::abs(acc[p]));
+  float peak = std::abs(window[TruePeakLimiter::kHalfTaps - 1]);
+  for (int p = 1; p < TruePeakLimiter::kOversampling; ++p) {
+    float acc = 0;
+    for (int j = 0; j < kTaps; ++j) acc += taps[p][j] * window[j];
+    peak = std::max(peak, std::abs(acc));
+  }
   return peak;
+}
+
+// Eight floats side by side (two SSE registers where AVX is missing). The helpers are always
+// inlined into the loop's clones, so no vector crosses a call (the file is built without the
+// warning about such calls' ABI).
+using Lanes = float __attribute__((vector_size(32)));
+using LaneBits = std::int32_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline Lanes load(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline Lanes magnitude(Lanes v) { return Lanes(LaneBits(v) & 0x7fffffff); }
+[[gnu::always_inline]] inline Lanes larger(Lanes best, Lanes v) { return best < v ? v : best; }
+
+// The interval peaks of n consecutive windows of one channel's line of samples (window i is
+// line[i .. i+kTaps-1]), each raised into peaks[i]. Sixteen windows side by side, each phase summed
+// in the order intervalPeak sums it, so both give the same value.
+__attribute__((target_clones("avx2", "default"))) void intervalPeaks(
+    const float (&taps)[TruePeakLimiter::kOversampling][kTaps], const float* line, int n, float* peaks) {
+  constexpr int K = TruePeakLimiter::kHalfTaps;
+  int i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const float* x = line + i;
+    Lanes a1 = {}, b1 = {}, a2 = {}, b2 = {}, a3 = {}, b3 = {};
+    for (int j = 0; j < kTaps; ++j) {
+      const Lanes lo = load(x + j), hi = load(x + j + 8);
+      const float t1 = taps[1][j], t2 = taps[2][j], t3 = taps[3][j];
+      a1 += t1 * lo;
+      b1 += t1 * hi;
+      a2 += t2 * lo;
+      b2 += t2 * hi;
+      a3 += t3 * lo;
+      b3 += t3 * hi;
+    }
+    Lanes lo = larger(larger(larger(magnitude(load(x + K - 1)), magnitude(a1)), magnitude(a2)), magnitude(a3));
+    Lanes hi = larger(larger(larger(magnitude(load(x + K + 7)), magnitude(b1)), magnitude(b2)), magnitude(b3));
+    std::memcpy(peaks + i, &(lo = larger(load(peaks + i), lo)), sizeof lo);
+    std::memcpy(peaks + i + 8, &(hi = larger(load(peaks + i + 8), hi)), sizeof hi);
+  }
+  for (; i < n; ++i) peaks[i] = std::max(peaks[i], intervalPeak(taps, line + i));
 }
 
 }  // namespace
@@ -54,9 +98,8 @@ void TruePeakLimiter::prepare(int sampleRate, int channels, const Settings& sett
   ceiling_ = std::pow(10.0, settings.ceilingDb / 20);
   lookahead_ = std::max(1, int(std::lround(settings.lookaheadMs * sampleRate / 1000)));
   release_ = 1 - std::exp(-1.0 / std::max(1.0, settings.releaseMs * sampleRate / 1000));
-  const Interpolator& i = interpolator();
-  std::copy(&i.taps[0][0], &i.taps[0][0] + kOversampling * kTaps, &taps_[0][0]);
-  history_.assign(size_t(channels_) * 2 * kTaps, 0.f);
+  lines_.assign(size_t(channels_) * kLine, 0.f);
+  peaks_.assign(kChunk, 0.f);
   minIndex_.assign(size_t(lookahead_) + 1, 0);
   minGain_.assign(size_t(lookahead_) + 1, 1.f);
   boxRing_.assign(size_t(lookahead_), 1.0);
@@ -66,8 +109,7 @@ void TruePeakLimiter::prepare(int sampleRate, int channels, const Settings& sett
 }
 
 void TruePeakLimiter::reset() {
-  std::fill(history_.begin(), history_.end(), 0.f);
-  historyAt_ = 0;
+  std::fill(lines_.begin(), lines_.end(), 0.f);
   lastPeak_ = 0;
   minHead_ = minSize_ = 0;
   index_ = 0;
@@ -82,15 +124,7 @@ void TruePeakLimiter::reset() {
 
 double TruePeakLimiter::maxReductionDb() const { return -20 * std::log10(smallestGain_); }
 
-float TruePeakLimiter::step(const float* frame) {
-  // The frame joins each channel's window (stored twice, so the window is one run of memory).
-  float peak = 0;
-  for (int c = 0; c < channels_; ++c) {
-    float* h = history_.data() + size_t(c) * 2 * kTaps;
-    h[historyAt_] = h[historyAt_ + kTaps] = frame[c];
-    peak = std::max(peak, intervalPeak(taps_, h + historyAt_ + 1));
-  }
-  historyAt_ = (historyAt_ + 1) % kTaps;
+float TruePeakLimiter::step(float peak) {
   // The sample in the middle of the window bounds the interval before it and the one after it.
   const float worst = std::max(peak, lastPeak_);
   lastPeak_ = peak;
@@ -118,32 +152,50 @@ float TruePeakLimiter::step(const float* frame) {
 }
 
 void TruePeakLimiter::process(const float* in, float* out, int frames) {
-  for (int f = 0; f < frames; ++f) {
-    const float* frame = in + size_t(f) * channels_;
-    // The window of a frame needs kHalfTaps frames after it: the sample gained now is the one
-    // kHalfTaps + look-ahead - 1 frames back, held in the delay line.
-    const float gain = step(frame);
-    float* slot = delay_.data() + size_t(delayAt_) * channels_;
-    std::copy(frame, frame + channels_, slot);
-    const int oldest = (delayAt_ + 1) % delayFrames_;
-    const float* late = delay_.data() + size_t(oldest) * channels_;
-    for (int c = 0; c < channels_; ++c) out[size_t(f) * channels_ + c] = late[c] * gain;
-    delayAt_ = oldest;
+  for (int done = 0; done < frames;) {
+    const int n = std::min(kChunk, frames - done);
+    const float* chunk = in + size_t(done) * channels_;
+    // Each frame's interval peak over the channels, from the window that ends at the frame.
+    std::fill(peaks_.begin(), peaks_.begin() + n, 0.f);
+    for (int c = 0; c < channels_; ++c) {
+      float* line = lines_.data() + size_t(c) * kLine;
+      for (int f = 0; f < n; ++f) line[kTaps - 1 + f] = chunk[size_t(f) * channels_ + c];
+      intervalPeaks(interpolator().taps, line, n, peaks_.data());
+      std::copy(line + n, line + n + kTaps - 1, line);
+    }
+    for (int f = 0; f < n; ++f) {
+      const float* frame = chunk + size_t(f) * channels_;
+      // The window of a frame needs kHalfTaps frames after it: the sample gained now is the one
+      // kHalfTaps + look-ahead - 1 frames back, held in the delay line.
+      const float gain = step(peaks_[size_t(f)]);
+      float* slot = delay_.data() + size_t(delayAt_) * channels_;
+      std::copy(frame, frame + channels_, slot);
+      const int oldest = (delayAt_ + 1) % delayFrames_;
+      const float* late = delay_.data() + size_t(oldest) * channels_;
+      float* o = out + size_t(done + f) * channels_;
+      for (int c = 0; c < channels_; ++c) o[c] = late[c] * gain;
+      delayAt_ = oldest;
+    }
+    done += n;
   }
 }
 
 TruePeakLimiter::Meter::Meter(int channels)
-    : channels_(std::max(1, channels)), history_(size_t(channels_) * 2 * kTaps) {}
+    : channels_(std::max(1, channels)), lines_(size_t(channels_) * kLine), peaks_(kChunk) {}
 
 void TruePeakLimiter::Meter::add(const float* frames, long count) {
-  const Interpolator& i = interpolator();
-  for (long f = 0; f < count; ++f) {
+  for (long done = 0; done < count;) {
+    const int n = int(std::min<long>(kChunk, count - done));
+    const float* chunk = frames + size_t(done) * channels_;
+    std::fill(peaks_.begin(), peaks_.begin() + n, 0.f);
     for (int c = 0; c < channels_; ++c) {
-      float* h = history_.data() + size_t(c) * 2 * kTaps;
-      h[at_] = h[at_ + kTaps] = frames[f * channels_ + c];
-      peak_ = std::max(peak_, intervalPeak(i.taps, h + at_ + 1));
+      float* line = lines_.data() + size_t(c) * kLine;
+      for (int f = 0; f < n; ++f) line[kTaps - 1 + f] = chunk[size_t(f) * channels_ + c];
+      intervalPeaks(interpolator().taps, line, n, peaks_.data());
+      std::copy(line + n, line + n + kTaps - 1, line);
     }
-    at_ = (at_ + 1) % kTaps;
+    for (int f = 0; f < n; ++f) peak_ = std::max(peak_, peaks_[size_t(f)]);
+    done += n;
   }
   seen_ += count;
 }

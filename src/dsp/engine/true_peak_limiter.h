@@ -23,6 +23,10 @@ class TruePeakLimiter {
   };
   static constexpr int kOversampling = 4;
   static constexpr int kHalfTaps = 16;  // interpolator taps on each side of a sample
+  // Frames whose interval peaks are estimated together; a channel's line holds the window's
+  // earlier frames before them.
+  static constexpr int kChunk = 1024;
+  static constexpr int kLine = 2 * kHalfTaps - 1 + kChunk;
 
   void prepare(int sampleRate, int channels, const Settings& settings);
   void reset();
@@ -48,22 +52,21 @@ class TruePeakLimiter {
 
    private:
     int channels_;
-    std::vector<float> history_;  // per channel, doubled as in the limiter
-    int at_ = 0;
+    std::vector<float> lines_;  // per channel, kLine samples
+    std::vector<float> peaks_;  // of the frames of one chunk
     long seen_ = 0;
     float peak_ = 0;
   };
 
  private:
-  float step(const float* frame);  // one frame in; the gain of the frame leaving the look-ahead
+  // One frame's interval peak in; the gain of the frame leaving the look-ahead.
+  float step(float peak);
   double ceiling_ = 1;
   int channels_ = 2;
   int lookahead_ = 1;
   double release_ = 0;  // per-frame coefficient towards 1
-  // Interpolator: phases 1..3 (phase 0 is the sample itself), 2*kHalfTaps taps each.
-  float taps_[kOversampling][2 * kHalfTaps] = {};
-  std::vector<float> history_;  // per channel, 2*kHalfTaps frames, doubled so a window is contiguous
-  int historyAt_ = 0;
+  std::vector<float> lines_;  // per channel, kLine samples: the window's history, then a chunk
+  std::vector<float> peaks_;  // of the frames of one chunk
   float lastPeak_ = 0;  // the interval peak of the frame before
   // Sliding minimum of the required gain over the look-ahead: a monotonic ring of (index, gain).
   std::vector<long> minIndex_;
