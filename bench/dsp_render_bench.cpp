@@ -165,6 +165,26 @@ static void BM_BandRoutineEightBands(benchmark::State& state) {
 }
 BENCHMARK(BM_BandRoutineEightBands)->Arg(0)->Arg(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same eight bands with the detector, all at once side by side (as the bank runs them).
+static void BM_BandRoutineEightBandsTogether(benchmark::State& state) {
+  const std::vector<Sample> frames = noise(10);
+  std::array<CompressionSettings, 2> s;
+  for (auto& c : s) c = {4000, 4, 11, 40, true, true, 400};
+  std::array<std::array<CompressionState, 2>, 8> st{};
+  std::vector<std::vector<Sample>> work(8, frames);
+  for (auto _ : state) {
+    for (auto& w : work) std::copy(frames.begin(), frames.end(), w.begin());
+    for (std::size_t at = 0; at + 2 * kBlockFrames <= frames.size(); at += 2 * kBlockFrames) {
+      std::array<BandBlock, 8> blocks;
+      for (int k = 0; k < 8; ++k) blocks[std::size_t(k)] = {work[std::size_t(k)].data() + at, s, &st[std::size_t(k)]};
+      compressBands(blocks.data(), 8, kBlockFrames);
+    }
+    benchmark::DoNotOptimize(work.data());
+  }
+  state.counters["realtime_x"] = benchmark::Counter(10.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BandRoutineEightBandsTogether)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A compressor recording render as the recorder pulls it: reader, band bank, eight band routines
 // that compress, mixers, meters and the control and display steps, written to a WAV file.
 static void BM_CompressorRecord3Minutes(benchmark::State& state) {
@@ -184,8 +204,9 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   CompressorProcessing processing(shared, rig.transport.compressorChain, *rig.transport.compressor, repeat);
   CompressorChain& chain = rig.transport.compressorChain;
   chain.setupBands(8, eightBands());
-  // Argument 0: the band routines one after another on the pulling thread; 1: inside the bank,
-  // shared with its helper thread, as the program runs them.
+  // Argument 0: the band routines one band after another on the pulling thread, through the band
+  // hooks; 1: inside the bank, which filters on two threads and runs every band at once, as the
+  // program runs them.
   if (state.range(0) == 0) {
     for (int k = 0; k < 8; ++k)
       chain.bandHooks[std::size_t(k)].onBufferFilled = [&processing, k](Sample* d, int bytes) {
@@ -194,7 +215,7 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
       };
   } else {
     chain.bank.setBandStage(
-        [&processing](int index, Sample* d, int frames) { processing.bandHook(index + 1, d, frames * kFrameBytes); },
+        [&processing](Sample* const* bands, int count, int frames) { processing.bandHook(1, bands, count, frames); },
         [&processing] { processing.applyRequests(); });
   }
   ChainTransport& t = *rig.transport.compressor;

@@ -42,10 +42,10 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
           true)),
       onTargetTimes_(agcTimeOptions(model)) {
   CompressorChain& chain = transport.compressorChain;
-  // The band routine runs inside the filter bank, which shares the bands of a block between two
-  // threads; the requests of the window side apply before any band of the block.
+  // The band routine runs inside the filter bank on every band of a block at once; the requests
+  // of the window side apply before any band of the block.
   chain.bank.setBandStage(
-      [this](int index, Sample* data, int frames) { processing.bandHook(index + 1, data, frames * kFrameBytes); },
+      [this](Sample* const* bands, int count, int frames) { processing.bandHook(1, bands, count, frames); },
       [this] { processing.applyRequests(); });
   chain_.controlStep = [this] { processing.controlStep(); };
   chain_.displayStep = [this] { processing.displayStep(); };

@@ -30,24 +30,32 @@ CompressorProcessing::CompressorProcessing(CompressorShared& shared, CompressorC
                                            const HuntRepeatLimit& repeat)
     : shared_(shared), chain_(chain), transport_(transport), repeat_(repeat) {}
 
-void CompressorProcessing::bandHook(int band, Sample* data, int bytes) {
-  if (shared_.activeBands.load(std::memory_order_relaxed) < band) return;
+void CompressorProcessing::bandHook(int firstBand, Sample* const* bands, int count, int frames) {
   if (DspInterface::formatTag != 1 || DspInterface::channels != 2 || DspInterface::bitsPerSample != 16) return;
-  std::array<CompressionSettings, 2> settings;
-  for (int c = 0; c < 2; ++c) {
-    const CompressorChannel& s = shared_.bands[std::size_t(band)][std::size_t(c)];
-    CompressionSettings& o = settings[std::size_t(c)];
-    o.threshold = s.threshold.load(std::memory_order_relaxed);
-    o.ratio = s.ratio.load(std::memory_order_relaxed);
-    o.attackMs = s.attack.load(std::memory_order_relaxed);
-    o.releaseMs = s.release.load(std::memory_order_relaxed);
-    o.compress = s.compression.load(std::memory_order_relaxed);
-    o.pass = s.band.load(std::memory_order_relaxed);
-    o.holdFrames = chain_.holdFrames(band);
+  const int active = shared_.activeBands.load(std::memory_order_relaxed);
+  std::array<BandBlock, kMostBands> blocks;
+  int n = 0;
+  for (int i = 0; i < count && n < kMostBands; ++i) {
+    const int band = firstBand + i;
+    if (active < band) continue;
+    BandBlock& b = blocks[std::size_t(n++)];
+    b.data = bands[i];
+    b.state = &records[std::size_t(band)];
+    for (int c = 0; c < 2; ++c) {
+      const CompressorChannel& s = shared_.bands[std::size_t(band)][std::size_t(c)];
+      CompressionSettings& o = b.settings[std::size_t(c)];
+      o.threshold = s.threshold.load(std::memory_order_relaxed);
+      o.ratio = s.ratio.load(std::memory_order_relaxed);
+      o.attackMs = s.attack.load(std::memory_order_relaxed);
+      o.releaseMs = s.release.load(std::memory_order_relaxed);
+      o.compress = s.compression.load(std::memory_order_relaxed);
+      o.pass = s.band.load(std::memory_order_relaxed);
+      o.holdFrames = chain_.holdFrames(band);
+    }
   }
   CompressionOptions options;
   options.bypass = shared_.bypass.load(std::memory_order_relaxed);
-  compressBlock(data, bytes / kFrameBytes, settings, records[std::size_t(band)], options);
+  compressBands(blocks.data(), n, frames, options);
 }
 
 void CompressorProcessing::applyRequests() {

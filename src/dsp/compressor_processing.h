@@ -83,9 +83,10 @@ class CompressorProcessing {
   CompressorProcessing(CompressorShared& shared, CompressorChain& chain, ChainTransport& transport,
                        const HuntRepeatLimit& repeat);
 
-  // Processing side. The band routine of one band on one block; bands of a block may run on two
-  // threads at once, each band on one. applyRequests() runs before the bands of every block.
-  void bandHook(int band, Sample* data, int bytes);
+  // Processing side. The band routine on one block of `count` bands from `firstBand` on (1-based),
+  // all at once; applyRequests() runs before the bands of every block.
+  void bandHook(int firstBand, Sample* const* bands, int count, int frames);
+  void bandHook(int band, Sample* data, int bytes) { bandHook(band, &data, 1, bytes / kFrameBytes); }
   void controlStep();
   void displayStep();
   // Every block: near the end of a hunting run in automatic mastering the kept thresholds take

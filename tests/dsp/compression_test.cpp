@@ -286,3 +286,70 @@ TEST(Compression, TheDetectorLoopEqualsTheGeneralRoutine) {
   EXPECT_EQ(ownState.maxReduction, generalState.maxReduction);
   EXPECT_EQ(ownState.peakOut, generalState.peakOut);
 }
+
+// Every band of a multiband block at once, side by side in vectors, gives what each band gives
+// through the routine of its own: samples and every record, block after block, whatever the
+// number of bands, their settings and the switches.
+TEST(Compression, AllBandsAtOnceEqualBandAfterBand) {
+  constexpr int kFrames = 3000, kBlock = 700;
+  std::vector<Frames> inputs;
+  for (int b = 0; b < kMostBands; ++b) {
+    Frames f = noise(0.1 + 0.1 * b, kFrames / 44100.0, unsigned(11 + b));
+    const Frames tone = sine(60.0 * (b + 1), 0.3, kFrames / 44100.0);
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] = clipSample(int(f[i]) / 2 + tone[i]);
+    for (std::size_t i = 800; i < 1400; ++i) f[i] = 0;  // silence on the way
+    if (b == 6) f[2 * 100] = -32768;
+    inputs.push_back(f);
+  }
+  auto settingsOf = [](int b) {
+    std::array<CompressionSettings, 2> s;
+    s[0] = {float(-2000 + 1500 * b), 1.5f + 0.9f * b, 2.0f + b, 60.0f + 20 * b, b != 3, b != 5, 100 + 37 * b};
+    s[1] = {float(6000 - 500 * b), 9.99f - b, 30.0f - 3 * b, 300.0f - 25 * b, true, true, 733 - 41 * b};
+    return s;
+  };
+  struct Case {
+    int bands;
+    bool bypass;
+    int withoutHold;  // a band whose right channel has no hold, or -1
+  };
+  for (const Case c : {Case{8, false, -1}, Case{3, false, -1}, Case{1, false, -1}, Case{8, true, -1},
+                       Case{5, false, 2}}) {
+    const CompressionOptions options{c.bypass};
+    std::vector<Frames> one = inputs, all = inputs;
+    std::vector<std::array<CompressionState, 2>> oneState(kMostBands), allState(kMostBands);
+    for (int at = 0; at < kFrames; at += kBlock) {
+      const int n = std::min(kBlock, kFrames - at);
+      std::array<BandBlock, kMostBands> blocks;
+      for (int b = 0; b < c.bands; ++b) {
+        std::array<CompressionSettings, 2> s = settingsOf(b);
+        if (b == c.withoutHold) s[1].holdFrames = 0;
+        compressBlock(one[std::size_t(b)].data() + 2 * at, n, s, oneState[std::size_t(b)], options);
+        blocks[std::size_t(b)] = {all[std::size_t(b)].data() + 2 * at, s, &allState[std::size_t(b)]};
+      }
+      compressBands(blocks.data(), c.bands, n, options);
+    }
+    for (int b = 0; b < c.bands; ++b) {
+      SCOPED_TRACE(testing::Message() << c.bands << " bands, bypass " << c.bypass << ", band " << b);
+      EXPECT_EQ(all[std::size_t(b)], one[std::size_t(b)]);
+      for (int ch = 0; ch < 2; ++ch) {
+        const CompressionState &x = allState[std::size_t(b)][std::size_t(ch)], &y = oneState[std::size_t(b)][std::size_t(ch)];
+        EXPECT_EQ(x.envelope, y.envelope);
+        EXPECT_EQ(x.over, y.over);
+        EXPECT_EQ(x.effectiveRatio, y.effectiveRatio);
+        EXPECT_EQ(x.gain, y.gain);
+        EXPECT_EQ(x.inputMagnitude, y.inputMagnitude);
+        EXPECT_EQ(x.outputMagnitude, y.outputMagnitude);
+        EXPECT_EQ(x.peakIn, y.peakIn);
+        EXPECT_EQ(x.peakOut, y.peakOut);
+        EXPECT_EQ(x.maxOver, y.maxOver);
+        EXPECT_EQ(x.blockReduction, y.blockReduction);
+        EXPECT_EQ(x.maxReduction, y.maxReduction);
+        EXPECT_EQ(x.loudestIn, y.loudestIn);
+        EXPECT_EQ(x.level, y.level);
+        EXPECT_EQ(x.heldNow, y.heldNow);
+        EXPECT_EQ(x.heldBefore, y.heldBefore);
+        EXPECT_EQ(x.heldFrames, y.heldFrames);
+      }
+    }
+  }
+}

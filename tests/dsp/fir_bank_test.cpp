@@ -153,8 +153,8 @@ TEST(FirBank, LayoutsSplitTheSpectrumAtTheirCrossovers) {
   }
 }
 
-// A band stage runs on two threads; every band must come out exactly as the stage applied band
-// after band to the plain filtered blocks, and before-bands once per hop: the bank's blocks are
+// The bands are filtered on two threads and staged together; every band must come out exactly as
+// the stage applied band after band to the plain filtered blocks, and before-bands once per hop: the bank's blocks are
 // whole blocks whatever sizes the reads take.
 TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
   const Frames in = noise(0.7, 2.1, 11);
@@ -179,7 +179,11 @@ TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
     const int hop = staged.bank.hopFrames();
     std::array<int, FirBank::kMaxBands> expectMemory{}, memory{};
     int blocks = 0;
-    staged.bank.setBandStage(makeStage(memory), [&blocks] { ++blocks; });
+    staged.bank.setBandStage(
+        [one = makeStage(memory)](Sample* const* bands, int count, int frames) {
+          for (int k = 0; k < count; ++k) one(k, bands[k], frames);
+        },
+        [&blocks] { ++blocks; });
     MemorySource a(in), b(in);
     plain.bank.setInput(&a);
     staged.bank.setInput(&b);

@@ -197,7 +197,9 @@ const std::vector<StageCase>& stageCases() {
          bank.setKernels(threeBandKernels(), 3);
          auto& routines = r.make<std::vector<Compression>>();
          for (int k = 0; k < 3; ++k) routines.emplace_back(3000.f + 2000.f * float(k), 3.f);
-         bank.setBandStage([&routines](int k, Sample* data, int frames) { routines[std::size_t(k)](data, frames); });
+         bank.setBandStage([&routines](Sample* const* data, int count, int frames) {
+           for (int k = 0; k < count; ++k) routines[std::size_t(k)](data[k], frames);
+         });
          bank.setInput(&src);
          auto& m = r.make<Mixer>();
          for (int k = 0; k < 3; ++k) m.setInput(k, &bank.band(k));

@@ -1,7 +1,12 @@
 #include "dsp/engine/compression.h"
 
+#include "core/target_clones.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 #include <type_traits>
 
 namespace qelm {
@@ -203,6 +208,191 @@ __attribute__((optimize("O3"))) void compressBlock(float* data, int frames,
                                                    std::array<CompressionState, 2>& state,
                                                    const CompressionOptions& options) {
   compressFrames(data, frames, settings, state, options);
+}
+
+}  // namespace qelm
+
+namespace qelm {
+
+namespace {
+
+// Eight lanes (band, channel) side by side; two SSE registers where AVX is missing. Every step is
+// the one processDetected() takes, with the branches turned into choices per lane and the same
+// comparisons as std::min, std::max and std::clamp, so each lane computes the same values.
+using Floats = float __attribute__((vector_size(32)));
+using Ints = std::int32_t __attribute__((vector_size(32)));
+constexpr int kWidth = 8;
+constexpr int kVectors = 2 * kMostBands / kWidth;
+
+[[gnu::always_inline]] inline Floats pick(Ints mask, Floats a, Floats b) { return mask ? a : b; }
+[[gnu::always_inline]] inline Floats larger(Floats a, Floats b) { return a < b ? b : a; }   // std::max
+[[gnu::always_inline]] inline Floats smaller(Floats a, Floats b) { return b < a ? b : a; }  // std::min
+[[gnu::always_inline]] inline Floats clamped(Floats v, Floats lo, Floats hi) { return v < lo ? lo : hi < v ? hi : v; }
+[[gnu::always_inline]] inline Floats magnitude(Floats v) { return Floats(Ints(v) & 0x7fffffff); }
+[[gnu::always_inline]] inline Floats splat(float v) { return Floats{} + v; }
+
+// The working values of every lane, one vector per quantity and group of eight lanes.
+struct Vectors {
+  Floats envelope[kVectors], over[kVectors], effective[kVectors], gain[kVectors], input[kVectors],
+      output[kVectors], maxOver[kVectors], peakIn[kVectors], peakOut[kVectors], threshold[kVectors],
+      ratio[kVectors], attackStep[kVectors], releaseStep[kVectors], level[kVectors], heldNow[kVectors],
+      heldBefore[kVectors], attackPole[kVectors], releasePole[kVectors];
+  Ints heldFrames[kVectors], hold[kVectors], write[kVectors], pass[kVectors];
+};
+
+// Lane l of the vectors: element l % kWidth of vector l / kWidth.
+template <class V, class T>
+void put(V (&v)[kVectors], int l, T value) {
+  v[l / kWidth][l % kWidth] = value;
+}
+template <class V>
+auto get(const V (&v)[kVectors], int l) {
+  return v[l / kWidth][l % kWidth];
+}
+
+void toVectors(const Lane& a, Vectors& v, int l) {
+  put(v.envelope, l, a.envelope);
+  put(v.over, l, a.over);
+  put(v.effective, l, a.effective);
+  put(v.gain, l, a.gain);
+  put(v.input, l, a.input);
+  put(v.output, l, a.output);
+  put(v.maxOver, l, a.maxOver);
+  put(v.peakIn, l, a.peakIn);
+  put(v.peakOut, l, a.peakOut);
+  put(v.threshold, l, a.threshold);
+  put(v.ratio, l, a.ratio);
+  put(v.attackStep, l, a.attackStep);
+  put(v.releaseStep, l, a.releaseStep);
+  put(v.level, l, a.level);
+  put(v.heldNow, l, a.heldNow);
+  put(v.heldBefore, l, a.heldBefore);
+  put(v.attackPole, l, a.attackPole);
+  put(v.releasePole, l, a.releasePole);
+  put(v.heldFrames, l, a.heldFrames);
+  put(v.hold, l, a.hold);
+  put(v.write, l, a.write ? -1 : 0);
+  put(v.pass, l, a.pass ? -1 : 0);
+}
+
+void fromVectors(const Vectors& v, Lane& a, int l) {
+  a.envelope = get(v.envelope, l);
+  a.over = get(v.over, l);
+  a.effective = get(v.effective, l);
+  a.gain = get(v.gain, l);
+  a.input = get(v.input, l);
+  a.output = get(v.output, l);
+  a.maxOver = get(v.maxOver, l);
+  a.peakIn = get(v.peakIn, l);
+  a.peakOut = get(v.peakOut, l);
+  a.level = get(v.level, l);
+  a.heldNow = get(v.heldNow, l);
+  a.heldBefore = get(v.heldBefore, l);
+  a.heldFrames = get(v.heldFrames, l);
+}
+
+// processDetected() on every lane of one frame; x holds the lanes' samples.
+[[gnu::always_inline]] inline Ints detectedStep(Vectors& v, int k, Ints x) {
+  const Floats zero = {}, one = splat(1), full = splat(32768), low = splat(-32767), high = splat(32767);
+  const Floats a = __builtin_convertvector(x < 0 ? -x : x, Floats);
+  v.input[k] = a;
+  // The level detector.
+  v.heldNow[k] = larger(v.heldNow[k], a);
+  const Ints frames = v.heldFrames[k] + 1;
+  const Ints turn = frames >= v.hold[k];
+  v.heldBefore[k] = pick(turn, v.heldNow[k], v.heldBefore[k]);
+  v.heldNow[k] = pick(turn, zero, v.heldNow[k]);
+  v.heldFrames[k] = turn ? Ints{} : frames;
+  const Floats held = larger(v.heldNow[k], v.heldBefore[k]);
+  v.level[k] += (held - v.level[k]) * pick(held > v.level[k], v.attackPole[k], v.releasePole[k]);
+  // The gain.
+  const Ints live = a > zero;
+  const Floats o = v.level[k] - v.threshold[k];
+  const Ints below = live & (o < zero), above = live & (o > zero);
+  v.envelope[k] = pick(below, larger(v.envelope[k] - v.releaseStep[k], zero),
+                       pick(above, smaller(v.envelope[k] + v.attackStep[k], one), v.envelope[k]));
+  const Floats e = (v.ratio[k] - one) * v.envelope[k] + one;
+  const Floats g = clamped(full - magnitude(o - o / e), zero, full) / full;
+  v.gain[k] = pick(above, g, v.gain[k]);
+  v.effective[k] = pick(above, e, v.effective[k]);
+  v.over[k] = pick(above, o, pick(live, zero, v.over[k]));
+  const Ints scaled = __builtin_convertvector(clamped(__builtin_convertvector(x, Floats) * g, low, high), Ints);
+  Ints out = (above & v.write[k]) ? scaled : x;
+  v.output[k] = __builtin_convertvector(out < 0 ? -out : out, Floats);
+  out = v.pass[k] ? out : Ints{};
+  v.maxOver[k] = larger(v.maxOver[k], v.over[k]);
+  v.peakIn[k] = larger(v.peakIn[k], v.input[k]);
+  v.peakOut[k] = larger(v.peakOut[k], v.output[k]);
+  return out;
+}
+
+using Shorts = std::int16_t __attribute__((vector_size(16)));
+
+// Every frame of the bands' interleaved stereo blocks; band b's channels are lanes 2b and 2b + 1.
+// The frames are first gathered piece by piece into rows of every lane, so a vector loads at once;
+// the working values stay in a local copy, so they can live in registers.
+template <int kUsed>
+[[gnu::always_inline]] inline void detectedFramesOf(Vectors& v, Sample* const* bands, int count, int frames) {
+  constexpr int kPiece = 256, kRow = kVectors * kWidth;
+  alignas(32) Sample rows[kPiece][kRow] = {};
+  Vectors w = v;
+  for (int at = 0; at < frames; at += kPiece) {
+    const int n = std::min(kPiece, frames - at);
+    for (int b = 0; b < count; ++b)
+      for (int i = 0; i < n; ++i) std::memcpy(&rows[i][2 * b], bands[b] + 2 * (at + i), 2 * sizeof(Sample));
+    for (int i = 0; i < n; ++i)
+      for (int k = 0; k < kUsed; ++k) {
+        Shorts x;
+        std::memcpy(&x, &rows[i][k * kWidth], sizeof x);
+        const Shorts out = __builtin_convertvector(detectedStep(w, k, __builtin_convertvector(x, Ints)), Shorts);
+        std::memcpy(&rows[i][k * kWidth], &out, sizeof out);
+      }
+    for (int b = 0; b < count; ++b)
+      for (int i = 0; i < n; ++i) std::memcpy(bands[b] + 2 * (at + i), &rows[i][2 * b], 2 * sizeof(Sample));
+  }
+  v = w;
+}
+
+QELM_TARGET_CLONES("avx2", "default")
+__attribute__((optimize("O3"))) void detectedFrames(Vectors& v, Sample* const* bands, int count, int frames) {
+  if (2 * count <= kWidth)
+    detectedFramesOf<1>(v, bands, count, frames);
+  else
+    detectedFramesOf<kVectors>(v, bands, count, frames);
+}
+
+}  // namespace
+
+void compressBands(BandBlock* bands, int count, int frames, const CompressionOptions& options) {
+  count = std::clamp(count, 0, kMostBands);
+  std::array<std::optional<Lane>, 2 * kMostBands> lanes;
+  Sample* held[kMostBands];
+  int n = 0;
+  for (int b = 0; b < count; ++b) {
+    BandBlock& band = bands[b];
+    if (band.settings[0].holdFrames <= 0 || band.settings[1].holdFrames <= 0) {
+      compressBlock(band.data, frames, band.settings, *band.state, options);
+      continue;
+    }
+    held[n / 2] = band.data;
+    for (int c = 0; c < 2; ++c, ++n)
+      lanes[std::size_t(n)].emplace(band.settings[std::size_t(c)], (*band.state)[std::size_t(c)], options);
+  }
+  if (n == 0) return;
+  Vectors v{};
+  for (int l = 0; l < n; ++l) toVectors(*lanes[std::size_t(l)], v, l);
+  // Unused lanes run on silence with a hold of one, which changes nothing.
+  for (int l = n; l < kVectors * kWidth; ++l) put(v.hold, l, 1);
+  detectedFrames(v, held, n / 2, frames);
+  int l = 0;
+  for (int b = 0; b < count; ++b) {
+    BandBlock& band = bands[b];
+    if (band.settings[0].holdFrames <= 0 || band.settings[1].holdFrames <= 0) continue;
+    for (int c = 0; c < 2; ++c, ++l) {
+      fromVectors(v, *lanes[std::size_t(l)], l);
+      lanes[std::size_t(l)]->store((*band.state)[std::size_t(c)], frames);
+    }
+  }
 }
 
 }  // namespace qelm

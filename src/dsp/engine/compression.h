@@ -80,4 +80,17 @@ void compressBlock(Sample* data, int frames, const std::array<CompressionSetting
 void compressBlock(float* data, int frames, const std::array<CompressionSettings, 2>& settings,
                    std::array<CompressionState, 2>& state, const CompressionOptions& options = {});
 
+// One band of a multiband block: its interleaved stereo frames, settings and state.
+struct BandBlock {
+  Sample* data = nullptr;
+  std::array<CompressionSettings, 2> settings;
+  std::array<CompressionState, 2>* state = nullptr;
+};
+constexpr int kMostBands = 8;
+
+// Compresses up to kMostBands bands of `frames` frames each at once, every channel of every band
+// side by side in vectors; the result is that of compressBlock() on each band. The bands with a
+// hold on both channels take the vectors; others go through compressBlock() one by one.
+void compressBands(BandBlock* bands, int count, int frames, const CompressionOptions& options = {});
+
 }  // namespace qelm

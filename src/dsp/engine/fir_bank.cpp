@@ -209,6 +209,13 @@ bool FirBank::filterNextBlock() {
   } else {
     for (int k = 0; k < count_; ++k) filterBand(k, 0, got);
   }
+  // The band stage keeps its block size whatever the hop.
+  if (stage_)
+    for (int at = 0; at < got; at += spec_.maxBlockFrames) {
+      std::array<Sample*, kMaxBands> bands{};
+      for (int k = 0; k < count_; ++k) bands[std::size_t(k)] = blocks_[std::size_t(k)].data() + 2 * (fillAt_ + at);
+      stage_(bands.data(), count_, std::min(spec_.maxBlockFrames, got - at));
+    }
   // The newest history_ input frames stay for the next hop.
   std::copy(x + got, x + got + history_, x);
   // The read-ahead: the first filtered frames belong before the input's start.
@@ -235,10 +242,6 @@ void FirBank::filterBand(int k, int lane, int frames) {
     // Outputs before the history wrapped around the transform; the block's start after it.
     floatsToSamples(reinterpret_cast<const float*>(l.result.get() + history_), dst, 2 * frames);
   }
-  // The band stage keeps its block size whatever the hop.
-  if (stage_)
-    for (int at = 0; at < frames; at += spec_.maxBlockFrames)
-      stage_(k, dst + 2 * at, std::min(spec_.maxBlockFrames, frames - at));
 }
 
 }  // namespace qelm

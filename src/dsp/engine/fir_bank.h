@@ -18,12 +18,12 @@
 // its part starts the next round. The bank always pulls and filters whole blocks of the prepared
 // size (fewer only at the input's end), so what comes out does not depend on how it is read.
 //
-// A band stage (the compressor's band routine) can run inside the bank on each band's filtered
-// block. The bands of a block are then shared between the pulling thread and one helper thread, so a
-// render uses two cores: both take the next untaken band until none is left, so a helper that is not
-// scheduled costs nothing but its help. Each band is touched by one thread only, and the pulling
-// thread waits for the bands in work before it hands anything out, so the output is the same as band
-// after band.
+// A band stage (the compressor's band routine) can run inside the bank on the filtered blocks of
+// every band together, so it can take the bands side by side. The filtering of a block's bands is
+// then shared between the pulling thread and one helper thread, so a render uses two cores: both
+// take the next untaken band until none is left, so a helper that is not scheduled costs nothing
+// but its help. Each band is filtered by one thread only; the pulling thread waits for the bands in
+// work, then runs the stage, so the output is the same as band after band.
 //
 // Lifecycle: prepare(), setKernels() and setBandStage() allocate and plan, and must not overlap a
 // read; read() of a band allocates nothing and takes no lock; reset() forgets the history. The band
@@ -66,9 +66,10 @@ class FirBank {
 
   AudioSource& band(int index) { return bands_[std::size_t(index)]; }
 
-  // stage(index, frames, count) runs on every band's filtered block; beforeBands() runs first, once
-  // per hop, on the pulling thread. An empty stage hands out the filtered blocks as they are.
-  using BandStage = std::function<void(int index, Sample* data, int frames)>;
+  // stage(bands, count, frames) runs on the pulling thread on the filtered blocks of every band
+  // (bands[k] holds band k's frames), in pieces of at most the prepared block size; beforeBands()
+  // runs first, once per hop. An empty stage hands out the filtered blocks as they are.
+  using BandStage = std::function<void(Sample* const* bands, int count, int frames)>;
   void setBandStage(BandStage stage, std::function<void()> beforeBands = {});
 
   void prepare(const ProcessSpec& spec);
@@ -90,7 +91,7 @@ class FirBank {
   bool filterNextBlock();
   // Buffers for the spec, the hop and the kernels (allocating).
   void plan();
-  // Filters (and stages) one band of the current block with the transform buffers of one lane.
+  // Filters one band of the current block with the transform buffers of one lane.
   void filterBand(int k, int lane, int frames);
   // Takes untaken bands of block `generation` until none is left.
   void takeBands(unsigned generation, int lane);

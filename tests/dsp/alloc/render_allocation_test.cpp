@@ -175,7 +175,9 @@ TEST_F(RenderAllocation, CompressorChainWithItsBandRoutinesOnTwoThreads) {
   xo[4] = 22050;
   chain.setupBands(3, xo);
   std::array<Compression, CompressorChain::kBands> bands;
-  chain.bank.setBandStage([&bands](int k, Sample* data, int frames) { bands[std::size_t(k)](data, frames); });
+  chain.bank.setBandStage([&bands](Sample* const* data, int count, int frames) {
+    for (int k = 0; k < count; ++k) bands[std::size_t(k)](data[k], frames);
+  });
   expectNoAllocation(chain);
 }
 
