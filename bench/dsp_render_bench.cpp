@@ -205,8 +205,7 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   CompressorChain& chain = rig.transport.compressorChain;
   chain.setupBands(8, eightBands());
   // Argument 0: the band routines one band after another on the pulling thread, through the band
-  // hooks; 1: inside the bank, which filters on two threads and runs every band at once, as the
-  // program runs them.
+  // hooks; 1: inside the bank, groups of four bands at once on two threads, as the program runs them.
   if (state.range(0) == 0) {
     for (int k = 0; k < 8; ++k)
       chain.bandHooks[std::size_t(k)].onBufferFilled = [&processing, k](Sample* d, int bytes) {
@@ -215,7 +214,9 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
       };
   } else {
     chain.bank.setBandStage(
-        [&processing](Sample* const* bands, int count, int frames) { processing.bandHook(1, bands, count, frames); },
+        [&processing](int first, Sample* const* bands, int count, int frames) {
+          processing.bandHook(first + 1, bands, count, frames);
+        },
         [&processing] { processing.applyRequests(); });
   }
   ChainTransport& t = *rig.transport.compressor;

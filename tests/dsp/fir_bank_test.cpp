@@ -153,8 +153,8 @@ TEST(FirBank, LayoutsSplitTheSpectrumAtTheirCrossovers) {
   }
 }
 
-// The bands are filtered on two threads and staged together; every band must come out exactly as
-// the stage applied band after band to the plain filtered blocks, and before-bands once per hop: the bank's blocks are
+// Groups of bands are filtered and staged on two threads; every band must come out exactly as the
+// stage applied band after band to the plain filtered blocks, and before-bands once per hop: the bank's blocks are
 // whole blocks whatever sizes the reads take.
 TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
   const Frames in = noise(0.7, 2.1, 11);
@@ -180,8 +180,8 @@ TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
     std::array<int, FirBank::kMaxBands> expectMemory{}, memory{};
     int blocks = 0;
     staged.bank.setBandStage(
-        [one = makeStage(memory)](Sample* const* bands, int count, int frames) {
-          for (int k = 0; k < count; ++k) one(k, bands[k], frames);
+        [one = makeStage(memory)](int first, Sample* const* bands, int count, int frames) {
+          for (int i = 0; i < count; ++i) one(first + i, bands[i], frames);
         },
         [&blocks] { ++blocks; });
     MemorySource a(in), b(in);

@@ -197,8 +197,8 @@ const std::vector<StageCase>& stageCases() {
          bank.setKernels(threeBandKernels(), 3);
          auto& routines = r.make<std::vector<Compression>>();
          for (int k = 0; k < 3; ++k) routines.emplace_back(3000.f + 2000.f * float(k), 3.f);
-         bank.setBandStage([&routines](Sample* const* data, int count, int frames) {
-           for (int k = 0; k < count; ++k) routines[std::size_t(k)](data[k], frames);
+         bank.setBandStage([&routines](int first, Sample* const* data, int count, int frames) {
+           for (int i = 0; i < count; ++i) routines[std::size_t(first + i)](data[i], frames);
          });
          bank.setInput(&src);
          auto& m = r.make<Mixer>();

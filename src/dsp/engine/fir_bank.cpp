@@ -79,19 +79,32 @@ void FirBank::helperLoop() {
     job_.wait(seen, std::memory_order_acquire);
     seen = job_.load(std::memory_order_acquire);
     if (quit_.load(std::memory_order_acquire)) return;
-    takeBands(seen, 1);
+    takeGroups(seen, 1);
   }
 }
 
-void FirBank::takeBands(unsigned generation, int lane) {
+void FirBank::takeGroups(unsigned generation, int lane) {
+  const int groups = (count_ + kGroup - 1) / kGroup;
   std::uint64_t s = next_.load(std::memory_order_acquire);
   for (;;) {
-    if (unsigned(s >> 32) != generation || int(s & 0xffffffffu) >= count_) return;
+    if (unsigned(s >> 32) != generation || int(s & 0xffffffffu) >= groups) return;
     if (!next_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
-    filterBand(int(s & 0xffffffffu), lane, jobFrames_);
+    filterGroup(int(s & 0xffffffffu), lane, jobFrames_);
     finished_.fetch_add(1, std::memory_order_release);
     finished_.notify_one();
     s = next_.load(std::memory_order_acquire);
+  }
+}
+
+void FirBank::filterGroup(int group, int lane, int frames) {
+  const int first = group * kGroup, count = std::min(kGroup, count_ - first);
+  for (int k = first; k < first + count; ++k) filterBand(k, lane, frames);
+  if (!stage_) return;
+  // The band stage keeps its block size whatever the hop.
+  for (int at = 0; at < frames; at += spec_.maxBlockFrames) {
+    std::array<Sample*, kGroup> bands{};
+    for (int i = 0; i < count; ++i) bands[std::size_t(i)] = blocks_[std::size_t(first + i)].data() + 2 * (fillAt_ + at);
+    stage_(first, bands.data(), count, std::min(spec_.maxBlockFrames, frames - at));
   }
 }
 
@@ -196,26 +209,20 @@ bool FirBank::filterNextBlock() {
   if (got < hop_) std::fill(x + history_ + got, x + history_ + hop_, std::complex<float>());
   fft_->forward(x, spectrum_.get());
   if (beforeBands_) beforeBands_();
-  if (stage_ && helper_.joinable() && count_ > 1) {
+  const int groups = (count_ + kGroup - 1) / kGroup;
+  if (stage_ && helper_.joinable() && groups > 1) {
     jobFrames_ = got;
     finished_.store(0, std::memory_order_relaxed);
     const unsigned generation = job_.load(std::memory_order_relaxed) + 1;
     next_.store(std::uint64_t(generation) << 32, std::memory_order_release);
     job_.store(generation, std::memory_order_release);
     job_.notify_one();
-    takeBands(generation, 0);
-    for (int f = finished_.load(std::memory_order_acquire); f < count_; f = finished_.load(std::memory_order_acquire))
+    takeGroups(generation, 0);
+    for (int f = finished_.load(std::memory_order_acquire); f < groups; f = finished_.load(std::memory_order_acquire))
       finished_.wait(f, std::memory_order_acquire);
   } else {
-    for (int k = 0; k < count_; ++k) filterBand(k, 0, got);
+    for (int g = 0; g < groups; ++g) filterGroup(g, 0, got);
   }
-  // The band stage keeps its block size whatever the hop.
-  if (stage_)
-    for (int at = 0; at < got; at += spec_.maxBlockFrames) {
-      std::array<Sample*, kMaxBands> bands{};
-      for (int k = 0; k < count_; ++k) bands[std::size_t(k)] = blocks_[std::size_t(k)].data() + 2 * (fillAt_ + at);
-      stage_(bands.data(), count_, std::min(spec_.maxBlockFrames, got - at));
-    }
   // The newest history_ input frames stay for the next hop.
   std::copy(x + got, x + got + history_, x);
   // The read-ahead: the first filtered frames belong before the input's start.

@@ -19,11 +19,12 @@
 // size (fewer only at the input's end), so what comes out does not depend on how it is read.
 //
 // A band stage (the compressor's band routine) can run inside the bank on the filtered blocks of
-// every band together, so it can take the bands side by side. The filtering of a block's bands is
-// then shared between the pulling thread and one helper thread, so a render uses two cores: both
-// take the next untaken band until none is left, so a helper that is not scheduled costs nothing
-// but its help. Each band is filtered by one thread only; the pulling thread waits for the bands in
-// work, then runs the stage, so the output is the same as band after band.
+// a group of up to four bands together, so it can take them side by side. The groups of a block
+// are then shared between the pulling thread and one helper thread, so a render uses two cores:
+// both take the next untaken group, filter its bands and stage them, until none is left, so a
+// helper that is not scheduled costs nothing but its help. Each group is touched by one thread
+// only, and the pulling thread waits for the groups in work before it hands anything out, so the
+// output is the same as band after band.
 //
 // Lifecycle: prepare(), setKernels() and setBandStage() allocate and plan, and must not overlap a
 // read; read() of a band allocates nothing and takes no lock; reset() forgets the history. The band
@@ -66,10 +67,12 @@ class FirBank {
 
   AudioSource& band(int index) { return bands_[std::size_t(index)]; }
 
-  // stage(bands, count, frames) runs on the pulling thread on the filtered blocks of every band
-  // (bands[k] holds band k's frames), in pieces of at most the prepared block size; beforeBands()
-  // runs first, once per hop. An empty stage hands out the filtered blocks as they are.
-  using BandStage = std::function<void(Sample* const* bands, int count, int frames)>;
+  // stage(first, bands, count, frames) runs on the filtered blocks of bands first .. first+count-1
+  // (bands[i] holds band first+i's frames), in pieces of at most the prepared block size, on either
+  // thread; beforeBands() runs first, once per hop, on the pulling thread. An empty stage hands out
+  // the filtered blocks as they are.
+  static constexpr int kGroup = 4;
+  using BandStage = std::function<void(int first, Sample* const* bands, int count, int frames)>;
   void setBandStage(BandStage stage, std::function<void()> beforeBands = {});
 
   void prepare(const ProcessSpec& spec);
@@ -93,8 +96,10 @@ class FirBank {
   void plan();
   // Filters one band of the current block with the transform buffers of one lane.
   void filterBand(int k, int lane, int frames);
-  // Takes untaken bands of block `generation` until none is left.
-  void takeBands(unsigned generation, int lane);
+  // Filters and stages one group of bands of the current block with the buffers of one lane.
+  void filterGroup(int group, int lane, int frames);
+  // Takes untaken groups of block `generation` until none is left.
+  void takeGroups(unsigned generation, int lane);
   void helperLoop();
   void stopHelper();
 
@@ -124,9 +129,9 @@ class FirBank {
   std::function<void()> beforeBands_;
   std::thread helper_;
   std::atomic<unsigned> job_{0};  // blocks offered to the helper
-  // The block's generation (high half) and its next untaken band (low half).
+  // The block's generation (high half) and its next untaken group (low half).
   std::atomic<std::uint64_t> next_{0};
-  std::atomic<int> finished_{0};  // bands of the current block done
+  std::atomic<int> finished_{0};  // groups of the current block done
   std::atomic<bool> quit_{false};
   int jobFrames_ = 0;
   std::vector<Sample> inputBlock_;

@@ -175,8 +175,8 @@ TEST_F(RenderAllocation, CompressorChainWithItsBandRoutinesOnTwoThreads) {
   xo[4] = 22050;
   chain.setupBands(3, xo);
   std::array<Compression, CompressorChain::kBands> bands;
-  chain.bank.setBandStage([&bands](Sample* const* data, int count, int frames) {
-    for (int k = 0; k < count; ++k) bands[std::size_t(k)](data[k], frames);
+  chain.bank.setBandStage([&bands](int first, Sample* const* data, int count, int frames) {
+    for (int i = 0; i < count; ++i) bands[std::size_t(first + i)](data[i], frames);
   });
   expectNoAllocation(chain);
 }
