@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
+#include <future>
+#include <optional>
 
 #include "core/background_work.h"
 #include "core/numbers.h"
@@ -149,13 +151,15 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
         planned(QString("%1-bit WAV").arg(bits), QFileInfo(MasterNames::bitDepthWav(masterWav, bits)).fileName(), run);
     if (bitDepth_[i].why.isEmpty()) master.files.append({bitDepth_[i].file, bits, true});
   }
-  // A loudness target: the gain that reaches it under the ceiling, found by measuring passes.
+  // A loudness target: the gain that reaches it under the ceiling, found by measuring passes of the
+  // master itself; where the last of them is the answer, it was the master pass.
   masterGainDb_ = 0;
   masterShortfall_.clear();
+  std::optional<LimitedRenderResult> searched;
   if (std::isfinite(run.targetLufs) && !run.silent) {
-    const LimitedRenderJob probe{input, 0, kDeliveryCeilingDb, 16, {}, run.mono};
     const LoudnessTargetResult t =
-        offThread([&] { return findLoudnessGain(probe, run.targetLufs, 0.2, {nullptr, &permille_}); });
+        offThread([&] { return findLoudnessGain(master, run.targetLufs, 0.2, {nullptr, &permille_}); });
+    if (t.rendered) searched = t.render;
     if (t.render.ok) {
       masterGainDb_ = t.gainDb;
       if (t.shortfall > 0) {
@@ -174,10 +178,11 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
     if (!offThread([&] { return renderLimited(feed, {nullptr, &permille_}); }).ok) QFile::remove(mp3Feed());
   }
   std::atomic<int> passPermille{0};
-  std::future<LimitedRenderResult> pass =
-      std::async(std::launch::async, [&] { return renderLimited(master, {nullptr, &passPermille}); });
+  std::future<LimitedRenderResult> pass;
+  if (!searched)
+    pass = std::async(std::launch::async, [&] { return renderLimited(master, {nullptr, &passPermille}); });
   if (beside) beside();
-  const LimitedRenderResult m = offThread([&] {
+  const LimitedRenderResult m = searched ? *searched : offThread([&] {
     while (pass.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) permille_ = passPermille.load();
     return pass.get();
   });

@@ -369,7 +369,6 @@ LoudnessTargetResult findLoudnessGain(const LimitedRenderJob& job, double target
   t.render.truePeakDb = input.truePeakDb + gain;
   if (gain + input.truePeakDb > job.ceilingDb) {
     LimitedRenderJob probe = job;
-    probe.files.clear();
     double lastGain = 0, lastLoudness = input.integratedLufs;
     for (int i = 0; i < 8; ++i) {
       probe.gainDb = gain;
@@ -378,7 +377,10 @@ LoudnessTargetResult findLoudnessGain(const LimitedRenderJob& job, double target
       t.gainDb = gain;
       if (!r.ok) return t;
       const double miss = targetLufs - r.integratedLufs;
-      if (std::abs(miss) <= toleranceLu || (gain >= most && miss > 0)) break;
+      if (std::abs(miss) <= toleranceLu || (gain >= most && miss > 0)) {
+        t.rendered = true;
+        break;
+      }
       // Secant step on loudness against gain (the limiter makes the slope fall below 1).
       const double slope = gain != lastGain ? (r.integratedLufs - lastLoudness) / (gain - lastGain) : 1.0;
       lastGain = gain;
@@ -397,7 +399,7 @@ LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, d
   LoudnessTargetResult t = findLoudnessGain(job, targetLufs, toleranceLu, control);
   if (!t.render.ok) return t;
   job.gainDb = t.gainDb;
-  t.render = renderLimited(job, control);
+  if (!t.rendered) t.render = renderLimited(job, control);
   t.shortfall = t.render.ok && !silent(t.render) && t.render.integratedLufs < targetLufs - toleranceLu
                     ? targetLufs - t.render.integratedLufs
                     : 0;

@@ -80,11 +80,16 @@ struct LoudnessTargetResult {
   LimitedRenderResult render;
   double gainDb = 0;
   double shortfall = 0;
+  // The search's last probe was the job itself at gainDb: its files are written and `render` is
+  // what rendering the job again would give.
+  bool rendered = false;
 };
 LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, double toleranceLu = 0.2,
                                       const RenderControl& control = {});
 // The search alone: the gain, and the loudness and true peak it gives (measured by the last probe,
-// or the input's moved by the gain where the limiter does not act). Writes nothing.
+// or the input's moved by the gain where the limiter does not act). The probes render the job with
+// its files, so where the last probe's gain is the answer, its files are the result (`rendered`);
+// a job without files writes nothing.
 LoudnessTargetResult findLoudnessGain(const LimitedRenderJob& job, double targetLufs, double toleranceLu = 0.2,
                                       const RenderControl& control = {});
 

@@ -224,6 +224,40 @@ TEST(LimitedRender, ReachesALoudnessTargetOrSaysHowFarShort) {
   }
 }
 
+// The search renders its probes with the job's files: where the last probe is the answer, its
+// files and measures are those a render at the found gain gives, so no render is needed after it.
+// Where gain alone reaches the target, nothing is rendered and nothing written.
+TEST(LimitedRender, TheSearchsLastProbeIsTheRender) {
+  QTemporaryDir dir;
+  const QString input = dir.filePath("in.wav");
+  std::mt19937 random(5);
+  std::normal_distribution<float> noise(0, 0.05f);
+  writeFloatWav(input, stereo(3 * kRate, [&](int i) {
+                  const float burst = (i / 4410) % 10 == 0 ? 0.4f : 0.f;
+                  return std::pair{noise(random) + burst, noise(random) - burst};
+                }));
+  for (const double target : {-30.0, -14.0}) {
+    SCOPED_TRACE(target);
+    const QString probed = dir.filePath("probed.wav"), again = dir.filePath("again.wav");
+    QFile::remove(probed);
+    const LimitedRenderJob job{input, 0, -1.0, 16, {{probed, 16}}};
+    const LoudnessTargetResult t = findLoudnessGain(job, target);
+    ASSERT_TRUE(t.render.ok) << t.render.error.toStdString();
+    EXPECT_EQ(t.rendered, target > -20) << "only a target above the peaks' room needs the limiter";
+    EXPECT_EQ(QFile::exists(probed), t.rendered);
+    if (!t.rendered) continue;
+    LimitedRenderJob fresh = job;
+    fresh.gainDb = t.gainDb;
+    fresh.files = {{again, 16}};
+    const LimitedRenderResult r = renderLimited(fresh);
+    ASSERT_TRUE(r.ok);
+    int bits = 0;
+    EXPECT_EQ(readInts(probed, &bits), readInts(again, &bits));
+    EXPECT_EQ(t.render.integratedLufs, r.integratedLufs);
+    EXPECT_EQ(t.render.truePeakDb, r.truePeakDb);
+  }
+}
+
 TEST(LimitedRender, FindsAMonoRecordingInAStereoFile) {
   QTemporaryDir dir;
   const auto tone = [](int i) { return float(std::sin(2 * M_PI * 330 * i / kRate)) * 0.5f; };
