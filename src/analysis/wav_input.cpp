@@ -92,7 +92,7 @@ bool WavReader::open(const QString& path, QString* why) {
     return false;
   }
   SF_INFO info{};
-  SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+  SNDFILE* f = sound_.open(path, SFM_READ, &info);
   if (!f) {
     if (why) *why = QString("it is not an audio file that can be read (%1)").arg(sf_strerror(nullptr));
     return false;
@@ -109,24 +109,22 @@ bool WavReader::open(const QString& path, QString* why) {
   else if (info.samplerate != 44100)
     problem = QString("its sample rate is %1 Hz, not 44100 Hz").arg(info.samplerate);
   if (!problem.isEmpty()) {
-    sf_close(f);
+    sound_.close();
     if (why) *why = problem;
     return false;
   }
-  file_ = f;
   frames_ = info.frames;
   return true;
 }
 
 void WavReader::close() {
-  if (file_) sf_close(static_cast<SNDFILE*>(file_));
-  file_ = nullptr;
+  sound_.close();
   frames_ = 0;
 }
 
 int WavReader::read(std::int16_t* interleaved, int frames) {
-  if (!file_) return 0;
-  return int(sf_readf_short(static_cast<SNDFILE*>(file_), interleaved, frames));
+  if (!sound_) return 0;
+  return int(sf_readf_short(sound_.get(), interleaved, frames));
 }
 
 bool isAnalysableWav(const QString& path, QString* why) {

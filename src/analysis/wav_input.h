@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "dsp/engine/buffered_sound_file.h"
+
 namespace qelm {
 
 // Fields of the first bytes of a WAV file, as they stand (0 where the file is too short).
@@ -36,7 +38,7 @@ class WavReader {
   int read(std::int16_t* interleaved, int frames);
 
  private:
-  void* file_ = nullptr;  // SNDFILE*
+  BufferedSoundFile sound_;
   long long frames_ = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/atomic_file.h"
 #include "core/numbers.h"
+#include "dsp/engine/buffered_sound_file.h"
 #include "dsp/engine/true_peak_limiter.h"
 
 namespace qelm {
@@ -61,7 +62,7 @@ inline std::int32_t narrow(std::int32_t v, int bits) {
 struct Output {
   LimitedFile file;
   std::unique_ptr<AtomicFile> atomic;
-  SndFile sf;
+  std::unique_ptr<BufferedSoundFile> sf = std::make_unique<BufferedSoundFile>();
   sf_count_t written = 0;
 };
 
@@ -88,8 +89,8 @@ namespace {
 LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, const RenderControl& control) {
   LimitedRenderResult r;
   SF_INFO info{};
-  SndFile in(sf_open(QFile::encodeName(job.input).constData(), SFM_READ, &info));
-  if (!in) {
+  BufferedSoundFile in;
+  if (!in.open(job.input, SFM_READ, &info)) {
     r.error = native(job.input) + " cannot be read: " + sf_strerror(nullptr);
     return r;
   }
@@ -120,8 +121,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     out.samplerate = info.samplerate;
     out.channels = channels;
     out.format = formatOf(f.bits);
-    o.sf.reset(sf_open(QFile::encodeName(o.atomic->temporaryPath()).constData(), SFM_WRITE, &out));
-    if (!o.sf) {
+    if (!o.sf->open(o.atomic->temporaryPath(), SFM_WRITE, &out)) {
       if (failed(f, native(f.path) + " cannot be written: " + sf_strerror(nullptr))) return r;
       continue;
     }
@@ -197,25 +197,25 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
       peaks.add(measuredBlock.data(), long(frames));
     }
     for (Output& o : outputs) {
-      if (!o.sf) continue;
+      if (!*o.sf) continue;
       const std::int32_t* data = quantised.data();
       if (o.file.bits < job.quantBits) {
         for (std::size_t i = 0; i < n; ++i) narrowed[i] = narrow(quantised[i], o.file.bits);
         data = narrowed.data();
       }
-      const sf_count_t done = sf_writef_int(o.sf.get(), data, frames);
+      const sf_count_t done = sf_writef_int(o.sf->get(), data, frames);
       o.written += done;
       if (done != frames) {
-        if (failed(o.file, native(o.file.path) + " cannot be written: " + sf_strerror(o.sf.get()))) return r;
-        o.sf.reset();
+        if (failed(o.file, native(o.file.path) + " cannot be written: " + sf_strerror(o.sf->get()))) return r;
+        o.sf->close();
         o.atomic->discard();
       }
     }
     r.frames += frames;
   }
   for (Output& o : outputs) {
-    if (!o.sf) continue;
-    const bool closed = sf_close(o.sf.release()) == 0;
+    if (!*o.sf) continue;
+    const bool closed = o.sf->close();
     const sf_count_t frames = o.written;
     const bool ok = closed && o.atomic->commit(-1, [frames](const QString& temporary) {
       SF_INFO check{};
@@ -287,8 +287,8 @@ QString shortfallText(double targetLufs, double reachedLufs, double ceilingDb) {
 
 bool channelsIdentical(const QString& file) {
   SF_INFO info{};
-  SndFile in(sf_open(QFile::encodeName(file).constData(), SFM_READ, &info));
-  if (!in || info.channels <= 0) return false;
+  BufferedSoundFile in;
+  if (!in.open(file, SFM_READ, &info) || info.channels <= 0) return false;
   if (info.channels == 1) return true;
   std::vector<int> block(std::size_t(kBlock) * info.channels);
   for (;;) {
@@ -303,8 +303,8 @@ bool channelsIdentical(const QString& file) {
 
 bool peakBelow(const QString& file, double dbfs) {
   SF_INFO info{};
-  SndFile in(sf_open(QFile::encodeName(file).constData(), SFM_READ, &info));
-  if (!in || info.channels <= 0) return false;
+  BufferedSoundFile in;
+  if (!in.open(file, SFM_READ, &info) || info.channels <= 0) return false;
   const float limit = float(std::pow(10.0, dbfs / 20));
   std::vector<float> block(std::size_t(kBlock) * info.channels);
   for (;;) {
@@ -319,8 +319,8 @@ bool peakBelow(const QString& file, double dbfs) {
 LimitedRenderResult measureLoudness(const QString& file) {
   LimitedRenderResult r;
   SF_INFO info{};
-  SndFile in(sf_open(QFile::encodeName(file).constData(), SFM_READ, &info));
-  if (!in) {
+  BufferedSoundFile in;
+  if (!in.open(file, SFM_READ, &info)) {
     r.error = native(file) + " cannot be read: " + sf_strerror(nullptr);
     return r;
   }

@@ -9,7 +9,7 @@ namespace qelm {
 WaveReader::~WaveReader() { release(); }
 
 void WaveReader::release() {
-  if (file_) sf_close(file_);
+  sound_.close();
   file_ = nullptr;
   frames_ = 0;
   position_ = 0;
@@ -23,14 +23,14 @@ bool WaveReader::setFileName(const QString& path) {
   error_.clear();
   if (path.isEmpty()) return true;
   SF_INFO info{};
-  file_ = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
+  file_ = sound_.open(path, SFM_READ, &info);
   if (!file_) {
     error_ = QString("%1: %2").arg(path, sf_strerror(nullptr));
     return false;
   }
   if (info.channels < 1 || info.channels > 8 || info.samplerate <= 0) {
     error_ = QString("%1: %2 channels at %3 Hz cannot be played").arg(path).arg(info.channels).arg(info.samplerate);
-    sf_close(file_);
+    sound_.close();
     file_ = nullptr;
     return false;
   }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "dsp/engine/audio_source.h"
+#include "dsp/engine/buffered_sound_file.h"
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -48,7 +49,8 @@ class WaveReader : public AudioSource {
 
  private:
   void release();
-  SNDFILE* file_ = nullptr;
+  BufferedSoundFile sound_;
+  SNDFILE* file_ = nullptr;  // sound_'s
   QString fileName_;
   QString error_;
   std::int64_t frames_ = 0;

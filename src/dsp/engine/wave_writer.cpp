@@ -42,7 +42,7 @@ bool WaveWriter::open() {
   info.samplerate = kSampleRate;
   info.channels = kChannels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  file_ = sf_open(QFile::encodeName(output_->temporaryPath()).constData(), SFM_WRITE, &info);
+  file_ = sound_.open(output_->temporaryPath(), SFM_WRITE, &info);
   if (!file_) {
     error_ = QString("%1: %2").arg(fileName_, sf_strerror(nullptr));
     output_.reset();
@@ -73,7 +73,7 @@ void WaveWriter::stop() {
     return;
   }
   if (!file_) return;
-  const bool closed = sf_close(file_) == 0;
+  const bool closed = sound_.close();
   file_ = nullptr;
   const std::int64_t frames = written_;
   // Only a file that holds every frame written replaces the real name.

@@ -10,6 +10,7 @@
 
 #include "core/atomic_file.h"
 #include "dsp/engine/audio_source.h"
+#include "dsp/engine/buffered_sound_file.h"
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -47,7 +48,8 @@ class WaveWriter {
 
  private:
   std::unique_ptr<AtomicFile> output_;
-  SNDFILE* file_ = nullptr;
+  BufferedSoundFile sound_;
+  SNDFILE* file_ = nullptr;  // sound_'s
   QString fileName_;
   QString error_;
   std::atomic<std::int64_t> written_{0};
