@@ -168,7 +168,11 @@ class BatchRun {
     QElapsedTimer clock;
     QDateTime started;
     int rowMessages = 0;
+    // The row whose start was told: the driver also looks up the rows before it, to compare their files.
+    int announced = 0;
     seq.batch.row = [&](int index) {
+      if (index != seq.BatchIndex || index == announced) return listRow(index);
+      announced = index;
       const RowPlan& p = plans_[todo[index - 1]];
       err() << "batch: row " << p.row
             << (worker_ ? QString() : " (" + QString::number(index) + "/" + QString::number(todo.size()) + ")") << " "

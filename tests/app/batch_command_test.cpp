@@ -95,7 +95,9 @@ TEST(BatchCommand, ErrorRowResumeShardsAndJobs) {
   EXPECT_TRUE(out.contains("row 2 song 2.wav: Error! - the Reference " + f.dir.filePath("refs/Missing.qlz") +
                            " does not exist"))
       << out.toStdString();
-  EXPECT_TRUE(out.contains("batch: row 1 (1/3) song 1.wav against Rock.qlz")) << out.toStdString();
+  // Each row's start is told once, also when the driver looks the earlier rows up again.
+  EXPECT_EQ(out.count("batch: row 1 (1/3) song 1.wav against Rock.qlz"), 1) << out.toStdString();
+  EXPECT_EQ(out.count("batch: row 3 (3/3) song 3.wav against Rock.qlz"), 1) << out.toStdString();
   const QMap<QString, QByteArray> delivered = deliverablesIn(f.dir.filePath("a"));
   EXPECT_EQ(delivered.size(), 8) << QStringList(delivered.keys()).join(", ").toStdString();
 
