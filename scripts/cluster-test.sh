@@ -1,0 +1,396 @@
+#!/usr/bin/env bash
+# The Slurm job script of docs/cluster.md (docs/master-catalogue.sh) on a real cluster of one node:
+# munged, slurmctld and slurmd with two CPUs, started by hand on a scratch configuration (no systemd,
+# no database: finished jobs are read from a job completion file). Over generated catalogues of
+# short tracks with several References it checks
+#   - a job array of three shards: every row mastered exactly once, every deliverable complete,
+#     every task completed with exit 0, the shards' results files gathered by `sonvarra results`;
+#   - preemption: one task sent SIGTERM while it masters (one worker process a row), and one sent
+#     SIGKILL (two workers): the task ends as documented, no file under a final name is half
+#     written, and the resubmitted task masters only the rows that are missing.
+# Everything (daemons, their files, the catalogues) is stopped and removed at the end, also when a
+# step fails. It needs root and apt-get (Slurm and munge from scripts/cluster-packages.txt); where the
+# machine cannot run it, it says why on a line "cluster-test: skipped: ..." and exits 0.
+#   BUILD_DIR=build bash scripts/cluster-test.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${BUILD_DIR:-$root/build}" && pwd)
+sonvarra=$build/sonvarra
+say() { echo "cluster-test: $*"; }
+skip() {
+  say "skipped: $*"
+  exit 0
+}
+failed=0
+fail() {
+  say "FAILED: $*"
+  failed=1
+}
+die() {
+  fail "$*"
+  exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || skip "not root (Slurm and munge are installed with apt-get and their daemons run as root)"
+command -v apt-get >/dev/null || skip "no apt-get on this machine"
+[ -x "$sonvarra" ] || die "no $sonvarra: build first"
+install_log=$(mktemp)
+if ! bash "$root/scripts/install-deps.sh" "$root/scripts/cluster-packages.txt" >"$install_log" 2>&1; then
+  tail -5 "$install_log"
+  rm -f "$install_log"
+  skip "Slurm and munge could not be installed with apt-get"
+fi
+rm -f "$install_log"
+
+scratch=$(mktemp -d /tmp/sonvarra-cluster.XXXXXX)
+chmod 755 "$scratch"  # munged wants the folders above its socket open to everyone
+daemons=()            # pids, in the order started
+cleanup() {
+  local rc=$?
+  trap - EXIT INT TERM
+  if [ -f "$scratch/slurm.conf" ] && [ ${#daemons[@]} -ge 2 ]; then
+    # Jobs first, while the daemons that stop them still run.
+    mapfile -t jobs < <(squeue -h -o %i 2>/dev/null || true)
+    [ ${#jobs[@]} -eq 0 ] || scancel "${jobs[@]}" 2>/dev/null || true
+    for _ in $(seq 50); do
+      [ -z "$(squeue -h 2>/dev/null)" ] && break
+      sleep 0.2
+    done
+  fi
+  local i pid
+  for ((i = ${#daemons[@]} - 1; i >= 0; i--)); do
+    pid=${daemons[$i]}
+    kill -TERM "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  # What the jobs left running (a step daemon, a program): every one works in or on the scratch folder.
+  for proc in /proc/[0-9]*; do
+    pid=${proc#/proc/}
+    [ "$pid" != $$ ] || continue
+    if [[ "$(readlink "$proc/cwd" 2>/dev/null)" == "$scratch"* ]] ||
+      { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -qF "$scratch"; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
+  [ -n "${CLUSTER_TEST_KEEP:-}" ] || rm -rf "$scratch"
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# --- The cluster -----------------------------------------------------------------------------------
+mkdir -p "$scratch"/{key,run,state,spool,log,tmp}
+chmod 700 "$scratch/key"
+mungekey -c -k "$scratch/key/munge.key" 2>/dev/null ||
+  (dd if=/dev/urandom of="$scratch/key/munge.key" bs=1024 count=1 status=none && chmod 400 "$scratch/key/munge.key")
+munge_socket=$scratch/run/munge.socket
+munged -F --socket="$munge_socket" --key-file="$scratch/key/munge.key" --pid-file="$scratch/run/munged.pid" \
+  --seed-file="$scratch/key/munged.seed" --log-file="$scratch/log/munged.log" >"$scratch/log/munged.out" 2>&1 &
+daemons+=($!)
+
+free_port() {
+  local p
+  for _ in $(seq 100); do
+    p=$((20000 + RANDOM % 40000))
+    if ! (: </dev/tcp/127.0.0.1/"$p") 2>/dev/null; then
+      echo "$p"
+      return
+    fi
+  done
+  return 1
+}
+host=$(hostname -s)
+export SLURM_CONF=$scratch/slurm.conf
+cat >"$SLURM_CONF" <<EOF
+ClusterName=sonvarra-test
+SlurmctldHost=$host(127.0.0.1)
+SlurmctldPort=$(free_port)
+SlurmdPort=$(free_port)
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+AuthInfo=socket=$munge_socket
+CryptoType=crypto/munge
+MailProg=/bin/true
+StateSaveLocation=$scratch/state
+SlurmdSpoolDir=$scratch/spool
+SlurmctldPidFile=$scratch/run/slurmctld.pid
+SlurmdPidFile=$scratch/run/slurmd.pid
+SlurmctldLogFile=$scratch/log/slurmctld.log
+SlurmdLogFile=$scratch/log/slurmd.log
+ProctrackType=proctrack/pgid
+TaskPlugin=task/affinity
+MpiDefault=none
+ReturnToService=2
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+JobCompType=jobcomp/filetxt
+JobCompLoc=$scratch/jobcomp.txt
+MinJobAge=3600
+KillWait=10
+InactiveLimit=0
+NodeName=$host NodeAddr=127.0.0.1 CPUs=2 RealMemory=2000 State=UNKNOWN
+PartitionName=test Nodes=$host Default=YES MaxTime=INFINITE State=UP
+EOF
+for _ in $(seq 50); do
+  [ -S "$munge_socket" ] && break
+  sleep 0.1
+done
+(cd "$scratch" && exec slurmctld -D -f "$SLURM_CONF" >"$scratch/log/slurmctld.out" 2>&1) &
+daemons+=($!)
+(cd "$scratch" && exec slurmd -D -f "$SLURM_CONF" >"$scratch/log/slurmd.out" 2>&1) &
+daemons+=($!)
+up=0
+for _ in $(seq 100); do
+  if [ "$(sinfo -h -o %T 2>/dev/null)" = idle ]; then
+    up=1
+    break
+  fi
+  sleep 0.2
+done
+if [ $up -eq 0 ]; then
+  tail -n 3 "$scratch"/log/*.out
+  skip "the one-node cluster did not come up (munged, slurmctld or slurmd would not start here)"
+fi
+say "cluster up: slurmctld and slurmd on $host with 2 CPUs (Slurm $(sinfo -V | awk '{print $2}'))"
+
+# --- The catalogues --------------------------------------------------------------------------------
+export TMPDIR=$scratch/tmp  # the tasks' scratch space: private program folders, worker copies
+prepared=$scratch/sonvarra-home
+BUILD_DIR=$build bash "$root/scripts/setup-home.sh" "$prepared" >/dev/null
+material() {  # material DIR SECONDS: songs A and B and a finished A, from the benchmarks' generator
+  bash "$root/bench/make_material.sh" "$1" "$2" >/dev/null
+}
+material "$scratch/material" 4
+material "$scratch/material-long" 40
+refs=$scratch/refs
+mkdir -p "$refs"
+sox "$scratch/material/reference.wav" "$refs/Finished.wav"
+sox "$scratch/material/reference.wav" "$refs/Bright.wav" treble +6 6000 gain -n -1
+sox "$scratch/material/reference.wav" "$refs/Warm.wav" gain -6 bass +6 150 treble -3 5000 gain -n -2
+"$sonvarra" analyze "$refs"/*.wav --home "$prepared" >/dev/null 2>&1 || die "the References could not be analysed"
+references=(Finished Bright Warm)
+
+# catalogue NAME MATERIAL ROWS: ROWS tracks made from the material (each its own level and tone) in
+# $scratch/NAME, against the References in turn, and the list $scratch/NAME/NAME.lst over them.
+catalogue() {
+  local name=$1 from=$2 rows=$3 dir=$scratch/$1 r src ref track
+  mkdir -p "$dir"
+  local lines=("QELM 3.0 MASTER BATCH LIST FILE" "$rows" "" "" "" "" "" "" "" "" "")
+  for r in $(seq "$rows"); do
+    src=$from/a-dull.wav
+    [ $((r % 2)) -eq 0 ] && src=$from/b-raw.wav
+    track="$dir/song $r.wav"
+    sox "$src" "$track" treble $((r % 4 - 2)) 5000 gain -n -$((4 + r % 5))
+    ref=$refs/${references[$((r % 3))]}.qlz
+    lines+=("$r" Ok Waiting "song $r.wav" "$(basename "$ref")" "song $r.wav" "$track" "$ref" "$track")
+  done
+  lines+=("END!")
+  printf '%s\r\n' "${lines[@]}" >"$dir/$name.lst"
+}
+
+# --- Submitting and watching -----------------------------------------------------------------------
+# submit NAME SHARDS SBATCH-OPTIONS...: the job script as a user submits it; prints the job id.
+submit() {
+  local name=$1 shards=$2
+  shift 2
+  mkdir -p "$scratch/logs"
+  SHARDS=$shards LIST=$scratch/$name/$name.lst PREPARED_HOME=$prepared RESULTS=$scratch/results/$name \
+    SONVARRA=$sonvarra sbatch --parsable --job-name="master-$name" --mem=300M --time=10:00 \
+    --output="$scratch/logs/$name-%A_%a.out" --error="$scratch/logs/$name-%A_%a.err" "$@" \
+    "$root/docs/master-catalogue.sh"
+}
+wait_for_job() {  # wait_for_job JOB: until none of its tasks is queued or running
+  for _ in $(seq 600); do
+    [ -z "$(squeue -h -j "$1" 2>/dev/null)" ] && return 0
+    sleep 0.2
+  done
+  fail "job $1 still queued or running after 2 minutes"
+  squeue
+  return 1
+}
+# The completion record of one array task: "STATE EXIT" ("COMPLETED 0:0").
+task_end() {
+  grep -E "ArrayJobId=$1 ArrayTaskId=$2 " "$scratch/jobcomp.txt" 2>/dev/null | tail -1 |
+    sed -E 's/.*JobState=([A-Z_]+) .* ExitCode=([0-9:]+).*/\1 \2/'
+}
+expect_task() {  # expect_task JOB TASK "STATE EXIT" WHAT
+  local got
+  got=$(task_end "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: task ${1}_$2 ended \"$got\", not \"$3\""
+}
+
+# The deliverables of a row that mastering writes: the MP3, the 16-, 24- and 32-bit WAV files and
+# the document, named after the track and its Reference.
+deliverables() {  # deliverables NAME ROW
+  local dir=$scratch/$1 ref=${references[$(($2 % 3))]}
+  local stem="$dir/song ${2}_$ref"
+  printf '%s\n' "${stem}_Master.mp3" "${stem}_Master_16b.wav" "${stem}_Master_24b.wav" "${stem}_Master_32b.wav" \
+    "$stem.doc"
+}
+# Why a delivered file is not complete, or nothing: WAVs hold every frame of the track, header and
+# data alike; the MP3 decodes to the track's length; the document ends with the program's line.
+incomplete() {  # incomplete FILE TRACK
+  local f=$1 frames
+  frames=$(soxi -s "$2")
+  case $f in
+    *.wav)
+      [ "$(soxi -s "$f" 2>/dev/null)" = "$frames" ] || {
+        echo "its header does not give the track's $frames frames"
+        return
+      }
+      [ "$(sox "$f" -t raw -e signed -b 16 - 2>/dev/null | wc -c)" = $((frames * 4)) ] ||
+        echo "its data are not the track's $frames frames"
+      ;;
+    *.mp3)
+      local decoded
+      decoded=$(sox "$f" -t raw -e signed -b 16 - 2>/dev/null | wc -c)
+      # The encoder's delay and padding add less than a tenth of a second.
+      [ $((decoded / 4)) -ge "$frames" ] && [ $((decoded / 4)) -le $((frames + 4410)) ] ||
+        echo "it decodes to $((decoded / 4)) frames, not about $frames"
+      ;;
+    *.doc) tail -n 1 "$f" | grep -q "^QELM Sonvarra " || echo "it does not end with the program's line" ;;
+  esac
+}
+# Rows of a catalogue whose deliverables are all there and complete, one a line; a file under a
+# final name that is there but incomplete is a failure.
+complete_rows() {  # complete_rows NAME ROWS
+  local r f why all
+  for r in $(seq "$2"); do
+    all=1
+    while read -r f; do
+      if [ ! -e "$f" ]; then
+        all=0
+        continue
+      fi
+      why=$(incomplete "$f" "$scratch/$1/song $r.wav")
+      [ -z "$why" ] || {
+        fail "$1 row $r: $(basename "$f") is there under its final name but incomplete: $why"
+        all=0
+      }
+    done < <(deliverables "$1" "$r")
+    [ $all -eq 0 ] || echo "$r"
+  done
+}
+# Rows a task's log says it started, one a line (a row mastered in the task's own process says
+# "(i/n)", a worker does not; a row skipped or refused before its start says neither).
+started_rows() { grep -hE '^batch: row [0-9]+ (\([0-9]+/[0-9]+\) )?song [0-9]+\.wav against ' "$@" | awk '{print $3}'; }
+# The results of a task's results file: "ROW RESULT" a line.
+results_of() { awk -F'\t' 'NR > 1 {print $1, $4}' "$1"; }
+gather() {  # gather NAME: `sonvarra results` over the catalogue's results folder; exit 0 wanted
+  local out=$scratch/$1-results.txt
+  if ! "$sonvarra" results "$scratch/$1/$1.lst" "$scratch/results/$1" >"$out" 2>&1; then
+    fail "$1: sonvarra results says the catalogue is not done:"
+    cat "$out"
+  fi
+}
+# wait_until LOG TEST: polls a task's log until TEST (a shell test over its lines) holds.
+wait_until() {
+  local log=$1 cond=$2
+  for _ in $(seq 1200); do
+    if [ -f "$log" ] && eval "$cond"; then return 0; fi
+    sleep 0.05
+  done
+  fail "the task's log $log never showed what the test waits for ($cond)"
+  return 1
+}
+
+# --- 1. A catalogue in three shards, one CPU a task: two tasks run at once on the two CPUs ---------
+started=$(date +%s.%N)
+catalogue spring "$scratch/material" 9
+job=$(submit spring 3 --array=0-2 --cpus-per-task=1)
+wait_for_job "$job" || exit 1
+for t in 0 1 2; do expect_task "$job" $t "COMPLETED 0:0" "the catalogue"; done
+for r in $(seq 9); do
+  n=$(started_rows "$scratch"/logs/spring-"$job"_*.err | grep -cx "$r" || true)
+  [ "$n" = 1 ] || fail "spring row $r was started $n times in the three shards, not once"
+done
+mapfile -t done_rows < <(complete_rows spring 9)
+[ ${#done_rows[@]} = 9 ] || fail "spring: only rows ${done_rows[*]} have all their deliverables complete"
+for t in 0 1 2; do
+  while read -r row result; do
+    [ $((row % 3)) = $t ] || fail "spring row $row is in the results of shard $t"
+    [ "$result" = mastered ] || fail "spring row $row: $result in shard $t"
+  done < <(results_of "$scratch/results/spring/shard-$t-of-3.tsv")
+done
+gather spring
+[ -z "$(find "$scratch/spring" -name '.*' -type f)" ] || fail "spring: temporaries left in the catalogue"
+say "array of 3 shards over 9 rows: done in $(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN {printf "%.1f", e - s}') s"
+
+# --- 2. SIGTERM to a task while it masters its second row, then its resubmission ---------------------
+catalogue autumn "$scratch/material-long" 9
+job=$(submit autumn 3 --array=0-2 --cpus-per-task=1)
+log=$scratch/logs/autumn-${job}_1.err
+wait_until "$log" 'grep -q "^batch: row [0-9]* (2/3)" "$log"' &&
+  scancel --signal=TERM "${job}_1"
+wait_for_job "$job" || exit 1
+expect_task "$job" 0 "COMPLETED 0:0" "SIGTERM"
+expect_task "$job" 2 "COMPLETED 0:0" "SIGTERM"
+expect_task "$job" 1 "FAILED 143:0" "SIGTERM: exit 128 + 15"
+grep -q "^batch: stopped by signal 15" "$log" || fail "SIGTERM: the task's log does not say it was stopped"
+grep -qP '\tstopped\t' "$scratch/results/autumn/shard-1-of-3.tsv" ||
+  fail "SIGTERM: the task's results file has no stopped row"
+[ -z "$(find "$scratch/autumn" -name '.*' -type f)" ] || fail "SIGTERM: temporaries left beside the deliverables"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "SIGTERM: the task left $(ls -A "$TMPDIR") in its scratch space"
+mapfile -t before < <(complete_rows autumn 9)
+resubmitted=$(submit autumn 3 --array=1 --cpus-per-task=1)
+wait_for_job "$resubmitted" || exit 1
+expect_task "$resubmitted" 1 "COMPLETED 0:0" "SIGTERM: the resubmission"
+redone=$(started_rows "$scratch/logs/autumn-${resubmitted}_1.err" | sort -n | tr '\n' ' ')
+wanted=$(for r in 1 4 7; do printf '%s\n' "${before[@]}" | grep -qx $r || echo $r; done | tr '\n' ' ')
+[ "$redone" = "$wanted" ] || fail "SIGTERM: the resubmission mastered rows \"$redone\", not the missing \"$wanted\""
+[ -n "$wanted" ] && [ "$wanted" != "1 4 7 " ] || fail "SIGTERM: the signal did not land between two rows' work"
+gather autumn
+say "SIGTERM while mastering: task exit 143, rows ${wanted}mastered again on resubmission"
+
+# --- 3. SIGKILL to a task while its two workers master, then its resubmission -------------------------
+catalogue winter "$scratch/material-long" 6
+job=$(submit winter 2 --array=1 --cpus-per-task=2)
+log=$scratch/logs/winter-${job}_1.err
+# Rows 1, 3 and 5 with two workers: kill once a row is done and the third row is under way.
+wait_until "$log" '[ "$(grep -c " mastered in " "$log")" -ge 1 ] && [ "$(started_rows "$log" | wc -l)" -ge 3 ]' &&
+  scancel --signal=KILL "${job}_1"
+wait_for_job "$job" || exit 1
+# Slurm takes SIGKILL for a cancel: SIGTERM to every process of the task, SIGKILL after KillWait.
+end=$(task_end "$job" 1)
+[[ "$end" == CANCELLED* ]] || fail "SIGKILL: task ${job}_1 ended \"$end\", not cancelled"
+grep -q "^batch: stopped by signal 15" "$log" || fail "SIGKILL: the task's log does not say it was stopped"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "SIGKILL: the task left $(ls -A "$TMPDIR") in its scratch space"
+for proc in /proc/[0-9]*; do
+  if { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -qF "$scratch/winter/winter.lst"; then
+    fail "SIGKILL: a sonvarra process of the killed task runs on: $(tr '\0' ' ' <"$proc/cmdline")"
+  fi
+done
+mapfile -t before < <(complete_rows winter 6)
+left=$(find "$scratch/winter" -name '.*' -type f | wc -l)
+resubmitted=$(submit winter 2 --array=1 --cpus-per-task=2)
+wait_for_job "$resubmitted" || exit 1
+expect_task "$resubmitted" 1 "COMPLETED 0:0" "SIGKILL: the resubmission"
+redone=$(started_rows "$scratch/logs/winter-${resubmitted}_1.err" | sort -n | tr '\n' ' ')
+wanted=$(for r in 1 3 5; do printf '%s\n' "${before[@]}" | grep -qx $r || echo $r; done | tr '\n' ' ')
+[ "$redone" = "$wanted" ] || fail "SIGKILL: the resubmission mastered rows \"$redone\", not the missing \"$wanted\""
+[ -n "$wanted" ] || fail "SIGKILL: the signal came after the task had mastered every row"
+mapfile -t after < <(complete_rows winter 6)
+[ "$(printf '%s ' "${after[@]}")" = "1 3 5 " ] || fail "SIGKILL: after the resubmission rows ${after[*]} are complete"
+# Shard 0 was never submitted: the report shows its rows as missing, first, and the rest as good.
+report=$("$sonvarra" results "$scratch/winter/winter.lst" "$scratch/results/winter" 2>&1) && fail "winter: no row missing"
+table=$(awk '$1 ~ /^[0-9]+$/ {print $1}' <<<"$report" | tr '\n' ' ')
+[ "$table" = "2 4 6 1 3 5 " ] && grep -q "rows are in no results file .*: rows 2, 4, 6" <<<"$report" ||
+  fail "winter: sonvarra results did not report shard 0 missing: $report"
+say "SIGKILL while two workers master: task $end, $left hidden temporaries left beside the deliverables," \
+  "rows ${wanted}mastered again on resubmission"
+
+if [ $failed -ne 0 ]; then
+  say "the daemons' logs:"
+  tail -n 20 "$scratch"/log/*.out
+  exit 1
+fi
+say "passed"
