@@ -325,6 +325,36 @@ gather spring
 [ -z "$(find "$scratch/spring" -name '.*' -type f)" ] || fail "spring: temporaries left in the catalogue"
 say "array of 3 shards over 9 rows: done in $(awk -v s="$started" -v e="$(date +%s.%N)" 'BEGIN {printf "%.1f", e - s}') s"
 
+# resubmit NAME SHARDS TASK CPUS ROWS WHAT: submits one task of a catalogue of ROWS rows again after
+# it was stopped; it must master exactly its rows that were not complete, and leave them all complete.
+# Sets `redone` to the rows it mastered.
+resubmit() {
+  local name=$1 shards=$2 task=$3 cpus=$4 rows=$5 what=$6 before job wanted mine r
+  mapfile -t before < <(complete_rows "$name" "$rows")
+  job=$(submit "$name" "$shards" --array="$task" --cpus-per-task="$cpus")
+  wait_for_job "$job" || exit 1
+  expect_task "$job" "$task" "COMPLETED 0:0" "$what: the resubmission"
+  mine=$(seq "$rows" | awk -v n="$shards" -v t="$task" '$1 % n == t' | tr '\n' ' ')
+  local after
+  after=" $(complete_rows "$name" "$rows" | tr '\n' ' ')"
+  redone=$(started_rows "$scratch/logs/$name-${job}_$task.err" | sort -n | tr '\n' ' ')
+  wanted=$(for r in $mine; do printf '%s\n' "${before[@]}" | grep -qx "$r" || echo "$r"; done | tr '\n' ' ')
+  [ "$redone" = "$wanted" ] || fail "$what: the resubmission mastered rows \"$redone\", not the missing \"$wanted\""
+  [ -n "$wanted" ] || fail "$what: the signal came after the task had mastered every row"
+  for r in $mine; do
+    [[ "$after" == *" $r "* ]] || fail "$what: row $r is not complete after the resubmission"
+  done
+}
+# The pids of the processes running sonvarra on a list, with the words given (the task's own
+# program: "--shard"; its workers: "--rows").
+processes_on() {  # processes_on LIST WORD
+  local f
+  for f in $(grep -lzxF -- "$1" /proc/[0-9]*/cmdline 2>/dev/null); do
+    grep -qzxF -- "$2" "$f" 2>/dev/null && f=${f#/proc/} && echo "${f%/cmdline}"
+  done
+  return 0
+}
+
 # --- 2. SIGTERM to a task while it masters its second row, then its resubmission ---------------------
 catalogue autumn "$scratch/material-long" 9
 job=$(submit autumn 3 --array=0-2 --cpus-per-task=1)
@@ -340,22 +370,16 @@ grep -qP '\tstopped\t' "$scratch/results/autumn/shard-1-of-3.tsv" ||
   fail "SIGTERM: the task's results file has no stopped row"
 [ -z "$(find "$scratch/autumn" -name '.*' -type f)" ] || fail "SIGTERM: temporaries left beside the deliverables"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "SIGTERM: the task left $(ls -A "$TMPDIR") in its scratch space"
-mapfile -t before < <(complete_rows autumn 9)
-resubmitted=$(submit autumn 3 --array=1 --cpus-per-task=1)
-wait_for_job "$resubmitted" || exit 1
-expect_task "$resubmitted" 1 "COMPLETED 0:0" "SIGTERM: the resubmission"
-redone=$(started_rows "$scratch/logs/autumn-${resubmitted}_1.err" | sort -n | tr '\n' ' ')
-wanted=$(for r in 1 4 7; do printf '%s\n' "${before[@]}" | grep -qx $r || echo $r; done | tr '\n' ' ')
-[ "$redone" = "$wanted" ] || fail "SIGTERM: the resubmission mastered rows \"$redone\", not the missing \"$wanted\""
-[ -n "$wanted" ] && [ "$wanted" != "1 4 7 " ] || fail "SIGTERM: the signal did not land between two rows' work"
+resubmit autumn 3 1 1 9 SIGTERM
+[ "$redone" != "1 4 7 " ] || fail "SIGTERM: the signal did not come between the task's rows"
 gather autumn
-say "SIGTERM while mastering: task exit 143, rows ${wanted}mastered again on resubmission"
+say "SIGTERM while mastering: task exit 143, rows ${redone}mastered again on resubmission"
 
-# --- 3. SIGKILL to a task while its two workers master, then its resubmission -------------------------
+# --- 3. scancel --signal=KILL while two workers master, then the resubmission -------------------------
 catalogue winter "$scratch/material-long" 6
 job=$(submit winter 2 --array=1 --cpus-per-task=2)
 log=$scratch/logs/winter-${job}_1.err
-# Rows 1, 3 and 5 with two workers: kill once a row is done and the third row is under way.
+# Rows 1, 3 and 5 with two workers: cancel once a row is done and the third row is under way.
 wait_until "$log" '[ "$(grep -c " mastered in " "$log")" -ge 1 ] && [ "$(started_rows "$log" | wc -l)" -ge 3 ]' &&
   scancel --signal=KILL "${job}_1"
 wait_for_job "$job" || exit 1
@@ -363,30 +387,38 @@ wait_for_job "$job" || exit 1
 end=$(task_end "$job" 1)
 [[ "$end" == CANCELLED* ]] || fail "SIGKILL: task ${job}_1 ended \"$end\", not cancelled"
 grep -q "^batch: stopped by signal 15" "$log" || fail "SIGKILL: the task's log does not say it was stopped"
+[ -z "$(processes_on "$scratch/winter/winter.lst" --rows)" ] || fail "SIGKILL: workers of the cancelled task run on"
+[ -z "$(find "$scratch/winter" -name '.*' -type f)" ] || fail "SIGKILL: temporaries left beside the deliverables"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "SIGKILL: the task left $(ls -A "$TMPDIR") in its scratch space"
-for proc in /proc/[0-9]*; do
-  if { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -qF "$scratch/winter/winter.lst"; then
-    fail "SIGKILL: a sonvarra process of the killed task runs on: $(tr '\0' ' ' <"$proc/cmdline")"
-  fi
-done
-mapfile -t before < <(complete_rows winter 6)
-left=$(find "$scratch/winter" -name '.*' -type f | wc -l)
-resubmitted=$(submit winter 2 --array=1 --cpus-per-task=2)
-wait_for_job "$resubmitted" || exit 1
-expect_task "$resubmitted" 1 "COMPLETED 0:0" "SIGKILL: the resubmission"
-redone=$(started_rows "$scratch/logs/winter-${resubmitted}_1.err" | sort -n | tr '\n' ' ')
-wanted=$(for r in 1 3 5; do printf '%s\n' "${before[@]}" | grep -qx $r || echo $r; done | tr '\n' ' ')
-[ "$redone" = "$wanted" ] || fail "SIGKILL: the resubmission mastered rows \"$redone\", not the missing \"$wanted\""
-[ -n "$wanted" ] || fail "SIGKILL: the signal came after the task had mastered every row"
-mapfile -t after < <(complete_rows winter 6)
-[ "$(printf '%s ' "${after[@]}")" = "1 3 5 " ] || fail "SIGKILL: after the resubmission rows ${after[*]} are complete"
+resubmit winter 2 1 2 6 SIGKILL
 # Shard 0 was never submitted: the report shows its rows as missing, first, and the rest as good.
 report=$("$sonvarra" results "$scratch/winter/winter.lst" "$scratch/results/winter" 2>&1) && fail "winter: no row missing"
 table=$(awk '$1 ~ /^[0-9]+$/ {print $1}' <<<"$report" | tr '\n' ' ')
 [ "$table" = "2 4 6 1 3 5 " ] && grep -q "rows are in no results file .*: rows 2, 4, 6" <<<"$report" ||
   fail "winter: sonvarra results did not report shard 0 missing: $report"
-say "SIGKILL while two workers master: task $end, $left hidden temporaries left beside the deliverables," \
-  "rows ${wanted}mastered again on resubmission"
+say "scancel --signal=KILL while two workers master: task $end, rows ${redone}mastered again on resubmission"
+
+# --- 4. SIGKILL to the task's program itself (the out-of-memory killer, say), its workers mid-row ------
+catalogue frost "$scratch/material-long" 6
+job=$(submit frost 2 --array=1 --cpus-per-task=2)
+log=$scratch/logs/frost-${job}_1.err
+wait_until "$log" '[ "$(started_rows "$log" | wc -l)" -ge 2 ]' || exit 1
+main=$(processes_on "$scratch/frost/frost.lst" --shard)
+[ -n "$main" ] || die "SIGKILL to the program: the task's program was not found among the processes"
+kill -KILL $main
+wait_for_job "$job" || exit 1
+end=$(task_end "$job" 1)
+[[ "$end" == FAILED* ]] || fail "SIGKILL to the program: task ${job}_1 ended \"$end\", not failed"
+for _ in $(seq 50); do
+  [ -z "$(processes_on "$scratch/frost/frost.lst" --rows)" ] && break
+  sleep 0.1
+done
+[ -z "$(processes_on "$scratch/frost/frost.lst" --rows)" ] || fail "SIGKILL to the program: its workers run on"
+left=$(find "$scratch/frost" -name '.*' -type f | wc -l)
+resubmit frost 2 1 2 6 "SIGKILL to the program"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "SIGKILL to the program: $(ls -A "$TMPDIR") left in the scratch space after the resubmission"
+say "SIGKILL to the task's program: task $end, $left hidden temporaries left beside the deliverables," \
+  "rows ${redone}mastered again on resubmission"
 
 if [ $failed -ne 0 ]; then
   say "the daemons' logs:"
