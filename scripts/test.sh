@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: a normal build and the cluster
-# test on its program, then one under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded tests under ThreadSanitizer,
-# then 30 seconds of each reader's fuzz target.
+# test on its program, then a build under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# threaded tests under ThreadSanitizer, then 30 seconds of each reader's fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
