@@ -14,6 +14,7 @@ const std::vector<Target>& targets() {
       {"r128_report", checkR128Report, r128ReportSeeds},
       {"batch_list", checkBatchList, batchListSeeds},
       {"converter_args", checkConverterArgs, converterArgsSeeds},
+      {"batch_results", checkBatchResults, batchResultsSeeds},
   };
   return all;
 }

@@ -36,5 +36,7 @@ void checkConverterArgs(const QByteArray& input);
 QList<QByteArray> converterArgsSeeds();
 void checkBatchList(const QByteArray& input);
 QList<QByteArray> batchListSeeds();
+void checkBatchResults(const QByteArray& input);
+QList<QByteArray> batchResultsSeeds();
 
 }  // namespace qelm::fuzz

@@ -7,7 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(analyzer_file full_data options_file wav_header r128_report converter_args batch_list)
+targets=(analyzer_file full_data options_file wav_header r128_report converter_args batch_list batch_results)
 only=${1:-}
 seconds=${2:-600}
 if [ -n "$only" ] && [ "$only" != all ]; then targets=("$only"); fi

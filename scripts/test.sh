@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite: a normal build, then one under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then the threaded tests under ThreadSanitizer,
-# then 30 seconds of each reader's fuzz target.
+# Installs what is missing, builds, and runs the whole test suite: a normal build and the cluster
+# test on its program, then a build under AddressSanitizer and UndefinedBehaviorSanitizer, then the
+# threaded tests under ThreadSanitizer, then 30 seconds of each reader's fuzz target.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 export QT_QPA_PLATFORM=offscreen
 BUILD_DIR=$root/build bash "$root/scripts/build.sh"
 (cd "$root/build" && ctest --output-on-failure -j2 --timeout 900)
+# The cluster job script on a one-node Slurm cluster; it says "cluster-test: skipped: ..." where the
+# machine cannot run one (no root, no apt-get, daemons that will not start).
+BUILD_DIR=$root/build bash "$root/scripts/cluster-test.sh"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 BUILD_DIR=$root/build-asan BUILD_TYPE=Debug bash "$root/scripts/build.sh" -DSONVARRA_SANITIZE=ON -DSONVARRA_BENCH=OFF

@@ -1,4 +1,4 @@
-// sonvarra batch LIST.lst [--shard I/N] [--jobs J] [--dry-run]
+// sonvarra batch LIST.lst [--shard I/N] [--jobs J] [--results FILE] [--dry-run]
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +21,7 @@
 #include "core/interruption.h"
 #include "core/numbers.h"
 #include "mastering/batch_collisions.h"
+#include "mastering/batch_results_file.h"
 
 namespace qelm {
 namespace {
@@ -34,14 +35,7 @@ struct RowPlan {
   bool done = false;  // every deliverable is there and newer than the audio file and the Reference
 };
 
-struct RowResult {
-  QString result = "not run";  // "mastered", "done before", "Error!", "incomplete", "stopped", "not run"
-  QString why;
-  int made = 0;
-  int expected = 0;
-  double seconds = 0;
-  bool good() const { return result == "mastered" || result == "done before"; }
-};
+using RowResult = BatchRowResult;
 
 bool upToDate(const RowPlan& p) {
   if (p.deliverables.isEmpty()) return false;
@@ -103,58 +97,29 @@ void printSummary(const QVector<RowPlan>& plans, const QMap<int, RowResult>& res
     table.push_back({QString::number(p.row), fileName(p.source), fileName(p.reference), r.result,
                      QString("%1/%2").arg(r.made).arg(r.expected), fmt("%2.1f", r.seconds)});
   }
-  QVector<int> widths(6, 0);
-  for (const QStringList& line : table)
-    for (int c = 0; c < 6; ++c) widths[c] = std::max(widths[c], int(line[c].size()));
-  for (const QStringList& line : table) {
-    QString text;
-    for (int c = 0; c < 6; ++c) text += (c == 5 ? line[c] : line[c].leftJustified(widths[c] + 2));
-    out() << text << "\n";
+  printTable(table);
+}
+
+// The results of the task's share, for --results: the Source and Reference as the list names them.
+QByteArray resultsFileBytes(const QVector<RowPlan>& plans, const QMap<int, RowResult>& results) {
+  QVector<BatchRowResult> rows;
+  for (const RowPlan& p : plans) {
+    BatchRowResult r = results.value(p.row);
+    r.row = p.row;
+    r.audio = p.source;
+    r.reference = p.reference;
+    rows << r;
   }
-  out().flush();
+  return batchResultsBytes(rows);
 }
 
-// The results a worker hands back: one line a row, tab-separated.
-QByteArray resultLines(const QMap<int, RowResult>& results) {
-  QByteArray bytes;
-  for (auto it = results.begin(); it != results.end(); ++it) {
-    const RowResult& r = it.value();
-    QString why = r.why;
-    why.replace('\t', ' ').replace('\n', ' ');
-    bytes += QString("%1\t%2\t%3\t%4\t%5\t%6\n")
-                 .arg(it.key())
-                 .arg(r.result)
-                 .arg(r.made)
-                 .arg(r.expected)
-                 .arg(fmt("%2.2f", r.seconds), why)
-                 .toUtf8();
-  }
-  return bytes;
-}
-
-// A line of resultLines: the row number and its result; nothing for a line of another shape.
-std::optional<std::pair<int, RowResult>> parseResultLine(const QByteArray& line) {
-  const QStringList v = QString::fromUtf8(line).split('\t');
-  if (v.size() != 6) return std::nullopt;
-  bool row = false, made = false, expected = false, seconds = false;
-  RowResult r;
-  const int number = v[0].toInt(&row);
-  r.result = v[1];
-  r.made = v[2].toInt(&made);
-  r.expected = v[3].toInt(&expected);
-  r.seconds = parseNumber(v[4], &seconds);
-  r.why = v[5];
-  if (!row || !made || !expected || !seconds) return std::nullopt;
-  return std::make_pair(number, r);
-}
-
+// A worker's results: the rows of this run that it names take its outcome.
 void readResultLines(const QString& path, QMap<int, RowResult>& results) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return;
-  for (const QByteArray& line : f.readAll().split('\n')) {
-    const auto parsed = parseResultLine(line);
-    if (parsed && results.contains(parsed->first)) results[parsed->first] = parsed->second;
-  }
+  const BatchResultsParse parsed = parseBatchResults(f.readAll(), path);
+  for (const BatchRowResult& r : parsed.rows)
+    if (results.contains(r.row)) results[r.row] = r;
 }
 
 // Why --results may not name `path`, or empty. The file is replaced at the end, so it is either new
@@ -167,9 +132,9 @@ QString resultsFileProblem(const QString& path) {
   constexpr qint64 kMaxResultsBytes = 1 << 20;  // 500 rows of one line each
   if (f.size() > kMaxResultsBytes || !f.open(QIODevice::ReadOnly))
     return "exists and is not a results file of a batch; it is not replaced";
-  for (const QByteArray& line : f.readAll().split('\n'))
-    if (!line.isEmpty() && !parseResultLine(line))
-      return "exists and is not a results file of a batch; it is not replaced";
+  const QByteArray bytes = f.readAll();
+  if (!bytes.isEmpty() && !parseBatchResults(bytes, path).ok)
+    return "exists and is not a results file of a batch; it is not replaced";
   return {};
 }
 
@@ -203,7 +168,11 @@ class BatchRun {
     QElapsedTimer clock;
     QDateTime started;
     int rowMessages = 0;
+    // The row whose start was told: the driver also looks up the rows before it, to compare their files.
+    int announced = 0;
     seq.batch.row = [&](int index) {
+      if (index != seq.BatchIndex || index == announced) return listRow(index);
+      announced = index;
       const RowPlan& p = plans_[todo[index - 1]];
       err() << "batch: row " << p.row
             << (worker_ ? QString() : " (" + QString::number(index) + "/" + QString::number(todo.size()) + ")") << " "
@@ -289,7 +258,7 @@ class BatchRun {
       worker.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
       worker.process->setStandardOutputFile(QProcess::nullDevice());
       interruption::prepareWorkerProcess(*worker.process);
-      const QString resultFile = work.filePath(QString("row%1.txt").arg(p.row));
+      const QString resultFile = work.filePath(QString("row%1.tsv").arg(p.row));
       QObject::connect(worker.process.get(), &QProcess::finished, [&, w, resultFile](int code, QProcess::ExitStatus) {
         Worker& done = workers[w];
         const RowPlan& finished = plans_[done.plan];
@@ -339,9 +308,10 @@ int runBatch(CommandLine& cl) {
   if (missing) return err() << "batch: --shard needs I/N\n", 2;
   const QString jobsText = takeOption(args, "--jobs", &missing);
   if (missing) return err() << "batch: --jobs needs a number\n", 2;
-  // A worker of --jobs: its rows and where its results go. Internal: the parent passes them.
+  // The rows of a worker of --jobs. Internal: the parent passes them.
   const QString rowsText = takeOption(args, "--rows", &missing);
   if (missing) return err() << "batch: --rows needs row numbers\n", 2;
+  // Where the share's results go; a worker's parent reads them from there too.
   const QString resultFile = takeOption(args, "--results", &missing);
   if (missing) return err() << "batch: --results needs a file\n", 2;
   if (const QString why = resultFile.isEmpty() ? QString() : resultsFileProblem(resultFile); !why.isEmpty())
@@ -350,7 +320,8 @@ int runBatch(CommandLine& cl) {
   for (const QString& a : args)
     if (a.startsWith("--")) return err() << "batch: unknown option " << a << " (sonvarra batch --help)\n", 2;
   args << operands;
-  if (args.size() != 1) return err() << "usage: sonvarra batch LIST.lst [--shard I/N] [--jobs J] [--dry-run]\n", 2;
+  if (args.size() != 1)
+    return err() << "usage: sonvarra batch LIST.lst [--shard I/N] [--jobs J] [--results FILE] [--dry-run]\n", 2;
   int shardIndex = 0, shardCount = 1;
   if (!shard.isEmpty() && !parseShard(shard, &shardIndex, &shardCount))
     return err() << "batch: --shard takes I/N with 0 <= I < N, not \"" << shard << "\"\n", 2;
@@ -423,7 +394,7 @@ int runBatch(CommandLine& cl) {
       todo << i;
     }
   }
-  if (resultFile.isEmpty())
+  if (rowsText.isEmpty())
     err() << "batch: " << fileName(listFile) << ": " << list.rows.size() << " rows, " << plans.size() << " selected"
           << (shard.isEmpty() ? QString() : " by shard " + shard) << ", " << todo.size() << " to master"
           << (jobs > 1 ? ", " + QString::number(jobs) + " at once" : QString()) << "\n";
@@ -445,7 +416,7 @@ int runBatch(CommandLine& cl) {
   }
 
   BatchRun run(cl, session, list, plans, results);
-  run.worker_ = !resultFile.isEmpty();
+  run.worker_ = !rowsText.isEmpty();
   std::optional<StopOnSignal> stopper;
   stopper.emplace([&](int sig) {
     err() << "batch: stopped by signal " << sig << "\n";
@@ -464,7 +435,7 @@ int runBatch(CommandLine& cl) {
     RowResult& r = results[plans[i].row];
     if (r.result == "not run" && sig) r.result = "stopped";
   }
-  if (!resultFile.isEmpty() && !replaceFileContents(resultFile, resultLines(results), &why))
+  if (!resultFile.isEmpty() && !replaceFileContents(resultFile, resultsFileBytes(plans, results), &why))
     err() << "batch: the results could not be written: " << why << "\n";
   printSummary(plans, results);
   QStringList failed;
@@ -483,7 +454,7 @@ int runBatch(CommandLine& cl) {
 }
 
 const bool registered = registerCommand(
-    {"batch", "batch LIST.lst [--shard I/N] [--jobs J] [--dry-run]",
+    {"batch", "batch LIST.lst [--shard I/N] [--jobs J] [--results FILE] [--dry-run]",
      "Masters every row of a batch master list file (.lst, as \"Save List\" on the Batch Master page writes it),\n"
      "headless, with the same batch driver and mastering run as the window: each row's Source against its own\n"
      "Reference, the deliverables the mastering options ask for written into the folder of the row's audio file.\n"
@@ -494,6 +465,9 @@ const bool registered = registerCommand(
      "  --shard I/N  only the rows whose number modulo N is I (0 <= I < N): N machines split one list with no\n"
      "               coordination (see docs/cluster.md)\n"
      "  --jobs J     master J rows at once, each in its own process on its own copy of the program folder\n"
+     "  --results FILE  also write the summary as a results file (tab-separated: row, audio, Reference,\n"
+     "               result, deliverables, seconds, why) that `sonvarra results` gathers with those of the other\n"
+     "               shards; only a new file or an earlier results file is replaced\n"
      "  --dry-run    print which rows would be mastered and which are done, and master nothing\n"
      "An option's value may not be empty: --shard \"$INDEX/4\" with INDEX unset, or --jobs \"\", is refused\n"
      "rather than taken for the whole list. \"--\" ends the options, so that LIST.lst may start with \"-\".\n"

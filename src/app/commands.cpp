@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <algorithm>
 
 namespace qelm {
 
@@ -34,6 +35,21 @@ QTextStream& out() {
 QTextStream& err() {
   static QTextStream s(stderr);
   return s;
+}
+
+void printTable(const QVector<QStringList>& rows) {
+  QVector<int> widths;
+  for (const QStringList& line : rows)
+    for (int c = 0; c < line.size(); ++c) {
+      if (c >= widths.size()) widths << 0;
+      widths[c] = std::max(widths[c], int(line[c].size()));
+    }
+  for (const QStringList& line : rows) {
+    QString text;
+    for (int c = 0; c < line.size(); ++c) text += c + 1 == line.size() ? line[c] : line[c].leftJustified(widths[c] + 2);
+    out() << text << "\n";
+  }
+  out().flush();
 }
 
 bool refusedInWorkingFolders(const CommandLine& cl, const QString& command,

@@ -33,6 +33,10 @@ QList<CommandInfo> allCommands();
 QTextStream& out();  // stdout
 QTextStream& err();  // stderr
 
+// Prints rows of cells to stdout in columns two spaces apart, the first row being the headings; the
+// last column is not padded.
+void printTable(const QVector<QStringList>& rows);
+
 // Takes "--name VALUE" or "--name=VALUE" out of args; returns the value, or empty when the option is
 // absent. Sets *missing when it is present without a value or with an empty one: an unset variable in
 // a script (--shard "$INDEX") must fail, not pass for an option never given.

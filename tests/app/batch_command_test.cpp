@@ -8,6 +8,7 @@
 #include "app/mastering_fixture.h"
 #include "core/atomic_file.h"
 #include "mastering/batch_list_file.h"
+#include "mastering/batch_results_file.h"
 #include "support/audio_tools.h"
 
 using namespace qelm;
@@ -94,7 +95,9 @@ TEST(BatchCommand, ErrorRowResumeShardsAndJobs) {
   EXPECT_TRUE(out.contains("row 2 song 2.wav: Error! - the Reference " + f.dir.filePath("refs/Missing.qlz") +
                            " does not exist"))
       << out.toStdString();
-  EXPECT_TRUE(out.contains("batch: row 1 (1/3) song 1.wav against Rock.qlz")) << out.toStdString();
+  // Each row's start is told once, also when the driver looks the earlier rows up again.
+  EXPECT_EQ(out.count("batch: row 1 (1/3) song 1.wav against Rock.qlz"), 1) << out.toStdString();
+  EXPECT_EQ(out.count("batch: row 3 (3/3) song 3.wav against Rock.qlz"), 1) << out.toStdString();
   const QMap<QString, QByteArray> delivered = deliverablesIn(f.dir.filePath("a"));
   EXPECT_EQ(delivered.size(), 8) << QStringList(delivered.keys()).join(", ").toStdString();
 
@@ -107,7 +110,10 @@ TEST(BatchCommand, ErrorRowResumeShardsAndJobs) {
   const QString listB = f.list("b", {"Rock", "missing", "Rock"});
   QMap<int, QString> all;
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(f.run({"batch", listB, "--shard", QString("%1/2").arg(i), "--jobs", "2"}, &out), i == 0 ? 1 : 0)
+    EXPECT_EQ(f.run({"batch", listB, "--shard", QString("%1/2").arg(i), "--jobs", "2", "--results",
+                     f.dir.filePath(QString("b/shard-%1.tsv").arg(i))},
+                    &out),
+              i == 0 ? 1 : 0)
         << out.toStdString();
     const QMap<int, QString> shard = resultsOf(out);
     for (auto it = shard.begin(); it != shard.end(); ++it) {
@@ -116,6 +122,14 @@ TEST(BatchCommand, ErrorRowResumeShardsAndJobs) {
     }
   }
   EXPECT_EQ(all, (QMap<int, QString>{{1, "mastered"}, {2, "Error!"}, {3, "mastered"}}));
+  // The shards' results files in one table, the failed row first.
+  ASSERT_EQ(f.run({"results", listB, f.dir.filePath("b")}, &out), 1) << out.toStdString();
+  EXPECT_TRUE(
+      out.contains(QRegularExpression("^2\\s+song 2.wav\\s+Missing.qlz\\s+Error!\\s+0/5\\s+0.0\\s+the Reference "
+                                      "\\S+Missing.qlz does not exist\\n1\\s+song 1.wav\\s+Rock.qlz\\s+"
+                                      "mastered\\s+5/5\\s+[0-9.]+\\s*\\n3\\s+song 3.wav\\s+Rock.qlz\\s+mastered\\s+5/5",
+                                      QRegularExpression::MultilineOption)))
+      << out.toStdString();
   EXPECT_EQ(deliverablesIn(f.dir.filePath("b")).keys(), delivered.keys());
   const QMap<QString, QByteArray> deliveredB = deliverablesIn(f.dir.filePath("b"));
   for (const QString& name : delivered.keys()) {
@@ -254,7 +268,8 @@ TEST(BatchCommand, RefusesOptionValuesThatWouldMasterTheWrongRowsOrReplaceAFile)
   const QString list = f.list("o", {"Rock", "Rock"});
   const QString notes = f.dir.filePath("o/notes.txt"), earlier = f.dir.filePath("o/earlier.txt");
   ASSERT_TRUE(replaceFileContents(notes, "keep me\n"));
-  ASSERT_TRUE(replaceFileContents(earlier, "2\tmastered\t5\t5\t12.50\t\n"));
+  ASSERT_TRUE(replaceFileContents(
+      earlier, QByteArray(kBatchResultsHeader) + "\n2\tsong 2.wav\tRock.qlz\tmastered\t5/5\t12.50\t\n"));
   struct Case {
     QStringList options;
     int exit;
