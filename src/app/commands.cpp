@@ -74,7 +74,8 @@ bool takeValueAfter(const QStringList& args, int& i, QString* value) {
 
 QString takeOption(QStringList& args, const QString& name, bool* missing) {
   *missing = false;
-  for (int i = 0; i < args.size(); ++i) {
+  // After "--" every argument is an operand, whatever it looks like.
+  for (int i = 0; i < args.size() && args[i] != "--"; ++i) {
     if (args[i] == name) {
       QString value;
       int at = i;
