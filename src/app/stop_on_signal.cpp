@@ -25,7 +25,11 @@ StopOnSignal::StopOnSignal(std::function<void(int)> stop) : stop_(std::move(stop
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
     char c;
     (void)!::read(signalPipe[0], &c, 1);
-    if (stop_) stop_(int(caughtSignal));
+    // A second signal (a worker hears its parent's and its process group's) asks for the same stop.
+    if (stop_ && !stopping_) {
+      stopping_ = true;
+      stop_(int(caughtSignal));
+    }
   });
   struct sigaction sa {};
   sa.sa_handler = onSignal;

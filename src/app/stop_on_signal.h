@@ -19,6 +19,7 @@ class StopOnSignal {
 
  private:
   std::function<void(int)> stop_;
+  bool stopping_ = false;  // the stop has run: it runs once
   std::unique_ptr<QSocketNotifier> notifier_;
 };
 
