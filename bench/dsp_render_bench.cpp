@@ -12,8 +12,8 @@
 #include <random>
 
 #include "dsp/chains.h"
-#include "dsp/engine/compression.h"
 #include "dsp/compressor_processing.h"
+#include "dsp/engine/compression.h"
 #include "dsp/engine/trigger_recorder.h"
 #include "dsp/engine/wave_writer.h"
 #include "dsp/processor_options.h"
@@ -213,11 +213,9 @@ static void BM_CompressorRecord3Minutes(benchmark::State& state) {
         processing.bandHook(k + 1, d, bytes);
       };
   } else {
-    chain.bank.setBandStage(
-        [&processing](int first, Sample* const* bands, int count, int frames) {
-          processing.bandHook(first + 1, bands, count, frames);
-        },
-        [&processing] { processing.applyRequests(); });
+    chain.bank.setBandStage([&processing](int first, Sample* const* bands, int count,
+                                          int frames) { processing.bandHook(first + 1, bands, count, frames); },
+                            [&processing] { processing.applyRequests(); });
   }
   ChainTransport& t = *rig.transport.compressor;
   t.controlStep = [&processing] { processing.controlStep(); };

@@ -20,6 +20,7 @@
 #include "core/atomic_file.h"
 #include "core/interruption.h"
 #include "core/numbers.h"
+#include "core/printable_text.h"
 #include "mastering/batch_collisions.h"
 #include "mastering/batch_results_file.h"
 
@@ -88,7 +89,8 @@ bool copyProgramFolder(const QString& from, const QString& to, QString* why) {
   return true;
 }
 
-QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+// A list's file name as shown: its control bytes escaped, so a list cannot send escape sequences.
+QString fileName(const QString& path) { return printableText(QFileInfo(path).fileName()); }
 
 void printSummary(const QVector<RowPlan>& plans, const QMap<int, RowResult>& results) {
   QVector<QStringList> table{{"row", "audio file", "Reference", "result", "deliverables", "seconds"}};
@@ -188,7 +190,7 @@ class BatchRun {
       const RowPlan& p = plans_[todo[index - 1]];
       // What the readers said about this row's files, whatever its outcome.
       for (const QString& m : session_.messenger.messages().mid(rowMessages))
-        err() << "batch: row " << p.row << ": " << QString(m).replace('\n', ' ') << "\n";
+        err() << "batch: row " << p.row << ": " << printableText(QString(m).replace('\n', ' ')) << "\n";
       RowResult& r = results_[p.row];
       r.seconds = clock.elapsed() / 1000.0;
       r.expected = int(p.deliverables.size());
@@ -207,8 +209,9 @@ class BatchRun {
       } else {
         r.result = "mastered";
       }
-      err() << "batch: row " << p.row << " " << r.result << (r.why.isEmpty() ? QString() : " (" + r.why + ")") << " in "
-            << fmt("%2.1f", r.seconds) << " s, " << r.made << "/" << r.expected << " deliverables\n";
+      const QString why = r.why.isEmpty() ? QString() : " (" + printableText(r.why) + ")";
+      err() << "batch: row " << p.row << " " << r.result << why << " in " << fmt("%2.1f", r.seconds) << " s, " << r.made
+            << "/" << r.expected << " deliverables\n";
       err().flush();
     };
     if (!seq.StartBatch()) return;
@@ -384,7 +387,8 @@ int runBatch(CommandLine& cl) {
     if (collisions.contains(plans[i].row)) {
       r.result = "Error!";
       r.why = collisions[plans[i].row];
-      err() << "batch: row " << plans[i].row << " " << fileName(plans[i].source) << ": Error! " << r.why << "\n";
+      err() << "batch: row " << plans[i].row << " " << fileName(plans[i].source) << ": Error! " << printableText(r.why)
+            << "\n";
     } else if (plans[i].done) {
       r.result = "done before";
       r.made = r.expected;
@@ -443,7 +447,7 @@ int runBatch(CommandLine& cl) {
     const RowResult& r = results.value(p.row);
     if (!r.good())
       failed << "row " + QString::number(p.row) + " " + fileName(p.source) + ": " + r.result +
-                    (r.why.isEmpty() ? QString() : " - " + r.why);
+                    (r.why.isEmpty() ? QString() : " - " + printableText(r.why));
   }
   if (!failed.isEmpty()) {
     err() << "batch: " << failed.size() << " of " << plans.size() << " rows failed:\n";

@@ -1,10 +1,10 @@
 #include "app/commands.h"
 
-#include "app/session.h"
-
 #include <QFileInfo>
 #include <QMap>
 #include <algorithm>
+
+#include "app/session.h"
 
 namespace qelm {
 

@@ -44,11 +44,9 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   CompressorChain& chain = transport.compressorChain;
   // The band routine runs inside the filter bank on groups of bands at once, the groups of a block
   // shared between two threads; the requests of the window side apply before any band of the block.
-  chain.bank.setBandStage(
-      [this](int first, Sample* const* bands, int count, int frames) {
-        processing.bandHook(first + 1, bands, count, frames);
-      },
-      [this] { processing.applyRequests(); });
+  chain.bank.setBandStage([this](int first, Sample* const* bands, int count,
+                                 int frames) { processing.bandHook(first + 1, bands, count, frames); },
+                          [this] { processing.applyRequests(); });
   chain_.controlStep = [this] { processing.controlStep(); };
   chain_.displayStep = [this] { processing.displayStep(); };
   chain_.eachBlock = [this] { processing.eachBlock(); };

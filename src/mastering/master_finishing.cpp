@@ -157,8 +157,9 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
   masterShortfall_.clear();
   std::optional<LimitedRenderResult> searched;
   if (std::isfinite(run.targetLufs) && !run.silent) {
-    const LoudnessTargetResult t =
-        offThread([&] { return findLoudnessGain(master, run.targetLufs, 0.2, {nullptr, &permille_}); });
+    const LoudnessTargetResult t = offThread([&] {
+      return findLoudnessGain(master, run.targetLufs, 0.2, {nullptr, &permille_});
+    });
     if (t.rendered) searched = t.render;
     if (t.render.ok) {
       masterGainDb_ = t.gainDb;
@@ -173,14 +174,13 @@ bool MasterFinishing::renderMaster(const Run& run, const std::function<void()>& 
   master.gainDb = masterGainDb_;
   // The MP3's feed first, so its encode (one core) runs beside the master pass (the other core).
   if (options_.toMp3.isChecked()) {
-    const LimitedRenderJob feed{input, masterGainDb_, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}},
+    const LimitedRenderJob feed{input,    masterGainDb_, kDeliveryCeilingDb - kMp3MarginDb, 16, {{mp3Feed(), 16}},
                                 run.mono, false};
     if (!offThread([&] { return renderLimited(feed, {nullptr, &permille_}); }).ok) QFile::remove(mp3Feed());
   }
   std::atomic<int> passPermille{0};
   std::future<LimitedRenderResult> pass;
-  if (!searched)
-    pass = std::async(std::launch::async, [&] { return renderLimited(master, {nullptr, &passPermille}); });
+  if (!searched) pass = std::async(std::launch::async, [&] { return renderLimited(master, {nullptr, &passPermille}); });
   if (beside) beside();
   const LimitedRenderResult m = searched ? *searched : offThread([&] {
     while (pass.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) permille_ = passPermille.load();
@@ -338,8 +338,7 @@ void MasterFinishing::writeDeliverables(const Run& run) {
     for (const Deliverable& d : deliverables)
       if (d.made) delivered << d.what + " " + QFileInfo(d.file).fileName() + " : " + measuredText(d);
     QStringList summary = run.summary;
-    if (!std::isnan(masterLufs))
-      summary << "Master Loudness : " + loudnessText(masterLufs, masterTruePeakDb);
+    if (!std::isnan(masterLufs)) summary << "Master Loudness : " + loudnessText(masterLufs, masterTruePeakDb);
     if (!masterShortfall_.isEmpty()) summary << "Loudness Shortfall : " + masterShortfall_;
     if (!summary.isEmpty()) document_.appendSummary(summary);
     if (!delivered.isEmpty()) document_.appendDeliveredFiles(delivered);

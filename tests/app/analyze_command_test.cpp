@@ -50,7 +50,8 @@ TEST(AnalyzeCommand, AnalysesGoodFilesAndNamesTheOthers) {
   EXPECT_TRUE(r.out.contains("good one.wav: 5 blocks, 1.0 s, mean level left ")) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("-> " + QDir(outDir).filePath("good one.qlz"))) << r.out.toStdString();
   // The converter fails, so the mono file cannot be made analysable.
-  EXPECT_TRUE(r.err.contains("mono.wav: cannot be converted to a 16-bit stereo 44100 Hz WAV (it has 1 channel(s), not 2)"))
+  EXPECT_TRUE(
+      r.err.contains("mono.wav: cannot be converted to a 16-bit stereo 44100 Hz WAV (it has 1 channel(s), not 2)"))
       << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("short.wav: QELM Analyzer : short.wav is too short to analyse")) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("none.wav: no such file")) << r.err.toStdString();
@@ -84,8 +85,8 @@ TEST(AnalyzeCommand, ConvertsOtherFormatsInTheProgramFolderAndKeepsTheirTags) {
   ASSERT_TRUE(test::encodeWith(wav, ogg));
   ASSERT_TRUE(test::writeWavFormat(deep, test::noise(0.3, 1.5), 48000, 1, 24));
   ASSERT_EQ(test::runProgram("ffmpeg", {"-loglevel", "error", "-y", "-i", wav, "-metadata", "artist=The Band",
-                                         "-metadata", "album=First Album", "-metadata", "title=Opening Song",
-                                         "-metadata", "genre=Rock", "-metadata", "date=2021", flac}),
+                                        "-metadata", "album=First Album", "-metadata", "title=Opening Song",
+                                        "-metadata", "genre=Rock", "-metadata", "date=2021", flac}),
             0);
   const QByteArray oggBefore = [&] {
     QFile f(ogg);
@@ -156,8 +157,8 @@ TEST(AnalyzeCommand, EndOfOptionsFoldersAndMissingOutputFolders) {
 
   QProcess p;
   p.setWorkingDirectory(dir.filePath("music"));
-  p.start(test::sonvarraBinary(), {"analyze", "--out", dir.filePath("deep/new/out"), "--home", home, "--",
-                                   "-dash.wav", "plain.wav", "a folder.wav", "--time-scale"});
+  p.start(test::sonvarraBinary(), {"analyze", "--out", dir.filePath("deep/new/out"), "--home", home, "--", "-dash.wav",
+                                   "plain.wav", "a folder.wav", "--time-scale"});
   ASSERT_TRUE(p.waitForFinished(120000));
   const QString err = QString::fromLocal8Bit(p.readAllStandardError());
   EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
@@ -166,8 +167,9 @@ TEST(AnalyzeCommand, EndOfOptionsFoldersAndMissingOutputFolders) {
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("deep/new/out/--time-scale.qlz"))) << err.toStdString();
   EXPECT_TRUE(err.contains("a folder.wav: is a folder, not a file")) << err.toStdString();
 
-  const CommandRun c = sonvarra({"combine", dir.filePath("deep/new/out/-dash.qlz"), dir.filePath("deep/new/out/plain.qlz"),
-                                 "-o", dir.filePath("other/made/both.qlz"), "--home", home});
+  const CommandRun c =
+      sonvarra({"combine", dir.filePath("deep/new/out/-dash.qlz"), dir.filePath("deep/new/out/plain.qlz"), "-o",
+                dir.filePath("other/made/both.qlz"), "--home", home});
   EXPECT_EQ(c.rc, 0) << c.err.toStdString();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("other/made/both.qlz")));
 }

@@ -159,8 +159,8 @@ TEST(BatchCommand, RowsThatWouldWriteOverEachOtherAreRefused) {
   int r = 0;
   for (const auto& row : rows) {
     const QString name = QFileInfo(row.audio).fileName();
-    d.rows << BatchRowTexts{QString::number(++r), "Ok", "Waiting", name, "Rock.qlz", name, row.audio, row.reference,
-                            row.audio};
+    d.rows << BatchRowTexts{QString::number(++r), "Ok",     "Waiting", name, "Rock.qlz", name, row.audio,
+                            row.reference,        row.audio};
   }
   const QString list = f.dir.filePath("c/list.lst");
   QFile file(list);
@@ -171,8 +171,9 @@ TEST(BatchCommand, RowsThatWouldWriteOverEachOtherAreRefused) {
   EXPECT_EQ(f.run({"batch", list, "--jobs", "2"}, &out), 1) << out.toStdString();
   EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "mastered"}, {2, "Error!"}, {3, "mastered"}, {4, "Error!"}}))
       << out.toStdString();
-  EXPECT_TRUE(out.contains(QRegularExpression("row 2 song.wav: Error! it would write \\S+song_Rock_Master\\S*, which "
-                                              "row 1 writes too")))
+  EXPECT_TRUE(
+      out.contains(QRegularExpression("row 2 song.wav: Error! it would write \\S+song_Rock_Master\\S*, which "
+                                      "row 1 writes too")))
       << out.toStdString();
   EXPECT_TRUE(out.contains("row 4 y.flac: Error! it would write")) << out.toStdString();
   EXPECT_FALSE(out.contains("batch: row 2 (")) << "row 2 was started";
@@ -205,6 +206,35 @@ TEST(BatchCommand, ADamagedReferenceSaysWhatIsWrongWithIt) {
   EXPECT_EQ(f.run({"batch", list}, &out), 1) << out.toStdString();
   EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "Error!"}})) << out.toStdString();
   EXPECT_TRUE(out.contains("the Reference " + damaged + " could not be loaded: QELM Analyzer")) << out.toStdString();
+}
+
+// What a row counts is what it wrote: a folder standing where its MP3 would go leaves it
+// incomplete at 4 of 5. The names a list brings are shown with their control characters escaped
+// (the list reader refuses C0 bytes; DEL and the C1 controls, such as U+009B, a terminal's CSI,
+// are names it takes).
+TEST(BatchCommand, ARowCountsWhatItWroteAndAListsNamesAreEscaped) {
+  BatchFolders f;
+  QDir().mkpath(f.dir.filePath("e"));
+  const QString odd = f.dir.filePath(QString("e/song") + QChar(0x9b) + "2J" + QChar(0x7f) + ".wav"),
+                plain = f.dir.filePath("e/plain.wav");
+  ASSERT_TRUE(test::writeTrack(odd, 2, 1, 1.0));
+  ASSERT_TRUE(test::writeTrack(plain, 2, 2, 1.0));
+  ASSERT_TRUE(QDir().mkpath(f.dir.filePath("e/plain_Rock_Master.mp3")));
+  BatchListData d;
+  d.rows << BatchRowTexts{"1", "Ok", "Waiting", "odd", "Rock.qlz", "odd", odd, f.reference, odd}
+         << BatchRowTexts{"2", "Ok", "Waiting", "plain.wav", "Rock.qlz", "plain.wav", plain, f.reference, plain};
+  const QString list = f.dir.filePath("e/list.lst");
+  {
+    QFile l(list);
+    ASSERT_TRUE(l.open(QIODevice::WriteOnly));
+    l.write(batchListBytes(d));
+  }
+  QString out;
+  f.run({"batch", list}, &out);
+  EXPECT_EQ(resultsOf(out), (QMap<int, QString>{{1, "mastered"}, {2, "incomplete"}})) << out.toStdString();
+  EXPECT_TRUE(out.contains(QRegularExpression("batch: row 2 incomplete .* 4/5 deliverables"))) << out.toStdString();
+  EXPECT_FALSE(out.contains(QChar(0x9b)) || out.contains(QChar(0x7f))) << "a control character reached the output";
+  EXPECT_TRUE(out.contains("song\\x9b2J\\x7f.wav")) << out.toStdString();
 }
 
 // With the streaming-loudness files on, they belong to a row's deliverables: a rerun masters again

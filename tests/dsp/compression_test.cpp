@@ -312,8 +312,8 @@ TEST(Compression, AllBandsAtOnceEqualBandAfterBand) {
     bool bypass;
     int withoutHold;  // a band whose right channel has no hold, or -1
   };
-  for (const Case c : {Case{8, false, -1}, Case{3, false, -1}, Case{1, false, -1}, Case{8, true, -1},
-                       Case{5, false, 2}}) {
+  for (const Case c :
+       {Case{8, false, -1}, Case{3, false, -1}, Case{1, false, -1}, Case{8, true, -1}, Case{5, false, 2}}) {
     const CompressionOptions options{c.bypass};
     std::vector<Frames> one = inputs, all = inputs;
     std::vector<std::array<CompressionState, 2>> oneState(kMostBands), allState(kMostBands);
@@ -332,7 +332,8 @@ TEST(Compression, AllBandsAtOnceEqualBandAfterBand) {
       SCOPED_TRACE(testing::Message() << c.bands << " bands, bypass " << c.bypass << ", band " << b);
       EXPECT_EQ(all[std::size_t(b)], one[std::size_t(b)]);
       for (int ch = 0; ch < 2; ++ch) {
-        const CompressionState &x = allState[std::size_t(b)][std::size_t(ch)], &y = oneState[std::size_t(b)][std::size_t(ch)];
+        const CompressionState &x = allState[std::size_t(b)][std::size_t(ch)],
+                               &y = oneState[std::size_t(b)][std::size_t(ch)];
         EXPECT_EQ(x.envelope, y.envelope);
         EXPECT_EQ(x.over, y.over);
         EXPECT_EQ(x.effectiveRatio, y.effectiveRatio);

@@ -31,7 +31,6 @@ std::vector<Frames> readBands(FirBank& bank, int bands) {
   return out;
 }
 
-
 double levelDb(const Frames& f, int channel, std::size_t from) {
   return 20 * std::log10(std::max(channelRms(f, channel, from, f.size() / 2), 1e-9) / 32767.0);
 }
@@ -60,7 +59,8 @@ TEST(FirBank, MatchesTheAlignedDirectFormWithinOneLsb) {
       int worst = 0;
       for (int c = 0; c < 2; ++c) {
         // Input with the kernel's history in front and the compensated delay of silence behind.
-        std::vector<float> padded(std::size_t(x.taps - 1 + frames + x.latency()), 0.f), y(std::size_t(frames + x.latency()));
+        std::vector<float> padded(std::size_t(x.taps - 1 + frames + x.latency()), 0.f),
+            y(std::size_t(frames + x.latency()));
         for (int i = 0; i < frames; ++i) padded[std::size_t(x.taps - 1 + i)] = in[std::size_t(2 * i + c)];
         FirFilter::convolve(h.data(), x.taps, padded.data(), y.data(), int(y.size()));
         for (int i = 0; i < frames; ++i)

@@ -25,7 +25,9 @@ sf_count_t seek(sf_count_t offset, int whence, void* user) {
   return fseeko(f, off_t(offset), whence) == 0 ? sf_count_t(ftello(f)) : -1;
 }
 
-sf_count_t read(void* ptr, sf_count_t count, void* user) { return sf_count_t(std::fread(ptr, 1, std::size_t(count), stream(user))); }
+sf_count_t read(void* ptr, sf_count_t count, void* user) {
+  return sf_count_t(std::fread(ptr, 1, std::size_t(count), stream(user)));
+}
 
 sf_count_t write(const void* ptr, sf_count_t count, void* user) {
   return sf_count_t(std::fwrite(ptr, 1, std::size_t(count), stream(user)));

@@ -1,13 +1,13 @@
 #include "dsp/engine/compression.h"
 
-#include "core/target_clones.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <type_traits>
+
+#include "core/target_clones.h"
 
 namespace qelm {
 
@@ -233,10 +233,10 @@ constexpr int kVectors = 2 * kMostBands / kWidth;
 
 // The working values of every lane, one vector per quantity and group of eight lanes.
 struct Vectors {
-  Floats envelope[kVectors], over[kVectors], effective[kVectors], gain[kVectors], input[kVectors],
-      output[kVectors], maxOver[kVectors], peakIn[kVectors], peakOut[kVectors], threshold[kVectors],
-      ratio[kVectors], attackStep[kVectors], releaseStep[kVectors], level[kVectors], heldNow[kVectors],
-      heldBefore[kVectors], attackPole[kVectors], releasePole[kVectors];
+  Floats envelope[kVectors], over[kVectors], effective[kVectors], gain[kVectors], input[kVectors], output[kVectors],
+      maxOver[kVectors], peakIn[kVectors], peakOut[kVectors], threshold[kVectors], ratio[kVectors],
+      attackStep[kVectors], releaseStep[kVectors], level[kVectors], heldNow[kVectors], heldBefore[kVectors],
+      attackPole[kVectors], releasePole[kVectors];
   Ints heldFrames[kVectors], hold[kVectors], write[kVectors], pass[kVectors];
 };
 

@@ -1,11 +1,11 @@
 #include "dsp/engine/true_peak_limiter.h"
 
-#include "core/target_clones.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "core/target_clones.h"
 
 namespace qelm {
 
@@ -68,8 +68,8 @@ using LaneBits = std::int32_t __attribute__((vector_size(32)));
 // The interval peaks of n consecutive windows of one channel's line of samples (window i is
 // line[i .. i+kTaps-1]), each raised into peaks[i]. Sixteen windows side by side, each phase summed
 // in the order intervalPeak sums it, so both give the same value.
-QELM_TARGET_CLONES("avx2", "default") void intervalPeaks(
-    const float (&taps)[TruePeakLimiter::kOversampling][kTaps], const float* line, int n, float* peaks) {
+QELM_TARGET_CLONES("avx2", "default")
+void intervalPeaks(const float (&taps)[TruePeakLimiter::kOversampling][kTaps], const float* line, int n, float* peaks) {
   constexpr int K = TruePeakLimiter::kHalfTaps;
   int i = 0;
   for (; i + 16 <= n; i += 16) {

@@ -64,10 +64,10 @@ class TruePeakLimiter {
   double ceiling_ = 1;
   int channels_ = 2;
   int lookahead_ = 1;
-  double release_ = 0;  // per-frame coefficient towards 1
+  double release_ = 0;        // per-frame coefficient towards 1
   std::vector<float> lines_;  // per channel, kLine samples: the window's history, then a chunk
   std::vector<float> peaks_;  // of the frames of one chunk
-  float lastPeak_ = 0;  // the interval peak of the frame before
+  float lastPeak_ = 0;        // the interval peak of the frame before
   // Sliding minimum of the required gain over the look-ahead: a monotonic ring of (index, gain).
   std::vector<long> minIndex_;
   std::vector<float> minGain_;

@@ -2,9 +2,8 @@
 
 #include <sndfile.h>
 
-#include <algorithm>
-
 #include <QFile>
+#include <algorithm>
 
 #include "core/atomic_file.h"
 
