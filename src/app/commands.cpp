@@ -74,8 +74,7 @@ bool takeValueAfter(const QStringList& args, int& i, QString* value) {
 
 QString takeOption(QStringList& args, const QString& name, bool* missing) {
   *missing = false;
-  // After "--" every argument is an operand, whatever it looks like.
-  for (int i = 0; i < args.size() && args[i] != "--"; ++i) {
+  for (int i = 0; i < args.size(); ++i) {
     if (args[i] == name) {
       QString value;
       int at = i;

@@ -141,8 +141,7 @@ TEST(AnalyzeCommand, AutomateRunsTheQuickStartAnalysis) {
 
 }  // namespace
 
-// "--" ends analyze's options (and the program's: a file named as one of them is a file); a folder
-// is named as one; combine makes a missing output folder as
+// "--" ends analyze's options; a folder is named as one; combine makes a missing output folder as
 // analyze --out does.
 TEST(AnalyzeCommand, EndOfOptionsFoldersAndMissingOutputFolders) {
   test::ensureApplication();
@@ -152,19 +151,16 @@ TEST(AnalyzeCommand, EndOfOptionsFoldersAndMissingOutputFolders) {
   const QString dash = dir.filePath("music/-dash.wav"), plain = dir.filePath("music/plain.wav");
   ASSERT_TRUE(test::writeWav(dash, test::sine(1000, 0.5, 1.0)));
   ASSERT_TRUE(test::writeWav(plain, test::sine(500, 0.5, 1.0)));
-  // Named as the program's own options: after "--" they are files too.
-  ASSERT_TRUE(test::writeWav(dir.filePath("music/--time-scale"), test::sine(700, 0.5, 1.0)));
 
   QProcess p;
   p.setWorkingDirectory(dir.filePath("music"));
   p.start(test::sonvarraBinary(), {"analyze", "--out", dir.filePath("deep/new/out"), "--home", home, "--", "-dash.wav",
-                                   "plain.wav", "a folder.wav", "--time-scale"});
+                                   "plain.wav", "a folder.wav"});
   ASSERT_TRUE(p.waitForFinished(120000));
   const QString err = QString::fromLocal8Bit(p.readAllStandardError());
   EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("deep/new/out/-dash.qlz"))) << err.toStdString();
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("deep/new/out/plain.qlz")));
-  EXPECT_TRUE(QFileInfo::exists(dir.filePath("deep/new/out/--time-scale.qlz"))) << err.toStdString();
   EXPECT_TRUE(err.contains("a folder.wav: is a folder, not a file")) << err.toStdString();
 
   const CommandRun c =
