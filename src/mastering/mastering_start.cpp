@@ -369,7 +369,7 @@ void MasteringStart::StartMastering() {
         status_.report("QELM Status : Master Audio Processing File.");
         if (options_.showFileName.isChecked()) model_.mainTab().setWindowTitle("QELM Sonvarra -" + name);
         batchStartFlag = false;
-        sequencer_.begin();
+        sequencer_.begin(madeAnalysis);
         status_.report("QELM Status : Mastering - Start.");
       }
     }

@@ -1,6 +1,7 @@
 #include "mastering/sequencer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -41,7 +42,8 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
 
 MasteringSequencer::~MasteringSequencer() { messenger_.setUnattended({}, {}); }
 
-void MasteringSequencer::begin() {
+void MasteringSequencer::begin(const QString& madeAnalysis) {
+  madeAnalysis_ = madeAnalysis;
   stopRequested_ = false;
   outcome = RunOutcome::Running;
   failure.clear();
@@ -340,6 +342,9 @@ bool MasteringSequencer::StartBatch() {
 
 void MasteringSequencer::failRun(const QString& why) {
   failure = why;
+  // An analyzer file beside a Source that was not mastered would be reused next time.
+  if (!madeAnalysis_.isEmpty()) QFile::remove(madeAnalysis_);
+  madeAnalysis_.clear();
   status_.report("QELM Status : Master Timer - Mastering Failed : " + why);
   processors_.stop();
   status_.masteringActive = 0;

@@ -72,8 +72,9 @@ class MasteringSequencer {
   // stage left it), and where that figure comes from.
   double loudnessTarget = std::numeric_limits<double>::quiet_NaN();
   QString loudnessTargetOrigin;
-  // MasterActive 1, the start time, batchTimer stopped, stepTimer started.
-  void begin();
+  // MasterActive 1, the start time, batchTimer stopped, stepTimer started. `madeAnalysis`: the
+  // analyzer file the start wrote for the Source, removed should the run fail (it would be reused).
+  void begin(const QString& madeAnalysis = {});
   bool running() const { return status_.masteringActive == 1 || inStep_; }
 
   int NextStepCount = 0;
@@ -138,6 +139,7 @@ class MasteringSequencer {
   std::function<ProgramFolder()> folder_;
   bool inStep_ = false;
   bool stopRequested_ = false;
+  QString madeAnalysis_;  // the analyzer file this run's start wrote for its Source
 };
 
 }  // namespace qelm

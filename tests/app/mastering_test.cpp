@@ -9,6 +9,7 @@
 #include "app/automation.h"
 #include "app/mastering_fixture.h"
 #include "app/session.h"
+#include "core/atomic_file.h"
 
 using namespace qelm;
 using test::pumpUntil;
@@ -51,7 +52,8 @@ struct MasteringRig {
 }  // namespace
 
 // The five-idle-tick rule: a busy tick neither raises nor resets the count, and the step comes on
-// the fifth idle tick. A stage that cannot start ends the run with a message instead of waiting.
+// the fifth idle tick. A stage that cannot start ends the run with a message instead of waiting,
+// and takes back the analyzer file its start made.
 TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   test::ensureApplication();
   QTemporaryDir home;
@@ -59,8 +61,10 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   Session s(&dialogs, 0);
   s.start(home.path(), QString());
   MasteringSequencer& seq = s.sequencer;
-  s.status.masteringActive = 1;
-  seq.outcome = RunOutcome::Running;
+  // The analyzer file the run's start wrote for its Source goes with the failed run.
+  const QString made = home.filePath("song.qlz");
+  ASSERT_TRUE(replaceFileContents(made, "made by the start"));
+  seq.begin(made);
   seq.masterSource = home.filePath("Temp/missing_Source.wav");
   const QStringList expected = {"Next Step.", "Next Step..", "Next Step...", "Next Start."};
   seq.MasterTimerTimer();
@@ -82,6 +86,7 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   EXPECT_EQ(seq.NextStepCount, 0);
   EXPECT_TRUE(s.document.text().contains("Mastering Document\r\n"));
   EXPECT_EQ(seq.outcome, RunOutcome::Failed);
+  EXPECT_FALSE(QFileInfo::exists(made)) << "an analyzer file of a Source not mastered would be reused";
   EXPECT_EQ(s.status.masteringActive, 0);
   EXPECT_TRUE(s.processing.stages.allIdle());
   EXPECT_FALSE(seq.stepTimer.isActive());
