@@ -64,6 +64,8 @@ class ChainTransport {
   // The working copy in the temp folder for a chosen file, with its status text; empty for an
   // extension that is not an audio format.
   static QString workingCopyName(const QString& tempFolder, const QString& chosen, QString* statusText = nullptr);
+  // The status text that names a file's audio format by its extension; empty when none matches.
+  static QString formatText(const QString& path);
 
   // Load command: the dialog, then the conversion to the working copy. False when cancelled or failed.
   bool load();

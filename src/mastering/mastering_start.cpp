@@ -13,6 +13,7 @@
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
+#include "dsp/chain_transport.h"
 #include "mastering/batch_collisions.h"
 #include "tools/input_notices.h"
 #include "tools/limited_render.h"
@@ -326,6 +327,9 @@ void MasteringStart::StartMastering() {
       status_.sequenceActive = 1;
       display_.audioFile.setText(name);
       status_.report("QELM Status : Master Audio Processing.");
+      status_.processingOn();
+      if (const QString format = ChainTransport::formatText(currentFile); !format.isEmpty()) status_.report(format);
+      status_.processingOff();
       const QString source = QFileInfo(currentFile).absoluteFilePath();
       if (const QString warning = shortWavWarning(source); !warning.isEmpty())
         messenger_.message("QELM Mastering - " + warning + ".");
