@@ -253,7 +253,8 @@ void MasteringStart::StartMastering() {
   // 2.
   if (!batchStartFlag) {
     status_.report("QELM Status : Mastering Audio ** Started **");
-    const QString chosen = messenger_.openFile("Load Audio File", Converter::kAudioFilter, folder_().sources());
+    const QString chosen = messenger_.openFile("Load Audio File", Converter::kAudioFilter,
+                                                   messenger_.audioFolderOr(folder_().sources()));
     status_.report("QELM Status : Master Audio File Selected Source.");
     currentFile = QFileInfo(chosen).isFile() ? chosen : QString();
     if (!currentFile.isEmpty()) status_.CheckFileNameCharacters(currentFile);
