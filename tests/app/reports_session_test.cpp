@@ -151,8 +151,8 @@ TEST(PrintCommands, EachRunsItsReportsWithItsStatusText) {
        0},
       {"Print Compressor Calculations", "QELM Status : Print - Compressor Calculations.", {calc}, 0},
       {"Print QELM Effectiveness", doc, {eff}, 0},
-      {"Analyzer Suggestion/Data/Print Mastering Document", doc, {eq, comp, calc}, 3},
-      {"Audio Master/Audio Mastering Document/Print Mastering Document", doc, {eq, comp, calc}, 3},
+      {"Analyzer Suggestion/Data/Print Mastering Document", doc, {eq, comp, calc}, 5},
+      {"Audio Master/Audio Mastering Document/Print Mastering Document", doc, {eq, comp, calc}, 5},
       {"Print Set", "QELM Status : Print - Graphic EQ Suggestions ", {eq}, 0},
       {"Spectrum : Print Graphic EQ Settings", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
       {"Calc : Print Graphic Equalizer Suggestion", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
@@ -188,6 +188,27 @@ TEST(PrintCommands, ACancelledDialogSkipsOnlyItsReport) {
   // Nothing loaded: the frame says so.
   EXPECT_NE(rig.printer.find("No Source Loaded.").job, -1);
   EXPECT_NE(rig.printer.find("No Reference Loaded.").job, -1);
+}
+
+// "Print Mastering Document" prints the five charts in their order after the reports, whether or
+// not a report's dialog was confirmed.
+TEST(PrintCommands, TheMasteringDocumentPrintsItsFiveCharts) {
+  Rig rig;
+  rig.load(true, true);
+  rig.printer.answers = {false, false, false};
+  rig.click("Analyzer Suggestion/Data/Print Mastering Document");
+  EXPECT_TRUE(rig.printer.texts.isEmpty());
+  EXPECT_EQ(rig.printer.charts, QStringList({"Frequency Spectrum", "EQ Suggestion", "Per Band Suggestion",
+                                             "Source Loudness", "Reference Loudness"}));
+  // The loudness charts show the slots' peak and RMS envelopes.
+  for (const char* name : {"Chart3", "Chart24"}) {
+    const Chart* chart = rig.session.model.findAs<Chart>(name);
+    ASSERT_NE(chart, nullptr) << name;
+    ASSERT_EQ(chart->seriesCount(), 4);
+    EXPECT_EQ(chart->series(0).points.size(), 1000) << name;
+  }
+  EXPECT_DOUBLE_EQ(rig.session.model.findAs<Chart>("Chart24")->series(2).points[9].y,
+                   double(rig.session.slots.reference.signals.leftRms[10]));
 }
 
 TEST(PrintCommands, TheCompressorReportWritesTheRoundedStartFrequenciesIntoTheChartGrid) {
