@@ -12,6 +12,7 @@ const char* kPrintGroup = "Print Documents";
 class NoPrinter : public PrintDialog {
  public:
   std::unique_ptr<ReportCanvas> beginJob(const QString&) override { return nullptr; }
+  std::unique_ptr<ReportCanvas> nextJob(const QString&) override { return nullptr; }
   bool printChart(const Chart&) override { return false; }
 };
 

@@ -182,7 +182,9 @@ TEST(PrintCommands, ACancelledDialogSkipsOnlyItsReport) {
   rig.printer.answers = {true, false, true, true};
   rig.click("Calc : Print Mastering Document");
   ASSERT_EQ(rig.printer.jobNames.size(), 4);
-  EXPECT_EQ(rig.printer.pages.size(), 3);
+  // The 100-band EQ report is two jobs; the compressor report's is missing.
+  EXPECT_EQ(rig.printer.pages.size(), 4);
+  EXPECT_EQ(rig.printer.nextJobs.size(), 1);
   EXPECT_EQ(rig.printer.find("QELM Sonvarra - Compressor Suggestions").job, -1);
   EXPECT_NE(rig.printer.find("QELM Sonvarra - Effectiveness").job, -1);
   // Nothing loaded: the frame says so.
