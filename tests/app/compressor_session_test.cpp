@@ -75,6 +75,10 @@ double dbOf(double peak) { return 20 * std::log(peak / 32768.0) / 2.302; }
 
 TEST(CompressorSession, BandControlsShowTheirValuesAndFeedTheAutomaticGainEdits) {
   Rig rig;
+  // Start-up's suggestion copy shows the thresholds as the sliders do.
+  for (const char* side : {"L", "R"})
+    EXPECT_EQ(rig.text(QString("SLth1%1Text").arg(side)),
+              CompressorBands::thresholdText(rig.band(1, side[0] == 'L' ? 0 : 1).threshold));
   rig.set("SLth1L", "5702");
   EXPECT_EQ(rig.text("SLth1LText"), "-3.00");
   EXPECT_FLOAT_EQ(rig.band(1, 0).threshold, 5702);
