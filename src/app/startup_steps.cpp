@@ -71,16 +71,18 @@ void SessionStartupSteps::showFileBrowser(const ProgramFolder& folder) {
   p_.browser.Home();
 }
 
+namespace {
+bool anyChainPulled(const Transport& t) { return t.eq->pulled() || t.compressor->pulled() || t.loudness->pulled(); }
+}  // namespace
+
 // A chain that plays keeps its filters; otherwise the layout in force is checked against the
 // selected entry (and applied when they differ).
 void SessionStartupSteps::compressorSetUp() {
-  if (p_.transport.eq->pulled() || p_.transport.compressor->pulled() || p_.transport.loudness->pulled()) return;
-  p_.compressorLayout.selectStored();
+  if (!anyChainPulled(p_.transport)) p_.compressorLayout.selectStored();
 }
 
 void SessionStartupSteps::resetCompressorBands() {
-  if (p_.transport.eq->pulled() || p_.transport.compressor->pulled() || p_.transport.loudness->pulled()) return;
-  p_.compressor.clearLevelRecords();
+  if (!anyChainPulled(p_.transport)) p_.compressor.clearLevelRecords();
 }
 
 void SessionStartupSteps::stopWork() {

@@ -212,7 +212,10 @@ void Startup::FormActivate(bool createLaunchers) {
   status_.ReportStatus();
   clock_.wait(100);
   status_.SetIdle();
-  if (afterStartup) startupReports_ = status_.reportCount();
+  if (afterStartup) {
+    status_.startup = 0;  // a quiet idle state leaves the flag; it served this activation only
+    startupReports_ = status_.reportCount();
+  }
 }
 
 void Startup::FormClose() {
