@@ -106,3 +106,13 @@ inline constexpr const char* kAll[] = {
 };
 
 }  // namespace qelm::pages
+
+namespace qelm::menus {
+
+// Submenus of "QELM Menu", as ControlModel::menuCommand takes them.
+inline constexpr char kCalculations[] = "Analyzer Suggestion /Calculations";
+inline constexpr char kSpectrum[] = "Analyzer Suggestion /Spectrum";
+inline constexpr char kDspEq[] = "DSP-EQ Processor ";
+inline constexpr char kDspCompressor[] = "DSP-Compressor Processor ";
+
+}  // namespace qelm::menus

@@ -88,7 +88,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
     load();
   });
   if (!config_.menuLoadText.isEmpty())
-    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""}).setReaction([this] {
+    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.menu, ""}).setReaction([this] {
       status_.report(config_.menuLoadText);
       load();
     });

@@ -35,6 +35,7 @@ struct ChainConfig {
   QString prefix;  // "DSP-EQ : "
   QString loadCommandText, loadingText, processingText;
   QString menuLoadText;                                        // the processor menu's "Load Audio File", if it has one
+  QString menu;                                                // that menu, under "QELM Menu"
   QString playFirstText, playLoadingText, playProcessingText;  // play with nothing loaded
   QString clearText;
   QStringList sliders;

@@ -219,7 +219,7 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
       {"Calc : Show Compressor Left, Right", &compressor15_, "Left, Right"},
   };
   for (const View& v : views) {
-    const QString menu = QString(v.caption).startsWith("Spectrum") ? "QELM Menu/Spectrum" : "QELM Menu/Calc";
+    const QString menu = QString("QELM Menu/") + (QString(v.caption).startsWith("Spectrum") ? menus::kSpectrum : menus::kCalculations);
     ComboBox* box = v.box;
     const int item = int(box->items().indexOf(v.item));
     model.menuItem({"", v.caption, menu, ""}).setReaction([this, box, item] {

@@ -159,8 +159,8 @@ TEST(PrintCommands, EachRunsItsReportsWithItsStatusText) {
       {"Calc : Print Compressor Suggestion", "QELM Status : Print - Compressor Suggestions.", {comp}, 0},
       {"Calc : Print Compressor Calculations", "QELM Status : Print - Compressor Calculations.", {calc}, 0},
       {"Calc : Print Mastering Document", doc, {eq, comp, calc, eff}, 0},
-      {"DSP-EQ/Print Graphic Equalizer Suggestion", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
-      {"DSP-Compressor/Print Compressor Suggestion", "QELM Status : Print - Compressor Suggestions.", {comp}, 0},
+      {"DSP-EQ Processor /Print Graphic Equalizer Suggestion", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
+      {"DSP-Compressor Processor /Print Compressor Suggestion", "QELM Status : Print - Compressor Suggestions.", {comp}, 0},
   };
   Rig rig;
   rig.load(true, true);
@@ -174,6 +174,29 @@ TEST(PrintCommands, EachRunsItsReportsWithItsStatusText) {
     EXPECT_EQ(rig.session.status.text(), "QELM is Idle.");
     EXPECT_EQ(rig.printer.find("song.qlz").x, 350);
     EXPECT_EQ(rig.printer.find("target.qlz").y, 185);
+  }
+}
+
+TEST(PrintCommands, TheMenuItemsSitInTheSubmenusOfTheMainMenu) {
+  Rig rig;
+  const QString calc = "QELM Menu/Analyzer Suggestion /Calculations";
+  const struct {
+    QString caption, menu;
+  } cases[] = {
+      {"Spectrum : Print Graphic EQ Settings", "QELM Menu/Analyzer Suggestion /Spectrum"},
+      {"Calc : Print Graphic Equalizer Suggestion", calc},
+      {"Calc : Print Compressor Suggestion", calc},
+      {"Calc : Print Compressor Calculations", calc},
+      {"Calc : Print Mastering Document", calc},
+      {"QELM Menu/DSP-EQ Processor /Print Graphic Equalizer Suggestion", "QELM Menu/DSP-EQ Processor "},
+      {"QELM Menu/DSP-Compressor Processor /Print Compressor Suggestion", "QELM Menu/DSP-Compressor Processor "},
+  };
+  for (const auto& c : cases) {
+    QString why;
+    const Control* item = rig.session.model.resolve(c.caption, &why);
+    ASSERT_NE(item, nullptr) << why.toStdString();
+    EXPECT_EQ(item->kind(), ControlKind::MenuItem);
+    EXPECT_EQ(item->page(), c.menu) << c.caption.toStdString();
   }
 }
 
