@@ -97,7 +97,7 @@ void FileBrowser::Home() {
   title_.setText("Audio Files Directory");
   mask_ = audioMask();
   maskLabel_.setText(mask_);
-  setFolder(folder_.root);
+  setFolder(home());
 }
 
 void FileBrowser::showTab(int tab) {

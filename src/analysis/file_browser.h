@@ -34,6 +34,9 @@ class FileBrowser {
   void select(const QString& patterns);
   // The tab change of `AnalyzerFilesTab`: title, mask and (Reference Database) folder.
   void showTab(int tab);
+  // Home shows the home folder (the Sources folder until start-up sets it) with the audio mask.
+  void setHome(const QString& folder) { home_ = folder; }
+  QString home() const { return home_.isEmpty() ? folder_.sources() : home_; }
   void Home();
 
   QStringList listedFiles() const { return files_; }  // names, list order
@@ -56,6 +59,7 @@ class FileBrowser {
   PreviewPlayer& player_;  // plays the selected file when `playSound_` is ticked
   const ProgramFolder& folder_;
   QString mask_ = audioMask();
+  QString home_;
   QStringList files_;
   QVector<bool> selected_;
   bool showing_ = false;

@@ -64,8 +64,8 @@ SlotCommands::SlotCommands(ControlModel& model, Status& status, SuggestionInputs
   auto loadReference = status_.reporting("QELM Status : Load Reference.", [this] { LoadReferenceFile(); });
   model.command({"", "Load Source", pages::kSlots, "Loaded"}, loadSource);
   model.command({"", "Load Reference", pages::kSlots, "Loaded"}, loadReference);
-  model.menuCommand("Spectrum", "Spectrum : Load Source File", loadSource);
-  model.menuCommand("Spectrum", "Spectrum : Load Reference File", loadReference);
+  model.menuCommand(menus::kSpectrum, "Spectrum : Load Source File", loadSource);
+  model.menuCommand(menus::kSpectrum, "Spectrum : Load Reference File", loadReference);
   slots_.sourceLabel().setReaction([this] { LoadSourceFile(); });
   slots_.referenceLabel().setReaction([this] { LoadReferenceFile(); });
 

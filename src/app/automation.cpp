@@ -116,7 +116,10 @@ bool Automation::list(const QStringList& w, QString* error) {
   if (!w.isEmpty()) {
     QString path;
     if (!onePage(w.front(), &path, error)) return false;
+    // The page's own controls, then those of the pages nested in it.
     controls = session_.model.onPage(path);
+    for (Control* c : session_.model.all())
+      if (c->page().startsWith(path + "/") && c->kind() != ControlKind::PageControl) controls << c;
   }
   for (const Control* c : controls) out_ << controlListLine(*c) << "\n";
   return true;
@@ -140,6 +143,7 @@ bool Automation::screenshot(const QStringList& w, QString* error) {
   }
   if (!window_) {
     window_ = std::make_unique<MainWindow>(session_.model);
+    if (windowSize_.isValid()) window_->resize(windowSize_);
     window_->show();
   }
   if (!path.isEmpty() && !window_->showPage(path)) {
@@ -147,6 +151,19 @@ bool Automation::screenshot(const QStringList& w, QString* error) {
     return false;
   }
   return saveWindowPicture(*window_, file, error);
+}
+
+bool Automation::windowSize(const QStringList& w, QString* error) {
+  bool okWidth = false, okHeight = false;
+  const int width = w.size() == 2 ? w[0].toInt(&okWidth) : 0;
+  const int height = w.size() == 2 ? w[1].toInt(&okHeight) : 0;
+  if (!okWidth || !okHeight || width < 320 || height < 240 || width > 8192 || height > 8192) {
+    *error = "window-size needs a width and a height in pixels (320 x 240 to 8192 x 8192)";
+    return false;
+  }
+  windowSize_ = QSize(width, height);
+  if (window_) window_->resize(windowSize_);
+  return true;
 }
 
 int Automation::run(const QString& script) {
@@ -303,6 +320,7 @@ bool Automation::runLine(const QString& rawLine, QString* error) {
 
   if (action == "list") return list(w, error);
   if (action == "screenshot") return screenshot(w, error);
+  if (action == "window-size") return windowSize(w, error);
 
   *error = "unknown action \"" + action + "\"";
   return false;

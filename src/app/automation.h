@@ -4,8 +4,10 @@
 //   set CONTROL VALUE          click CONTROL-or-"Caption"       wait idle [SECONDS]
 //   print CONTROL              print-grid GRID                  print-status-history
 //   print-messages             list [PAGE]                      screenshot FILE [PAGE]
+//   window-size WIDTH HEIGHT
 //   # comment
 
+#include <QSize>
 #include <QTextStream>
 #include <memory>
 
@@ -35,6 +37,7 @@ class Automation {
   Control* resolve(const QString& name, QString* error);
   bool list(const QStringList& words, QString* error);
   bool screenshot(const QStringList& words, QString* error);
+  bool windowSize(const QStringList& words, QString* error);
   // The one page a caption or path names; false with *error when none or several do.
   bool onePage(const QString& filter, QString* path, QString* error);
   Session& session_;
@@ -42,6 +45,7 @@ class Automation {
   QTextStream& out_;
   QTextStream& err_;
   std::unique_ptr<MainWindow> window_;  // made by the first screenshot, kept so later ones show the same window
+  QSize windowSize_;                     // set by window-size; the window's own size until then
 };
 
 // Splits a script line into words; "double quoted" words may hold blanks and \" escapes.

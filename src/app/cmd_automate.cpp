@@ -37,7 +37,8 @@ int runAutomate(CommandLine& cl) {
 
 const bool registered = registerCommand(
     {"automate", "automate SCRIPT",
-     "Drives the main window's controls headless from a script (\"-\" reads standard input), one action a line:\n"
+     "Drives the main window's controls headless from a script (\"-\" reads standard input), one action a line.\n"
+     "A word with spaces (a caption, a page, a path) is written in double quotes: click \"Add Item\".\n"
      "  answer open|save|folder PATH   queue the answer of the next file dialog\n"
      "  answer cancel | yes | no       cancel the next dialog / answer the next question\n"
      "  set CONTROL VALUE              set a control by component name or caption\n"
@@ -47,10 +48,12 @@ const bool registered = registerCommand(
      "  print-grid GRID                print a string grid, tab-separated\n"
      "  print-status-history           print the status history, newest first\n"
      "  print-messages                 print every message shown so far\n"
-     "  list [PAGE]                    list the controls of a page (caption or path) or of the whole window:\n"
-     "                                 page, component name, kind, caption and value, tab-separated\n"
+     "  list [PAGE]                    list the controls of a page (caption or path) and of the pages in it,\n"
+     "                                 or of the whole window: page, component name, kind, caption and value,\n"
+     "                                 tab-separated\n"
      "  screenshot FILE [PAGE]         save the window as it is now (data included) as a PNG, showing PAGE\n"
-     "                                 first when given\n",
+     "                                 first when given\n"
+     "  window-size WIDTH HEIGHT       the window's size in pixels for the screenshots (1280 800 unless set)\n",
      true, runAutomate});
 
 }  // namespace

@@ -22,7 +22,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       previewPlayer(soundDevices),
       startupSteps({options, analyser, analyzerFile, grid, slots, layout, loudnessCurves, levels, eqSuggestion,
                     slotCharts, texts, compressorLayout, compressorSuggestion, compressor, transport,
-                    matchReferenceSetting}),
+                    matchReferenceSetting, browser, sequencer}),
       startup(model, status, inputs, messenger, systemInfo, alwaysTimer.decimalsLabel(), clock, &soundDevices,
               startupSteps),
       about(model),
@@ -172,10 +172,6 @@ void Session::close() {
   if (closed_) return;
   closed_ = true;
   alwaysTimer.stop();
-  if (sequencer.running()) sequencer.StopMastering();
-  sequencer.stepTimer.stop();
-  sequencer.batchTimer.stop();
-  transport.stopAllChains();
   startup.FormClose();
 }
 

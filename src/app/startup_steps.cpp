@@ -66,6 +66,32 @@ void SessionStartupSteps::clearSlots() {
 
 void SessionStartupSteps::selectBandLayout() { p_.layout.SelectBandLayout(); }
 
+void SessionStartupSteps::showFileBrowser(const ProgramFolder& folder) {
+  p_.browser.setHome(p_.options.hasAudioFolder() ? p_.options.audioFolder : folder.sources());
+  p_.browser.Home();
+}
+
+namespace {
+bool anyChainPulled(const Transport& t) { return t.eq->pulled() || t.compressor->pulled() || t.loudness->pulled(); }
+}  // namespace
+
+// A chain that plays keeps its filters; otherwise the layout in force is checked against the
+// selected entry (and applied when they differ).
+void SessionStartupSteps::compressorSetUp() {
+  if (!anyChainPulled(p_.transport)) p_.compressorLayout.selectStored();
+}
+
+void SessionStartupSteps::resetCompressorBands() {
+  if (!anyChainPulled(p_.transport)) p_.compressor.clearLevelRecords();
+}
+
+void SessionStartupSteps::stopWork() {
+  if (p_.sequencer.running()) p_.sequencer.StopMastering();
+  p_.sequencer.stepTimer.stop();
+  p_.sequencer.batchTimer.stop();
+  p_.transport.stopAllChains();
+}
+
 int SessionStartupSteps::storedDevice() const { return p_.options.storedDevice >= -1 ? p_.options.storedDevice : -2; }
 
 // A chosen device is kept for the options file; the loudness suggestion and the loaded loudness

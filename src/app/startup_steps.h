@@ -7,12 +7,14 @@
 #include "analysis/analyser.h"
 #include "analysis/analyzer_file.h"
 #include "analysis/band_layout.h"
+#include "analysis/file_browser.h"
 #include "analysis/frequency_grid.h"
 #include "analysis/slots.h"
 #include "core/settings_file.h"
 #include "core/startup.h"
 #include "dsp/compressor.h"
 #include "dsp/transport.h"
+#include "mastering/sequencer.h"
 #include "settings/options_file.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
@@ -42,6 +44,8 @@ struct StartupParts {
   Compressor& compressor;
   Transport& transport;
   StoredBox& matchReference;
+  FileBrowser& browser;
+  MasteringSequencer& sequencer;
 };
 
 class SessionStartupSteps final : public StartupSteps {
@@ -56,6 +60,10 @@ class SessionStartupSteps final : public StartupSteps {
   void createFrequencies() override;
   void clearSlots() override;
   void selectBandLayout() override;
+  void showFileBrowser(const ProgramFolder& folder) override;
+  void compressorSetUp() override;
+  void resetCompressorBands() override;
+  void stopWork() override;
   int storedDevice() const override;
   void deviceChosen(int device) override;
 

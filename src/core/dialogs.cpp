@@ -73,24 +73,23 @@ bool Messenger::ask(const QString& text, bool defaultYes) {
   return dialogs_ ? dialogs_->ask(text, defaultYes) : defaultYes;
 }
 
-QString Messenger::startFolder(const QString& directory) const {
-  // The user's default audio folder, when set and existing, wins over the caller's folder.
-  if (defaultFolder_) {
-    const QString d = defaultFolder_();
+QString Messenger::audioFolderOr(const QString& fallback) const {
+  if (audioFolder_) {
+    const QString d = audioFolder_();
     if (!d.isEmpty() && QFileInfo(d).isDir()) return d;
   }
-  return directory;
+  return fallback;
 }
 
 QString Messenger::openFile(const QString& title, const QString& filter, const QString& directory) {
   if (!dialogs_) return {};
-  const QStringList r = dialogs_->choose({DialogKind::Open, title, filter, startFolder(directory), QString(), false});
+  const QStringList r = dialogs_->choose({DialogKind::Open, title, filter, directory, QString(), false});
   return r.isEmpty() ? QString() : r.front();
 }
 
 QStringList Messenger::openFiles(const QString& title, const QString& filter, const QString& directory) {
   if (!dialogs_) return {};
-  return dialogs_->choose({DialogKind::Open, title, filter, startFolder(directory), QString(), true});
+  return dialogs_->choose({DialogKind::Open, title, filter, directory, QString(), true});
 }
 
 QString Messenger::saveFile(const QString& title, const QString& filter, const QString& directory,
@@ -102,7 +101,7 @@ QString Messenger::saveFile(const QString& title, const QString& filter, const Q
 
 QString Messenger::chooseFolder(const QString& title, const QString& directory) {
   if (!dialogs_) return {};
-  const QStringList r = dialogs_->choose({DialogKind::Folder, title, QString(), startFolder(directory), QString(), false});
+  const QStringList r = dialogs_->choose({DialogKind::Folder, title, QString(), directory, QString(), false});
   return r.isEmpty() ? QString() : r.front();
 }
 

@@ -77,17 +77,18 @@ class Messenger {
     sink_ = std::move(sink);
   }
 
-  // Open dialogs start here when it returns an existing folder (the user's default audio folder).
-  void setDefaultFolder(std::function<QString()> fn) { defaultFolder_ = std::move(fn); }
+  // The user's default audio folder, where the mastering, batch, converter and loudness-scan dialogs
+  // start when it names an existing folder; `audioFolderOr` gives it, else `fallback`.
+  void setAudioFolder(std::function<QString()> fn) { audioFolder_ = std::move(fn); }
+  QString audioFolderOr(const QString& fallback) const;
 
   QStringList messages() const;
   QStringList titles() const;  // the title of each recorded message
   void clearMessages();
 
  private:
-  QString startFolder(const QString& directory) const;
   Dialogs* dialogs_;
-  std::function<QString()> defaultFolder_;
+  std::function<QString()> audioFolder_;
   std::function<bool()> unattended_;
   std::function<void(const QString&)> sink_;
   mutable std::mutex mutex_;

@@ -16,6 +16,8 @@ inline constexpr char kEqData[] = "Analyzer Suggestion/EQ Data";
 inline constexpr char kWeighting[] = "Analyzer Suggestion/EQ Fletcher Munson ISO 226-187";
 inline constexpr char kCompressorData[] = "Analyzer Suggestion/Compressor Data/Data";
 inline constexpr char kCompressorDataSuggestion[] = "Analyzer Suggestion/Compressor Data/Suggestion";
+inline constexpr char kLoudnessDataSource[] = "Analyzer Suggestion/Loudness Data/Source";
+inline constexpr char kLoudnessDataReference[] = "Analyzer Suggestion/Loudness Data/Reference";
 inline constexpr char kIsoCurves[] = "Analyzer Suggestion/Loudness Data/QELM Iso Loudness Curves";
 inline constexpr char kSignals[] = "Analyzer Suggestion/Data";
 inline constexpr char kEqSuggestion[] = "Analyzer Suggestion/EQ Suggestion";
@@ -66,6 +68,8 @@ inline constexpr const char* kAll[] = {
     kWeighting,
     kCompressorData,
     kCompressorDataSuggestion,
+    kLoudnessDataSource,
+    kLoudnessDataReference,
     kIsoCurves,
     kSignals,
     kEqSuggestion,
@@ -102,3 +106,13 @@ inline constexpr const char* kAll[] = {
 };
 
 }  // namespace qelm::pages
+
+namespace qelm::menus {
+
+// Submenus of "QELM Menu", as ControlModel::menuCommand takes them.
+inline constexpr char kCalculations[] = "Analyzer Suggestion /Calculations";
+inline constexpr char kSpectrum[] = "Analyzer Suggestion /Spectrum";
+inline constexpr char kDspEq[] = "DSP-EQ Processor ";
+inline constexpr char kDspCompressor[] = "DSP-Compressor Processor ";
+
+}  // namespace qelm::menus

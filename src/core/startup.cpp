@@ -181,6 +181,7 @@ void Startup::FormShow() {
   exeDir_.setText(withSlash(QFileInfo(executable_).absolutePath()));
   programDir_.setText(folder_.root);
   systemDir_.setText("/usr/bin/");
+  steps_.showFileBrowser(folder_);
 
   info_.ShowDiskSpace(folder_.root);
   steps_.selectBandLayout();
@@ -190,21 +191,37 @@ void Startup::FormShow() {
   status_.SetIdle();
   // The idle state after start-up reports "Startup OK" into the history.
   if (starting) status_.ReportStatus();
+  startupReports_ = status_.reportCount();
 }
 
 void Startup::FormActivate(bool createLaunchers) {
   if (createLaunchers && desktopIcon_.isChecked()) writeLauncher(desktopFolder(), executable_);
   if (createLaunchers && startupIcon_.isChecked()) writeLauncher(startMenuFolder(), executable_);
+  // Nothing reported since start-up: the window still shows start-up's texts, not the recalculation's.
+  const bool afterStartup = status_.reportCount() == startupReports_;
+  // Work under way keeps the compressor's set-up and records.
+  const bool working = !status_.runningActivities().isEmpty();
+  if (!working) steps_.compressorSetUp();
   inputs_.changed();
+  if (!working) steps_.resetCompressorBands();
   status_.settingsLoading = false;
+  if (afterStartup) {
+    status_.setText(Status::startupOkText());
+    status_.startup = 1;
+  }
   status_.ReportStatus();
   clock_.wait(100);
   status_.SetIdle();
+  if (afterStartup) {
+    status_.startup = 0;  // a quiet idle state leaves the flag; it served this activation only
+    startupReports_ = status_.reportCount();
+  }
 }
 
 void Startup::FormClose() {
   status_.processingOn();
   status_.report("QELM Status : Shutdown.");
+  steps_.stopWork();
   // This run's working folders go; other runs' stay.
   if (!folder_.root.isEmpty() && !folder_.run.isEmpty()) {
     for (const QString& work : {folder_.temp(), folder_.convert()}) {

@@ -31,6 +31,15 @@ class StartupSteps {
   virtual void createFrequencies() = 0;
   virtual void clearSlots() = 0;
   virtual void selectBandLayout() = 0;
+  // FormShow: the file browser shows the user's audio folder when it exists, else the Sources
+  // folder, and its Home goes there.
+  virtual void showFileBrowser(const ProgramFolder& folder) = 0;
+  // FormActivate, while no work runs: the compressor set up for the selected layout, and after the
+  // recalculation its bands' level records cleared.
+  virtual void compressorSetUp() = 0;
+  virtual void resetCompressorBands() = 0;
+  // FormClose: the mastering run and the three chains stop.
+  virtual void stopWork() = 0;
   // The device index the options keep (-1 the default device), -2 when they keep none.
   virtual int storedDevice() const = 0;
   // The user picked output device `device`.
@@ -84,6 +93,9 @@ class Startup {
   ProgramFolder folder_;
   QString executable_;
   Label &dir_, &dirKind_, &sourcesDir_, &referencesDir_, &exeDir_, &programDir_, &systemDir_;
+  // The report count when start-up's texts were last put up; an activation that finds it unchanged
+  // leaves them up.
+  std::uint64_t startupReports_ = 0;
   Label &internet_, &deviceLabel_, &skin_;
   TrackBar& deviceSpin_;
   CheckBox &desktopIcon_, &startupIcon_;

@@ -53,6 +53,7 @@ QString Status::text() const { return process_.text(); }
 void Status::ReportStatus() {
   reportSpinner_.setEnabled(true);
   ++messageCounter_;
+  ++reportCount_;
   const QString time = QTime::currentTime().toString("HH:mm:ss");
   const QString status = process_.text();
   mainStatus_.setText(status);
@@ -181,7 +182,7 @@ void Status::SetIdle() {
     }
     if (startup != 0) {
       activityOff();
-      setText("QELM Status : QELM Sonvarra - Startup OK.");
+      setText(startupOkText());
       stateButton("QELM Starup.", colours::green());
       startup = 0;
     }

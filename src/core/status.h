@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -70,6 +71,9 @@ class Status {
   QStringList runningActivities() const;
 
   int messageCounter() const { return messageCounter_; }
+  // Every ReportStatus of the run, never reset.
+  std::uint64_t reportCount() const { return reportCount_; }
+  static QString startupOkText() { return "QELM Status : QELM Sonvarra - Startup OK."; }
   void resetMessageCounter();
   QStringList history() const { return history_.lines(); }
 
@@ -103,6 +107,7 @@ class Status {
   Messenger& messenger_;
   const Clock& clock_;
   int messageCounter_ = 0;
+  std::uint64_t reportCount_ = 0;
 
   Label& process_;
   Label& mainStatus_;

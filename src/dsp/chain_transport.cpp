@@ -88,7 +88,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
     load();
   });
   if (!config_.menuLoadText.isEmpty())
-    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.prefix.section(' ', 0, 0), ""}).setReaction([this] {
+    model.menuItem({"", "Load Audio File", "QELM Menu/" + config_.menu, ""}).setReaction([this] {
       status_.report(config_.menuLoadText);
       load();
     });
@@ -129,14 +129,18 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
   }
 }
 
-QString ChainTransport::workingCopyName(const QString& tempFolder, const QString& chosen, QString* statusText) {
-  const QString lower = chosen.toLower();
-  for (const Format& f : kFormats) {
-    if (!lower.endsWith(f.extension)) continue;
-    if (statusText) *statusText = f.text;
-    return QDir(tempFolder).filePath(QFileInfo(chosen).completeBaseName() + ".wav");
-  }
+QString ChainTransport::formatText(const QString& path) {
+  const QString lower = path.toLower();
+  for (const Format& f : kFormats)
+    if (lower.endsWith(f.extension)) return f.text;
   return QString();
+}
+
+QString ChainTransport::workingCopyName(const QString& tempFolder, const QString& chosen, QString* statusText) {
+  const QString text = formatText(chosen);
+  if (text.isEmpty()) return QString();
+  if (statusText) *statusText = text;
+  return QDir(tempFolder).filePath(QFileInfo(chosen).completeBaseName() + ".wav");
 }
 
 QString ChainTransport::durationText(std::int64_t ms) {

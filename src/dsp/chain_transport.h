@@ -35,6 +35,7 @@ struct ChainConfig {
   QString prefix;  // "DSP-EQ : "
   QString loadCommandText, loadingText, processingText;
   QString menuLoadText;                                        // the processor menu's "Load Audio File", if it has one
+  QString menu;                                                // that menu, under "QELM Menu"
   QString playFirstText, playLoadingText, playProcessingText;  // play with nothing loaded
   QString clearText;
   QStringList sliders;
@@ -64,6 +65,8 @@ class ChainTransport {
   // The working copy in the temp folder for a chosen file, with its status text; empty for an
   // extension that is not an audio format.
   static QString workingCopyName(const QString& tempFolder, const QString& chosen, QString* statusText = nullptr);
+  // The status text that names a file's audio format by its extension; empty when none matches.
+  static QString formatText(const QString& path);
 
   // Load command: the dialog, then the conversion to the working copy. False when cancelled or failed.
   bool load();

@@ -10,7 +10,7 @@
 namespace qelm {
 
 namespace {
-const char* kMenu = "DSP-Compressor";
+const char* kMenu = menus::kDspCompressor;
 QString bandPage(int k) { return QString("DSP-Compressor Processor/DSP-Compressor Controls/Multiband %1").arg(k); }
 const char* kSide[2] = {"L", "R"};
 const char* kGroup[2] = {"Left", "Right"};

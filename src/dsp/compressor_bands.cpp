@@ -145,7 +145,7 @@ void CompressorBands::applySuggestion(const std::array<SuggestedBand, 11>& sugge
       c.release[ch]->setPosition(int(std::trunc(s.release.load())), Notify::Silent);
       c.ratio[ch]->setPosition(int(std::trunc(s.ratio.load() * 100)), Notify::Silent);
       showWheelTexts(k, ch);
-      c.thresholdText[ch]->setText(thresholdText(s.threshold.load()) + " dB");
+      c.thresholdText[ch]->setText(thresholdText(s.threshold.load()));
     }
   }
 }

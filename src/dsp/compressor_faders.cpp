@@ -9,7 +9,7 @@
 namespace qelm {
 
 namespace {
-const char* kMenu = "DSP-Compressor";
+const char* kMenu = menus::kDspCompressor;
 }  // namespace
 
 QString CompressorFaders::levelText(int position) {

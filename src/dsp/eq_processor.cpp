@@ -10,7 +10,7 @@
 namespace qelm {
 
 namespace {
-const char* kMenu = "QELM Menu/DSP-EQ";
+const QString kMenu = QString("QELM Menu/") + menus::kDspEq;
 
 std::vector<EqFilterItem> itemsOf(const EqualiserSettings& s) {
   std::vector<EqFilterItem> out;

@@ -121,18 +121,18 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
   model.button({"", "Process Audio File", pages::kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Recording.", [this] {
     start(RenderKind::EqRecording);
   }));
-  model.menuItem({"", "Record to File", "QELM Menu/DSP-EQ", ""}).setReaction(cmd("DSP-EQ : Recording.", [this] {
+  model.menuItem({"", "Record to File", QString("QELM Menu/") + menus::kDspEq, ""}).setReaction(cmd("DSP-EQ : Recording.", [this] {
     start(RenderKind::EqRecording);
   }));
   model.button({"", " Offline Hunting", pages::kEqPlayer, "Render"})
       .setReaction(cmd("DSP-EQ : Hunting for Peak and RMS Levels.", [this] { start(RenderKind::EqHunting); }));
-  model.menuItem({"", "Offline Hunting", "QELM Menu/DSP-EQ", ""})
+  model.menuItem({"", "Offline Hunting", QString("QELM Menu/") + menus::kDspEq, ""})
       .setReaction(cmd("DSP-EQ : Hunting EQ Peak and RMS Levels.", [this] { start(RenderKind::EqHunting); }));
   model.button({"", "Auto Record EQ", pages::kEqPlayer, "Render"}).setReaction(cmd("DSP-EQ : Auto Recording.", [this] {
     eqState().force = true;
     autoEq();
   }));
-  model.menuItem({"", "Auto Record DSP-EQ", "QELM Menu/DSP-EQ", ""})
+  model.menuItem({"", "Auto Record DSP-EQ", QString("QELM Menu/") + menus::kDspEq, ""})
       .setReaction(cmd("DSP-EQ : Auto Processing.", [this] { autoEq(); }));
   // Compressor.
   model.button({"", "Record", pages::kCompressorPlayer, "Render"})
@@ -142,9 +142,9 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       }));
   model.button({"", "Process Audio File", pages::kCompressorPlayer, "Render"})
       .setReaction(cmd("DSP-Compressor : Recording.", [this] { start(RenderKind::CompressorRecording); }));
-  model.menuItem({"", "Record to File", "QELM Menu/DSP-Compressor", ""})
+  model.menuItem({"", "Record to File", QString("QELM Menu/") + menus::kDspCompressor, ""})
       .setReaction(cmd("DSP-Compressor : Recording.", [this] { start(RenderKind::CompressorRecording); }));
-  model.menuItem({"", "Offline AGC Hunting", "QELM Menu/DSP-Compressor", ""})
+  model.menuItem({"", "Offline AGC Hunting", QString("QELM Menu/") + menus::kDspCompressor, ""})
       .setReaction(cmd("DSP-Compressor : AGC Hunting for Peak and RMS Levels.",
                        [this] { start(RenderKind::CompressorHunting); }));
   model.button({"", "Record All", pages::kCompressorPlayer, "Render"})
@@ -152,7 +152,7 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
         compressorState().force = true;
         autoCompressor();
       }));
-  model.menuItem({"", "Auto Record DSP-Compression", "QELM Menu/DSP-Compressor", ""})
+  model.menuItem({"", "Auto Record DSP-Compression", QString("QELM Menu/") + menus::kDspCompressor, ""})
       .setReaction(cmd("DSP-Compressor : Auto Processing.", [this] { autoCompressor(); }));
   // Loudness.
   model.button({"", "Record", pages::kLoudnessPlayer, "Render"})

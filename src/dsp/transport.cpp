@@ -14,6 +14,7 @@ ChainConfig eqConfig() {
   c.prefix = "DSP-EQ : ";
   c.loadCommandText = "DSP-EQ : Load Audio File.";
   c.menuLoadText = "DSP-EQ : Load File.";
+  c.menu = menus::kDspEq;
   c.loadingText = "DSP-EQ : Loading Audio File.";
   c.processingText = "DSP-EQ : Processing Loaded Audio.";
   c.playLoadingText = "DSP-EQ : Play Open File.";

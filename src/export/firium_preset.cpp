@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "core/atomic_file.h"
+#include "core/page_paths.h"
 #include "core/numbers.h"
 
 namespace qelm {
@@ -41,7 +42,7 @@ QByteArray firiumPresetText(const BandGainPair& gains) {
 FiriumExport::FiriumExport(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, BandLayout& layout,
                            EqSuggestion& eq, SlotCommands& slotCommands)
     : status_(status), messenger_(messenger), slots_(slots), layout_(layout), eq_(eq), slotCommands_(slotCommands) {
-  model.menuCommand("Calc", "Calc : Save EQ Preset to Elemental Audio Systems Firium Preset File",
+  model.menuCommand(menus::kCalculations, "Calc : Save EQ Preset to Elemental Audio Systems Firium Preset File",
                     [this] { ExportFiriumPreset(); });
   model.menuCommand("Files", "Save Firium Preset", [this] { ExportFiriumPreset(); });
 }

@@ -12,6 +12,7 @@ const char* kPrintGroup = "Print Documents";
 class NoPrinter : public PrintDialog {
  public:
   std::unique_ptr<ReportCanvas> beginJob(const QString&) override { return nullptr; }
+  std::unique_ptr<ReportCanvas> nextJob(const QString&) override { return nullptr; }
   bool printChart(const Chart&) override { return false; }
 };
 
@@ -55,14 +56,14 @@ void PrintedReports::declareCommands(ControlModel& model) {
   model.command({"", "Print Mastering Document", pages::kMasterDocument, ""}, document);
   model.command({"", "Print Set", pages::kEqData, "Parametric EQ Properties"},
                 set("QELM Status : Print - Graphic EQ Suggestions ", {R::Eq}));
-  model.menuCommand("Spectrum", "Spectrum : Print Graphic EQ Settings", set(eqText, {R::Eq}));
-  model.menuCommand("Calc", "Calc : Print Graphic Equalizer Suggestion", set(eqText, {R::Eq}));
-  model.menuCommand("Calc", "Calc : Print Compressor Suggestion", set(compressorText, {R::Compressor}));
-  model.menuCommand("Calc", "Calc : Print Compressor Calculations", set(calculationsText, {R::Calculations}));
-  model.menuCommand("Calc", "Calc : Print Mastering Document",
+  model.menuCommand(menus::kSpectrum, "Spectrum : Print Graphic EQ Settings", set(eqText, {R::Eq}));
+  model.menuCommand(menus::kCalculations, "Calc : Print Graphic Equalizer Suggestion", set(eqText, {R::Eq}));
+  model.menuCommand(menus::kCalculations, "Calc : Print Compressor Suggestion", set(compressorText, {R::Compressor}));
+  model.menuCommand(menus::kCalculations, "Calc : Print Compressor Calculations", set(calculationsText, {R::Calculations}));
+  model.menuCommand(menus::kCalculations, "Calc : Print Mastering Document",
                     set(documentText, {R::Eq, R::Compressor, R::Calculations, R::Effectiveness}));
-  model.menuCommand("DSP-EQ", "Print Graphic Equalizer Suggestion", set(eqText, {R::Eq}));
-  model.menuCommand("DSP-Compressor", "Print Compressor Suggestion", set(compressorText, {R::Compressor}));
+  model.menuCommand(menus::kDspEq, "Print Graphic Equalizer Suggestion", set(eqText, {R::Eq}));
+  model.menuCommand(menus::kDspCompressor, "Print Compressor Suggestion", set(compressorText, {R::Compressor}));
 }
 
 void PrintedReports::printSet(const QString& statusText, const QVector<PrintedReport>& reports) {

@@ -28,6 +28,8 @@ class PrintDialog {
  public:
   virtual ~PrintDialog() = default;
   virtual std::unique_ptr<ReportCanvas> beginJob(const QString& jobName) = 0;
+  // A further job on the printer the last beginJob chose, without asking; nullptr when it cannot start.
+  virtual std::unique_ptr<ReportCanvas> nextJob(const QString& jobName) = 0;
   // Prints a chart whole on a page of its own, without asking; false when it could not.
   virtual bool printChart(const Chart& chart) = 0;
 };

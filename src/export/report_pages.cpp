@@ -40,8 +40,7 @@ bool drawEqReport(PrintDialog& dialog, const ReportNames& names, const EqReportV
   if (!canvas) return false;
   drawReportFrame(*canvas, eqReportTitle(), names);
   for (int k = 1; k <= values.bands; ++k) {
-    // The rows after the first page start again below the continuation title, so every band
-    // stays above the footer.
+    // The rows of the second job start again below its title, so every band stays above the footer.
     const int row = k > kEqReportFirstPageBands ? k - kEqReportFirstPageBands : k;
     const int y = 55 * row + 245;
     const float left = values.gains->left[std::size_t(k)];
@@ -53,7 +52,9 @@ bool drawEqReport(PrintDialog& dialog, const ReportNames& names, const EqReportV
     canvas->drawText(1600, y, "Right : " + dbText("%2.1f", right) + " dB");
     if (k == kEqReportFirstPageBands && values.bands > kEqReportFirstPageBands) {
       drawReportFooter(*canvas);
-      canvas->newPage();
+      canvas.reset();  // the first job ends
+      canvas = dialog.nextJob(eqContinuationTitle());
+      if (!canvas) return false;
       canvas->drawText(kLeft, 20, eqContinuationTitle());
       rule(*canvas);
     }

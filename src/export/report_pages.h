@@ -35,7 +35,8 @@ struct EqReportValues {
   const std::array<QString, kMaxBands + 1>* labels = nullptr;  // 1..bands
   const BandGainPair* gains = nullptr;
 };
-// The band whose row ends the first page when there are more.
+// The band whose row ends the first job when there are more; the rest go into a second job that
+// begins without asking. False when the first job was cancelled or the second could not begin.
 constexpr int kEqReportFirstPageBands = 51;
 bool drawEqReport(PrintDialog& dialog, const ReportNames& names, const EqReportValues& values);
 

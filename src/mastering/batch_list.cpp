@@ -136,7 +136,7 @@ void BatchList::addRow() {
 }
 
 QString BatchList::chooseSource(const char* filter) {
-  const QString chosen = messenger_.openFile("Select Source Audio File", filter, folder_().sources());
+  const QString chosen = messenger_.openFile("Select Source Audio File", filter, messenger_.audioFolderOr(folder_().sources()));
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return QString();
   status_.CheckFileNameCharacters(chosen);
   return chosen;
@@ -183,7 +183,8 @@ void BatchList::AddMultipleItems() {
   }
   setItem(referenceItem, itemReference_, reference);
   QStringList files;
-  for (const QString& f : messenger_.openFiles("Select Audio Source Files", kAudioFilter, folder_().sources()))
+  for (const QString& f : messenger_.openFiles("Select Audio Source Files", kAudioFilter,
+                                                 messenger_.audioFolderOr(folder_().sources())))
     if (QFileInfo(f).isFile()) files << f;
   if (files.isEmpty() || files.size() > kBatchMaxRows - 1) {
     setItem(referenceItem, itemReference_, QString(), "None.");
@@ -344,7 +345,7 @@ void BatchList::SaveList() {
   Check();
   status_.report("QELM Status : Master Batch Audio - Import Audio File.");
   QString path = messenger_.saveFile("Save QELM Batch Master List File", "QELM Batch Master List file (*.lst)|*.lst",
-                                     folder_().sources(), QString());
+                                     messenger_.audioFolderOr(folder_().sources()), QString());
   status_.report("QELM Status : Saving Batch Master List.");
   if (path.isEmpty()) {
     messenger_.message("Please choose a Batch Master List filename. This funtion will abort.");

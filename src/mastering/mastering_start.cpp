@@ -13,6 +13,7 @@
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
+#include "dsp/chain_transport.h"
 #include "mastering/batch_collisions.h"
 #include "tools/input_notices.h"
 #include "tools/limited_render.h"
@@ -65,18 +66,38 @@ MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& m
       display_(display),
       folder_(std::move(folder)) {
   const auto clearFile = [this] { currentFile.clear(); };
-  model.command({"Button127", "Sonvarra - Single Audio File", kQuickStart, "Mastering"},
-                entry("QELM Status : Master Single Audio File.", clearFile));
-  model.command({"Button305", "QELM - Audio Master All Your Audio Tracks!", kQuickStart, "Mastering"},
-                entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }));
-  model.command({"Button178", "Wizard Auto Master Audio File", kQuickStart, "Mastering"},
-                entry("QELM Status :  Wizard Master Audio File.", [this] {
-                  wizardFlag = true;
-                  currentFile.clear();
-                }));
+  const QString run =
+      "asks for the audio file, then for the Reference analyzer file (.qlz), analyses the audio unless its "
+      "analysis lies beside it, runs the EQ, compressor and loudness stages and writes the master files beside "
+      "the audio.";
+  model
+      .command({"Button127", "Sonvarra - Single Audio File", kQuickStart, "Mastering"},
+               entry("QELM Status : Master Single Audio File.", clearFile))
+      .setHint("Masters one audio file against a Reference: " + run +
+               "\nThe same run as \"QELM - Audio Master All Your Audio Tracks!\" and \"Auto Master Audio "
+               "File\", started with no audio file chosen before.");
+  model
+      .command({"Button305", "QELM - Audio Master All Your Audio Tracks!", kQuickStart, "Mastering"},
+               entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }))
+      .setHint("Masters one audio file against a Reference: " + run +
+               "\nThe same run as \"Auto Master Audio File\" on the \"Audio Master\" page, without the "
+               "wizard's explanations. For several files use \"Batch Master Multiple Audio Files\".");
+  model
+      .command({"Button178", "Wizard Auto Master Audio File", kQuickStart, "Mastering"},
+               entry("QELM Status :  Wizard Master Audio File.",
+                     [this] {
+                       wizardFlag = true;
+                       currentFile.clear();
+                     }))
+      .setHint("The same automatic master of one file, for a first run: two messages explain how to choose "
+               "the Reference and what the run does, before it starts. Otherwise as \"Auto Master Audio File\".");
   // In the page's first group, above the spectrum charts.
-  model.command({"Button160", "Auto Master Audio File", pages::kMasterSingle, "Progress"},
-                entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }));
+  model
+      .command({"Button160", "Auto Master Audio File", pages::kMasterSingle, "Progress"},
+               entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }))
+      .setHint("Masters one audio file against a Reference: " + run +
+               "\nNo explanations (\"Wizard Auto Master Audio File\" on the \"Quick Start\" page gives them); "
+               "the progress shows on this page.");
   MenuItem& menu = model.declare<MenuItem>(
       ControlDecl{"AutoMasterSingleAudioFile1", "Auto Master Single Audio File", "QELM Menu/Mastering", ""});
   menu.setReaction(entry("QELM Status : Master Single Audio File.", nullptr));
@@ -252,7 +273,8 @@ void MasteringStart::StartMastering() {
   // 2.
   if (!batchStartFlag) {
     status_.report("QELM Status : Mastering Audio ** Started **");
-    const QString chosen = messenger_.openFile("Load Audio File", Converter::kAudioFilter, folder_().sources());
+    const QString chosen = messenger_.openFile("Load Audio File", Converter::kAudioFilter,
+                                                   messenger_.audioFolderOr(folder_().sources()));
     status_.report("QELM Status : Master Audio File Selected Source.");
     currentFile = QFileInfo(chosen).isFile() ? chosen : QString();
     if (!currentFile.isEmpty()) status_.CheckFileNameCharacters(currentFile);
@@ -326,6 +348,9 @@ void MasteringStart::StartMastering() {
       status_.sequenceActive = 1;
       display_.audioFile.setText(name);
       status_.report("QELM Status : Master Audio Processing.");
+      status_.processingOn();
+      if (const QString format = ChainTransport::formatText(currentFile); !format.isEmpty()) status_.report(format);
+      status_.processingOff();
       const QString source = QFileInfo(currentFile).absoluteFilePath();
       if (const QString warning = shortWavWarning(source); !warning.isEmpty())
         messenger_.message("QELM Mastering - " + warning + ".");

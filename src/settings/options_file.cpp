@@ -41,18 +41,16 @@ OptionsFile::OptionsFile(ControlModel& model, Status& status, Messenger& messeng
       audioFolderText_(
           model.label({"UserAudioDirText", "User Audio Directory", pages::kProgramOptions, "User Audio Directory"},
                       "No User Audio File Directory Set! (QELM Default Path is Choosen Instead)")) {
-  // Every file dialog opens in the user's audio folder while one is set.
-  messenger_.setDefaultFolder([this] { return hasAudioFolder() ? audioFolder : QString(); });
+  // The audio dialogs of mastering, the batch list, the converters and the loudness scans open in
+  // the user's audio folder while one is set.
+  messenger_.setAudioFolder([this] { return hasAudioFolder() ? audioFolder : QString(); });
 }
 
-OptionsFile::~OptionsFile() { messenger_.setDefaultFolder({}); }
+OptionsFile::~OptionsFile() { messenger_.setAudioFolder({}); }
 
 bool OptionsFile::hasAudioFolder() const { return audioFolder != "None." && QFileInfo(audioFolder).isDir(); }
 
-QString OptionsFile::dialogFolder() const {
-  if (hasAudioFolder()) return audioFolder;
-  return folder_().sources();
-}
+QString OptionsFile::dialogFolder() const { return messenger_.audioFolderOr(folder_().sources()); }
 
 void OptionsFile::setAudioFolder(const QString& folder) {
   if (!folder.isEmpty() && QFileInfo(folder).isDir()) {

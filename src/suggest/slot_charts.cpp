@@ -134,7 +134,10 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
       bandChart_(model.chart({"BandChart", "Graphic EQ Suggestion", pages::kEqSuggestion, "Graphic EQ"}, 3)),
       signalsChart_(model.chart({"SignalsChart", "Peak and RMS", pages::kSignals, "Signals"}, 8)),
       perBandChart_(
-          model.chart({"PerBandChart", "Per Band Suggestion", pages::kCompressorDataSuggestion, "Per Band"}, 6)) {
+          model.chart({"PerBandChart", "Per Band Suggestion", pages::kCompressorDataSuggestion, "Per Band"}, 6)),
+      sourceLoudnessChart_(model.chart({"Chart3", "Source Loudness", pages::kLoudnessDataSource, "Loudness"}, 4)),
+      referenceLoudnessChart_(
+          model.chart({"Chart24", "Reference Loudness", pages::kLoudnessDataReference, "Loudness"}, 4)) {
   const char* figureNames[] = {"DifferenceLeftx",     "DifferenceRightx",   "DifferenceLeftmaxx",
                                "DifferenceRightmaxx", "DifferenceLeftavgx", "DifferenceRightavgx"};
   const char* figureCaptions[] = {"Left Deviation",       "Right Deviation",  "Left Max. Deviation",
@@ -167,6 +170,13 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
   const Colour signalColours[] = {colours::red(),  colours::blue(),  colours::maroon(), colours::navy(),
                                   colours::lime(), colours::green(), colours::black(),  colours::navy()};
   for (int i = 0; i < 8; ++i) signalsChart_.setSeriesStyle(i, signalTitles[i], true, signalColours[i]);
+  const char* loudnessTitles[] = {"Left Peak", "Right Peak", "Left RMS", "Right RMS"};
+  const Colour loudnessColours[] = {colours::red(), colours::blue(), colours::lime(), colours::green()};
+  for (Chart* c : {&sourceLoudnessChart_, &referenceLoudnessChart_}) {
+    for (int i = 0; i < 4; ++i) c->setSeriesStyle(i, loudnessTitles[i], true, loudnessColours[i]);
+    c->setAxisY({true, 0, 1, false, "dB"});
+    c->setAxisX({true, 0, 1, false, "Position in the file (%)"});
+  }
   perBandChart_.setSeriesStyle(0, "EQ Left", false, colours::red());
   perBandChart_.setSeriesStyle(1, "EQ Right", false, colours::blue());
   perBandChart_.setSeriesStyle(2, "0 dB", true, colours::black());
@@ -209,7 +219,7 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
       {"Calc : Show Compressor Left, Right", &compressor15_, "Left, Right"},
   };
   for (const View& v : views) {
-    const QString menu = QString(v.caption).startsWith("Spectrum") ? "QELM Menu/Spectrum" : "QELM Menu/Calc";
+    const QString menu = QString("QELM Menu/") + (QString(v.caption).startsWith("Spectrum") ? menus::kSpectrum : menus::kCalculations);
     ComboBox* box = v.box;
     const int item = int(box->items().indexOf(v.item));
     model.menuItem({"", v.caption, menu, ""}).setReaction([this, box, item] {
@@ -246,7 +256,9 @@ void SlotCharts::BuffersToChartsAndGraphs() {
   // 1. Clamp the suggested band gains.
   eq_.limitGains();
   // 2. Clear, master channel selectors.
-  for (Chart* c : {&spectrumChart_, &eqChart_, &bandChart_, &signalsChart_, &perBandChart_}) c->clearAll();
+  for (Chart* c : {&spectrumChart_, &eqChart_, &bandChart_, &signalsChart_, &perBandChart_, &sourceLoudnessChart_,
+                   &referenceLoudnessChart_})
+    c->clearAll();
   applySelectors();
   const bool source = slots_.sourceLoaded(), reference = slots_.referenceLoaded();
   // 3. Deviation figures.
@@ -275,7 +287,20 @@ void SlotCharts::BuffersToChartsAndGraphs() {
   drawEq(source && reference);
   drawBands();
   drawSignals();
+  drawLoudness(sourceLoudnessChart_, slots_.source.signals, source);
+  drawLoudness(referenceLoudnessChart_, slots_.reference.signals, reference);
   drawPerBand();
+}
+
+// One slot's peak and RMS envelope over the file.
+void SlotCharts::drawLoudness(Chart& chart, const Signals& signals, bool loaded) {
+  if (!loaded) return;
+  const Row* rows[4] = {&signals.leftPeak, &signals.rightPeak, &signals.leftRms, &signals.rightRms};
+  for (int i = 0; i < 4; ++i) {
+    QVector<ChartPoint> pts(kPoints);
+    for (int k = 1; k <= kPoints; ++k) pts[k - 1] = {double(k), (*rows[i])[k], fmt("%3.0f", k / 10.0) + " %"};
+    chart.setPoints(i, std::move(pts));
+  }
 }
 
 void SlotCharts::drawSpectrum(bool source, bool reference) {

@@ -41,8 +41,11 @@ class SlotCharts {
   double chartOffset = 0;  // M of the last run
   DeviationFigures figures;
 
-  // The spectrum, EQ suggestion and compression charts, in the order a printed set shows them.
-  std::array<const Chart*, 3> printedCharts() const { return {&spectrumChart_, &eqChart_, &perBandChart_}; }
+  // The spectrum, EQ suggestion and compression charts and the Source's and the Reference's
+  // loudness, in the order a printed set shows them.
+  std::array<const Chart*, 5> printedCharts() const {
+    return {&spectrumChart_, &eqChart_, &perBandChart_, &sourceLoudnessChart_, &referenceLoudnessChart_};
+  }
   // "Show Logarithmic Scales in Charts", which the weighting chart follows too.
   const CheckBox& logScalesBox() const { return logScales_; }
   // The manual spectrum Q-factor `SpectrumQfactorx`, which start-up resets.
@@ -56,6 +59,7 @@ class SlotCharts {
   void drawEq(bool both);
   void drawBands();
   void drawSignals();
+  void drawLoudness(Chart& chart, const Signals& signals, bool loaded);
   void drawPerBand();
   void recalc() {
     if (!status_.settingsLoading) inputs_.changed();
@@ -79,6 +83,7 @@ class SlotCharts {
   ComboBox& view14_;
   std::array<Label*, 6> figureLabels_{};
   Chart &spectrumChart_, &eqChart_, &bandChart_, &signalsChart_, &perBandChart_;
+  Chart &sourceLoudnessChart_, &referenceLoudnessChart_;  // `Chart3`, `Chart24`
   QVector<QString> pointLabels_;
 };
 

@@ -336,7 +336,7 @@ bool Converter::commitOutput(AtomicFile& output, bool mp3, double inputLength) {
 }
 
 QString Converter::openAudioFile(const QString& title, const QString& filter) {
-  return messenger_.openFile(title, filter, folder_().sources());
+  return messenger_.openFile(title, filter, messenger_.audioFolderOr(folder_().sources()));
 }
 
 void Converter::ConvertAudioFile() {

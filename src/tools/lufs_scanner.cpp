@@ -115,7 +115,8 @@ LufsScanner::LufsScanner(ControlModel& model, Status& status, Messenger& messeng
 }
 
 QString LufsScanner::chooseAudioFile() {
-  return messenger_.openFile("Select Audio File", Converter::kAudioFilter, folder_().sources());
+  return messenger_.openFile("Select Audio File", Converter::kAudioFilter,
+                             messenger_.audioFolderOr(folder_().sources()));
 }
 
 QString LufsScanner::RunCaptured(const QString& program, const QStringList& args) {

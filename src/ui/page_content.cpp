@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/control_widgets.h"
+#include "ui/flow_layout.h"
 
 namespace qelm {
 
@@ -47,7 +48,7 @@ QVector<Group> groupsOf(const QVector<Control*>& controls) {
 struct Row {
   QLabel* caption = nullptr;
   QWidget* field = nullptr;
-  QHBoxLayout* buttons = nullptr;
+  FlowLayout* buttons = nullptr;
   bool wide = false;
 };
 
@@ -57,16 +58,13 @@ QVector<Row> rowsOf(const Group& group) {
     ControlWidget w = buildControlWidget(*c);
     if (!w.widget) continue;
     if (isButton(c->kind())) {
-      // Buttons that follow one another share a row, up to four.
-      if (rows.isEmpty() || !rows.back().buttons || rows.back().buttons->count() >= 5) {
+      // Buttons that follow one another share a row, up to four, and wrap when the box is narrow.
+      if (rows.isEmpty() || !rows.back().buttons || rows.back().buttons->count() >= 4) {
         Row r;
-        r.buttons = new QHBoxLayout;
+        r.buttons = new FlowLayout;
         rows.append(r);
-      } else {
-        rows.back().buttons->takeAt(rows.back().buttons->count() - 1);  // the closing stretch
       }
       rows.back().buttons->addWidget(w.widget);
-      rows.back().buttons->addStretch();
       continue;
     }
     if (w.wide) {

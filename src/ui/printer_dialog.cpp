@@ -38,7 +38,10 @@ std::unique_ptr<ReportCanvas> PrinterPrintDialog::beginJob(const QString& jobNam
   QPrintDialog dialog(&printer_, parent_);
   dialog.setWindowTitle("Print");
   if (dialog.exec() != QDialog::Accepted) return nullptr;
-  confirmed_ = true;
+  return nextJob(jobName);
+}
+
+std::unique_ptr<ReportCanvas> PrinterPrintDialog::nextJob(const QString& jobName) {
   printer_.setDocName(jobName);
   auto canvas = std::make_unique<PrinterCanvas>(printer_);
   if (!canvas->active()) return nullptr;
@@ -46,7 +49,7 @@ std::unique_ptr<ReportCanvas> PrinterPrintDialog::beginJob(const QString& jobNam
 }
 
 bool PrinterPrintDialog::printChart(const Chart& chart) {
-  if (!confirmed_) return false;
+  // Without a dialog: on the printer last confirmed, else on the system's default printer.
   printer_.setDocName(chart.caption());
   // The chart drawn whole on the page, from the model as it stands.
   ChartView view(const_cast<Chart&>(chart));

@@ -16,13 +16,14 @@ class PrinterPrintDialog : public PrintDialog {
   explicit PrinterPrintDialog(QWidget* parent = nullptr);
   ~PrinterPrintDialog() override;
   std::unique_ptr<ReportCanvas> beginJob(const QString& jobName) override;
-  // On the printer last confirmed in the dialog; false before the first confirmation.
+  std::unique_ptr<ReportCanvas> nextJob(const QString& jobName) override;
+  // On the printer last confirmed in the dialog, else the system's default one; false when it
+  // cannot be opened.
   bool printChart(const Chart& chart) override;
 
  private:
   QWidget* parent_;
   QPrinter printer_{QPrinter::HighResolution};
-  bool confirmed_ = false;
 };
 
 }  // namespace qelm

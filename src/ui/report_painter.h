@@ -35,6 +35,7 @@ class PdfPrintDialog : public PrintDialog {
   PdfPrintDialog();
   ~PdfPrintDialog() override;
   std::unique_ptr<ReportCanvas> beginJob(const QString& jobName) override;
+  std::unique_ptr<ReportCanvas> nextJob(const QString& jobName) override { return beginJob(jobName); }
   bool printChart(const Chart& chart) override;
   // Ends the document; its bytes (empty when no job was printed).
   QByteArray finish();

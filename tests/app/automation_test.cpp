@@ -54,6 +54,25 @@ TEST(Automation, PrintsPageControlsAndQuotedCaptions) {
   EXPECT_TRUE(r.out.contains("Multiband 1\nMultiband 2"));
 }
 
+// A page that holds only pages lists the controls of the pages in it; a page with controls of its
+// own lists them first.
+TEST(Automation, ListTakesInThePagesNestedInAPage) {
+  QTemporaryDir home;
+  const ScriptRun r =
+      runScript("list \"Analyzer Suggestion\"\nlist \"Analyzer Suggestion/Frequency Spectrum\"\n", home);
+  ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  QStringList pagesListed;
+  for (const QString& l : lines) {
+    EXPECT_TRUE(l.startsWith("Analyzer Suggestion/")) << l.toStdString();
+    if (!pagesListed.contains(l.section('\t', 0, 0))) pagesListed << l.section('\t', 0, 0);
+  }
+  EXPECT_TRUE(pagesListed.contains("Analyzer Suggestion/Loudness Data/QELM Iso Loudness Curves"));
+  EXPECT_TRUE(pagesListed.contains("Analyzer Suggestion/Source and Reference"));
+  EXPECT_EQ(lines.filter("\tSpectrumChart\t").size(), 2);  // under the whole page and its own
+}
+
 TEST(Automation, FailingLinesStopTheScriptWithTheirNumber) {
   struct Case {
     const char* script;

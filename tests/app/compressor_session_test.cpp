@@ -75,6 +75,10 @@ double dbOf(double peak) { return 20 * std::log(peak / 32768.0) / 2.302; }
 
 TEST(CompressorSession, BandControlsShowTheirValuesAndFeedTheAutomaticGainEdits) {
   Rig rig;
+  // Start-up's suggestion copy shows the thresholds as the sliders do.
+  for (const char* side : {"L", "R"})
+    EXPECT_EQ(rig.text(QString("SLth1%1Text").arg(side)),
+              CompressorBands::thresholdText(rig.band(1, side[0] == 'L' ? 0 : 1).threshold));
   rig.set("SLth1L", "5702");
   EXPECT_EQ(rig.text("SLth1LText"), "-3.00");
   EXPECT_FLOAT_EQ(rig.band(1, 0).threshold, 5702);
@@ -113,7 +117,7 @@ TEST(CompressorSession, FadersMenusAndBypass) {
   Rig rig;
   CompressorChain& chain = rig.session.transport.compressorChain;
   const int n = rig.session.compressorLayout.bands;
-  rig.click("QELM Menu/DSP-Compressor/Input Volume -3 dB");
+  rig.click("QELM Menu/DSP-Compressor Processor /Input Volume -3 dB");
   EXPECT_EQ(rig.text("CslL"), "-4780");
   EXPECT_EQ(rig.text("CslLText"), "-3.0");
   for (int k = 0; k < 8; ++k) EXPECT_EQ(chain.bandInputGains[std::size_t(k)].volume(), k < n ? 16383 - 4780 : 0) << k;
@@ -123,16 +127,16 @@ TEST(CompressorSession, FadersMenusAndBypass) {
   rig.click("CslRText");  // clicking a text puts its fader back
   EXPECT_EQ(rig.text("CslR"), "0");
   EXPECT_EQ(rig.text("CslRText"), "0.00");
-  rig.click("QELM Menu/DSP-Compressor/Master Volume -3 dB");
+  rig.click("QELM Menu/DSP-Compressor Processor /Master Volume -3 dB");
   EXPECT_EQ(chain.outputGain.volume(), 16383 - 4780);
-  rig.click("QELM Menu/DSP-Compressor/Master Volume 0 dB");
+  rig.click("QELM Menu/DSP-Compressor Processor /Master Volume 0 dB");
   EXPECT_EQ(rig.text("CsoutLText"), "0.00");
   rig.set("SLth1R", "1000");
-  rig.click("QELM Menu/DSP-Compressor/Threshold 0 dB");
+  rig.click("QELM Menu/DSP-Compressor Processor /Threshold 0 dB");
   EXPECT_EQ(rig.text("SLth1R"), "32768");
-  rig.click("QELM Menu/DSP-Compressor/Bypass Compressor On");
+  rig.click("QELM Menu/DSP-Compressor Processor /Bypass Compressor On");
   EXPECT_TRUE(rig.session.compressorBands.shared.bypass.load());
-  rig.click("QELM Menu/DSP-Compressor/Bypass Compressor Off");
+  rig.click("QELM Menu/DSP-Compressor Processor /Bypass Compressor Off");
   EXPECT_FALSE(rig.session.compressorBands.shared.bypass.load());
   const QString history = rig.session.status.history().join("\n");
   EXPECT_TRUE(history.contains("DSP-Compressor : Bypassing Compressor Off.")) << history.toStdString();
@@ -204,11 +208,11 @@ TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
   EXPECT_EQ(rig.session.compressor.mode(), HuntingMode::Hunting);
   for (int k = 1; k <= rig.session.compressorLayout.bands; ++k) EXPECT_FLOAT_EQ(rig.band(k, 1).threshold, 9000) << k;
   EXPECT_TRUE(rig.band(8, 0).agcFlag.load());
-  rig.click("QELM Menu/DSP-Compressor/AGC Off");
+  rig.click("QELM Menu/DSP-Compressor Processor /AGC Off");
   EXPECT_EQ(rig.session.compressor.mode(), HuntingMode::Record);
   EXPECT_FALSE(rig.band(3, 0).agcFlag.load());
   rig.set("AGCfadersstart", "FALSE");
-  rig.click("QELM Menu/DSP-Compressor/AGC On");
+  rig.click("QELM Menu/DSP-Compressor Processor /AGC On");
   EXPECT_FLOAT_EQ(rig.band(2, 0).threshold, 32767);
   const QString history = rig.session.status.history().join("\n");
   EXPECT_TRUE(history.contains("DSP-Compressor : AGC Off.") && history.contains("DSP-Compressor : AGC On."));
@@ -217,7 +221,7 @@ TEST(CompressorSession, HuntingModeFollowsLoadsAndTheAgcMenus) {
   rig.band(3, 1).keptThreshold = 15000;
   rig.click("CTargetBtnR3");
   EXPECT_FLOAT_EQ(rig.band(3, 1).keptThreshold, 0);
-  rig.click("QELM Menu/DSP-Compressor/Set All Target Threshold");
+  rig.click("QELM Menu/DSP-Compressor Processor /Set All Target Threshold");
   EXPECT_FLOAT_EQ(rig.band(2, 1).threshold, 12000);
   EXPECT_EQ(rig.text("SLth2R"), "12000");
 }
@@ -252,7 +256,7 @@ TEST(CompressorSession, RecalculationShowsTheHuntingModeAndTheEqualisers) {
   const Label& mode = *s.model.findAs<Label>("LedlabelDSPcompressorstatus");
   const Led &left = *s.model.findAs<Led>("EQstatusL"), &right = *s.model.findAs<Led>("EQstatusR");
   for (const char* agc : {"AGC On", "AGC Off", "AGC On"}) {
-    rig.click(QString("QELM Menu/DSP-Compressor/") + agc);
+    rig.click(QString("QELM Menu/DSP-Compressor Processor /") + agc);
     s.recalculation.RecalculateSuggestions();
     const bool hunting = s.compressor.mode() == HuntingMode::Hunting;
     EXPECT_EQ(hunting, QString(agc) == "AGC On") << agc;

@@ -121,6 +121,17 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   ASSERT_TRUE(QFileInfo::exists(qlz));
   EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
   EXPECT_EQ(s.sequencer.outputFolder, rig.dir.filePath("music"));
+  // The start names the file's format between the processing line and the conversion (newest first).
+  const QStringList history = s.status.history();
+  const auto line = [&](const QString& text) {
+    for (int i = 0; i < history.size(); ++i)
+      if (history[i].endsWith("\tStatus : " + text)) return i;
+    return -1;
+  };
+  const int format = line("QELM Analyzer : Audio FLAC Audio File Found.");
+  ASSERT_GE(format, 0) << history.mid(0, 30).join('\n').toStdString();
+  EXPECT_GT(line("QELM Status : Master Audio Processing."), format);
+  EXPECT_LT(line("QELM Status : Mastering is Starting."), format);
 
   const int before = int(s.messenger.messages().size());
   rig.click("Button160");

@@ -151,16 +151,16 @@ TEST(PrintCommands, EachRunsItsReportsWithItsStatusText) {
        0},
       {"Print Compressor Calculations", "QELM Status : Print - Compressor Calculations.", {calc}, 0},
       {"Print QELM Effectiveness", doc, {eff}, 0},
-      {"Analyzer Suggestion/Data/Print Mastering Document", doc, {eq, comp, calc}, 3},
-      {"Audio Master/Audio Mastering Document/Print Mastering Document", doc, {eq, comp, calc}, 3},
+      {"Analyzer Suggestion/Data/Print Mastering Document", doc, {eq, comp, calc}, 5},
+      {"Audio Master/Audio Mastering Document/Print Mastering Document", doc, {eq, comp, calc}, 5},
       {"Print Set", "QELM Status : Print - Graphic EQ Suggestions ", {eq}, 0},
       {"Spectrum : Print Graphic EQ Settings", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
       {"Calc : Print Graphic Equalizer Suggestion", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
       {"Calc : Print Compressor Suggestion", "QELM Status : Print - Compressor Suggestions.", {comp}, 0},
       {"Calc : Print Compressor Calculations", "QELM Status : Print - Compressor Calculations.", {calc}, 0},
       {"Calc : Print Mastering Document", doc, {eq, comp, calc, eff}, 0},
-      {"DSP-EQ/Print Graphic Equalizer Suggestion", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
-      {"DSP-Compressor/Print Compressor Suggestion", "QELM Status : Print - Compressor Suggestions.", {comp}, 0},
+      {"DSP-EQ Processor /Print Graphic Equalizer Suggestion", "QELM Status : Print - Graphic EQ Suggestions.", {eq}, 0},
+      {"DSP-Compressor Processor /Print Compressor Suggestion", "QELM Status : Print - Compressor Suggestions.", {comp}, 0},
   };
   Rig rig;
   rig.load(true, true);
@@ -177,17 +177,63 @@ TEST(PrintCommands, EachRunsItsReportsWithItsStatusText) {
   }
 }
 
+TEST(PrintCommands, TheMenuItemsSitInTheSubmenusOfTheMainMenu) {
+  Rig rig;
+  const QString calc = "QELM Menu/Analyzer Suggestion /Calculations";
+  const struct {
+    QString caption, menu;
+  } cases[] = {
+      {"Spectrum : Print Graphic EQ Settings", "QELM Menu/Analyzer Suggestion /Spectrum"},
+      {"Calc : Print Graphic Equalizer Suggestion", calc},
+      {"Calc : Print Compressor Suggestion", calc},
+      {"Calc : Print Compressor Calculations", calc},
+      {"Calc : Print Mastering Document", calc},
+      {"QELM Menu/DSP-EQ Processor /Print Graphic Equalizer Suggestion", "QELM Menu/DSP-EQ Processor "},
+      {"QELM Menu/DSP-Compressor Processor /Print Compressor Suggestion", "QELM Menu/DSP-Compressor Processor "},
+  };
+  for (const auto& c : cases) {
+    QString why;
+    const Control* item = rig.session.model.resolve(c.caption, &why);
+    ASSERT_NE(item, nullptr) << why.toStdString();
+    EXPECT_EQ(item->kind(), ControlKind::MenuItem);
+    EXPECT_EQ(item->page(), c.menu) << c.caption.toStdString();
+  }
+}
+
 TEST(PrintCommands, ACancelledDialogSkipsOnlyItsReport) {
   Rig rig;
   rig.printer.answers = {true, false, true, true};
   rig.click("Calc : Print Mastering Document");
   ASSERT_EQ(rig.printer.jobNames.size(), 4);
-  EXPECT_EQ(rig.printer.pages.size(), 3);
+  // The 100-band EQ report is two jobs; the compressor report's is missing.
+  EXPECT_EQ(rig.printer.pages.size(), 4);
+  EXPECT_EQ(rig.printer.nextJobs.size(), 1);
   EXPECT_EQ(rig.printer.find("QELM Sonvarra - Compressor Suggestions").job, -1);
   EXPECT_NE(rig.printer.find("QELM Sonvarra - Effectiveness").job, -1);
   // Nothing loaded: the frame says so.
   EXPECT_NE(rig.printer.find("No Source Loaded.").job, -1);
   EXPECT_NE(rig.printer.find("No Reference Loaded.").job, -1);
+}
+
+// "Print Mastering Document" prints the five charts in their order after the reports, whether or
+// not a report's dialog was confirmed.
+TEST(PrintCommands, TheMasteringDocumentPrintsItsFiveCharts) {
+  Rig rig;
+  rig.load(true, true);
+  rig.printer.answers = {false, false, false};
+  rig.click("Analyzer Suggestion/Data/Print Mastering Document");
+  EXPECT_TRUE(rig.printer.texts.isEmpty());
+  EXPECT_EQ(rig.printer.charts, QStringList({"Frequency Spectrum", "EQ Suggestion", "Per Band Suggestion",
+                                             "Source Loudness", "Reference Loudness"}));
+  // The loudness charts show the slots' peak and RMS envelopes.
+  for (const char* name : {"Chart3", "Chart24"}) {
+    const Chart* chart = rig.session.model.findAs<Chart>(name);
+    ASSERT_NE(chart, nullptr) << name;
+    ASSERT_EQ(chart->seriesCount(), 4);
+    EXPECT_EQ(chart->series(0).points.size(), 1000) << name;
+  }
+  EXPECT_DOUBLE_EQ(rig.session.model.findAs<Chart>("Chart24")->series(2).points[9].y,
+                   double(rig.session.slots.reference.signals.leftRms[10]));
 }
 
 TEST(PrintCommands, TheCompressorReportWritesTheRoundedStartFrequenciesIntoTheChartGrid) {

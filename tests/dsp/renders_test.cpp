@@ -166,7 +166,7 @@ TEST(Renders, RecordButtonForcesTheFinishingAndTheMenuDoesNot) {
   const QString song = music.filePath("song.wav");
   ASSERT_TRUE(writeWav(song, sine(440, 0.3, 1.5)));
   ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
-  rig.model.findByCaption("QELM Menu/DSP-EQ/Record to File").front()->react();
+  rig.model.findByCaption("QELM Menu/DSP-EQ Processor /Record to File").front()->react();
   ASSERT_TRUE(rig.waitRenders());
   EXPECT_TRUE(QFile::exists(rig.folder.temp() + "/song_EQ.wav"));
   EXPECT_FALSE(QFile::exists(music.filePath("song_EQ_16b.wav")));
@@ -463,7 +463,7 @@ TEST(Transport, ClicksOnLevelBarsAndScopesClearTheIndicatorsAndTheMessageHasItsT
   }
   // The EQ menu's own load command.
   rig.dialogs.queue({ScriptedDialogs::AnswerKind::Cancel, {}});
-  rig.model.findByCaption("QELM Menu/DSP-EQ/Load Audio File").front()->react();
+  rig.model.findByCaption("QELM Menu/DSP-EQ Processor /Load Audio File").front()->react();
   EXPECT_TRUE(rig.status.history().join("\n").contains("DSP-EQ : Load File."));
 }
 

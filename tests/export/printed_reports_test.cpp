@@ -61,22 +61,26 @@ TEST(EqReport, FiftyBandsFitOnePageAndEndWithTheFooter) {
   EXPECT_FALSE(reportFooter().contains("http")) << "no web address";
 }
 
-TEST(EqReport, MoreThanFiftyOneBandsContinueOnASecondPageWithoutTheNames) {
+TEST(EqReport, MoreThanFiftyOneBandsContinueInASecondJobWithoutTheNames) {
   EqFixture f(100);
   RecordingPrintDialog d;
   ASSERT_TRUE(drawEqReport(d, kNames, {100, &f.labels, &f.gains}));
-  ASSERT_EQ(d.pages, QVector<int>{2});
-  const auto first = d.on(0, 1), second = d.on(0, 2);
-  // Page 1: frame, bands 1..51, footer.
+  // Two print jobs of one page each; the dialog asked once.
+  ASSERT_EQ(d.pages, QVector<int>({1, 1}));
+  EXPECT_EQ(d.jobNames, QStringList{eqReportTitle()});
+  EXPECT_EQ(d.nextJobs, QStringList{eqContinuationTitle()});
+  EXPECT_EQ(d.jobsEnded, 2);
+  const auto first = d.on(0, 1), second = d.on(1, 1);
+  // Job 1: frame, bands 1..51, footer.
   expectText(d, 0, 1, 40, 55 * 51 + 245, "(51)");
   EXPECT_EQ(first.back().text, reportFooter());
   for (const DrawnText& t : first) EXPECT_NE(t.text, "(52)");
-  // Page 2: the continuation title and rule, no Source and Reference lines, bands 52..100 from the top.
+  // Job 2: the continuation title and rule, no Source and Reference lines, bands 52..100 from the top.
   EXPECT_EQ(second.front().text, eqContinuationTitle());
-  expectText(d, 0, 2, 40, 20, eqContinuationTitle());
+  expectText(d, 1, 1, 40, 20, eqContinuationTitle());
   for (const DrawnText& t : second) EXPECT_NE(t.text, "Source : ");
-  expectText(d, 0, 2, 40, 300, "(52)");
-  expectText(d, 0, 2, 40, 55 * 49 + 245, "(100)");
+  expectText(d, 1, 1, 40, 300, "(52)");
+  expectText(d, 1, 1, 40, 55 * 49 + 245, "(100)");
   for (const DrawnText& t : second)
     if (t.text != reportFooter()) {
       EXPECT_LT(t.y, 3280) << t.text.toStdString();

@@ -25,6 +25,7 @@ class RecordingPrintDialog : public PrintDialog {
   QVector<DrawnText> texts;
   QVector<DrawnLine> lines;
   QStringList jobNames;  // every job asked for, printed or not
+  QStringList nextJobs;  // the further jobs begun without asking
   QVector<int> pages;    // pages of each printed job
   QStringList charts;    // captions of the printed charts
   int jobsEnded = 0;
@@ -34,6 +35,11 @@ class RecordingPrintDialog : public PrintDialog {
     const bool print = answers.empty() || answers.front();
     if (!answers.empty()) answers.pop_front();
     if (!print) return nullptr;
+    pages << 1;
+    return std::make_unique<Canvas>(*this, int(pages.size()) - 1);
+  }
+  std::unique_ptr<ReportCanvas> nextJob(const QString& jobName) override {
+    nextJobs << jobName;
     pages << 1;
     return std::make_unique<Canvas>(*this, int(pages.size()) - 1);
   }
