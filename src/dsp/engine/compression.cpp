@@ -250,45 +250,39 @@ auto get(const V (&v)[kVectors], int l) {
   return v[l / kWidth][l % kWidth];
 }
 
-void toVectors(const Lane& a, Vectors& v, int l) {
-  put(v.envelope, l, a.envelope);
-  put(v.over, l, a.over);
-  put(v.effective, l, a.effective);
-  put(v.gain, l, a.gain);
-  put(v.input, l, a.input);
-  put(v.output, l, a.output);
-  put(v.maxOver, l, a.maxOver);
-  put(v.peakIn, l, a.peakIn);
-  put(v.peakOut, l, a.peakOut);
-  put(v.threshold, l, a.threshold);
-  put(v.ratio, l, a.ratio);
-  put(v.attackStep, l, a.attackStep);
-  put(v.releaseStep, l, a.releaseStep);
-  put(v.level, l, a.level);
-  put(v.heldNow, l, a.heldNow);
-  put(v.heldBefore, l, a.heldBefore);
-  put(v.attackPole, l, a.attackPole);
-  put(v.releasePole, l, a.releasePole);
-  put(v.heldFrames, l, a.heldFrames);
-  put(v.hold, l, a.hold);
+// f(lane's field, its vectors) for every working value a lane and the vectors share.
+template <class F>
+void eachValue(Lane& a, Vectors& v, F&& f) {
+  f(a.envelope, v.envelope);
+  f(a.over, v.over);
+  f(a.effective, v.effective);
+  f(a.gain, v.gain);
+  f(a.input, v.input);
+  f(a.output, v.output);
+  f(a.maxOver, v.maxOver);
+  f(a.peakIn, v.peakIn);
+  f(a.peakOut, v.peakOut);
+  f(a.threshold, v.threshold);
+  f(a.ratio, v.ratio);
+  f(a.attackStep, v.attackStep);
+  f(a.releaseStep, v.releaseStep);
+  f(a.level, v.level);
+  f(a.heldNow, v.heldNow);
+  f(a.heldBefore, v.heldBefore);
+  f(a.attackPole, v.attackPole);
+  f(a.releasePole, v.releasePole);
+  f(a.heldFrames, v.heldFrames);
+  f(a.hold, v.hold);
+}
+
+void toVectors(Lane& a, Vectors& v, int l) {
+  eachValue(a, v, [l](auto& value, auto& vectors) { put(vectors, l, value); });
   put(v.write, l, a.write ? -1 : 0);
   put(v.pass, l, a.pass ? -1 : 0);
 }
 
-void fromVectors(const Vectors& v, Lane& a, int l) {
-  a.envelope = get(v.envelope, l);
-  a.over = get(v.over, l);
-  a.effective = get(v.effective, l);
-  a.gain = get(v.gain, l);
-  a.input = get(v.input, l);
-  a.output = get(v.output, l);
-  a.maxOver = get(v.maxOver, l);
-  a.peakIn = get(v.peakIn, l);
-  a.peakOut = get(v.peakOut, l);
-  a.level = get(v.level, l);
-  a.heldNow = get(v.heldNow, l);
-  a.heldBefore = get(v.heldBefore, l);
-  a.heldFrames = get(v.heldFrames, l);
+void fromVectors(Vectors& v, Lane& a, int l) {
+  eachValue(a, v, [l](auto& value, auto& vectors) { value = get(vectors, l); });
 }
 
 // processDetected() on every lane of one frame; x holds the lanes' samples.

@@ -93,6 +93,18 @@ void intervalPeaks(const float (&taps)[TruePeakLimiter::kOversampling][kTaps], c
   for (; i < n; ++i) peaks[i] = std::max(peaks[i], intervalPeak(taps, line + i));
 }
 
+// Each of n interleaved frames' interval peak over the channels, from the window that ends at the
+// frame; each channel's line (kLine samples) keeps the window's earlier frames from chunk to chunk.
+void chunkPeaks(const float* chunk, int n, int channels, float* lines, float* peaks) {
+  std::fill(peaks, peaks + n, 0.f);
+  for (int c = 0; c < channels; ++c) {
+    float* line = lines + size_t(c) * TruePeakLimiter::kLine;
+    for (int f = 0; f < n; ++f) line[kTaps - 1 + f] = chunk[size_t(f) * channels + c];
+    intervalPeaks(interpolator().taps, line, n, peaks);
+    std::copy(line + n, line + n + kTaps - 1, line);
+  }
+}
+
 }  // namespace
 
 void TruePeakLimiter::prepare(int sampleRate, int channels, const Settings& settings) {
@@ -157,14 +169,7 @@ void TruePeakLimiter::process(const float* in, float* out, int frames) {
   for (int done = 0; done < frames;) {
     const int n = std::min(kChunk, frames - done);
     const float* chunk = in + size_t(done) * channels_;
-    // Each frame's interval peak over the channels, from the window that ends at the frame.
-    std::fill(peaks_.begin(), peaks_.begin() + n, 0.f);
-    for (int c = 0; c < channels_; ++c) {
-      float* line = lines_.data() + size_t(c) * kLine;
-      for (int f = 0; f < n; ++f) line[kTaps - 1 + f] = chunk[size_t(f) * channels_ + c];
-      intervalPeaks(interpolator().taps, line, n, peaks_.data());
-      std::copy(line + n, line + n + kTaps - 1, line);
-    }
+    chunkPeaks(chunk, n, channels_, lines_.data(), peaks_.data());
     for (int f = 0; f < n; ++f) {
       const float* frame = chunk + size_t(f) * channels_;
       // The window of a frame needs kHalfTaps frames after it: the sample gained now is the one
@@ -189,13 +194,7 @@ void TruePeakLimiter::Meter::add(const float* frames, long count) {
   for (long done = 0; done < count;) {
     const int n = int(std::min<long>(kChunk, count - done));
     const float* chunk = frames + size_t(done) * channels_;
-    std::fill(peaks_.begin(), peaks_.begin() + n, 0.f);
-    for (int c = 0; c < channels_; ++c) {
-      float* line = lines_.data() + size_t(c) * kLine;
-      for (int f = 0; f < n; ++f) line[kTaps - 1 + f] = chunk[size_t(f) * channels_ + c];
-      intervalPeaks(interpolator().taps, line, n, peaks_.data());
-      std::copy(line + n, line + n + kTaps - 1, line);
-    }
+    chunkPeaks(chunk, n, channels_, lines_.data(), peaks_.data());
     for (int f = 0; f < n; ++f) peak_ = std::max(peak_, peaks_[size_t(f)]);
     done += n;
   }
