@@ -6,20 +6,7 @@
 
 namespace qelm {
 
-ColumnsLayout::ColumnsLayout(int maxColumns, int spacing) : maxColumns_(std::max(1, maxColumns)), gap_(spacing) {
-  setContentsMargins(0, 0, 0, 0);
-}
-
-ColumnsLayout::~ColumnsLayout() {
-  while (QLayoutItem* item = takeAt(0)) delete item;
-}
-
-void ColumnsLayout::addItem(QLayoutItem* item) { items_.append(item); }
-
-QLayoutItem* ColumnsLayout::takeAt(int index) {
-  if (index < 0 || index >= items_.size()) return nullptr;
-  return items_.takeAt(index);
-}
+ColumnsLayout::ColumnsLayout(int maxColumns, int spacing) : maxColumns_(std::max(1, maxColumns)), gap_(spacing) {}
 
 QVector<QLayoutItem*> ColumnsLayout::shown() const {
   QVector<QLayoutItem*> out;

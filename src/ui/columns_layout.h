@@ -4,21 +4,16 @@
 // at their narrowest, the boxes reflow into fewer columns (down to one), so nothing is cut off or
 // scrolls sideways; the height follows the width.
 
-#include <QLayout>
-#include <QList>
 #include <QVector>
+
+#include "ui/item_list_layout.h"
 
 namespace qelm {
 
-class ColumnsLayout : public QLayout {
+class ColumnsLayout : public ItemListLayout {
  public:
   explicit ColumnsLayout(int maxColumns, int spacing = 8);
-  ~ColumnsLayout() override;
 
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return int(items_.size()); }
-  QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-  QLayoutItem* takeAt(int index) override;
   Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
@@ -38,7 +33,6 @@ class ColumnsLayout : public QLayout {
   QVector<QLayoutItem*> shown() const;
   // Lays the items out in `rect` (only measures unless `apply`); returns the height used.
   int arrange(const QRect& rect, bool apply) const;
-  QList<QLayoutItem*> items_;
   int maxColumns_;
   int gap_;
 };
