@@ -2,20 +2,14 @@
 // A row of widgets that wraps onto further rows when the width runs out, left-aligned; its height
 // follows its width.
 
-#include <QLayout>
-#include <QList>
+#include "ui/item_list_layout.h"
 
 namespace qelm {
 
-class FlowLayout : public QLayout {
+class FlowLayout : public ItemListLayout {
  public:
-  explicit FlowLayout(int spacing = 6);
-  ~FlowLayout() override;
+  explicit FlowLayout(int spacing = 6) : gap_(spacing) {}
 
-  void addItem(QLayoutItem* item) override;
-  int count() const override { return int(items_.size()); }
-  QLayoutItem* itemAt(int index) const override { return items_.value(index); }
-  QLayoutItem* takeAt(int index) override;
   Qt::Orientations expandingDirections() const override { return {}; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
@@ -26,7 +20,6 @@ class FlowLayout : public QLayout {
  private:
   // Lays the items out in `rect` (only measures unless `apply`); returns the height used.
   int arrange(const QRect& rect, bool apply) const;
-  QList<QLayoutItem*> items_;
   int gap_;
 };
 

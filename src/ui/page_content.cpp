@@ -2,11 +2,11 @@
 
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "ui/columns_layout.h"
 #include "ui/control_widgets.h"
 #include "ui/flow_layout.h"
 
@@ -151,40 +151,22 @@ QWidget* buildPageContent(const ControlModel& model, const QString& pagePath) {
   layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(8);
   bool anyWide = false;
-  // Small boxes go into three columns, each box into the column that is shortest so far, so a
-  // tall box does not leave holes beside it; a wide box closes the columns and spans the page.
-  QVector<QVBoxLayout*> columns;
-  QVector<int> heights;
-  auto closeColumns = [&] {
-    for (QVBoxLayout* c : columns) c->addStretch(1);
-    columns.clear();
-    heights.clear();
-  };
+  // Small boxes go into up to three columns; a wide box closes the columns and spans the page.
+  ColumnsLayout* columns = nullptr;
   for (const Group& g : groupsOf(controls)) {
     QGroupBox* box = buildGroup(g);
     if (g.wide) {
-      closeColumns();
+      columns = nullptr;
       anyWide = true;
       layout->addWidget(box, 1);
       continue;
     }
-    if (columns.isEmpty()) {
-      auto* row = new QHBoxLayout;
-      row->setSpacing(8);
-      for (int i = 0; i < kColumns; ++i) {
-        auto* column = new QVBoxLayout;
-        column->setSpacing(8);
-        row->addLayout(column, 1);
-        columns.append(column);
-        heights.append(0);
-      }
-      layout->addLayout(row);
+    if (!columns) {
+      columns = new ColumnsLayout(kColumns, 8);
+      layout->addLayout(columns);
     }
-    const int shortest = int(std::min_element(heights.begin(), heights.end()) - heights.begin());
-    columns[shortest]->addWidget(box);
-    heights[shortest] += box->sizeHint().height() + 8;
+    columns->addWidget(box);
   }
-  closeColumns();
   if (!anyWide) layout->addStretch(1);
 
   auto* scroll = new QScrollArea;

@@ -1,7 +1,8 @@
 #pragma once
 // The controls of one page, laid out: one group box per group caption, in the order the groups
-// first appear; small boxes in three columns, boxes holding charts, grids, memos or envelopes
-// across the whole width. The content scrolls when the page is too small for it.
+// first appear; small boxes in up to three columns (fewer when the page is narrow), boxes holding
+// charts, grids, memos or envelopes across the whole width. The content scrolls when the page is
+// too small for it.
 
 #include "core/control_model.h"
 
