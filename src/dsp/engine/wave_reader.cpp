@@ -10,7 +10,6 @@ WaveReader::~WaveReader() { release(); }
 
 void WaveReader::release() {
   sound_.close();
-  file_ = nullptr;
   frames_ = 0;
   position_ = 0;
   pendingSeek_ = -1;
@@ -23,15 +22,13 @@ bool WaveReader::setFileName(const QString& path) {
   error_.clear();
   if (path.isEmpty()) return true;
   SF_INFO info{};
-  file_ = sound_.open(path, SFM_READ, &info);
-  if (!file_) {
+  if (!sound_.open(path, SFM_READ, &info)) {
     error_ = QString("%1: %2").arg(path, sf_strerror(nullptr));
     return false;
   }
   if (info.channels < 1 || info.channels > 8 || info.samplerate <= 0) {
     error_ = QString("%1: %2 channels at %3 Hz cannot be played").arg(path).arg(info.channels).arg(info.samplerate);
     sound_.close();
-    file_ = nullptr;
     return false;
   }
   frames_ = info.frames;
@@ -59,17 +56,17 @@ void WaveReader::setPositionMs(std::int64_t ms) { setPositionFrames(ms * rate_ /
 void WaveReader::stop() { setPositionFrames(0); }
 
 void WaveReader::close() {
-  const bool wasOpen = file_ != nullptr;
+  const bool wasOpen = bool(sound_);
   release();
   fileName_.clear();
   if (wasOpen && onClose) onClose();
 }
 
 int WaveReader::read(Sample* out, int frames) {
-  if (!file_) return 0;
+  if (!sound_) return 0;
   const std::int64_t seek = pendingSeek_.exchange(-1);
   if (seek >= 0) {
-    sf_seek(file_, seek, SEEK_SET);
+    sf_seek(sound_.get(), seek, SEEK_SET);
     position_ = seek;
   }
   if (ended_) return 0;
@@ -79,9 +76,9 @@ int WaveReader::read(Sample* out, int frames) {
     const int want = std::min(frames - done, maxChunk);
     sf_count_t got;
     if (channels_ == 2) {
-      got = sf_readf_short(file_, out + 2 * done, want);
+      got = sf_readf_short(sound_.get(), out + 2 * done, want);
     } else {
-      got = sf_readf_short(file_, scratch_, want);
+      got = sf_readf_short(sound_.get(), scratch_, want);
       for (sf_count_t i = 0; i < got; ++i) {
         const Sample l = scratch_[i * channels_];
         const Sample r = channels_ > 1 ? scratch_[i * channels_ + 1] : l;

@@ -23,7 +23,7 @@ class WaveReader : public AudioSource {
   // Opens the file; an empty name unloads. False when the file cannot be read as audio.
   bool setFileName(const QString& path);
   QString fileName() const { return fileName_; }
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return bool(sound_); }
   QString lastError() const { return error_; }
 
   std::int64_t lengthFrames() const { return frames_; }
@@ -50,7 +50,6 @@ class WaveReader : public AudioSource {
  private:
   void release();
   BufferedSoundFile sound_;
-  SNDFILE* file_ = nullptr;  // sound_'s
   QString fileName_;
   QString error_;
   std::int64_t frames_ = 0;

@@ -15,12 +15,12 @@ WaveWriter::~WaveWriter() {
 }
 
 void WaveWriter::setFileName(const QString& path) {
-  if (file_) stop();
+  if (sound_) stop();
   fileName_ = path;
 }
 
 bool WaveWriter::open() {
-  if (file_ || counting_) return true;
+  if (sound_ || counting_) return true;
   error_.clear();
   written_ = 0;
   if (discarding_) {
@@ -41,8 +41,7 @@ bool WaveWriter::open() {
   info.samplerate = kSampleRate;
   info.channels = kChannels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  file_ = sound_.open(output_->temporaryPath(), SFM_WRITE, &info);
-  if (!file_) {
+  if (!sound_.open(output_->temporaryPath(), SFM_WRITE, &info)) {
     error_ = QString("%1: %2").arg(fileName_, sf_strerror(nullptr));
     output_.reset();
     return false;
@@ -55,11 +54,11 @@ bool WaveWriter::write(const Sample* frames, int count) {
     written_ += std::max(count, 0);
     return true;
   }
-  if (!file_ || count <= 0) return file_ != nullptr;
-  const sf_count_t done = sf_writef_short(file_, frames, count);
+  if (!sound_ || count <= 0) return bool(sound_);
+  const sf_count_t done = sf_writef_short(sound_.get(), frames, count);
   written_ += done;
   if (done != count) {
-    error_ = QString("%1: %2").arg(fileName_, sf_strerror(file_));
+    error_ = QString("%1: %2").arg(fileName_, sf_strerror(sound_.get()));
     return false;
   }
   return true;
@@ -71,9 +70,8 @@ void WaveWriter::stop() {
     if (onClose) onClose();
     return;
   }
-  if (!file_) return;
+  if (!sound_) return;
   const bool closed = sound_.close();
-  file_ = nullptr;
   const std::int64_t frames = written_;
   // Only a file that holds every frame written replaces the real name.
   const bool ok = error_.isEmpty() && closed && output_->commit(-1, [frames](const QString& temporary) {

@@ -32,7 +32,7 @@ class WaveWriter {
   QString fileName() const { return fileName_; }
 
   bool open();  // false with lastError() set when the file cannot be created
-  bool isOpen() const { return file_ != nullptr || counting_; }
+  bool isOpen() const { return bool(sound_) || counting_; }
   bool write(const Sample* frames, int count);
   // Stops writing: the file is finished and renamed into place (unless writing failed, which
   // lastError() then says and the old file stays); raises onClose.
@@ -49,7 +49,6 @@ class WaveWriter {
  private:
   std::unique_ptr<AtomicFile> output_;
   BufferedSoundFile sound_;
-  SNDFILE* file_ = nullptr;  // sound_'s
   QString fileName_;
   QString error_;
   std::atomic<std::int64_t> written_{0};
