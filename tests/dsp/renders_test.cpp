@@ -114,6 +114,11 @@ TEST(Renders, WithoutAFileTheRenderShowsItsMessageAndStartsNothing) {
 namespace {
 // An 8-second 1 kHz tone at 0.9 of full scale into the EQ player, with a 6 dB boost around it: it
 // overflows until the hunting lowers the gain.
+// A tone of `seconds` written to `song` and loaded into the chain of `t`.
+bool loadTone(ChainTransport& t, const QString& song, double amplitude, double seconds) {
+  return writeWav(song, sine(440, amplitude, seconds)) && t.loadFile(song, "load", "processing");
+}
+
 bool loadOverflowingSong(RenderRig& rig, const QString& song) {
   if (!writeWav(song, sine(1000, 0.9, 8))) return false;
   for (FftEqualiser* e : {&rig.transport.eqChain.eqLeft, &rig.transport.eqChain.eqRight})
@@ -164,8 +169,7 @@ TEST(Renders, RecordButtonForcesTheFinishingAndTheMenuDoesNot) {
   RenderRig rig;
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
-  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 1.5)));
-  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(loadTone(*rig.transport.eq, song, 0.3, 1.5));
   rig.model.findByCaption("QELM Menu/DSP-EQ Processor /Record to File").front()->react();
   ASSERT_TRUE(rig.waitRenders());
   EXPECT_TRUE(QFile::exists(rig.folder.temp() + "/song_EQ.wav"));
@@ -183,8 +187,7 @@ TEST(Renders, LoudnessSequenceRunsBalanceThenGainOnTheBalanceOutput) {
   RenderRig rig;
   QTemporaryDir music;
   const QString song = music.filePath("mix.wav");
-  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 1.0)));
-  ASSERT_TRUE(rig.transport.loudness->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(loadTone(*rig.transport.loudness, song, 0.3, 1.0));
   rig.renders.autoLoudness();
   QElapsedTimer t;
   t.start();
@@ -286,8 +289,7 @@ TEST(Renders, MetersMoveDuringARenderAndDropWhenTheChainStops) {
   RenderRig rig;
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
-  ASSERT_TRUE(writeWav(song, sine(440, 0.5, 2.0)));
-  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(loadTone(*rig.transport.eq, song, 0.5, 2.0));
   ProgressBar& level = *rig.model.findAs<ProgressBar>("Ll1");
   Spectrogram& spectrogram = *rig.model.findAs<Spectrogram>("MMSpectrogram1");
   std::atomic<int> highest{0}, columns{0};
@@ -371,8 +373,7 @@ TEST(Renders, AHuntingPassWritesNoAudio) {
   RenderRig rig;
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
-  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 2.0)));
-  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(loadTone(*rig.transport.eq, song, 0.3, 2.0));
   ASSERT_TRUE(rig.renders.start(RenderKind::EqHunting));
   const QString hunting = rig.renders.files.huntingOutput;
   ASSERT_FALSE(hunting.isEmpty());
@@ -431,8 +432,7 @@ TEST(Renders, AStopDuringARecordingMakesNoFinishingOutputs) {
   RenderRig rig;
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
-  ASSERT_TRUE(writeWav(song, sine(440, 0.3, 20)));
-  ASSERT_TRUE(rig.transport.eq->loadFile(song, "load", "processing"));
+  ASSERT_TRUE(loadTone(*rig.transport.eq, song, 0.3, 20));
   rig.model.findByCaption("DSP-EQ Player/Record").front()->react();
   rig.transport.eq->userStopCommand();
   ASSERT_TRUE(rig.waitRenders());
