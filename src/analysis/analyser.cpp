@@ -19,7 +19,7 @@
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
-#include "tools/limited_render.h"
+#include "dsp/engine/loudness_meter.h"
 
 namespace qelm {
 
@@ -268,7 +268,7 @@ void Analyser::AnalyseAudioFile() {
   // 6. Read loop: blocks of 8001 frames, analysed in batches; the envelope from every read.
   std::vector<std::int16_t> chunk(std::size_t(kReadFrames) * 2);
   // A precise analysis also measures the loudness, which its file keeps.
-  std::optional<IntegratedLoudness> loudness;
+  std::optional<LoudnessMeter> loudness;
   if (run.precise) loudness.emplace(2, 44100);
   int position = 0, filled = 0;
   bool stopped = false;

@@ -1,6 +1,5 @@
 #include "tools/limited_render.h"
 
-#include <ebur128.h>
 #include <sndfile.h>
 
 #include <QDir>
@@ -14,6 +13,7 @@
 #include "core/atomic_file.h"
 #include "core/numbers.h"
 #include "dsp/engine/buffered_sound_file.h"
+#include "dsp/engine/loudness_meter.h"
 #include "dsp/engine/true_peak_limiter.h"
 
 namespace qelm {
@@ -28,13 +28,6 @@ struct SndFileCloser {
   }
 };
 using SndFile = std::unique_ptr<SNDFILE, SndFileCloser>;
-
-struct Ebur128Deleter {
-  void operator()(ebur128_state* s) const {
-    if (s) ebur128_destroy(&s);
-  }
-};
-using Meter = std::unique_ptr<ebur128_state, Ebur128Deleter>;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -66,20 +59,12 @@ struct Output {
   sf_count_t written = 0;
 };
 
-// Integrated loudness by libebur128; the true peak by the limiter's own 4x measure (the same
-// interpolation the limiter holds the ceiling with, and several times faster than the library's).
-void measured(ebur128_state* meter, const TruePeakLimiter::Meter& peaks, LimitedRenderResult& r) {
-  double lufs = -HUGE_VAL;
-  if (ebur128_loudness_global(meter, &lufs) == EBUR128_SUCCESS)
-    r.integratedLufs = std::isfinite(lufs) ? std::max(lufs, -70.0) : -70.0;
+// The true peak by the limiter's own 4x measure: the same interpolation the limiter holds the
+// ceiling with.
+void measured(const LoudnessMeter& meter, const TruePeakLimiter::Meter& peaks, LimitedRenderResult& r) {
+  r.integratedLufs = meter.lufs();
   const double peak = peaks.peak();
   r.truePeakDb = peak > 0 ? 20 * std::log10(peak) : -144;
-}
-
-Meter newMeter(int channels, int rate) {
-  Meter m(ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), EBUR128_MODE_I));
-  if (m && channels == 1) ebur128_set_channel(m.get(), 0, EBUR128_DUAL_MONO);
-  return m;
 }
 
 }  // namespace
@@ -127,11 +112,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     }
     outputs.push_back(std::move(o));
   }
-  Meter meter = newMeter(channels, info.samplerate);
-  if (!meter) {
-    r.error = "the loudness meter cannot measure " + QString::number(channels) + " channels";
-    return r;
-  }
+  LoudnessMeter meter(channels, info.samplerate);
   TruePeakLimiter limiter;
   limiter.prepare(info.samplerate, channels, {ceilingDb});
   TruePeakLimiter::Meter peaks(channels);
@@ -190,10 +171,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     for (std::size_t i = 0; i < n; ++i) quantised[i] = quantise(src[i], job.quantBits);
     if (job.measure) {
       for (std::size_t i = 0; i < n; ++i) measuredBlock[i] = float(double(quantised[i]) / 2147483648.0);
-      if (ebur128_add_frames_float(meter.get(), measuredBlock.data(), std::size_t(frames)) != EBUR128_SUCCESS) {
-        r.error = "the loudness meter failed on " + native(job.input);
-        return r;
-      }
+      meter.add(measuredBlock.data(), long(frames));
       peaks.add(measuredBlock.data(), long(frames));
     }
     for (Output& o : outputs) {
@@ -228,7 +206,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
                                   "; any earlier file of that name is kept"))
       return r;
   }
-  if (job.measure) measured(meter.get(), peaks, r);
+  if (job.measure) measured(meter, peaks, r);
   r.reductionDb = limiter.maxReductionDb();
   r.ok = true;
   return r;
@@ -250,24 +228,6 @@ LimitedRenderResult renderLimited(const LimitedRenderJob& job, const RenderContr
     ceiling -= r.truePeakDb - job.ceilingDb + 0.02;
   }
   return r;
-}
-
-struct IntegratedLoudness::State {
-  Meter meter;
-};
-
-IntegratedLoudness::IntegratedLoudness(int channels, int rate) : state_(new State{newMeter(channels, rate)}) {}
-IntegratedLoudness::~IntegratedLoudness() = default;
-
-void IntegratedLoudness::add(const std::int16_t* interleaved, long frames) {
-  if (state_->meter && frames > 0) ebur128_add_frames_short(state_->meter.get(), interleaved, std::size_t(frames));
-}
-
-double IntegratedLoudness::lufs() const {
-  double lufs = -HUGE_VAL;
-  if (!state_->meter || ebur128_loudness_global(state_->meter.get(), &lufs) != EBUR128_SUCCESS)
-    return std::numeric_limits<double>::quiet_NaN();
-  return std::isfinite(lufs) ? std::max(lufs, -70.0) : -70.0;
 }
 
 QString loudnessText(double lufs, double truePeakDb) {
@@ -324,28 +284,25 @@ LimitedRenderResult measureLoudness(const QString& file) {
     r.error = native(file) + " cannot be read: " + sf_strerror(nullptr);
     return r;
   }
-  Meter meter = newMeter(info.channels, info.samplerate);
-  if (!meter) {
-    r.error = native(file) + " cannot be measured";
+  if (info.channels <= 0 || info.samplerate <= 0) {
+    r.error = native(file) + " holds no audio";
     return r;
   }
+  LoudnessMeter meter(info.channels, info.samplerate);
   std::vector<float> block(std::size_t(kBlock) * info.channels);
   TruePeakLimiter::Meter peaks(info.channels);
   for (;;) {
     const sf_count_t got = sf_readf_float(in.get(), block.data(), kBlock);
     if (got <= 0) break;
     r.frames += got;
-    if (ebur128_add_frames_float(meter.get(), block.data(), std::size_t(got)) != EBUR128_SUCCESS) {
-      r.error = "the loudness meter failed on " + native(file);
-      return r;
-    }
+    meter.add(block.data(), long(got));
     peaks.add(block.data(), long(got));
   }
   if (sf_error(in.get()) != SF_ERR_NO_ERROR) {
     r.error = native(file) + " cannot be read: " + sf_strerror(in.get());
     return r;
   }
-  measured(meter.get(), peaks, r);
+  measured(meter, peaks, r);
   r.ok = true;
   return r;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Renders an audio file through a gain and the true-peak limiter into one or more WAV files, and
-// measures what it wrote (EBU R128 integrated loudness and true peak, by libebur128). The master
+// measures what it wrote (EBU R128 integrated loudness, and the true peak). The master
 // WAV, its bit-depth deliverables, the file an MP3 is encoded from and the streaming-loudness files
 // are made this way. The files of one render hold the same samples: quantised once at
 // `quantBits`, a file of more bits holds them exactly (shifted), so a 24-bit deliverable equals
@@ -39,7 +39,7 @@ struct LimitedRenderResult {
   bool ok = false;
   QString error;                // names the file and the reason
   double integratedLufs = -70;  // of the samples written (<= -70: silence)
-  double truePeakDb = -144;     // dBTP, as libebur128 measures it
+  double truePeakDb = -144;     // dBTP, by a 4x interpolation
   double reductionDb = 0;       // the largest reduction the limiter applied
   long long frames = 0;
   QHash<QString, QString> fileErrors;  // optional files that could not be written: why
@@ -60,7 +60,7 @@ bool channelsIdentical(const QString& file);
 // Every sample of the file lies below `dbfs` (a file that cannot be read is not).
 bool peakBelow(const QString& file, double dbfs);
 
-// Integrated loudness and true peak of a file as libebur128 measures them (MP3 through libsndfile's
+// Integrated loudness and true peak of a file (MP3 through libsndfile's
 // decoder); ok false with the reason when it cannot be read.
 LimitedRenderResult measureLoudness(const QString& file);
 
@@ -92,22 +92,6 @@ LoudnessTargetResult renderToLoudness(LimitedRenderJob job, double targetLufs, d
 // a job without files writes nothing.
 LoudnessTargetResult findLoudnessGain(const LimitedRenderJob& job, double targetLufs, double toleranceLu = 0.2,
                                       const RenderControl& control = {});
-
-// Integrated loudness (EBU R128) of 16-bit interleaved frames fed in order.
-class IntegratedLoudness {
- public:
-  IntegratedLoudness(int channels, int rate);
-  ~IntegratedLoudness();
-  IntegratedLoudness(const IntegratedLoudness&) = delete;
-  IntegratedLoudness& operator=(const IntegratedLoudness&) = delete;
-  void add(const std::int16_t* interleaved, long frames);
-  // LUFS, at least -70 (silence); NaN when nothing could be measured.
-  double lufs() const;
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
 
 // "-14.2 LUFS, true peak -1.0 dBTP".
 QString loudnessText(double lufs, double truePeakDb);
