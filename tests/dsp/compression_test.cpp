@@ -290,6 +290,26 @@ TEST(Compression, TheDetectorLoopEqualsTheGeneralRoutine) {
 // Every band of a multiband block at once, side by side in vectors, gives what each band gives
 // through the routine of its own: samples and every record, block after block, whatever the
 // number of bands, their settings and the switches.
+// Every field of two channel states equal.
+void expectSameState(const CompressionState& x, const CompressionState& y) {
+  EXPECT_EQ(x.envelope, y.envelope);
+  EXPECT_EQ(x.over, y.over);
+  EXPECT_EQ(x.effectiveRatio, y.effectiveRatio);
+  EXPECT_EQ(x.gain, y.gain);
+  EXPECT_EQ(x.inputMagnitude, y.inputMagnitude);
+  EXPECT_EQ(x.outputMagnitude, y.outputMagnitude);
+  EXPECT_EQ(x.peakIn, y.peakIn);
+  EXPECT_EQ(x.peakOut, y.peakOut);
+  EXPECT_EQ(x.maxOver, y.maxOver);
+  EXPECT_EQ(x.blockReduction, y.blockReduction);
+  EXPECT_EQ(x.maxReduction, y.maxReduction);
+  EXPECT_EQ(x.loudestIn, y.loudestIn);
+  EXPECT_EQ(x.level, y.level);
+  EXPECT_EQ(x.heldNow, y.heldNow);
+  EXPECT_EQ(x.heldBefore, y.heldBefore);
+  EXPECT_EQ(x.heldFrames, y.heldFrames);
+}
+
 TEST(Compression, AllBandsAtOnceEqualBandAfterBand) {
   constexpr int kFrames = 3000, kBlock = 700;
   std::vector<Frames> inputs;
@@ -334,23 +354,59 @@ TEST(Compression, AllBandsAtOnceEqualBandAfterBand) {
       for (int ch = 0; ch < 2; ++ch) {
         const CompressionState &x = allState[std::size_t(b)][std::size_t(ch)],
                                &y = oneState[std::size_t(b)][std::size_t(ch)];
-        EXPECT_EQ(x.envelope, y.envelope);
-        EXPECT_EQ(x.over, y.over);
-        EXPECT_EQ(x.effectiveRatio, y.effectiveRatio);
-        EXPECT_EQ(x.gain, y.gain);
-        EXPECT_EQ(x.inputMagnitude, y.inputMagnitude);
-        EXPECT_EQ(x.outputMagnitude, y.outputMagnitude);
-        EXPECT_EQ(x.peakIn, y.peakIn);
-        EXPECT_EQ(x.peakOut, y.peakOut);
-        EXPECT_EQ(x.maxOver, y.maxOver);
-        EXPECT_EQ(x.blockReduction, y.blockReduction);
-        EXPECT_EQ(x.maxReduction, y.maxReduction);
-        EXPECT_EQ(x.loudestIn, y.loudestIn);
-        EXPECT_EQ(x.level, y.level);
-        EXPECT_EQ(x.heldNow, y.heldNow);
-        EXPECT_EQ(x.heldBefore, y.heldBefore);
-        EXPECT_EQ(x.heldFrames, y.heldFrames);
+        expectSameState(x, y);
       }
     }
   }
 }
+
+namespace {
+
+// The loudness stages' routine (floats, no hold) takes vectors of four frames; it must compute what
+// the routine frame by frame does, in blocks of any length, across silence and above full scale.
+TEST(Compression, FloatVectorsEqualFrameByFrame) {
+  constexpr int kFrames = 5000;
+  const Frames n = noise(0.5, kFrames / 44100.0, 3), t = sine(90, 0.6, kFrames / 44100.0);
+  std::vector<float> input(n.size());
+  for (std::size_t i = 0; i < n.size(); ++i) input[i] = 3.5f * (float(n[i]) + float(t[i]));  // up to 4x full scale
+  for (std::size_t i = 1400; i < 2100; ++i) input[i] = 0;  // silence, with a block starting in it
+  input[1398] = input[1399] = 90000;  // so an over is carried into the silence
+  input[2 * 2600 + 1] = 0;                                  // a silent right sample among live ones
+  struct Case {
+    const char* what;
+    std::array<CompressionSettings, 2> settings;
+    bool bypass;
+  };
+  const CompressionSettings rms{8000, 2.5f, 5, 80}, peak{24000, 36, 0.5f, 40};
+  const Case cases[] = {
+      {"the RMS stage", {{rms, rms}}, false},
+      {"the peak stage", {{peak, peak}}, false},
+      {"channels apart, the right one not writing", {{rms, {peak.threshold, 9, 1, 300, false, true}}}, false},
+      {"the left channel not passed", {{{rms.threshold, 4, 2, 50, true, false}, peak}}, false},
+      {"bypass", {{peak, peak}}, true},
+  };
+  const int blocks[] = {700, 1, 3, 257, 1024, 5, 4, 1013, 2000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> vectors = input, frames = input;
+    std::array<CompressionState, 2> vs{}, fs{};
+    const CompressionOptions options{c.bypass, -32767};
+    int at = 0;
+    for (int i = 0; at < kFrames; ++i) {
+      const int len = std::min(blocks[std::size_t(i) % std::size(blocks)], kFrames - at);
+      if (i == 3)  // the records cleared in the silence, the envelopes and last values kept
+        for (auto* s : {&vs, &fs})
+          for (CompressionState& st : *s) st.maxOver = st.maxReduction = 0;
+      compressBlock(vectors.data() + 2 * at, len, c.settings, vs, options);
+      compressBlockFrameByFrame(frames.data() + 2 * at, len, c.settings, fs, options);
+      at += len;
+      ASSERT_EQ(vectors, frames) << "after the block ending at " << at;
+      for (int ch = 0; ch < 2; ++ch) {
+        SCOPED_TRACE(testing::Message() << "channel " << ch << ", block ending at " << at);
+        expectSameState(vs[std::size_t(ch)], fs[std::size_t(ch)]);
+      }
+    }
+  }
+}
+
+}  // namespace

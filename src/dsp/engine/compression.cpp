@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <optional>
 #include <type_traits>
 
@@ -203,10 +204,8 @@ __attribute__((optimize("O3"))) void compressBlock(Sample* data, int frames,
   compressFrames(data, frames, settings, state, options);
 }
 
-__attribute__((optimize("O3"))) void compressBlock(float* data, int frames,
-                                                   const std::array<CompressionSettings, 2>& settings,
-                                                   std::array<CompressionState, 2>& state,
-                                                   const CompressionOptions& options) {
+void compressBlockFrameByFrame(float* data, int frames, const std::array<CompressionSettings, 2>& settings,
+                               std::array<CompressionState, 2>& state, const CompressionOptions& options) {
   compressFrames(data, frames, settings, state, options);
 }
 
@@ -320,6 +319,103 @@ void fromVectors(Vectors& v, Lane& a, int l) {
   return out;
 }
 
+// process() on floats without a hold, in three passes over pieces of a block: the envelope's step
+// of every sample (four frames, both channels, per vector); the envelopes, which carry from frame
+// to frame, both channels side by side one frame after another; then everything else per vector,
+// with the records taken from the last frames that set them. Each value is the one process()
+// computes: the envelope's max(e - release, 0) below the threshold and min(e + attack, 1) above it
+// are both min(max(e + step, 0), 1), since e stays within 0 and 1.
+using Pair = float __attribute__((vector_size(16)));  // left, right, unused
+
+QELM_TARGET_CLONES("avx2", "default")
+__attribute__((optimize("O3"))) void compressFloats(float* data, int frames, Lane& left, Lane& right) {
+  constexpr int kPiece = 256, kFrames = kWidth / 2;
+  alignas(32) float in[2 * kPiece], env[2 * kPiece];
+  Lane* lanes[2] = {&left, &right};
+  Floats threshold, ratio, attack, release, peakIn, peakOut, maxOver, over, gain, effective;
+  Ints write, pass, index, lastLive, lastAbove;
+  for (int l = 0; l < kWidth; ++l) {
+    const Lane& a = *lanes[l % 2];
+    threshold[l] = a.threshold, ratio[l] = a.ratio, attack[l] = a.attackStep, release[l] = -a.releaseStep;
+    peakIn[l] = a.peakIn, peakOut[l] = a.peakOut, maxOver[l] = a.maxOver;
+    over[l] = a.over, gain[l] = a.gain, effective[l] = a.effective;
+    write[l] = a.write ? -1 : 0, pass[l] = a.pass ? -1 : 0, index[l] = l / 2, lastLive[l] = lastAbove[l] = -1;
+  }
+  // Until a channel's first live sample, its over is the one carried in.
+  for (int c = 0; c < 2; ++c)
+    if (!(std::fabs(data[c]) > 0)) maxOver[c] = std::max(maxOver[c], lanes[c]->over);
+  const Floats zero = {}, one = splat(1), full = splat(32768), none = splat(-HUGE_VALF);
+  Pair envelope = {left.envelope, right.envelope, 0, 0};
+  const Pair low = {}, high = Pair{} + 1;
+  for (int at = 0; at < frames; at += kPiece) {
+    const int n = std::min(kPiece, frames - at), padded = (n + kFrames - 1) / kFrames * kFrames;
+    float* x = data + 2 * at;
+    // Silent frames fill the last vector: they change no record (a real frame's peak is at least 0).
+    std::memcpy(in, x, sizeof(float) * std::size_t(2 * n));
+    std::fill(in + 2 * n, in + 2 * padded, 0.f);
+    for (int i = 0; i < 2 * padded; i += kWidth) {
+      Floats v;
+      std::memcpy(&v, in + i, sizeof v);
+      const Floats a = magnitude(v), o = a - threshold;
+      const Ints live = a > zero;
+      const Floats step = pick(live & (o < zero), release, pick(live & (o > zero), attack, zero));
+      std::memcpy(env + i, &step, sizeof step);
+    }
+    for (int i = 0; i < n; ++i) {
+      // One 8-byte load and store: a pair copied through memory would stall on the store.
+      double* frame = reinterpret_cast<double*>(env + 2 * i);
+      const Pair e = envelope + Pair(_mm_castpd_ps(_mm_load_sd(frame)));
+      // max(low, e) is e < low ? low : e, and min(high, ·) is high < · ? high : ·, ties included.
+      envelope = Pair(_mm_min_ps(__m128(high), _mm_max_ps(__m128(low), __m128(e))));
+      _mm_store_sd(frame, _mm_castps_pd(__m128(envelope)));
+    }
+    for (int i = 0; i < 2 * padded; i += kWidth, index += kFrames) {
+      Floats v, e;
+      std::memcpy(&v, in + i, sizeof v);
+      std::memcpy(&e, env + i, sizeof e);
+      const Floats a = magnitude(v), o = a - threshold;
+      const Ints live = a > zero;
+      const Ints below = live & (o < zero), above = live & (o > zero);
+      const Floats r = (ratio - one) * e + one;
+      const Floats most = larger(a, full);
+      const Floats g = clamped(clamped(most - magnitude(o - o / r), zero, most) / most, zero, one);
+      const Floats out = (above & write) ? v * g : v;
+      const Floats overNow = pick(below, zero, o);
+      peakIn = larger(peakIn, a);
+      peakOut = larger(peakOut, magnitude(out));
+      maxOver = larger(maxOver, pick(live, overNow, none));
+      over = pick(live, overNow, over);
+      lastLive = live ? index : lastLive;
+      gain = pick(above, g, gain);
+      effective = pick(above, r, effective);
+      lastAbove = above ? index : lastAbove;
+      const Floats kept = pass ? out : zero;
+      std::memcpy(in + i, &kept, sizeof kept);
+      if (i + kWidth >= 2 * n && i < 2 * n && at + kPiece >= frames) {
+        // The block's last frame gives the magnitudes in and out.
+        const int last = 2 * (n - 1) - i;
+        const Floats magnitudeOut = magnitude(out);
+        left.input = a[last], right.input = a[last + 1];
+        left.output = magnitudeOut[last], right.output = magnitudeOut[last + 1];
+      }
+    }
+    std::memcpy(x, in, sizeof(float) * std::size_t(2 * n));
+  }
+  for (int c = 0; c < 2; ++c) {
+    Lane& lane = *lanes[c];
+    lane.envelope = envelope[c];
+    int live = -1, above = -1;
+    for (int k = c; k < kWidth; k += 2) {
+      lane.peakIn = std::max(lane.peakIn, peakIn[k]);
+      lane.peakOut = std::max(lane.peakOut, peakOut[k]);
+      lane.maxOver = std::max(lane.maxOver, maxOver[k]);
+      // The lane holding the latest live (compressing) frame has the records of it.
+      if (lastLive[k] > live) live = lastLive[k], lane.over = over[k];
+      if (lastAbove[k] > above) above = lastAbove[k], lane.gain = gain[k], lane.effective = effective[k];
+    }
+  }
+}
+
 using Shorts = std::int16_t __attribute__((vector_size(16)));
 
 // Every frame of the bands' interleaved stereo blocks; band b's channels are lanes 2b and 2b + 1.
@@ -356,6 +452,20 @@ __attribute__((optimize("O3"))) void detectedFrames(Vectors& v, Sample* const* b
 }
 
 }  // namespace
+
+__attribute__((optimize("O3"))) void compressBlock(float* data, int frames,
+                                                   const std::array<CompressionSettings, 2>& settings,
+                                                   std::array<CompressionState, 2>& state,
+                                                   const CompressionOptions& options) {
+  if (settings[0].holdFrames > 0 || settings[1].holdFrames > 0 || frames <= 0) {
+    compressFrames(data, frames, settings, state, options);
+    return;
+  }
+  Lane left(settings[0], state[0], options), right(settings[1], state[1], options);
+  compressFloats(data, frames, left, right);
+  left.store(state[0], frames);
+  right.store(state[1], frames);
+}
 
 void compressBands(BandBlock* bands, int count, int frames, const CompressionOptions& options) {
   count = std::clamp(count, 0, kMostBands);

@@ -79,6 +79,10 @@ void compressBlock(Sample* data, int frames, const std::array<CompressionSetting
 // The same on floats, which may exceed full scale; the output is not truncated.
 void compressBlock(float* data, int frames, const std::array<CompressionSettings, 2>& settings,
                    std::array<CompressionState, 2>& state, const CompressionOptions& options = {});
+// compressBlock() on floats one frame after another, where it takes vectors without a hold: the
+// reference those are tested against.
+void compressBlockFrameByFrame(float* data, int frames, const std::array<CompressionSettings, 2>& settings,
+                               std::array<CompressionState, 2>& state, const CompressionOptions& options = {});
 
 // One band of a multiband block: its interleaved stereo frames, settings and state.
 struct BandBlock {
