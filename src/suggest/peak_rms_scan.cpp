@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "core/numbers.h"
@@ -24,6 +25,21 @@ struct Running {
   ~Running() { --n_; }
   int& n_;
 };
+
+// Sums, sums of squares and peaks of interleaved stereo samples. Integers hold them exactly, as the
+// doubles they become do (a piece's sums stay far below 2^53), so they vectorise.
+__attribute__((optimize("O3"))) void pieceStats(const qint16* s, qsizetype frames, double* sum, double* sq,
+                                                double* peak) {
+  std::int64_t sums[2] = {0, 0}, squares[2] = {0, 0};
+  int peaks[2] = {0, 0};
+  for (qsizetype f = 0; f < frames; ++f) {
+    const int l = s[2 * f], r = s[2 * f + 1];
+    sums[0] += l, sums[1] += r;
+    squares[0] += l * l, squares[1] += r * r;
+    peaks[0] = std::max(peaks[0], std::abs(l)), peaks[1] = std::max(peaks[1], std::abs(r));
+  }
+  for (int c = 0; c < 2; ++c) sum[c] = double(sums[c]), sq[c] = double(squares[c]), peak[c] = peaks[c];
+}
 
 // Replaces a near-silent channel by the other one, as a one-sided recording is heard.
 void fillVoid(double& left, double& right) {
@@ -151,43 +167,51 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
   int n = 0;
   long pieces = 0;
   double loudest = 0;
+  // Pieces of 4096 bytes (whole frames), read 64 at a time.
+  const qsizetype frameBytes = 2 * qsizetype(ch), pieceBytes = 4096 - 4096 % frameBytes;
   for (;;) {
-    const QByteArray piece = reader.read(4096);
-    if (piece.isEmpty()) break;
-    if (n < kBlocks) ++n;
-    const auto* s = reinterpret_cast<const qint16*>(piece.constData());
-    const qsizetype frames = piece.size() / (2 * ch);
-    double sum[2] = {0, 0}, sq[2] = {0, 0}, peak[2] = {0, 0};
-    for (qsizetype f = 0; f < frames; ++f) {
-      for (int c = 0; c < 2; ++c) {
-        const double x = s[f * ch + std::min(c, ch - 1)];
-        sum[c] += x;
-        sq[c] += x * x;
-        peak[c] = std::max(peak[c], std::abs(x));
+    const QByteArray chunk = reader.read(64 * pieceBytes);
+    if (chunk.isEmpty()) break;
+    for (qsizetype at = 0; at < chunk.size(); at += pieceBytes) {
+      if (n < kBlocks) ++n;
+      const auto* s = reinterpret_cast<const qint16*>(chunk.constData() + at);
+      const qsizetype frames = std::min(pieceBytes, chunk.size() - at) / frameBytes;
+      double sum[2] = {0, 0}, sq[2] = {0, 0}, peak[2] = {0, 0};
+      if (ch == 2) {
+        pieceStats(s, frames, sum, sq, peak);
+      } else {
+        for (qsizetype f = 0; f < frames; ++f) {
+          for (int c = 0; c < 2; ++c) {
+            const double x = s[f * ch + std::min(c, ch - 1)];
+            sum[c] += x;
+            sq[c] += x * x;
+            peak[c] = std::max(peak[c], std::abs(x));
+          }
+        }
       }
-    }
-    double rms[2];
-    loudest = std::max({loudest, peak[0], peak[1]});
-    for (int c = 0; c < 2; ++c) {
-      const double mean = sum[c] / double(frames);
-      rms[c] = std::sqrt(std::max(0.0, sq[c] / double(frames) - mean * mean));
-      rawRms_[c][n] = float(rms[c]);
-      rms[c] = std::max(1.0, std::abs(rms[c]));
-      peak[c] = std::max(1.0, peak[c]);
-    }
-    if (options.correctVoids) {
-      fillVoid(peak[0], peak[1]);
-      fillVoid(rms[0], rms[1]);
-    }
-    blocks_[PeakLeft][n] = float(levelDb(peak[0]));
-    blocks_[PeakRight][n] = float(levelDb(peak[1]));
-    blocks_[RmsLeft][n] = float(levelDb(rms[0]));
-    blocks_[RmsRight][n] = float(levelDb(rms[1]));
-    if (++pieces % 10000 == 0) {
-      const qint64 total = reader.dataBytes() / 4096 + 1;
-      status_.showProgress(int(std::min<qint64>(99, pieces * 99 / total)));
-      counter_.setText(QString::number(n));
-      processPendingEvents();
+      double rms[2];
+      loudest = std::max({loudest, peak[0], peak[1]});
+      for (int c = 0; c < 2; ++c) {
+        const double mean = sum[c] / double(frames);
+        rms[c] = std::sqrt(std::max(0.0, sq[c] / double(frames) - mean * mean));
+        rawRms_[c][n] = float(rms[c]);
+        rms[c] = std::max(1.0, std::abs(rms[c]));
+        peak[c] = std::max(1.0, peak[c]);
+      }
+      if (options.correctVoids) {
+        fillVoid(peak[0], peak[1]);
+        fillVoid(rms[0], rms[1]);
+      }
+      blocks_[PeakLeft][n] = float(levelDb(peak[0]));
+      blocks_[PeakRight][n] = float(levelDb(peak[1]));
+      blocks_[RmsLeft][n] = float(levelDb(rms[0]));
+      blocks_[RmsRight][n] = float(levelDb(rms[1]));
+      if (++pieces % 10000 == 0) {
+        const qint64 total = reader.dataBytes() / 4096 + 1;
+        status_.showProgress(int(std::min<qint64>(99, pieces * 99 / total)));
+        counter_.setText(QString::number(n));
+        processPendingEvents();
+      }
     }
   }
   reader.close();

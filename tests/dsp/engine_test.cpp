@@ -12,6 +12,7 @@
 #include "dsp/engine/fir_filter.h"
 #include "dsp/engine/mixer.h"
 #include "dsp/engine/pass_through.h"
+#include "dsp/engine/sample_floats.h"
 #include "dsp/engine/trigger_recorder.h"
 #include "dsp/engine/volume.h"
 #include "dsp/engine/wave_reader.h"
@@ -142,6 +143,18 @@ TEST(Mixer, AddsAndClips) {
   m.setInput(0, &a);
   m.setInput(2, &b);
   EXPECT_EQ(drain(m), (Frames{32767, -32768, 101, 202, 5, 5}));
+}
+
+// The vector conversion rounds and clips as clipSample() does, in the vectors and in the tail.
+TEST(SampleFloats, FloatsToSamplesRoundsAndClipsAsClipSample) {
+  const std::vector<float> values = {0.f,     -0.f,     0.5f,      -0.5f,     1.49999f, -1.5f,    2.5f,
+                                     -2.5f,   32766.4f, 32766.5f,  32767.f,   32767.6f, 40000.f,  -32767.5f,
+                                     -32768.f, -32768.7f, -1e9f,   1e9f,      123.456f, -7.5f,    0.49999997f};
+  for (int n : {int(values.size()), 8, 7, 1}) {
+    std::vector<Sample> out(std::size_t(n), 1234);
+    floatsToSamples(values.data(), out.data(), n);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(out[std::size_t(i)], clipSample(values[std::size_t(i)])) << values[std::size_t(i)];
+  }
 }
 
 TEST(FirFilter, BreakpointsInterpolateWithVerticalEdges) {
