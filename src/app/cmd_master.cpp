@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <optional>
 
 #include "analysis/analysis_beside.h"
@@ -190,9 +191,17 @@ int runMaster(CommandLine& cl) {
   // For this run only: the stored choice is not changed.
   if (precise) session.analyser.preciseAnalysis().setChecked(true, Notify::Silent);
 
+  // The Reference's own loudness, when it is given as audio (an analyzer file holds none): measured
+  // on the other core while the Reference is analysed.
+  const bool referenceIsAudio = ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0;
+  std::future<LimitedRenderResult> referenceMeasure;
+  if (referenceIsAudio)
+    referenceMeasure =
+        std::async(std::launch::async, [file = ref.absoluteFilePath()] { return measureLoudness(file); });
+
   // The Reference: an analyzer file as it is, an audio file through its analyzer file (made when missing).
   QString refQlz = ref.absoluteFilePath();
-  if (ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0) {
+  if (referenceIsAudio) {
     const AnalysisBeside beside = analysisBeside(refQlz);
     if (beside.reusable()) {
       refQlz = beside.path;
@@ -211,10 +220,7 @@ int runMaster(CommandLine& cl) {
     }
   }
 
-  // The Reference's own loudness, when it is given as audio (an analyzer file holds none).
-  LimitedRenderResult referenceLoudness;
-  if (ref.suffix().compare("qlz", Qt::CaseInsensitive) != 0)
-    referenceLoudness = measureLoudness(ref.absoluteFilePath());
+  const LimitedRenderResult referenceLoudness = referenceIsAudio ? referenceMeasure.get() : LimitedRenderResult{};
 
   using K = ScriptedDialogs::AnswerKind;
   dialogs.queue({K::Open, audio.absoluteFilePath()});

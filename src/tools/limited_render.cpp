@@ -35,11 +35,14 @@ int formatOf(int bits) {
   return SF_FORMAT_WAV | (bits == 24 ? SF_FORMAT_PCM_24 : bits == 32 ? SF_FORMAT_PCM_32 : SF_FORMAT_PCM_16);
 }
 
-// A sample quantised to `bits`, left-justified in 32 bits.
-inline std::int32_t quantise(float v, int bits) {
+// Samples quantised to `bits`, left-justified in 32 bits.
+__attribute__((optimize("O3"))) void quantise(const float* v, std::size_t n, int bits, std::int32_t* out) {
   const double scale = std::ldexp(1.0, bits - 1);
-  const double q = std::clamp(std::nearbyint(double(v) * scale), -scale, scale - 1);
-  return std::int32_t(std::int64_t(q) * (std::int64_t(1) << (32 - bits)));
+  const std::int64_t shift = std::int64_t(1) << (32 - bits);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double q = std::clamp(std::nearbyint(double(v[i]) * scale), -scale, scale - 1);
+    out[i] = std::int32_t(std::int64_t(q) * shift);
+  }
 }
 
 // A left-justified sample rounded to fewer bits.
@@ -168,7 +171,7 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     if (frames <= 0) continue;
     const float* src = limited.data() + from * channels;
     const std::size_t n = std::size_t(frames) * channels;
-    for (std::size_t i = 0; i < n; ++i) quantised[i] = quantise(src[i], job.quantBits);
+    quantise(src, n, job.quantBits, quantised.data());
     if (job.measure) {
       for (std::size_t i = 0; i < n; ++i) measuredBlock[i] = float(double(quantised[i]) / 2147483648.0);
       meter.add(measuredBlock.data(), long(frames));
