@@ -5,9 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "core/atomic_file.h"
@@ -60,6 +66,73 @@ struct Output {
   std::unique_ptr<AtomicFile> atomic;
   std::unique_ptr<BufferedSoundFile> sf = std::make_unique<BufferedSoundFile>();
   sf_count_t written = 0;
+};
+
+// Hands blocks from the thread that fills them to one that takes them, in order, two at a time:
+// one being filled while the other is taken.
+class BlockHandOff {
+ public:
+  using Take = std::function<bool(const std::int32_t* block, long long frames)>;
+  BlockHandOff(std::size_t samples, Take take) : take_(std::move(take)) {
+    for (auto& b : blocks_) b.resize(samples);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~BlockHandOff() { finish(); }
+
+  // The block to fill next, once the taker is done with it.
+  std::int32_t* next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return filled_ - taken_ < 2; });
+    return blocks_[std::size_t(filled_ % 2)].data();
+  }
+  void push(long long frames) {
+    {
+      std::lock_guard lock(mutex_);
+      frames_[std::size_t(filled_ % 2)] = frames;
+      ++filled_;
+    }
+    changed_.notify_all();
+  }
+  // A block's taker said stop.
+  bool failed() const { return failed_.load(std::memory_order_acquire); }
+  // Waits for every block to be taken; false when a taker said stop.
+  bool finish() {
+    if (thread_.joinable()) {
+      {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+      }
+      changed_.notify_all();
+      thread_.join();
+    }
+    return !failed();
+  }
+
+ private:
+  void run() {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return taken_ < filled_ || closed_; });
+      if (taken_ == filled_) return;
+      const std::size_t slot = std::size_t(taken_ % 2);
+      lock.unlock();
+      if (!failed() && !take_(blocks_[slot].data(), frames_[slot])) failed_.store(true, std::memory_order_release);
+      lock.lock();
+      ++taken_;
+      lock.unlock();
+      changed_.notify_all();
+    }
+  }
+
+  Take take_;
+  std::array<std::vector<std::int32_t>, 2> blocks_;
+  std::array<long long, 2> frames_{};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  long long filled_ = 0, taken_ = 0;
+  bool closed_ = false;
+  std::atomic<bool> failed_{false};
+  std::thread thread_;
 };
 
 // The true peak by the limiter's own 4x measure: the same interpolation the limiter holds the
@@ -122,16 +195,45 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
   const float gain = float(std::pow(10.0, job.gainDb / 20));
   const std::size_t samples = std::size_t(kBlock) * channels;
   std::vector<float> block(samples), limited(samples), measuredBlock(samples);
-  std::vector<std::int32_t> quantised(samples), narrowed(samples);
+  std::vector<std::int32_t> narrowed(samples);
+  // The meter and the files take each quantised block on a thread of their own, beside the limiter
+  // of the next one; false: a required file failed, and the render ends.
+  auto deliver = [&](const std::int32_t* quantised, long long frames) {
+    const std::size_t n = std::size_t(frames) * channels;
+    if (job.measure) {
+      for (std::size_t i = 0; i < n; ++i) measuredBlock[i] = float(double(quantised[i]) / 2147483648.0);
+      meter.add(measuredBlock.data(), long(frames));
+      peaks.add(measuredBlock.data(), long(frames));
+    }
+    for (Output& o : outputs) {
+      if (!*o.sf) continue;
+      const std::int32_t* data = quantised;
+      if (o.file.bits < job.quantBits) {
+        for (std::size_t i = 0; i < n; ++i) narrowed[i] = narrow(quantised[i], o.file.bits);
+        data = narrowed.data();
+      }
+      const sf_count_t done = sf_writef_int(o.sf->get(), data, frames);
+      o.written += done;
+      if (done != frames) {
+        if (failed(o.file, native(o.file.path) + " cannot be written: " + sf_strerror(o.sf->get()))) return false;
+        o.sf->close();
+        o.atomic->discard();
+      }
+    }
+    r.frames += frames;
+    return true;
+  };
+  BlockHandOff handOff(samples, deliver);
   const int latency = limiter.latency();
   long long skip = latency;  // the limiter's first frames are its delay
   long long read = 0;
   bool ending = false;
   long long flushLeft = latency;
-  while (!ending || flushLeft > 0) {
+  QString ended;  // why the render stopped early
+  while ((!ending || flushLeft > 0) && !handOff.failed()) {
     if (control.stop && control.stop->load()) {
-      r.error = "stopped";
-      return r;
+      ended = "stopped";
+      break;
     }
     sf_count_t got = 0;
     if (!ending) {
@@ -140,8 +242,8 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
       if (got == 0) {
         ending = true;
         if (sf_error(in.get()) != SF_ERR_NO_ERROR) {
-          r.error = native(job.input) + " cannot be read: " + sf_strerror(in.get());
-          return r;
+          ended = native(job.input) + " cannot be read: " + sf_strerror(in.get());
+          break;
         }
       }
       read += got;
@@ -169,30 +271,14 @@ LimitedRenderResult renderOnce(const LimitedRenderJob& job, double ceilingDb, co
     skip -= from;
     const long long frames = got - from;
     if (frames <= 0) continue;
-    const float* src = limited.data() + from * channels;
-    const std::size_t n = std::size_t(frames) * channels;
-    quantise(src, n, job.quantBits, quantised.data());
-    if (job.measure) {
-      for (std::size_t i = 0; i < n; ++i) measuredBlock[i] = float(double(quantised[i]) / 2147483648.0);
-      meter.add(measuredBlock.data(), long(frames));
-      peaks.add(measuredBlock.data(), long(frames));
-    }
-    for (Output& o : outputs) {
-      if (!*o.sf) continue;
-      const std::int32_t* data = quantised.data();
-      if (o.file.bits < job.quantBits) {
-        for (std::size_t i = 0; i < n; ++i) narrowed[i] = narrow(quantised[i], o.file.bits);
-        data = narrowed.data();
-      }
-      const sf_count_t done = sf_writef_int(o.sf->get(), data, frames);
-      o.written += done;
-      if (done != frames) {
-        if (failed(o.file, native(o.file.path) + " cannot be written: " + sf_strerror(o.sf->get()))) return r;
-        o.sf->close();
-        o.atomic->discard();
-      }
-    }
-    r.frames += frames;
+    quantise(limited.data() + from * channels, std::size_t(frames) * channels, job.quantBits, handOff.next());
+    handOff.push(frames);
+  }
+  // From here on only this thread touches the result.
+  if (!handOff.finish()) return r;
+  if (!ended.isEmpty()) {
+    r.error = ended;
+    return r;
   }
   for (Output& o : outputs) {
     if (!*o.sf) continue;
