@@ -395,17 +395,15 @@ void ChainTransport::showProgress(int percent, bool mastering) {
   requestRefresh();
 }
 
-void ChainTransport::requestRefresh() {
-  if (isMainThread()) {
-    refresh();
-    return;
-  }
-  if (refreshQueued_.exchange(true)) return;
-  postTo(&context_, [this] { refresh(); });
+void ChainTransport::requestRefresh() { refreshCall_.request(); }
+
+void ChainTransport::setActivity(ChainActivity activity) {
+  processing_.setActivity(config_.processor, activity);
+  // While the chain is pulled, what its thread asks of the window is taken at a short poll.
+  keepMainThreadCallsAwake(this, activity != ChainActivity::Stopped);
 }
 
 void ChainTransport::refresh() {
-  refreshQueued_ = false;
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->show();
   if (positionDue_.exchange(false)) showPositionNow();

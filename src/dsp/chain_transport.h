@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
+#include "core/main_thread.h"
 #include "core/processing_state.h"
 #include "core/program_folder.h"
 #include "core/status.h"
@@ -180,7 +181,7 @@ class ChainTransport {
   // Main thread: drops what the pulling thread measured and no refresh showed yet.
   void dropMeasurements();
   void endOfFileReached();
-  void setActivity(ChainActivity activity) { processing_.setActivity(config_.processor, activity); }
+  void setActivity(ChainActivity activity);
 
   ChainConfig config_;
   Chain& chain_;
@@ -199,11 +200,11 @@ class ChainTransport {
   QString lastFolder_;
 
   // Measured on the pulling thread, shown by the next refresh.
-  std::atomic<bool> refreshQueued_{false}, positionDue_{false}, masterProgress_{false};
+  std::atomic<bool> positionDue_{false}, masterProgress_{false};
   std::atomic<std::int64_t> positionMs_{0};
   std::atomic<int> peakDue_{-1}, progressDue_{-1};  // -1: nothing new
   std::vector<std::function<void()>> refreshSteps_;
-  QObject context_;  // queued refreshes die with the transport
+  MainThreadCall refreshCall_{[this] { refresh(); }};
 };
 
 }  // namespace qelm

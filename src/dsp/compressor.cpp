@@ -64,15 +64,9 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   bands_.requestsPosted = [this] { requestsPosted(); };
 
   processing.automaticMastering = [this] { return chain_.automaticMastering(); };
-  processing.published = [this] {
-    if (!refreshQueued_.exchange(true))
-      onWindowSide([this] {
-        refreshQueued_ = false;
-        refresh();
-      });
-  };
-  processing.report = [this](const QString& text) { onWindowSide([this, text] { status_.report(text); }); };
-  processing.keptThresholdsApplied = [this] { onWindowSide([this] { bands_.showSettings(); }); };
+  processing.published = [this] { refreshCall_.request(); };
+  processing.report = [this](const char* text) { reports_.request(text); };
+  processing.keptThresholdsApplied = [this] { settingsCall_.request(); };
   processing.eqChartStep = [this] { eq_.refreshRealtimeChart(); };
   // The layout's filter set-up and the suggestion's start values reach the processor.
   layout_.filtersChanged = [this] { applyLayout(); };
@@ -104,8 +98,6 @@ Compressor::~Compressor() {
   layout_.filtersChanged = nullptr;
   suggestion_.agcStarted = nullptr;
 }
-
-void Compressor::onWindowSide(std::function<void()> fn) { onMainThread(std::move(fn), &context_); }
 
 bool Compressor::pulled() const { return chain_.pulled(); }
 

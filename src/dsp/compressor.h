@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/control_model.h"
+#include "core/main_thread.h"
 #include "core/status.h"
 #include "dsp/compressor_agc_view.h"
 #include "dsp/compressor_bands.h"
@@ -93,7 +94,6 @@ class Compressor {
   void post(std::uint32_t flags);
   void clearCounters(bool locks, int firstBand, int lastBand, bool left, bool right);
   void declareCommands(ControlModel& model);
-  void onWindowSide(std::function<void()> fn);
   void setAllThresholds(float value);
   void setRequiredSeconds(int seconds);
 
@@ -115,8 +115,10 @@ class Compressor {
   CheckBox& huntAtStartBox_;
   // "1 Second" .. "1 Minute"
   std::array<RadioButton*, 5> onTargetTimes_;
-  QObject context_;  // queued calls from the processing side die with the processor
-  std::atomic<bool> refreshQueued_{false};
+  // What the processing side asks of the window.
+  MainThreadCall refreshCall_{[this] { refresh(); }};
+  MainThreadCall settingsCall_{[this] { bands_.showSettings(); }};
+  MainThreadTexts reports_{[this](const char* text) { status_.report(text); }};
 };
 
 }  // namespace qelm

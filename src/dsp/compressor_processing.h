@@ -113,7 +113,7 @@ class CompressorProcessing {
   std::function<bool()> automaticMastering;
   // Raised on the processing side; the window side queues what touches the window.
   std::function<void()> published;
-  std::function<void(const QString&)> report;
+  std::function<void(const char*)> report;  // a status line (a literal)
   std::function<void()> eqChartStep;
   std::function<void()> keptThresholdsApplied;
 

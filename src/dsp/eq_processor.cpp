@@ -206,16 +206,7 @@ void EqProcessor::drawRealtimeChart() {
   realtimeChart.setPoints(4, std::move(zero));
 }
 
-void EqProcessor::refreshRealtimeChart() {
-  if (chartQueued_.exchange(true)) return;
-  onMainThread(
-      [this] {
-        chartQueued_ = false;
-        const bool mastering = status_.masteringActive == 1;
-        if (realtime.isChecked() && !mastering && processing_.referenceLoaded()) drawRealtimeChart();
-      },
-      &context_);
-}
+void EqProcessor::refreshRealtimeChart() { chartCall_.request(); }
 
 QString EqProcessor::modeText(RenderPass pass) {
   return pass == RenderPass::Hunting ? "Hunting. " : pass == RenderPass::Recording ? "Record.  " : "Idle.    ";
@@ -241,11 +232,10 @@ void EqProcessor::HuntingStep() {
     fadersDue_ = true;
     transport_.latched[0].set(false);
     transport_.latched[1].set(false);
-    onMainThread([this] { status_.report("DSP-EQ : Hunting - Lowering Gain for Overflows."); }, &context_);
+    reports_.request("DSP-EQ : Hunting - Lowering Gain for Overflows.");
     if (rewindWhenHunting_.load() && hunting) {
       transport_.rewindForOverflow();
-      onMainThread([this] { status_.report("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry."); },
-                   &context_);
+      reports_.request("DSP-EQ : Hunting - Lower and Rewind -20% for Overflow Retry.");
     }
   }
   transport_.requestRefresh();

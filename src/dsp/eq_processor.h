@@ -12,6 +12,7 @@
 
 #include "analysis/band_layout.h"
 #include "core/control_model.h"
+#include "core/main_thread.h"
 #include "core/processing_state.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
@@ -90,8 +91,13 @@ class EqProcessor {
   // The step's copies: fader positions, options, and what the main thread has still to show.
   std::atomic<int> faderLeft_{0}, faderRight_{0};
   std::atomic<bool> lowerWhenHunting_{true}, lowerWhenPlaying_{true}, rewindWhenHunting_{true};
-  std::atomic<bool> fadersDue_{false}, chartQueued_{false};
-  QObject context_;  // queued chart drawings die with the processor
+  std::atomic<bool> fadersDue_{false};
+  // What the pulling thread asks of the window: the realtime chart, status lines.
+  MainThreadCall chartCall_{[this] {
+    const bool mastering = status_.masteringActive == 1;
+    if (realtime.isChecked() && !mastering && processing_.referenceLoaded()) drawRealtimeChart();
+  }};
+  MainThreadTexts reports_{[this](const char* text) { status_.report(text); }};
 };
 
 }  // namespace qelm

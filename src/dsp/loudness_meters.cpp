@@ -101,11 +101,7 @@ LoudnessMeterFrame LoudnessMeters::capture(LoudnessMeterFrame::Kind kind) {
 
 void LoudnessMeters::publish(const LoudnessMeterFrame& frame) {
   queue_.push(frame);
-  if (refreshQueued_.exchange(true)) return;
-  if (QCoreApplication::instance())
-    postTo(&context_, [this] { refresh(); });
-  else
-    refresh();
+  refreshCall_.request();
 }
 
 void LoudnessMeters::controlStep() {
@@ -130,7 +126,6 @@ void LoudnessMeters::displayStep() {
 }
 
 void LoudnessMeters::refresh() {
-  refreshQueued_ = false;
   LoudnessMeterFrame f;
   while (queue_.pop(f)) {
     if (f.kind == LoudnessMeterFrame::Kind::Control)

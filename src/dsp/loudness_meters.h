@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/control_model.h"
+#include "core/main_thread.h"
 #include "dsp/chain_transport.h"
 #include "dsp/engine/spsc_queue.h"
 #include "dsp/eq_processor.h"
@@ -80,8 +81,7 @@ class LoudnessMeters {
   EqProcessor& eq_;
   SpscQueue<LoudnessMeterFrame, 256> queue_;
   std::atomic<int> step_{0};
-  std::atomic<bool> refreshQueued_{false};
-  QObject context_;  // queued refreshes die with it
+  MainThreadCall refreshCall_{[this] { refresh(); }};
 
   std::array<StageReadouts, 2> readouts_;  // RMS, peak
   std::array<ProgressBar*, 2> tubeGauge_{};

@@ -29,7 +29,7 @@ struct AgcRig {
         c.target = 3;
         c.threshold = 9000;
       }
-    agc.report = [this](const QString& t) { reports << t; };
+    agc.report = [this](const char* t) { reports << t; };
   }
   // One control step after a second in which every band reduced its peaks by `reduction` dB.
   void step(float reduction, int position = 400) {

@@ -10,8 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "core/main_thread.h"
 #include "dsp/chains.h"
 #include "dsp/engine/compression.h"
 #include "support/test_support.h"
@@ -156,6 +159,41 @@ TEST_F(RenderAllocation, TheCounterSeesAllocationsOfThePullingThreadOnly) {
   }
   EXPECT_EQ(mine, 3);
   EXPECT_EQ(other, 0);
+}
+
+// What the pulling thread asks of the window (refreshes, status lines) allocates nothing there; the
+// main thread runs a refresh once however often it was asked, and the lines in their order.
+TEST_F(RenderAllocation, RequestsToTheMainThread) {
+  int refreshes = 0;
+  std::vector<std::string> lines;
+  MainThreadCall refresh([&refreshes] { ++refreshes; });
+  MainThreadTexts texts([&lines](const char* text) { lines.push_back(text); });
+  long allocations = -1;
+  std::thread pulling([&] {
+    Counting counting;
+    for (int i = 0; i < 1000; ++i) refresh.request();
+    texts.request("first");
+    texts.request("second");
+    refresh.request();
+    allocations = counting.count();
+  });
+  pulling.join();
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(refreshes, 0);  // nothing runs before the main thread takes the requests
+  runRequestedCalls();
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
+  // A request made on the main thread runs at once.
+  refresh.request();
+  EXPECT_EQ(refreshes, 2);
+  // A request for a receiver that is gone is dropped.
+  int late = 0;
+  {
+    MainThreadCall gone([&late] { ++late; });
+    std::thread([&gone] { gone.request(); }).join();
+  }
+  runRequestedCalls();
+  EXPECT_EQ(late, 0);
 }
 
 TEST_F(RenderAllocation, EqChain) {
