@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/control_trace.h"
 #include "core/main_thread.h"
 #include "core/numbers.h"
 
@@ -75,6 +76,7 @@ void Control::react() {
 void Control::afterSet(bool realChange, Notify notify) {
   if (!realChange) return;
   if (!isMainThread()) offMainThread_.fetch_add(1, std::memory_order_relaxed);
+  traceControlChange(*this);
   Q_EMIT changed();
   if (notify == Notify::React) react();
 }
