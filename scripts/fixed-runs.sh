@@ -27,7 +27,8 @@ SOX_OPTS=-R bash "$root/bench/make_material.sh" "$work/material" 20 >/dev/null
 mask() {
   sed -E -e 's/[0-9]{1,2}:[0-9]{2}:[0-9]{2}/HH:MM:SS/g' -e 's/[0-9]{4}-[0-9]{2}-[0-9]{2}/YYYY-MM-DD/g' \
     -e 's/[0-9]{1,2}\/[0-9]{1,2}\/[0-9]{2,4}/DD\/MM\/YY/g' -e 's/[0-9]+(\.[0-9]+)? (s|sec|Sec|seconds|ms)\b/N \2/g' \
-    -e 's/\[[0-9.]+ s\]/[N s]/g' -e 's/Free : .*/Free : N/' -e "s#$work#WORK#g"
+    -e 's/\[[0-9.]+ s\]/[N s]/g' -e 's/Free : .*/Free : N/' -e 's/( [0-9]+\/[0-9]+ +)[0-9.]+$/\1N/' \
+    -e "s#$work#WORK#g" -e "s#$build#BUILD#g"
 }
 # Every file under a folder but the run's own scratch folders: its name and MD5 (text files masked).
 files() {
@@ -47,7 +48,7 @@ displays='^(AGCChart|AGCsecondsOn|AdvCircularProgress[0-9]|AdvSmoothGauge[0-9]|C
 'EQMAxPeak1|EQanaCounter|EQmilliseconds|EQseconds|EqMaxpeak|LMaxPeakC|LMeterL|LSLposition|Ll1|Llevel[LR]|LmeterR|'\
 'Lmilliseconds|Lr1|Lseconds|MMMeter[0-9]|MasterProgressBar2|Masterprogressbar|Mastertimerxtime|Matertimerxstatus|'\
 'MessageCounter|ProcessMainStatus|Processlist|Progressbar2|SLposition1?|SLth[0-9][LR]status(Text)?|StringGrid8|'\
-'analyzingestimate|process)'$'\t'
+'analyzingestimate|process|(L|C|EQ)?(hours|minutes)|LedlabelDSPcompressorstatus)'$'\t'
 traced() {
   local name=$1
   shift

@@ -76,7 +76,20 @@ void LoudnessMeter::addFrames(const T* interleaved, long frames, double scale) {
   }
 }
 
-// Both sections in transposed direct form II; left and right side by side.
+// Both sections in transposed direct form II, on one channel or on a pair side by side.
+template <class V>
+[[gnu::always_inline]] inline V LoudnessMeter::weighted(V x, const Biquad& s, const Biquad& h, V& s1, V& s2, V& h1,
+                                                        V& h2) {
+  const V y = s.b0 * x + s1;
+  s1 = s.b1 * x - s.a1 * y + s2;
+  s2 = s.b2 * x - s.a2 * y;
+  const V z = h.b0 * y + h1;
+  h1 = h.b1 * y - h.a1 * z + h2;
+  h2 = h.b2 * y - h.a2 * z;
+  return z;
+}
+
+// Left and right side by side.
 template <class T>
 __attribute__((optimize("O3"))) void LoudnessMeter::filterStereo(const T* in, long frames, double scale) {
   const Biquad s = shelf_, h = highPass_;
@@ -84,13 +97,7 @@ __attribute__((optimize("O3"))) void LoudnessMeter::filterStereo(const T* in, lo
   Pair h1 = {state_[2], state_[6]}, h2 = {state_[3], state_[7]};
   Pair sum = {sums_[0], sums_[1]};
   for (long i = 0; i < frames; ++i) {
-    const Pair x = Pair{double(in[2 * i]), double(in[2 * i + 1])} * scale;
-    const Pair y = s.b0 * x + s1;
-    s1 = s.b1 * x - s.a1 * y + s2;
-    s2 = s.b2 * x - s.a2 * y;
-    const Pair z = h.b0 * y + h1;
-    h1 = h.b1 * y - h.a1 * z + h2;
-    h2 = h.b2 * y - h.a2 * z;
+    const Pair z = weighted(Pair{double(in[2 * i]), double(in[2 * i + 1])} * scale, s, h, s1, s2, h1, h2);
     sum += z * z;
   }
   state_[0] = s1[0], state_[4] = s1[1], state_[1] = s2[0], state_[5] = s2[1];
@@ -105,13 +112,7 @@ void LoudnessMeter::filterAny(const T* in, long frames, double scale) {
     double* st = &state_[std::size_t(4 * c)];
     double s1 = st[0], s2 = st[1], h1 = st[2], h2 = st[3], sum = sums_[std::size_t(c)];
     for (long i = 0; i < frames; ++i) {
-      const double x = double(in[i * channels_ + c]) * scale;
-      const double y = s.b0 * x + s1;
-      s1 = s.b1 * x - s.a1 * y + s2;
-      s2 = s.b2 * x - s.a2 * y;
-      const double z = h.b0 * y + h1;
-      h1 = h.b1 * y - h.a1 * z + h2;
-      h2 = h.b2 * y - h.a2 * z;
+      const double z = weighted(double(in[i * channels_ + c]) * scale, s, h, s1, s2, h1, h2);
       sum += z * z;
     }
     st[0] = s1, st[1] = s2, st[2] = h1, st[3] = h2;

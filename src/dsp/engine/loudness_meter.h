@@ -32,6 +32,8 @@ class LoudnessMeter {
   struct Biquad {
     double b0, b1, b2, a1, a2;
   };
+  template <class V>
+  static V weighted(V x, const Biquad& shelf, const Biquad& highPass, V& s1, V& s2, V& h1, V& h2);
   template <class T>
   void addFrames(const T* interleaved, long frames, double scale);
   template <class T>
