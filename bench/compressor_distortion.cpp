@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dsp/chains.h"
-#include "dsp/engine/compression.h"
-#include "dsp/engine/fft.h"
+#include "audio/compression.h"
+#include "audio/fft.h"
 #include "dsp/layout_edges.h"
 #include "dsp/memory_source.h"
 #include "suggest/compressor_layout.h"

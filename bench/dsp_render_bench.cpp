@@ -13,9 +13,9 @@
 
 #include "dsp/chains.h"
 #include "dsp/compressor_processing.h"
-#include "dsp/engine/compression.h"
-#include "dsp/engine/trigger_recorder.h"
-#include "dsp/engine/wave_writer.h"
+#include "audio/compression.h"
+#include "audio/trigger_recorder.h"
+#include "audio/wave_writer.h"
 #include "dsp/processor_options.h"
 #include "dsp/render_rig.h"
 #include "suggest/compressor_layout.h"

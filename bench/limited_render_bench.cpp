@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "dsp/engine/loudness_meter.h"
-#include "dsp/engine/true_peak_limiter.h"
+#include "audio/loudness_meter.h"
+#include "audio/true_peak_limiter.h"
 #include "support/test_support.h"
 #include "tools/limited_render.h"
 

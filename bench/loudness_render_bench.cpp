@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "dsp/engine/wave_writer.h"
+#include "audio/wave_writer.h"
 #include "dsp/loudness_processor.h"
 #include "dsp/render_rig.h"
 

@@ -1,8 +1,8 @@
 // The analyzer file reader: what it accepts lies within range and can be written and read again.
 #include <cmath>
 
-#include "analysis/analyzer_file_format.h"
-#include "analysis/value_limits.h"
+#include "formats/analyzer_file_format.h"
+#include "formats/value_limits.h"
 #include "harness.h"
 
 namespace qelm::fuzz {

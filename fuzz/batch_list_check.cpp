@@ -1,7 +1,7 @@
 // The batch list file: any bytes are refused at a named line or give a list that writes back to a
 // file the reader takes again, with the same texts.
 #include "harness.h"
-#include "mastering/batch_list_file.h"
+#include "formats/batch_list_file.h"
 
 namespace qelm::fuzz {
 

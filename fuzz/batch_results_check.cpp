@@ -1,7 +1,7 @@
 // The results file of a batch: any bytes are refused at a named line or give rows that write back
 // to a file the reader takes again, and that file writes back to itself.
 #include "harness.h"
-#include "mastering/batch_results_file.h"
+#include "formats/batch_results_file.h"
 
 #include <QSet>
 

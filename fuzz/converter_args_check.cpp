@@ -1,7 +1,7 @@
 // The converters' argument lists: any path goes in as one argument naming that file, never split,
 // never taken for an option, a command or an address.
 #include "harness.h"
-#include "tools/converter_command.h"
+#include "formats/converter_command.h"
 
 namespace qelm::fuzz {
 

@@ -1,7 +1,7 @@
 // The full data reader: what it accepts is finite, within range, and can be written and read again.
 #include <cmath>
 
-#include "analysis/full_data_format.h"
+#include "formats/full_data_format.h"
 #include "harness.h"
 
 namespace qelm::fuzz {

@@ -9,7 +9,7 @@
 #include "core/dialogs.h"
 #include "core/status.h"
 #include "harness.h"
-#include "settings/options_file.h"
+#include "formats/options_file.h"
 
 namespace qelm::fuzz {
 

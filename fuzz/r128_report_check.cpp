@@ -1,7 +1,7 @@
 // The loudness scanner's report: any text gives four fields, and the numbers taken from them are
 // only ever ones a measurement can give.
 #include "harness.h"
-#include "tools/r128_report.h"
+#include "formats/r128_report.h"
 
 namespace qelm::fuzz {
 

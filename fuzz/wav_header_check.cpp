@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/wav_input.h"
+#include "formats/wav_input.h"
 #include "harness.h"
 
 namespace qelm::fuzz {

@@ -19,7 +19,7 @@
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
-#include "dsp/engine/loudness_meter.h"
+#include "audio/loudness_meter.h"
 
 namespace qelm {
 

@@ -12,7 +12,7 @@
 #include "analysis/frequency_grid.h"
 #include "analysis/precise_spectrum.h"
 #include "analysis/slots.h"
-#include "analysis/wav_input.h"
+#include "formats/wav_input.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/program_folder.h"

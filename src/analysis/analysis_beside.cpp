@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "analysis/analyser.h"
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 #include "core/printable_text.h"
 
 namespace qelm {

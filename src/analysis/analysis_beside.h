@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 

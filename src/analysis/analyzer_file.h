@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"

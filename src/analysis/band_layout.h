@@ -7,7 +7,7 @@
 #include <array>
 #include <functional>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "analysis/band_layouts.h"
 #include "analysis/frequency_grid.h"
 #include "core/control_model.h"

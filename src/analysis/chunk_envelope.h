@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 

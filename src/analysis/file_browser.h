@@ -11,7 +11,7 @@
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "core/system_info.h"
-#include "dsp/engine/preview_player.h"
+#include "audio/io/preview_player.h"
 
 namespace qelm {
 

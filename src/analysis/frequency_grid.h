@@ -1,7 +1,7 @@
 #pragma once
 // The fixed grid of analysis frequencies: f[i] = 20000^((200 + i)/1200) Hz, i = 1..1000.
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "analysis/band_layout.h"
-#include "analysis/full_data_format.h"
+#include "formats/full_data_format.h"
 #include "analysis/slots.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"

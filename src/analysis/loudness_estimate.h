@@ -4,7 +4,7 @@
 // much the K-weighting changes that power). On eight real tracks of four styles it lands within
 // -0.5 ... +0.9 LU of the measured loudness.
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/frequency_grid.h"
-#include "dsp/engine/fft.h"
+#include "audio/fft.h"
 
 namespace qelm {
 

@@ -2,7 +2,7 @@
 // The analysis records held side by side for the whole run, whether Source and Reference are
 // loaded, and the labels that show it.
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "core/control_model.h"
 #include "core/processing_state.h"
 

@@ -22,7 +22,7 @@
 #include "core/numbers.h"
 #include "core/printable_text.h"
 #include "mastering/batch_collisions.h"
-#include "mastering/batch_results_file.h"
+#include "formats/batch_results_file.h"
 
 namespace qelm {
 namespace {

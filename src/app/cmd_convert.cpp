@@ -4,7 +4,7 @@
 
 #include "app/commands.h"
 #include "app/session.h"
-#include "tools/converter_command.h"
+#include "formats/converter_command.h"
 
 namespace qelm {
 namespace {

@@ -19,7 +19,7 @@
 #include "core/numbers.h"
 #include "tools/input_notices.h"
 #include "tools/limited_render.h"
-#include "tools/r128_report.h"
+#include "formats/r128_report.h"
 
 namespace qelm {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "app/commands.h"
 #include "core/numbers.h"
-#include "mastering/batch_list_file.h"
-#include "mastering/batch_results_file.h"
+#include "formats/batch_list_file.h"
+#include "formats/batch_results_file.h"
 
 namespace qelm {
 namespace {

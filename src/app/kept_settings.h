@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "dsp/engine/sound_devices.h"
+#include "audio/io/sound_devices.h"
 #include "dsp/eq_processor.h"
-#include "settings/options_file.h"
+#include "formats/options_file.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/loudness_presets.h"
 

@@ -15,7 +15,7 @@
 #include "dsp/compressor.h"
 #include "dsp/transport.h"
 #include "mastering/sequencer.h"
-#include "settings/options_file.h"
+#include "formats/options_file.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/eq_suggestion.h"

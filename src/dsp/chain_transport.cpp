@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "core/control_names.h"
 #include "core/main_thread.h"
 #include "core/numbers.h"

@@ -7,17 +7,17 @@
 #include <array>
 #include <vector>
 
-#include "dsp/engine/connector.h"
-#include "dsp/engine/crossover.h"
-#include "dsp/engine/fft_equaliser.h"
-#include "dsp/engine/fir_bank.h"
-#include "dsp/engine/fir_filter.h"
-#include "dsp/engine/float_section.h"
-#include "dsp/engine/mixer.h"
-#include "dsp/engine/pass_through.h"
-#include "dsp/engine/peak_detector.h"
-#include "dsp/engine/volume.h"
-#include "dsp/engine/wave_reader.h"
+#include "audio/connector.h"
+#include "audio/crossover.h"
+#include "audio/fft_equaliser.h"
+#include "audio/fir_bank.h"
+#include "audio/fir_filter.h"
+#include "audio/float_section.h"
+#include "audio/mixer.h"
+#include "audio/pass_through.h"
+#include "audio/peak_detector.h"
+#include "audio/volume.h"
+#include "audio/wave_reader.h"
 
 namespace qelm {
 

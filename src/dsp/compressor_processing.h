@@ -14,8 +14,8 @@
 #include "dsp/chain_transport.h"
 #include "dsp/chains.h"
 #include "dsp/compressor_state.h"
-#include "dsp/engine/compression.h"
-#include "dsp/engine/triple_buffer.h"
+#include "audio/compression.h"
+#include "audio/triple_buffer.h"
 
 namespace qelm {
 

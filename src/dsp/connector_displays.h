@@ -9,8 +9,8 @@
 
 #include "core/clock.h"
 #include "core/control_model.h"
-#include "dsp/engine/connector.h"
-#include "dsp/engine/spsc_queue.h"
+#include "audio/connector.h"
+#include "audio/spsc_queue.h"
 
 namespace qelm {
 

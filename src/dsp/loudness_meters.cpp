@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cmath>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "core/main_thread.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"

@@ -11,7 +11,7 @@
 #include "core/control_model.h"
 #include "core/main_thread.h"
 #include "dsp/chain_transport.h"
-#include "dsp/engine/spsc_queue.h"
+#include "audio/spsc_queue.h"
 #include "dsp/eq_processor.h"
 #include "dsp/loudness_stages.h"
 

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "dsp/loudness_faders.h"

@@ -7,8 +7,8 @@
 #include <array>
 #include <atomic>
 
-#include "dsp/engine/audio_source.h"
-#include "dsp/engine/compression.h"
+#include "audio/audio_source.h"
+#include "audio/compression.h"
 
 namespace qelm {
 

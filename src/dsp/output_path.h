@@ -4,11 +4,11 @@
 // `recordingFile` (hunting and recording). Only one chain is connected at a time; the last wins.
 // (Their component names were MMDSPInterface9, MMDSPInterface10, WaveOut, MMTrigger1, MMWaveFile2.)
 
-#include "dsp/engine/pass_through.h"
-#include "dsp/engine/sound_devices.h"
-#include "dsp/engine/trigger_recorder.h"
-#include "dsp/engine/wave_out.h"
-#include "dsp/engine/wave_writer.h"
+#include "audio/pass_through.h"
+#include "audio/io/sound_devices.h"
+#include "audio/trigger_recorder.h"
+#include "audio/io/wave_out.h"
+#include "audio/wave_writer.h"
 
 namespace qelm {
 

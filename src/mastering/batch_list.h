@@ -11,7 +11,7 @@
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
-#include "mastering/batch_list_file.h"
+#include "formats/batch_list_file.h"
 #include "mastering/sequencer.h"
 
 namespace qelm {

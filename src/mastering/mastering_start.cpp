@@ -8,7 +8,7 @@
 #include "analysis/analyser.h"
 #include "analysis/analysis_beside.h"
 #include "analysis/loudness_estimate.h"
-#include "analysis/wav_input.h"
+#include "formats/wav_input.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
 #include "core/page_paths.h"

@@ -11,7 +11,7 @@
 #include "core/startup.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
-#include "settings/options_file.h"
+#include "formats/options_file.h"
 #include "suggest/loudness_presets.h"
 
 namespace qelm {

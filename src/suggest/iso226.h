@@ -1,7 +1,7 @@
 #pragma once
 // Equal-loudness contours of ISO 226:2003 and the weighting spectrum derived from them.
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 

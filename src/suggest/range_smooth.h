@@ -1,7 +1,7 @@
 #pragma once
 // Point arrays of the suggestion engine and their smoothing over a frequency range.
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 

@@ -11,7 +11,7 @@
 #include "core/dialogs.h"
 #include "core/program_folder.h"
 #include "core/status.h"
-#include "tools/converter_command.h"
+#include "formats/converter_command.h"
 
 namespace qelm {
 

@@ -18,9 +18,9 @@
 
 #include "core/atomic_file.h"
 #include "core/numbers.h"
-#include "dsp/engine/buffered_sound_file.h"
-#include "dsp/engine/loudness_meter.h"
-#include "dsp/engine/true_peak_limiter.h"
+#include "formats/buffered_sound_file.h"
+#include "audio/loudness_meter.h"
+#include "audio/true_peak_limiter.h"
 
 namespace qelm {
 

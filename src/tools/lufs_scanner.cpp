@@ -13,7 +13,7 @@
 #include "core/page_paths.h"
 #include "tools/checked_mp3.h"
 #include "tools/limited_render.h"
-#include "tools/r128_report.h"
+#include "formats/r128_report.h"
 #include "tools/reporting_copy.h"
 
 namespace qelm {

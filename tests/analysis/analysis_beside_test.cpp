@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 
 using namespace qelm;
 using V = AnalysisBeside::Verdict;

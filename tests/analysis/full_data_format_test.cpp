@@ -1,4 +1,4 @@
-#include "analysis/full_data_format.h"
+#include "formats/full_data_format.h"
 
 #include <gtest/gtest.h>
 

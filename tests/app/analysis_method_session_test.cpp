@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 #include "app/session.h"
 #include "app/session_files.h"
 #include "app/session_rig.h"

@@ -7,8 +7,8 @@
 
 #include "app/mastering_fixture.h"
 #include "core/atomic_file.h"
-#include "mastering/batch_list_file.h"
-#include "mastering/batch_results_file.h"
+#include "formats/batch_list_file.h"
+#include "formats/batch_results_file.h"
 #include "support/audio_tools.h"
 
 using namespace qelm;

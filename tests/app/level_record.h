@@ -2,7 +2,7 @@
 // An analysis of a flat spectrum around `level` dB with its envelope below it, as tests write them.
 #include <cmath>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "analysis/frequency_grid.h"
 
 namespace qelm::test {

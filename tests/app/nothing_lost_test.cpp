@@ -17,7 +17,7 @@
 #include "app/session.h"
 #include "core/interruption.h"
 #include "core/program_folder.h"
-#include "mastering/batch_list_file.h"
+#include "formats/batch_list_file.h"
 #include "support/small_disk.h"
 
 namespace qelm::test {

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 #include "level_record.h"
 #include "session_rig.h"
 

@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "core/atomic_file.h"
-#include "mastering/batch_list_file.h"
-#include "mastering/batch_results_file.h"
+#include "formats/batch_list_file.h"
+#include "formats/batch_results_file.h"
 #include "support/test_support.h"
 
 using namespace qelm;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 #include "analysis/frequency_grid.h"
 #include "core/dialogs.h"
 

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 #include "analysis/frequency_grid.h"
 #include "app/session.h"
 #include "app/session_files.h"

@@ -1,4 +1,4 @@
-#include "dsp/engine/compression.h"
+#include "audio/compression.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/engine/crossover.h"
+#include "audio/crossover.h"
 
 #include <gtest/gtest.h>
 

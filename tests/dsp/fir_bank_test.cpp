@@ -1,4 +1,4 @@
-#include "dsp/engine/fir_bank.h"
+#include "audio/fir_bank.h"
 
 #include <gtest/gtest.h>
 

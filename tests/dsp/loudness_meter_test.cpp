@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/engine/loudness_meter.h"
+#include "audio/loudness_meter.h"
 
 namespace qelm::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <random>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "dsp/loudness_faders.h"
-#include "dsp/engine/sample_floats.h"
+#include "audio/sample_floats.h"
 #include "dsp/loudness_processor.h"
 #include "memory_source.h"
 #include "render_rig.h"

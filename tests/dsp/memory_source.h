@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dsp/engine/audio_source.h"
+#include "audio/audio_source.h"
 #include "support/test_support.h"
 
 namespace qelm::test {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "dsp/chains.h"
-#include "dsp/engine/compression.h"
+#include "audio/compression.h"
 #include "memory_source.h"
 
 using namespace qelm;

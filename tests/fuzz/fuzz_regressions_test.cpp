@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "analysis/analyzer_file_format.h"
-#include "analysis/full_data_format.h"
+#include "formats/analyzer_file_format.h"
+#include "formats/full_data_format.h"
 #include "harness.h"
 #include "support/test_support.h"
 

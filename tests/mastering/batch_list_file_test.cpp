@@ -1,4 +1,4 @@
-#include "mastering/batch_list_file.h"
+#include "formats/batch_list_file.h"
 
 #include <gtest/gtest.h>
 

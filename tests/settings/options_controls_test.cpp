@@ -1,5 +1,5 @@
 #include "app/session.h"
-#include "settings/options_table.h"
+#include "formats/options_table.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/analyzer_file_format.h"
+#include "formats/analyzer_file_format.h"
 #include "app/session.h"
 #include "app/session_files.h"
 #include "core/numbers.h"
-#include "settings/options_table.h"
+#include "formats/options_table.h"
 #include "support/test_support.h"
 
 using namespace qelm;

@@ -12,7 +12,7 @@
 #include <random>
 #include <vector>
 
-#include "dsp/engine/true_peak_limiter.h"
+#include "audio/true_peak_limiter.h"
 
 namespace qelm::test {
 namespace {

@@ -1,5 +1,5 @@
 // Cleaning and reading the scanner's report.
-#include "tools/r128_report.h"
+#include "formats/r128_report.h"
 
 #include <gtest/gtest.h>
 

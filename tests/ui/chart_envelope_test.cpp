@@ -12,7 +12,7 @@
 #include <QValueAxis>
 #include <cmath>
 
-#include "analysis/analysis_record.h"
+#include "formats/analysis_record.h"
 #include "analysis/frequency_grid.h"
 #include "core/numbers.h"
 #include "sample_window.h"

@@ -16,7 +16,7 @@
 
 #include "core/main_thread.h"
 #include "dsp/chains.h"
-#include "dsp/engine/compression.h"
+#include "audio/compression.h"
 #include "support/test_support.h"
 
 extern "C" {
