@@ -62,6 +62,47 @@ double seconds(const QString& path) {
   return a.frames > 0 && a.rate > 0 ? double(a.frames) / a.rate : -1;
 }
 
+// The program folder's sox converter replaced by one that converts, then holds when its command
+// line names `word` until the test lets it go: a run is caught at a known point of its work,
+// however fast the machine is.
+class HeldConverter {
+ public:
+  HeldConverter(const QString& home, const QString& word)
+      : converter_(home + "/Bin/Sox/QELMsox"), held_(home + "/held"), released_(home + "/released") {
+    if (!QFileInfo::exists(converter_ + ".real")) QFile::rename(converter_, converter_ + ".real");
+    QFile::remove(held_);
+    QFile::remove(released_);
+    put(converter_, QString("#!/bin/sh\n"
+                            "\"$0.real\" \"$@\"\n"
+                            "rc=$?\n"
+                            "case \" $* \" in *%1*)\n"
+                            "  touch \"%2\"\n"
+                            "  while [ ! -e \"%3\" ]; do sleep 0.02; done ;;\n"
+                            "esac\n"
+                            "exit $rc\n")
+                        .arg(word, held_, released_)
+                        .toUtf8());
+    QFile::setPermissions(converter_, QFile::permissions(converter_ + ".real"));
+  }
+  ~HeldConverter() {
+    release();
+    QFile::remove(converter_);
+    QFile::rename(converter_ + ".real", converter_);
+  }
+  // True once a conversion naming the word is done and held (a bound of two minutes, for a run
+  // that never gets there).
+  bool waitUntilHeld() const {
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFileInfo::exists(held_) && waited.elapsed() < 120000) QThread::msleep(10);
+    return QFileInfo::exists(held_);
+  }
+  void release() const { put(released_, "go"); }
+
+ private:
+  QString converter_, held_, released_;
+};
+
 class NothingLost : public CommandFolders {
  protected:
   // Running working folders hold no file once every run has ended.
@@ -289,22 +330,21 @@ TEST_F(NothingLost, NoDeliverableReplacesTheReference) {
 // Runs of one program folder at the same time: a long loudness run, and short conversions that
 // start and end while it works. Each ends with its whole output.
 TEST_F(NothingLost, RunsSharingAProgramFolderLeaveEachOtherAlone) {
-  ASSERT_TRUE(writeWav(music + "/long.wav", noise(0.3, 150)));
+  ASSERT_TRUE(writeWav(music + "/long.wav", noise(0.3, 20)));
   tone("short.flac", -14, 3);
   // What a run that died left behind goes at the next start; a live run's folder stays.
   put(home + "/Temp/999999999-1-1/left.wav", "left by a run that is gone");
 
+  // The long run is held after its first conversion, so the short runs start and end while it works.
+  HeldConverter held(home, "long");
   QProcess longRun;
   longRun.setWorkingDirectory(music);
   longRun.setProcessChannelMode(QProcess::MergedChannels);
   longRun.start(sonvarraBinary(), {"loudness", "long.wav", "--write", "--out", "lufs", "--home", home});
   ASSERT_TRUE(longRun.waitForStarted());
+  ASSERT_TRUE(held.waitUntilHeld()) << "the long run never converted";
   // Working: its files stand in its working folders.
-  auto working = [&] { return !snapshot(home + "/Temp").isEmpty() || !snapshot(home + "/Convert").isEmpty(); };
-  QElapsedTimer waited;
-  waited.start();
-  while (!working() && waited.elapsed() < 60000) QThread::msleep(20);
-  ASSERT_TRUE(working()) << "the long run never started converting";
+  ASSERT_TRUE(!snapshot(home + "/Temp").isEmpty() || !snapshot(home + "/Convert").isEmpty());
 
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -313,15 +353,16 @@ TEST_F(NothingLost, RunsSharingAProgramFolderLeaveEachOtherAlone) {
     ASSERT_EQ(run({"convert", "short.flac", "-o", out}, &output), 0) << output.toStdString();
     EXPECT_NEAR(seconds(music + "/" + out), 3.0, 0.01);
   }
-  EXPECT_EQ(longRun.state(), QProcess::Running) << "the short runs did not overlap the long one";
+  EXPECT_EQ(longRun.state(), QProcess::Running);
   EXPECT_FALSE(QFileInfo::exists(home + "/Temp/999999999-1-1"));
+  held.release();
 
   ASSERT_TRUE(longRun.waitForFinished(600000));
   const QString output = QString::fromLocal8Bit(longRun.readAll());
   EXPECT_EQ(longRun.exitCode(), 0) << output.toStdString();
   for (const char* name : {"long_-14LUFS_32b.wav", "long_-14LUFS_24b.wav", "long_-14LUFS_16b.wav"})
-    EXPECT_NEAR(seconds(music + "/lufs/" + name), 150.0, 0.01) << name;
-  EXPECT_GT(QFileInfo(music + "/lufs/long_-14LUFS.mp3").size(), 150 * 300000 / 8);
+    EXPECT_NEAR(seconds(music + "/lufs/" + name), 20.0, 0.01) << name;
+  EXPECT_GT(QFileInfo(music + "/lufs/long_-14LUFS.mp3").size(), 20 * 300000 / 8);
   expectWorkingFoldersEmpty();
 }
 
@@ -343,7 +384,7 @@ qint64 childRunning(qint64 parent, const QString& word) {
 // Interrupted in the middle of a conversion: the converter is stopped, no partial file is left, and
 // the file that was there stays.
 TEST_F(NothingLost, InterruptedConversionLeavesNothingBehind) {
-  ASSERT_TRUE(writeWav(music + "/long.wav", noise(0.3, 240)));
+  ASSERT_TRUE(writeWav(music + "/long.wav", noise(0.3, 20)));
   struct Case {
     QStringList args;
     int signal;
@@ -363,17 +404,12 @@ TEST_F(NothingLost, InterruptedConversionLeavesNothingBehind) {
     p.setWorkingDirectory(music);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // The converter is held once it has written its output, before the program takes the file.
+    HeldConverter held(home, "long");
     p.start(sonvarraBinary(), c.args + QStringList{"--home", home});
     ASSERT_TRUE(p.waitForStarted());
-    // Wait until the converter runs and its output has begun.
-    QElapsedTimer waited;
-    waited.start();
-    qint64 converter = 0;
-    while (waited.elapsed() < 120000 && p.state() == QProcess::Running) {
-      converter = childRunning(p.processId(), "sox");
-      if (converter && !(temporaries(music) + temporaries(home)).isEmpty()) break;
-      QThread::msleep(10);
-    }
+    ASSERT_TRUE(held.waitUntilHeld()) << "no conversion was held";
+    const qint64 converter = childRunning(p.processId(), "sox");
     ASSERT_NE(converter, 0) << "no converter was seen running";
     const QStringList partial = temporaries(music) + temporaries(home);
     ASSERT_FALSE(partial.isEmpty());
