@@ -55,10 +55,10 @@ BandLayout::BandLayout(ControlModel& model, Status& status, SuggestionInputs& in
       inputs_(inputs),
       grid_(grid),
       gains_(gains),
-      selector1_(model.comboBox({"ComboBox1", "EQ Band Layout", pages::kEqOptions, "Band Layout"},
-                                bandLayoutSelectorItems(true), 1)),
-      selector16_(model.comboBox({"ComboBox16", "EQ Band Layout", pages::kMasterSingle, "Band Layout"},
-                                 bandLayoutSelectorItems(false), 0)),
+      layoutList_(model.comboBox({"ComboBox1", "EQ Band Layout", pages::kEqOptions, "Band Layout"},
+                                 bandLayoutSelectorItems(true), 1)),
+      masterPageLayoutList_(model.comboBox({"ComboBox16", "EQ Band Layout", pages::kMasterSingle, "Band Layout"},
+                                           bandLayoutSelectorItems(false), 0)),
       fftLength_(
           model.comboBox({"ComboBoxFFTlength", "FFT Length", pages::kEqOptions, "FFT Equalizer"}, fftLengthItems(), 2)),
       fftWindow_(
@@ -66,8 +66,8 @@ BandLayout::BandLayout(ControlModel& model, Status& status, SuggestionInputs& in
       fftResolution_(model.label({"FFTHZshow", "Resolution", pages::kEqOptions, "FFT Equalizer"})),
       layoutName_(model.label({"BandLayoutName", "Layout", pages::kEqOptions, "Band Layout"})),
       layoutBands_(model.memo({"BandLayoutBands", "Bands", pages::kEqOptions, "Band Layout"})) {
-  selector1_.setReaction([this] { SelectBandLayout(selector1_); });
-  selector16_.setReaction([this] { SelectBandLayout(selector16_); });
+  layoutList_.setReaction([this] { SelectBandLayout(layoutList_); });
+  masterPageLayoutList_.setReaction([this] { SelectBandLayout(masterPageLayoutList_); });
   auto rebuild = [this] {
     if (!status_.settingsLoading) RebuildEqBandFilters();
   };
@@ -82,7 +82,7 @@ double BandLayout::lowerEdge(int k) const {
 
 double BandLayout::upperEdge(int k) const { return table[k] + (table[k + 1] - table[k]) / 2.0; }
 
-int BandLayout::currentLayout() const { return selector1_.index(); }
+int BandLayout::currentLayout() const { return layoutList_.index(); }
 
 void BandLayout::clearLayout() {
   bandCount = 0;
@@ -120,7 +120,7 @@ void BandLayout::showLayout() {
 
 void BandLayout::SelectBandLayout(ComboBox& changed) {
   status_.processingOn();
-  ComboBox& other = &changed == &selector1_ ? selector16_ : selector1_;
+  ComboBox& other = &changed == &layoutList_ ? masterPageLayoutList_ : layoutList_;
   const int item = changed.index();
   other.setIndex(item, Notify::Silent);
   clearLayout();
@@ -135,7 +135,7 @@ void BandLayout::SelectBandLayout(ComboBox& changed) {
   status_.repaint();
 }
 
-void BandLayout::SelectBandLayout() { SelectBandLayout(selector1_); }
+void BandLayout::SelectBandLayout() { SelectBandLayout(layoutList_); }
 
 bool BandLayout::holds(int k) const {
   if (k < 0 || k >= kLayoutCount) return bandCount == 0 && name.isEmpty();
@@ -148,8 +148,8 @@ bool BandLayout::holds(int k) const {
 }
 
 void BandLayout::selectStored() {
-  if (holds(selector1_.index()))
-    selector16_.setIndex(selector1_.index(), Notify::Silent);
+  if (holds(layoutList_.index()))
+    masterPageLayoutList_.setIndex(layoutList_.index(), Notify::Silent);
   else
     SelectBandLayout();
 }

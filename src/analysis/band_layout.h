@@ -7,12 +7,12 @@
 #include <array>
 #include <functional>
 
-#include "formats/analysis_record.h"
 #include "analysis/band_layouts.h"
 #include "analysis/frequency_grid.h"
 #include "core/control_model.h"
 #include "core/status.h"
 #include "core/suggestion_inputs.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 
@@ -82,8 +82,8 @@ class BandLayout {
   double upperEdge(int k) const;
   int currentLayout() const;  // item of ComboBox1, -1 for none
 
-  ComboBox& selector() { return selector1_; }
-  ComboBox& selector16() { return selector16_; }
+  ComboBox& selector() { return layoutList_; }
+  ComboBox& selector16() { return masterPageLayoutList_; }
 
   // Hooks of later modules.
   std::function<void()> clearSuggestionValues;
@@ -98,8 +98,8 @@ class BandLayout {
   SuggestionInputs& inputs_;
   const FrequencyGrid& grid_;
   BandGains& gains_;
-  ComboBox& selector1_;
-  ComboBox& selector16_;
+  ComboBox& layoutList_;
+  ComboBox& masterPageLayoutList_;
   ComboBox& fftLength_;
   ComboBox& fftWindow_;
   Label& fftResolution_;

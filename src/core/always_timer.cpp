@@ -10,8 +10,8 @@ AlwaysTimer::AlwaysTimer(ControlModel& model, Status& status, SystemInfo& info, 
       info_(info),
       surroundings_(surroundings),
       clock_(clock),
-      gauge1_(model.progressBar({"AdvSmoothGauge1", "", "", ""})),
-      gauge2_(model.progressBar({"AdvSmoothGauge2", "", "", ""})),
+      activityGauge_(model.progressBar({"AdvSmoothGauge1", "", "", ""})),
+      activityGaugeCopy_(model.progressBar({"AdvSmoothGauge2", "", "", ""})),
       decimals_(model.label({"QELMcDecimals", "", "Options/QELM Program Options", "Program"}, decimalsText())) {
   timer_.setObjectName("QELMallwaystimer");
   connect(&timer_, &QTimer::timeout, this, &AlwaysTimer::QELMallwaystimerTimer);
@@ -38,8 +38,8 @@ void AlwaysTimer::QELMallwaystimerTimer() {
   const int v = gaugeValue(status_.masteringActive == 1, reading, report.isEnabled(), activity.isEnabled(),
                            [this](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); });
   if (reading) surroundings_.analysisCounter().setText("QELM Mastering.");
-  gauge1_.setPosition(v);
-  gauge2_.setPosition(v);
+  activityGauge_.setPosition(v);
+  activityGaugeCopy_.setPosition(v);
 
   report.setEnabled(status_.processingIndicated() || surroundings_.recalculationIndicated());
   activity.setEnabled(status_.activityIndicated());

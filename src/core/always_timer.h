@@ -43,8 +43,8 @@ class AlwaysTimer : public QObject {
   SystemInfo& info_;
   TimerSurroundings& surroundings_;
   const Clock& clock_;
-  ProgressBar& gauge1_;
-  ProgressBar& gauge2_;
+  ProgressBar& activityGauge_;
+  ProgressBar& activityGaugeCopy_;
   Label& decimals_;
   QTimer timer_;
   std::mt19937 rng_{std::random_device{}()};

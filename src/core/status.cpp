@@ -25,7 +25,7 @@ Status::Status(ControlModel& model, Messenger& messenger, const Clock& clock)
       stateButton_(model.button({"AdvSmoothButtonStatus", "QELM Idle.", kBar, ""})),
       quiet_(model.checkBox(
           {"OptionTurnOffStatusBusyMessage", "Turn Off Status Busy Message ", pages::kProgramOptions, "Status"})),
-      progress2_(model.progressBar({"Progressbar2", "", "Analyzer Files/QELM Analyzer", "Progress"})),
+      analyzerProgress_(model.progressBar({"Progressbar2", "", "Analyzer Files/QELM Analyzer", "Progress"})),
       masterProgress_(
           model.progressBar({"Masterprogressbar", "", "Audio Master/Audio Master Single Track", "Progress"})),
       masterProgress2_(
@@ -118,7 +118,7 @@ void Status::stateButton(const QString& text, const Colour& colour) {
 }
 
 void Status::showProgress(int percent, bool onMasteringBars) {
-  progress2_.setPosition(percent);
+  analyzerProgress_.setPosition(percent);
   if (onMasteringBars) showMasteringProgress(percent);
 }
 

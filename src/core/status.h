@@ -119,7 +119,7 @@ class Status {
   Led& activityLed_;
   Button& stateButton_;
   CheckBox& quiet_;
-  ProgressBar& progress2_;
+  ProgressBar& analyzerProgress_;
   ProgressBar& masterProgress_;
   ProgressBar& masterProgress2_;
   Label& compressorLed_;

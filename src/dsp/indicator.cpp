@@ -5,11 +5,7 @@
 namespace qelm {
 
 void Indicator::bind(ControlModel& model, const QStringList& names, const QString& page, const QString& group) {
-  for (const QString& n : names) {
-    Led* led = model.findAs<Led>(n);
-    if (!led) led = &model.led({n, "", page, group}, true, colours::lime());
-    leds_ << led;
-  }
+  for (const QString& n : names) leds_ << &model.led({n, "", page, group}, true, colours::lime());
 }
 
 bool Indicator::set(bool red) {

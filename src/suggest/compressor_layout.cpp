@@ -37,16 +37,16 @@ QStringList listItems() {
 CompressorLayout::CompressorLayout(ControlModel& model, Status& status, SuggestionInputs& inputs)
     : status_(status),
       inputs_(inputs),
-      list19_(model.comboBox({"ComboBox19", "Compressor Layout", pages::kCompressorOptions, "Compressor Layout"},
-                             listItems(), 7)),
-      list2_(model.comboBox({"ComboBox2", "Compressor Layout", pages::kCompressorDataSuggestion, "Compressor Layout"},
-                            listItems(), 3)) {
-  list19_.setReaction([this] { selectorChanged(list19_); });
-  list2_.setReaction([this] { selectorChanged(list2_); });
+      optionsLayoutList_(model.comboBox(
+          {"ComboBox19", "Compressor Layout", pages::kCompressorOptions, "Compressor Layout"}, listItems(), 7)),
+      suggestionLayoutList_(model.comboBox(
+          {"ComboBox2", "Compressor Layout", pages::kCompressorDataSuggestion, "Compressor Layout"}, listItems(), 3)) {
+  optionsLayoutList_.setReaction([this] { selectorChanged(optionsLayoutList_); });
+  suggestionLayoutList_.setReaction([this] { selectorChanged(suggestionLayoutList_); });
 }
 
 void CompressorLayout::selectorChanged(ComboBox& changed) {
-  ComboBox& other = &changed == &list19_ ? list2_ : list19_;
+  ComboBox& other = &changed == &optionsLayoutList_ ? suggestionLayoutList_ : optionsLayoutList_;
   other.setIndex(changed.index(), Notify::Silent);
   apply(changed.index());
   if (!status_.settingsLoading) inputs_.changed();
@@ -66,17 +66,17 @@ void CompressorLayout::apply(int entry) {
 }
 
 void CompressorLayout::applySelected() {
-  list2_.setIndex(list19_.index(), Notify::Silent);
-  apply(list19_.index());
+  suggestionLayoutList_.setIndex(optionsLayoutList_.index(), Notify::Silent);
+  apply(optionsLayoutList_.index());
 }
 
 void CompressorLayout::selectStored() {
   // The suggestion lowers the upper edges it reads, so the band count and name tell the entry.
-  const int entry = list19_.index();
+  const int entry = optionsLayoutList_.index();
   const bool held = entry == inForce_ && entry >= 0 && bands == compressorLayoutTable()[entry].bands &&
                     name == compressorLayoutTable()[entry].name;
   if (held)
-    list2_.setIndex(entry, Notify::Silent);
+    suggestionLayoutList_.setIndex(entry, Notify::Silent);
   else
     applySelected();
 }

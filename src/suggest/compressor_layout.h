@@ -46,8 +46,8 @@ class CompressorLayout {
   void selectorChanged(ComboBox& changed);
   Status& status_;
   SuggestionInputs& inputs_;
-  ComboBox& list19_;
-  ComboBox& list2_;
+  ComboBox& optionsLayoutList_;
+  ComboBox& suggestionLayoutList_;
   int inForce_ = -1;  // the entry applied last, -1 before the first
 };
 

@@ -114,21 +114,26 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
       autoQ_(model.checkBox({"EQpresethide2", "Spectrum Automatic Q-factor", pages::kSuggestionOptions, "Spectrum"},
                             true)),
       qEdit_(model.edit({"SpectrumQfactorx", "Spectrum Q-Factor", pages::kSuggestionOptions, "Spectrum"}, "35")),
-      view3_(model.comboBox({"ComboBox3", "View", pages::kFrequencySpectrum, "Spectrum"}, spectrumViewItems(), 0)),
-      source7_(model.comboBox({"ComboBox7", "Source", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
-      reference8_(model.comboBox({"ComboBox8", "Reference", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
-      eq9_(model.comboBox({"ComboBox9", "EQ Curve", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
-      master10_(
+      spectrumView_(
+          model.comboBox({"ComboBox3", "View", pages::kFrequencySpectrum, "Spectrum"}, spectrumViewItems(), 0)),
+      spectrumSource_(
+          model.comboBox({"ComboBox7", "Source", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
+      spectrumReference_(
+          model.comboBox({"ComboBox8", "Reference", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
+      spectrumEqCurve_(
+          model.comboBox({"ComboBox9", "EQ Curve", pages::kFrequencySpectrum, "Spectrum"}, channelItems(), 2)),
+      spectrumChannels_(
           model.comboBox({"ComboBox10", "All Channels", pages::kFrequencySpectrum, "Spectrum"}, masterItems(), 0)),
-      view4_(model.comboBox({"ComboBox4", "View", pages::kEqData, "EQ Chart"},
-                            {"EQ Suggestion", "EQ Final", "EQ Suggestion, EQ Final"}, 2)),
-      eq11_(model.comboBox({"ComboBox11", "EQ Suggestion", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
-      final12_(model.comboBox({"ComboBox12", "EQ Final", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
-      master13_(model.comboBox({"ComboBox13", "All Channels", pages::kEqData, "EQ Chart"}, masterItems(), 0)),
-      compressor15_(model.comboBox({"ComboBox15", "Compressor", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
-      view5_(model.comboBox({"ComboBox5", "View", pages::kEqSuggestion, "Graphic EQ"},
-                            {"Mono", "Left", "Right", "Left, Right", "Left, Right, Mono"}, 3)),
-      view14_(model.comboBox({"ComboBox14", "Signals", pages::kSignals, "Signals"}, signalItems(), 18)),
+      eqChartView_(model.comboBox({"ComboBox4", "View", pages::kEqData, "EQ Chart"},
+                                  {"EQ Suggestion", "EQ Final", "EQ Suggestion, EQ Final"}, 2)),
+      eqChartSuggestion_(
+          model.comboBox({"ComboBox11", "EQ Suggestion", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
+      eqChartFinal_(model.comboBox({"ComboBox12", "EQ Final", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
+      eqChartChannels_(model.comboBox({"ComboBox13", "All Channels", pages::kEqData, "EQ Chart"}, masterItems(), 0)),
+      eqChartCompressor_(model.comboBox({"ComboBox15", "Compressor", pages::kEqData, "EQ Chart"}, channelItems(), 2)),
+      graphicEqView_(model.comboBox({"ComboBox5", "View", pages::kEqSuggestion, "Graphic EQ"},
+                                    {"Mono", "Left", "Right", "Left, Right", "Left, Right, Mono"}, 3)),
+      signalsView_(model.comboBox({"ComboBox14", "Signals", pages::kSignals, "Signals"}, signalItems(), 18)),
       spectrumChart_(model.chart({"SpectrumChart", "Frequency Spectrum", pages::kFrequencySpectrum, "Spectrum"}, 9)),
       eqChart_(model.chart({"EqChart", "EQ Suggestion", pages::kEqData, "EQ Chart"}, 7)),
       bandChart_(model.chart({"BandChart", "Graphic EQ Suggestion", pages::kEqSuggestion, "Graphic EQ"}, 3)),
@@ -188,8 +193,9 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
     c->setAxisY({true, 0, 1, false, "dB"});
   signalsChart_.setAxisX({true, 0, 1, false, "Position in the file (%)"});
 
-  for (ComboBox* c : {&view3_, &source7_, &reference8_, &eq9_, &master10_, &view4_, &eq11_, &final12_, &master13_,
-                      &compressor15_, &view5_, &view14_})
+  for (ComboBox* c :
+       {&spectrumView_, &spectrumSource_, &spectrumReference_, &spectrumEqCurve_, &spectrumChannels_, &eqChartView_,
+        &eqChartSuggestion_, &eqChartFinal_, &eqChartChannels_, &eqChartCompressor_, &graphicEqView_, &signalsView_})
     c->setReaction([this] { recalc(); });
   autoQ_.setReaction([this] { recalc(); });
   model.command({"", "Do", pages::kSuggestionOptions, "Spectrum"},
@@ -201,25 +207,26 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
     const char* item;
   };
   const View views[] = {
-      {"Spectrum : Show Source", &view3_, "Source only"},
-      {"Spectrum : Show Reference", &view3_, "Reference only"},
-      {"Spectrum : Show EQ Suggestion", &view3_, "EQ Suggestion only"},
-      {"Spectrum : Show Source and  Reference", &view3_, "Source and Reference"},
-      {"Spectrum : Show All", &view3_, "Source, Reference, 0dB EQ Suggestion"},
-      {"Calc : Show Parametric EQ Suggestion", &view4_, "EQ Suggestion"},
-      {"Calc : Show Parametric EQ Final", &view4_, "EQ Final"},
-      {"Calc : Show Parametric EQ Suggestion, EQ Final", &view4_, "EQ Suggestion, EQ Final"},
-      {"Calc : Show Graphic EQ Mono", &view5_, "Mono"},
-      {"Calc : Show Graphic EQ Left", &view5_, "Left"},
-      {"Calc : Show Graphic EQ Right", &view5_, "Right"},
-      {"Calc : Show Graphic EQ Left, Right", &view5_, "Left, Right"},
-      {"Calc:  Show Graphic EQ Left, Right, Mono", &view5_, "Left, Right, Mono"},
-      {"Calc : Show Compressor Left", &compressor15_, "Left"},
-      {"Calc : Show Compressor Right", &compressor15_, "Right"},
-      {"Calc : Show Compressor Left, Right", &compressor15_, "Left, Right"},
+      {"Spectrum : Show Source", &spectrumView_, "Source only"},
+      {"Spectrum : Show Reference", &spectrumView_, "Reference only"},
+      {"Spectrum : Show EQ Suggestion", &spectrumView_, "EQ Suggestion only"},
+      {"Spectrum : Show Source and  Reference", &spectrumView_, "Source and Reference"},
+      {"Spectrum : Show All", &spectrumView_, "Source, Reference, 0dB EQ Suggestion"},
+      {"Calc : Show Parametric EQ Suggestion", &eqChartView_, "EQ Suggestion"},
+      {"Calc : Show Parametric EQ Final", &eqChartView_, "EQ Final"},
+      {"Calc : Show Parametric EQ Suggestion, EQ Final", &eqChartView_, "EQ Suggestion, EQ Final"},
+      {"Calc : Show Graphic EQ Mono", &graphicEqView_, "Mono"},
+      {"Calc : Show Graphic EQ Left", &graphicEqView_, "Left"},
+      {"Calc : Show Graphic EQ Right", &graphicEqView_, "Right"},
+      {"Calc : Show Graphic EQ Left, Right", &graphicEqView_, "Left, Right"},
+      {"Calc:  Show Graphic EQ Left, Right, Mono", &graphicEqView_, "Left, Right, Mono"},
+      {"Calc : Show Compressor Left", &eqChartCompressor_, "Left"},
+      {"Calc : Show Compressor Right", &eqChartCompressor_, "Right"},
+      {"Calc : Show Compressor Left, Right", &eqChartCompressor_, "Left, Right"},
   };
   for (const View& v : views) {
-    const QString menu = QString("QELM Menu/") + (QString(v.caption).startsWith("Spectrum") ? menus::kSpectrum : menus::kCalculations);
+    const QString menu =
+        QString("QELM Menu/") + (QString(v.caption).startsWith("Spectrum") ? menus::kSpectrum : menus::kCalculations);
     ComboBox* box = v.box;
     const int item = int(box->items().indexOf(v.item));
     model.menuItem({"", v.caption, menu, ""}).setReaction([this, box, item] {
@@ -234,10 +241,11 @@ SlotCharts::SlotCharts(ControlModel& model, Status& status, SuggestionInputs& in
 double SlotCharts::determineSpectrumQ() { return automaticOrManualQ(autoQ_, qEdit_, layout_.bandCount); }
 
 void SlotCharts::applySelectors() {
-  if (master10_.index() > 0)
-    for (ComboBox* c : {&source7_, &reference8_, &eq9_}) c->setIndex(master10_.index() - 1, Notify::Silent);
-  if (master13_.index() > 0)
-    for (ComboBox* c : {&eq11_, &final12_}) c->setIndex(master13_.index() - 1, Notify::Silent);
+  if (spectrumChannels_.index() > 0)
+    for (ComboBox* c : {&spectrumSource_, &spectrumReference_, &spectrumEqCurve_})
+      c->setIndex(spectrumChannels_.index() - 1, Notify::Silent);
+  if (eqChartChannels_.index() > 0)
+    for (ComboBox* c : {&eqChartSuggestion_, &eqChartFinal_}) c->setIndex(eqChartChannels_.index() - 1, Notify::Silent);
 }
 
 void SlotCharts::showFigures(bool both) {
@@ -304,19 +312,19 @@ void SlotCharts::drawLoudness(Chart& chart, const Signals& signals, bool loaded)
 }
 
 void SlotCharts::drawSpectrum(bool source, bool reference) {
-  const int item = view3_.index();
+  const int item = spectrumView_.index();
   const Spectrum& s = slots_.smoothedSource;
   const Spectrum& r = slots_.adjustedReference.spectrum;
   const auto& L = pointLabels_;
   const bool sourceView = item == 0 || item == 1 || item == 4 || item == 5;
   const bool referenceView = item == 0 || item == 2 || item == 4 || item == 5;
   if (sourceView && source) {
-    if (showsLeft(source7_)) spectrumChart_.setPoints(0, pointSeries(s.left, L));
-    if (showsRight(source7_)) spectrumChart_.setPoints(1, pointSeries(s.right, L));
+    if (showsLeft(spectrumSource_)) spectrumChart_.setPoints(0, pointSeries(s.left, L));
+    if (showsRight(spectrumSource_)) spectrumChart_.setPoints(1, pointSeries(s.right, L));
   }
   if (referenceView && reference) {
-    if (showsLeft(reference8_)) spectrumChart_.setPoints(2, pointSeries(r.left, L));
-    if (showsRight(reference8_)) spectrumChart_.setPoints(3, pointSeries(r.right, L));
+    if (showsLeft(spectrumReference_)) spectrumChart_.setPoints(2, pointSeries(r.left, L));
+    if (showsRight(spectrumReference_)) spectrumChart_.setPoints(3, pointSeries(r.right, L));
     Row mono{};
     for (int k = 1; k <= kPoints; ++k) mono[k] = (r.left[k] + r.right[k]) / 2;
     spectrumChart_.setPoints(4, pointSeries(mono, L));
@@ -324,8 +332,8 @@ void SlotCharts::drawSpectrum(bool source, bool reference) {
   if (!(source && reference)) return;
   if (item == 3 || item == 5) {
     const double offset = item == 5 ? chartOffset + 20 : 0;
-    if (showsLeft(eq9_)) spectrumChart_.setPoints(5, pointSeries(eq_.parametric.left, L, offset));
-    if (showsRight(eq9_)) spectrumChart_.setPoints(6, pointSeries(eq_.parametric.right, L, offset));
+    if (showsLeft(spectrumEqCurve_)) spectrumChart_.setPoints(5, pointSeries(eq_.parametric.left, L, offset));
+    if (showsRight(spectrumEqCurve_)) spectrumChart_.setPoints(6, pointSeries(eq_.parametric.right, L, offset));
     spectrumChart_.setPoints(7, flatSeries(offset, L));
   } else if (item == 6) {
     Row dl{}, dr{};
@@ -333,25 +341,25 @@ void SlotCharts::drawSpectrum(bool source, bool reference) {
       dl[k] = s.left[k] - r.left[k];
       dr[k] = s.right[k] - r.right[k];
     }
-    if (showsLeft(source7_)) spectrumChart_.setPoints(0, pointSeries(dl, L));
-    if (showsRight(source7_)) spectrumChart_.setPoints(1, pointSeries(dr, L));
-    if (showsLeft(reference8_)) spectrumChart_.setPoints(7, flatSeries(0, L));
-    if (showsRight(reference8_)) spectrumChart_.setPoints(8, flatSeries(0, L));
+    if (showsLeft(spectrumSource_)) spectrumChart_.setPoints(0, pointSeries(dl, L));
+    if (showsRight(spectrumSource_)) spectrumChart_.setPoints(1, pointSeries(dr, L));
+    if (showsLeft(spectrumReference_)) spectrumChart_.setPoints(7, flatSeries(0, L));
+    if (showsRight(spectrumReference_)) spectrumChart_.setPoints(8, flatSeries(0, L));
   }
 }
 
 void SlotCharts::drawEq(bool both) {
   if (!both) return;
-  const int item = view4_.index();
+  const int item = eqChartView_.index();
   const auto& L = pointLabels_;
   if (item == 0 || item == 2) {
     const Spectrum& e = slots_.eqSpectrum.spectrum;
-    if (showsLeft(eq11_)) eqChart_.setPoints(0, pointSeries(e.left, L));
-    if (showsRight(eq11_)) eqChart_.setPoints(1, pointSeries(e.right, L));
+    if (showsLeft(eqChartSuggestion_)) eqChart_.setPoints(0, pointSeries(e.left, L));
+    if (showsRight(eqChartSuggestion_)) eqChart_.setPoints(1, pointSeries(e.right, L));
   }
   if (item == 1 || item == 2) {
-    if (showsLeft(final12_)) eqChart_.setPoints(2, pointSeries(eq_.parametric.left, L));
-    if (showsRight(final12_)) eqChart_.setPoints(3, pointSeries(eq_.parametric.right, L));
+    if (showsLeft(eqChartFinal_)) eqChart_.setPoints(2, pointSeries(eq_.parametric.left, L));
+    if (showsRight(eqChartFinal_)) eqChart_.setPoints(3, pointSeries(eq_.parametric.right, L));
   }
   eqChart_.setPoints(4, flatSeries(0, L));
   Row cl{}, cr{};
@@ -359,12 +367,12 @@ void SlotCharts::drawEq(bool both) {
     cl[k] = std::clamp(compressor_.compression.left[k], 0.0f, 12.0f);
     cr[k] = std::clamp(compressor_.compression.right[k], 0.0f, 12.0f);
   }
-  if (showsLeft(compressor15_)) eqChart_.setPoints(5, pointSeries(cl, L));
-  if (showsRight(compressor15_)) eqChart_.setPoints(6, pointSeries(cr, L));
+  if (showsLeft(eqChartCompressor_)) eqChart_.setPoints(5, pointSeries(cl, L));
+  if (showsRight(eqChartCompressor_)) eqChart_.setPoints(6, pointSeries(cr, L));
 }
 
 void SlotCharts::drawBands() {
-  const QString item = view5_.text();
+  const QString item = graphicEqView_.text();
   const bool left = item.contains("Left"), right = item.contains("Right"), mono = item.contains("Mono");
   QVector<ChartPoint> l, r, m;
   auto add = [&](int band, int k) {
@@ -389,7 +397,7 @@ void SlotCharts::drawBands() {
 }
 
 void SlotCharts::drawSignals() {
-  const int item = view14_.index();
+  const int item = signalsView_.index();
   if (item < 0) return;
   // Rows: 0 Source L, 1 Source R, 2 Reference L, 3 Reference R (peak, then the same for RMS).
   static const int kPattern[9] = {0b0001, 0b0010, 0b0011, 0b0100, 0b1000, 0b1100, 0b0101, 0b1010, 0b1111};

@@ -77,10 +77,10 @@ class SlotCharts {
   CheckBox& logScales_;
   CheckBox& autoQ_;
   Edit& qEdit_;
-  ComboBox &view3_, &source7_, &reference8_, &eq9_, &master10_;
-  ComboBox &view4_, &eq11_, &final12_, &master13_, &compressor15_;
-  ComboBox& view5_;
-  ComboBox& view14_;
+  ComboBox &spectrumView_, &spectrumSource_, &spectrumReference_, &spectrumEqCurve_, &spectrumChannels_;
+  ComboBox &eqChartView_, &eqChartSuggestion_, &eqChartFinal_, &eqChartChannels_, &eqChartCompressor_;
+  ComboBox& graphicEqView_;
+  ComboBox& signalsView_;
   std::array<Label*, 6> figureLabels_{};
   Chart &spectrumChart_, &eqChart_, &bandChart_, &signalsChart_, &perBandChart_;
   Chart &sourceLoudnessChart_, &referenceLoudnessChart_;  // `Chart3`, `Chart24`

@@ -33,14 +33,16 @@ SuggestionGrids::SuggestionGrids(ControlModel& model, Status& status, Suggestion
       compressor_(compressor),
       levels_(levels),
       deviation_(deviation),
-      grid2_(model.grid({"StringGrid2", "", pages::kCompressorData, "Compressor Calculations"}, 21, 9)),
-      grid3_(model.grid({"StringGrid3", "", "Analyzer Suggestion/EQ Data", "Equalizer Suggestion"}, 4, 2)),
-      grid4_(model.grid({"StringGrid4", "", pages::kCompressorDataSuggestion, " Compressor Suggestions"}, 20, 10)),
-      grid5_(model.grid({"StringGrid5", "", "Analyzer Suggestion/Data", "QELM Effectiveness"}, 7, 7)),
-      grid6_(model.grid({"StringGrid6", "", "Analyzer Suggestion/Data", "Loudness Levels"}, 7, 3)),
-      grid7_(model.grid(
+      compressorCalculationsGrid_(
+          model.grid({"StringGrid2", "", pages::kCompressorData, "Compressor Calculations"}, 21, 9)),
+      eqSuggestionGrid_(model.grid({"StringGrid3", "", "Analyzer Suggestion/EQ Data", "Equalizer Suggestion"}, 4, 2)),
+      compressorSuggestionsGrid_(
+          model.grid({"StringGrid4", "", pages::kCompressorDataSuggestion, " Compressor Suggestions"}, 20, 10)),
+      effectivenessGrid_(model.grid({"StringGrid5", "", "Analyzer Suggestion/Data", "QELM Effectiveness"}, 7, 7)),
+      loudnessLevelsGrid_(model.grid({"StringGrid6", "", "Analyzer Suggestion/Data", "Loudness Levels"}, 7, 3)),
+      compressorChartGrid_(model.grid(
           {"StringGrid7", "", "DSP-Compressor Processor/DSP-Compressor Status", "Compressor Chart Properties"}, 10, 9)),
-      grid8_(model.grid({"StringGrid8", "", "DSP-Compressor Processor/AGC Data", "AGC Data"}, 19, 9)),
+      agcGrid_(model.grid({"StringGrid8", "", "DSP-Compressor Processor/AGC Data", "AGC Data"}, 19, 9)),
       view_(model.comboBox({"ComboBox6", "View", pages::kEqData, "Equalizer Suggestion"},
                            {"Parametric EQ", "Graphic EQ", "Compressor"}, 1)) {
   view_.setReaction([this] {
@@ -76,8 +78,8 @@ void SuggestionGrids::showCompressorBandEdges() {
     return QString::number(v) + "Hz";
   };
   for (int m = 1; m <= compressorLayout_.bands; ++m) {
-    grid7_.setCell(1, m, text(compressorLayout_.edge(m)));
-    grid7_.setCell(2, m, text(compressorLayout_.edge(m + 1)));
+    compressorChartGrid_.setCell(1, m, text(compressorLayout_.edge(m)));
+    compressorChartGrid_.setCell(2, m, text(compressorLayout_.edge(m + 1)));
   }
 }
 
@@ -100,35 +102,36 @@ void SuggestionGrids::compressorCalculations() {
   static const char* corners[] = {"None",       "SingleBand", "Two Bands",   "Three Bands", "Four Bands",
                                   "Five Bands", "Six Bands",  "Seven Bands", "Eight Bands"};
   const int n = compressorLayout_.bands;
-  grid2_.setSize(21, 9);
-  grid2_.setColumnWidth(0, 65);
-  grid2_.setCell(0, 0, corners[std::clamp(n, 0, 8)]);
-  for (int m = 1; m <= 8; ++m) grid2_.setCell(0, m, QString("Multiband %1").arg(m));
-  for (int c = 1; c <= 20; ++c) grid2_.setCell(c, 0, compressorTableCaptions()[c - 1]);
+  compressorCalculationsGrid_.setSize(21, 9);
+  compressorCalculationsGrid_.setColumnWidth(0, 65);
+  compressorCalculationsGrid_.setCell(0, 0, corners[std::clamp(n, 0, 8)]);
+  for (int m = 1; m <= 8; ++m) compressorCalculationsGrid_.setCell(0, m, QString("Multiband %1").arg(m));
+  for (int c = 1; c <= 20; ++c) compressorCalculationsGrid_.setCell(c, 0, compressorTableCaptions()[c - 1]);
   for (int m = 1; m <= n; ++m)
-    for (int c = 1; c <= 20; ++c) grid2_.setCell(c, m, fmt("%2.2f", compressor_.table[m][c]) + (c <= 16 ? " dB" : ""));
+    for (int c = 1; c <= 20; ++c)
+      compressorCalculationsGrid_.setCell(c, m, fmt("%2.2f", compressor_.table[m][c]) + (c <= 16 ? " dB" : ""));
 }
 
 void SuggestionGrids::equaliserSuggestion() {
-  setWidths(grid3_, {62, 51, 51, 51});
+  setWidths(eqSuggestionGrid_, {62, 51, 51, 51});
   const int view = view_.index();
   auto row = [this](int r, const QString& freq, double left, double right) {
-    grid3_.setCell(0, r, freq);
-    grid3_.setCell(1, r, fmt("%2.2f", (left + right) / 2) + " dB");
-    grid3_.setCell(2, r, fmt("%2.2f", left) + " dB");
-    grid3_.setCell(3, r, fmt("%2.2f", right) + " dB");
+    eqSuggestionGrid_.setCell(0, r, freq);
+    eqSuggestionGrid_.setCell(1, r, fmt("%2.2f", (left + right) / 2) + " dB");
+    eqSuggestionGrid_.setCell(2, r, fmt("%2.2f", left) + " dB");
+    eqSuggestionGrid_.setCell(3, r, fmt("%2.2f", right) + " dB");
   };
   if (view == 1) {
-    grid3_.setSize(4, layout_.bandCount + 1);
+    eqSuggestionGrid_.setSize(4, layout_.bandCount + 1);
     for (int k = 1; k <= layout_.bandCount; ++k)
       row(k, layout_.labels[k] + " Hz", eq_.gains.left[k], eq_.gains.right[k]);
   } else {
     const Curve& c = view == 2 ? compressor_.compression : eq_.parametric;
-    grid3_.setSize(4, kPoints + 1);
+    eqSuggestionGrid_.setSize(4, kPoints + 1);
     for (int i = 1; i <= kPoints; ++i) row(i, fmt("%2.2f", c.frequency[i]) + " Hz", c.left[i], c.right[i]);
   }
   int col = 0;
-  for (const char* caption : {"Freq", "Mono", "Left", "Right"}) grid3_.setCell(col++, 0, caption);
+  for (const char* caption : {"Freq", "Mono", "Left", "Right"}) eqSuggestionGrid_.setCell(col++, 0, caption);
 }
 
 // Caption, edges, attack and release of band g: the same in both compressor grids.
@@ -143,81 +146,81 @@ void SuggestionGrids::bandColumnHead(StringGrid& grid, int g) {
 
 void SuggestionGrids::compressorSuggestions() {
   const int n = compressorLayout_.bands;
-  grid4_.setSize(20, 10);
-  grid4_.setColumnWidth(0, 100);
-  for (int c = 1; c < 20; ++c) grid4_.setColumnWidth(c, 77);
-  grid4_.setCell(0, 0, "Bands " + QString::number(n));
+  compressorSuggestionsGrid_.setSize(20, 10);
+  compressorSuggestionsGrid_.setColumnWidth(0, 100);
+  for (int c = 1; c < 20; ++c) compressorSuggestionsGrid_.setColumnWidth(c, 77);
+  compressorSuggestionsGrid_.setCell(0, 0, "Bands " + QString::number(n));
   int r = 1;
   for (const char* caption :
        {"From", "To", "Attack Level", "Release Level", "Ratio", "Measurements", "Diviation", "Quality"})
-    grid4_.setCell(0, r++, caption);
+    compressorSuggestionsGrid_.setCell(0, r++, caption);
   for (int g = 1; g <= n; ++g) {
-    bandColumnHead(grid4_, g);
-    grid4_.setCell(g, 5, fmt("%2.2f", compressor_.suggested[g].ratio[0]) + ":1");
-    grid4_.setCell(g, 6, fmt("%2.2f", compressor_.table[g][CMono]) + " dB");
-    grid4_.setCell(g, 7, fmt("%2.4f", compressor_.table[g][LEff]) + " %");
-    grid4_.setCell(g, 8, "Ok");
+    bandColumnHead(compressorSuggestionsGrid_, g);
+    compressorSuggestionsGrid_.setCell(g, 5, fmt("%2.2f", compressor_.suggested[g].ratio[0]) + ":1");
+    compressorSuggestionsGrid_.setCell(g, 6, fmt("%2.2f", compressor_.table[g][CMono]) + " dB");
+    compressorSuggestionsGrid_.setCell(g, 7, fmt("%2.4f", compressor_.table[g][LEff]) + " %");
+    compressorSuggestionsGrid_.setCell(g, 8, "Ok");
   }
 }
 
 void SuggestionGrids::compressorChartProperties() {
   const int n = compressorLayout_.bands;
-  grid7_.setSize(10, 9);
-  grid7_.setColumnWidth(0, 170);
+  compressorChartGrid_.setSize(10, 9);
+  compressorChartGrid_.setColumnWidth(0, 170);
   const int width = int(roundHalfEven(840.0 / (n == 0 ? 1 : n)));
-  for (int c = 1; c <= 8; ++c) grid7_.setColumnWidth(c, width);
-  grid7_.setCell(0, 0, "Compressor Bands " + QString::number(n));
+  for (int c = 1; c <= 8; ++c) compressorChartGrid_.setColumnWidth(c, width);
+  compressorChartGrid_.setCell(0, 0, "Compressor Bands " + QString::number(n));
   int r = 1;
   for (const char* caption : {"Start Frequency", "End Frequency", "Attack Level", "Release Level", "Ratio",
                               "Measurements", "Measurements L/R", "Diviation"})
-    grid7_.setCell(0, r++, caption);
+    compressorChartGrid_.setCell(0, r++, caption);
   for (int g = 1; g <= n; ++g) {
     const auto& row = compressor_.table[g];
-    bandColumnHead(grid7_, g);
-    grid7_.setCell(g, 5, fmt("%2.2f ", compressor_.suggested[g].ratio[0]) + ":1");
-    grid7_.setCell(g, 6, fmt("%2.2f", -row[CMono]) + " dB");
-    grid7_.setCell(g, 7, fmt("%2.2f", -row[CLeft]) + " dB" + "/" + fmt("%2.2f", -row[CRight]) + " dB");
-    grid7_.setCell(g, 8, fmt("%2.4f", row[LEff]) + " %");
+    bandColumnHead(compressorChartGrid_, g);
+    compressorChartGrid_.setCell(g, 5, fmt("%2.2f ", compressor_.suggested[g].ratio[0]) + ":1");
+    compressorChartGrid_.setCell(g, 6, fmt("%2.2f", -row[CMono]) + " dB");
+    compressorChartGrid_.setCell(g, 7, fmt("%2.2f", -row[CLeft]) + " dB" + "/" + fmt("%2.2f", -row[CRight]) + " dB");
+    compressorChartGrid_.setCell(g, 8, fmt("%2.4f", row[LEff]) + " %");
   }
 }
 
 void SuggestionGrids::deviationGrid() {
-  grid5_.setSize(7, 7);
-  setWidths(grid5_, {112, 53, 53, 53, 53, 53, 53});
-  for (int m = 0; m < 6; ++m) grid5_.setCell(m + 1, 0, DeviationTable::measureCaptions()[m]);
+  effectivenessGrid_.setSize(7, 7);
+  setWidths(effectivenessGrid_, {112, 53, 53, 53, 53, 53, 53});
+  for (int m = 0; m < 6; ++m) effectivenessGrid_.setCell(m + 1, 0, DeviationTable::measureCaptions()[m]);
   for (int r = 0; r < 6; ++r) {
-    grid5_.setCell(0, r + 1, DeviationTable::rowCaptions()[r]);
-    for (int m = 0; m < 6; ++m) grid5_.setCell(m + 1, r + 1, fmt("%3.4f", deviation_.value[r][m]));
+    effectivenessGrid_.setCell(0, r + 1, DeviationTable::rowCaptions()[r]);
+    for (int m = 0; m < 6; ++m) effectivenessGrid_.setCell(m + 1, r + 1, fmt("%3.4f", deviation_.value[r][m]));
   }
 }
 
 void SuggestionGrids::loudnessLevels() {
-  grid6_.setSize(7, 3);
-  setWidths(grid6_, {115, 96, 96, 96, 96, 96, 96});
-  grid6_.setCell(0, 0, "Levels in dB");
+  loudnessLevelsGrid_.setSize(7, 3);
+  setWidths(loudnessLevelsGrid_, {115, 96, 96, 96, 96, 96, 96});
+  loudnessLevelsGrid_.setCell(0, 0, "Levels in dB");
   int c = 1;
   for (const char* caption : {"Left Peak", "Right Peak", "Left Max Rms", "Right Max Rms", "Lelft Rms", "Right Rms"})
-    grid6_.setCell(c++, 0, caption);
-  grid6_.setCell(0, 1, "Source");
-  grid6_.setCell(0, 2, "Reference");
+    loudnessLevelsGrid_.setCell(c++, 0, caption);
+  loudnessLevelsGrid_.setCell(0, 1, "Source");
+  loudnessLevelsGrid_.setCell(0, 2, "Reference");
   for (int m = 0; m < 6; ++m) {
-    grid6_.setCell(m + 1, 1, fmt("%2.2f", levels_.source.signal[m]) + " dB");
-    grid6_.setCell(m + 1, 2, fmt("%2.2f", levels_.reference.signal[m]) + " dB");
+    loudnessLevelsGrid_.setCell(m + 1, 1, fmt("%2.2f", levels_.source.signal[m]) + " dB");
+    loudnessLevelsGrid_.setCell(m + 1, 2, fmt("%2.2f", levels_.reference.signal[m]) + " dB");
   }
 }
 
 void SuggestionGrids::agcTargets() {
-  grid8_.setSize(19, 9);
+  agcGrid_.setSize(19, 9);
   int c = 0;
   for (const char* caption : {"Band", "M Com", "L Com", "R Com", "M Max", "L Max", "R Max", "M AGC", "L AGC", "R AGC",
                               "M Ave", "L Ave", "R Ave", "M Target", "L Target", "R Target", "Mono", "Left", "Right"})
-    grid8_.setCell(c++, 0, caption);
-  for (int m = 1; m <= 8; ++m) grid8_.setCell(0, m, QString("Multi %1").arg(m));
+    agcGrid_.setCell(c++, 0, caption);
+  for (int m = 1; m <= 8; ++m) agcGrid_.setCell(0, m, QString("Multi %1").arg(m));
   for (int m = 1; m <= compressorLayout_.bands; ++m) {
     const auto& row = compressor_.table[m];
-    grid8_.setCell(13, m, fmt("%2.2f", -row[CMono]) + " dB");
-    grid8_.setCell(14, m, fmt("%2.2f", -row[CLeft]) + " dB");
-    grid8_.setCell(15, m, fmt("%2.2f", -row[CRight]) + " dB");
+    agcGrid_.setCell(13, m, fmt("%2.2f", -row[CMono]) + " dB");
+    agcGrid_.setCell(14, m, fmt("%2.2f", -row[CLeft]) + " dB");
+    agcGrid_.setCell(15, m, fmt("%2.2f", -row[CRight]) + " dB");
   }
 }
 

@@ -25,12 +25,12 @@ class SuggestionGrids {
   void RefreshSuggestionGrids();
 
   // The AGC grid, whose target columns these grids fill and whose other columns the AGC writes.
-  StringGrid& agcGrid() { return grid8_; }
+  StringGrid& agcGrid() { return agcGrid_; }
   // The compressor chart properties grid, whose start frequencies the compressor report rewrites.
-  StringGrid& compressorChartGrid() { return grid7_; }
+  StringGrid& compressorChartGrid() { return compressorChartGrid_; }
   // The compressor suggestions and the loudness levels, which the suggestion texts quote.
-  const StringGrid& compressorSuggestionGrid() const { return grid4_; }
-  const StringGrid& loudnessLevelsGrid() const { return grid6_; }
+  const StringGrid& compressorSuggestionGrid() const { return compressorSuggestionsGrid_; }
+  const StringGrid& loudnessLevelsGrid() const { return loudnessLevelsGrid_; }
   // Per compressor band m: its edges truncated into columns 1 and 2 of the compressor chart grid.
   void showCompressorBandEdges();
   // The suggested band gains chart (the suggestion texts'), whose range the chart range buttons set.
@@ -53,7 +53,8 @@ class SuggestionGrids {
   CompressorSuggestion& compressor_;
   LevelStatistics& levels_;
   const DeviationTable& deviation_;
-  StringGrid &grid2_, &grid3_, &grid4_, &grid5_, &grid6_, &grid7_, &grid8_;
+  StringGrid &compressorCalculationsGrid_, &eqSuggestionGrid_, &compressorSuggestionsGrid_, &effectivenessGrid_,
+      &loudnessLevelsGrid_, &compressorChartGrid_, &agcGrid_;
   ComboBox& view_;
   Chart* bandGainChart_ = nullptr;
 };
