@@ -35,15 +35,12 @@ struct Rig : test::SessionRig<ScriptedDialogs> {
   }
   QString text(const QString& name) { return control(name).valueText(); }
   bool waitRenders(int ms = 120000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      QCoreApplication::processEvents();
-      if (!session.renders.active() && session.renders.compressorState().sequence == AutoSequence::Off &&
-          session.status.busy.load() == 0)
-        return true;
-    }
-    return false;
+    return test::waitUntil(
+        [this] {
+          return !session.renders.active() && session.renders.compressorState().sequence == AutoSequence::Off &&
+                 session.status.busy.load() == 0;
+        },
+        ms);
   }
   CompressorChannel& band(int k, int c) { return session.compressorBands.bands[std::size_t(k)][std::size_t(c)]; }
 };

@@ -92,10 +92,7 @@ class HeldConverter {
   // True once a conversion naming the word is done and held (a bound of two minutes, for a run
   // that never gets there).
   bool waitUntilHeld() const {
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(held_) && waited.elapsed() < 120000) QThread::msleep(10);
-    return QFileInfo::exists(held_);
+    return waitUntil([this] { return QFileInfo::exists(held_); }, 120000, false);
   }
   void release() const { put(released_, "go"); }
 
@@ -503,15 +500,12 @@ TEST_F(NothingLost, KilledBatchLeavesNoWorkerRunningAndItsCopiesGoNextTime) {
     for (const QString& path : snapshot(tmp).keys()) busy += path.contains("/Temp/") ? 1 : 0;
     return workers.size() == 2 && busy >= 2;
   };
-  QElapsedTimer waited;
-  waited.start();
-  while (!working() && waited.elapsed() < 120000 && batch.state() == QProcess::Running) QThread::msleep(20);
+  waitUntil([&] { return working() || batch.state() != QProcess::Running; }, 120000, false);
   ASSERT_TRUE(working()) << "the workers were never seen at work";
   const QString killedCopies = QString("sonvarra-workers-%1-").arg(batch.processId());
   ASSERT_EQ(::kill(pid_t(batch.processId()), SIGKILL), 0);
   ASSERT_TRUE(batch.waitForFinished(30000));
-  waited.restart();
-  while ((processRuns(workers[0]) || processRuns(workers[1])) && waited.elapsed() < 120000) QThread::msleep(20);
+  waitUntil([&] { return !processRuns(workers[0]) && !processRuns(workers[1]); }, 120000, false);
   EXPECT_FALSE(processRuns(workers[0]) || processRuns(workers[1])) << "the workers run on";
   const QString said = QString::fromLocal8Bit(contents(dir.path() + "/batch.err"));
   for (int r = 1; r <= 2; ++r) {

@@ -22,9 +22,7 @@ TEST(StopOnSignal, TheStopRunsOnceForSeveralSignals) {
     ASSERT_EQ(std::raise(SIGTERM), 0);
     // The handler only wrote to its pipe; the stop runs from the event loop.
     EXPECT_TRUE(stops.isEmpty());
-    QElapsedTimer waited;
-    waited.start();
-    while (stops.isEmpty() && waited.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::waitUntil([&] { return !stops.isEmpty(); });
     // The other signals' bytes are already in the pipe: further rounds would hand them on.
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     EXPECT_EQ(stopper.caught(), SIGTERM);  // the latest signal

@@ -311,10 +311,7 @@ TEST(WaveFiles, ReaderPositionsAndRecorderRenderOnItsOwnThread) {
   rec.onBufferFilled = [&](Sample*, int) { hookThread = std::this_thread::get_id(); };
   rec.onStop = [&] { stopped = true; };
   ASSERT_TRUE(rec.start());
-  QElapsedTimer t;
-  t.start();
-  while (!stopped && t.elapsed() < 10000) QCoreApplication::processEvents();
-  ASSERT_TRUE(stopped);
+  ASSERT_TRUE(waitUntil([&] { return bool(stopped); }, 10000));
   EXPECT_NE(hookThread, std::this_thread::get_id());
   EXPECT_EQ(closes, 1);
   EXPECT_EQ(blocks, 86);  // 88200 frames: 86 full blocks and a short one

@@ -25,11 +25,7 @@ struct LoudnessRig : RenderRig {
   }
   // Until the automatic sequence (or a single render) has returned.
   bool waitLoudness() {
-    QElapsedTimer t;
-    t.start();
-    while ((renders.active() || renders.loudnessState().sequence != AutoSequence::Off) && t.elapsed() < 30000)
-      QCoreApplication::processEvents();
-    return !renders.active() && renders.loudnessState().sequence == AutoSequence::Off;
+    return waitUntil([this] { return !renders.active() && renders.loudnessState().sequence == AutoSequence::Off; });
   }
   void selectPreset(int item) {
     presets.limiterList.setIndex(item, Notify::Silent);

@@ -189,10 +189,7 @@ TEST(Renders, LoudnessSequenceRunsBalanceThenGainOnTheBalanceOutput) {
   const QString song = music.filePath("mix.wav");
   ASSERT_TRUE(loadTone(*rig.transport.loudness, song, 0.3, 1.0));
   rig.renders.autoLoudness();
-  QElapsedTimer t;
-  t.start();
-  while ((rig.renders.active() || rig.renders.loudnessState().sequence != AutoSequence::Off) && t.elapsed() < 30000)
-    QCoreApplication::processEvents();
+  waitUntil([&] { return !rig.renders.active() && rig.renders.loudnessState().sequence == AutoSequence::Off; });
   EXPECT_EQ(rig.renders.loudnessState().sequence, AutoSequence::Off);
   EXPECT_TRUE(rig.renders.files.balanceOutput.endsWith("/Temp/mix_B.wav"));
   EXPECT_TRUE(rig.renders.files.gainOutput.endsWith("/Temp/mix_B_L.wav"));
@@ -326,9 +323,7 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   EXPECT_FALSE(rig.messenger.messages().contains("Cannot Play, No Soundcard Device Installed."));
   EXPECT_TRUE(t.playing());
   // The sound card pulls the chain; the end of the file stops it.
-  QElapsedTimer clock;
-  clock.start();
-  while (t.playing() && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  waitUntil([&] { return !t.playing(); }, 10000);
   EXPECT_FALSE(t.playing());
   EXPECT_GE(highest.load(), 45);
   EXPECT_GT(furthest.load(), 500);
@@ -336,8 +331,7 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   // The audio the sound server still holds plays out before the sink is released.
   WaveOut& out = rig.transport.output.soundOut;
   EXPECT_TRUE(out.isDraining());
-  clock.restart();
-  while (out.isDraining() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  waitUntil([&] { return !out.isDraining(); }, 5000);
   EXPECT_FALSE(out.isDraining());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,9 +1,11 @@
 #include "support/test_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 
 #include <sndfile.h>
 
@@ -124,6 +126,18 @@ std::vector<float> steppedSine(const std::vector<std::pair<double, double>>& ste
     }
   }
   return out;
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms, bool events) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done() && waited.elapsed() < ms) {
+    if (events)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    else
+      QThread::msleep(10);
+  }
+  return done();
 }
 
 int runProgram(const QString& program, const QStringList& args, QString* output, const QString& workingDir) {

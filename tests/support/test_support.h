@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,10 @@ std::vector<float> steppedSine(const std::vector<std::pair<double, double>>& ste
 // Lays out a program folder in `dir` with the set-up script (working folders, converters, scanner).
 // Returns an error text, empty on success.
 QString makeProgramFolder(const QString& dir);
+
+// Runs the event loop (with `events`, else sleeps) until `done()` holds, at most `ms` milliseconds;
+// returns done(). The bound is for a run that never gets there, not a measure of speed.
+bool waitUntil(const std::function<bool()>& done, int ms = 30000, bool events = true);
 
 // Runs a program with an argument list; returns its exit code (-1 when it did not run).
 int runProgram(const QString& program, const QStringList& args, QString* output = nullptr,
