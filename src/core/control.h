@@ -1,8 +1,10 @@
 #pragma once
 // Controls of the main window as model objects: each holds its value, fires its reaction on a
-// real change and tells observers (the window) through changed(). Values are guarded so a
-// worker thread may read or set them; observers in the main thread get queued signals.
-// Every value is a Property: setting compares, stores and notifies by one rule.
+// real change and tells observers (the window) through changed(). The model belongs to the main
+// thread: the audio side reads mirrors (mirrorChecked, atomics) and hands its measurements over
+// through MainThreadCall, and a test counts changes made elsewhere (changesOffMainThread). Each
+// value still sits behind its control's lock. Every value is a Property: setting compares, stores
+// and notifies by one rule.
 
 #include <QObject>
 #include <QString>

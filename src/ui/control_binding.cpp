@@ -9,7 +9,7 @@ namespace qelm {
 
 ControlBinding::ControlBinding(Control& control, QObject* view, std::function<void()> refresh)
     : QObject(view), control_(control), view_(view), refresh_(std::move(refresh)) {
-  // Direct: runs in the emitting thread and only posts; the refresh itself is queued to our thread.
+  // Direct: only marks the refresh due and posts it; the refresh itself comes from the event loop.
   connect(
       &control, &Control::changed, this, [this] { schedule(); }, Qt::DirectConnection);
   refreshNow();

@@ -1,7 +1,7 @@
 #pragma once
-// Keeps one widget in step with one control. The control may change on any thread; the widget is
-// refreshed only from the event loop of the thread the binding lives in (the GUI thread), once
-// per burst of changes, so a worker that sets a chart a thousand times costs one repaint.
+// Keeps one widget in step with one control. Controls change on the main thread (the audio side
+// hands what it measures over through MainThreadCall); the widget is refreshed from the event loop,
+// once per burst of changes, so a step that sets a chart a thousand times costs one repaint.
 
 #include <QObject>
 #include <atomic>
