@@ -23,13 +23,6 @@ namespace {
 
 struct Rig : test::SessionRig<ScriptedDialogs> {
   using SessionRig::SessionRig;
-  Control& control(const QString& nameOrCaption) {
-    QString why;
-    Control* c = session.model.resolve(nameOrCaption, &why);
-    EXPECT_NE(c, nullptr) << why.toStdString();
-    return *c;
-  }
-  void click(const QString& nameOrCaption) { control(nameOrCaption).react(); }
   void set(const QString& name, const QString& value) {
     EXPECT_TRUE(control(name).setValueText(value)) << name.toStdString();
   }

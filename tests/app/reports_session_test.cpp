@@ -24,12 +24,6 @@ namespace {
 struct Rig : test::SessionRig<RecordingDialogs> {
   RecordingPrintDialog printer;
   Rig() { session.reports.setPrintDialog(&printer); }
-  void click(const QString& caption) {
-    QString why;
-    Control* c = session.model.resolve(caption, &why);
-    ASSERT_NE(c, nullptr) << caption.toStdString() << ": " << why.toStdString();
-    c->react();
-  }
   void load(bool source, bool reference) {
     if (source) {
       writeQlz(at("song.qlz"), record(-33, -36, "song.qlz"));

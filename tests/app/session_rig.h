@@ -30,6 +30,19 @@ struct SessionRig {
   QString home() const { return dir.path() + "/home"; }
   QString music() const { return dir.path() + "/music"; }
   QString at(const QString& name) const { return music() + "/" + name; }
+  // A control by component name or caption ("Page/Caption" when ambiguous); a test fails without it.
+  Control& control(const QString& nameOrCaption) {
+    QString why;
+    Control* c = session.model.resolve(nameOrCaption, &why);
+    if (!c) {
+      ADD_FAILURE() << nameOrCaption.toStdString() << ": " << why.toStdString();
+      static CheckBox none({"", "", "", ""}, false);
+      return none;
+    }
+    return *c;
+  }
+  // As a click or an edit in the window would: the control's reaction.
+  void click(const QString& nameOrCaption) { control(nameOrCaption).react(); }
 };
 
 }  // namespace qelm::test

@@ -31,13 +31,6 @@ double meanOf(const Row& row) {
 
 struct Rig : test::SessionRig<RecordingDialogs> {
   using SessionRig::SessionRig;
-  void click(const QString& caption) {
-    QString why;
-    Control* c = session.model.resolve(caption, &why);
-    ASSERT_NE(c, nullptr) << why.toStdString();
-    c->react();
-    if (auto* b = dynamic_cast<Button*>(c)) Q_UNUSED(b);
-  }
   void press(const QString& caption) {
     QString why;
     auto* b = dynamic_cast<Button*>(session.model.resolve(caption, &why));
