@@ -1,10 +1,12 @@
 #include "audio/fir_bank.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
-#include "core/target_clones.h"
 #include "audio/sample_floats.h"
+#include "core/target_clones.h"
 
 namespace qelm {
 
@@ -73,10 +75,24 @@ void FirBank::setBandStage(BandStage stage, std::function<void()> beforeBands) {
   if (!stage_) stopHelper();
 }
 
+namespace {
+// Waits until `value` differs from `old`: spinning first, for somewhat longer than a render's time
+// between two hops (a few hundred microseconds), since waking a sleeping thread costs more than
+// that on a virtual machine; then asleep, so a paused or real-time chain leaves the core free.
+template <class T>
+void waitForChange(const std::atomic<T>& value, T old) {
+  for (int i = 0; i < 16000; ++i) {
+    if (value.load(std::memory_order_acquire) != old) return;
+    _mm_pause();
+  }
+  value.wait(old, std::memory_order_acquire);
+}
+}  // namespace
+
 void FirBank::helperLoop() {
   unsigned seen = 0;
   for (;;) {
-    job_.wait(seen, std::memory_order_acquire);
+    waitForChange(job_, seen);
     seen = job_.load(std::memory_order_acquire);
     if (quit_.load(std::memory_order_acquire)) return;
     takeGroups(seen, 1);
@@ -219,7 +235,7 @@ bool FirBank::filterNextBlock() {
     job_.notify_one();
     takeGroups(generation, 0);
     for (int f = finished_.load(std::memory_order_acquire); f < groups; f = finished_.load(std::memory_order_acquire))
-      finished_.wait(f, std::memory_order_acquire);
+      waitForChange(finished_, f);
   } else {
     for (int g = 0; g < groups; ++g) filterGroup(g, 0, got);
   }
