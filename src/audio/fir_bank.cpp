@@ -1,11 +1,10 @@
 #include "audio/fir_bank.h"
 
-#include <immintrin.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "audio/sample_floats.h"
+#include "core/spin_wait.h"
 #include "core/target_clones.h"
 
 namespace qelm {
@@ -74,20 +73,6 @@ void FirBank::setBandStage(BandStage stage, std::function<void()> beforeBands) {
   if (stage_ && !helper_.joinable()) helper_ = std::thread([this] { helperLoop(); });
   if (!stage_) stopHelper();
 }
-
-namespace {
-// Waits until `value` differs from `old`: spinning first, for somewhat longer than a render's time
-// between two hops (a few hundred microseconds), since waking a sleeping thread costs more than
-// that on a virtual machine; then asleep, so a paused or real-time chain leaves the core free.
-template <class T>
-void waitForChange(const std::atomic<T>& value, T old) {
-  for (int i = 0; i < 16000; ++i) {
-    if (value.load(std::memory_order_acquire) != old) return;
-    _mm_pause();
-  }
-  value.wait(old, std::memory_order_acquire);
-}
-}  // namespace
 
 void FirBank::helperLoop() {
   unsigned seen = 0;
