@@ -48,9 +48,7 @@ QByteArray batchListBytes(const BatchListData& list, QString* why) {
 BatchListParse parseBatchList(const QByteArray& bytes, const QString& fileName) {
   BatchListParse p;
   auto fail = [&](int line, const QString& what) {
-    p.errorLine = line;
-    p.errorText = what;
-    p.message = fileName + ", line " + QString::number(line) + ": " + what;
+    p.refuse(fileName, line, what);
     p.list = {};
     return p;
   };

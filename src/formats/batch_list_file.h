@@ -24,11 +24,21 @@ inline constexpr const char* kBatchListHeader = "QELM 3.0 MASTER BATCH LIST FILE
 // line break, which the format cannot carry.
 QByteArray batchListBytes(const BatchListData& list, QString* why = nullptr);
 
-struct BatchListParse {
+// How reading a batch file went: ok, or the line it was refused at and why.
+struct BatchFileParse {
   bool ok = false;
-  int errorLine = 0;   // 1-based line of the fault
-  QString errorText;   // what is wrong there
-  QString message;     // "<file>, line <n>: <what>"
+  int errorLine = 0;  // 1-based line of the fault
+  QString errorText;  // what is wrong there
+  QString message;    // "<file>, line <n>: <what>"
+  void refuse(const QString& fileName, int line, const QString& what) {
+    ok = false;
+    errorLine = line;
+    errorText = what;
+    message = fileName + ", line " + QString::number(line) + ": " + what;
+  }
+};
+
+struct BatchListParse : BatchFileParse {
   BatchListData list;  // complete only when ok
 };
 

@@ -34,10 +34,7 @@ QByteArray batchResultsBytes(const QVector<BatchRowResult>& rows) {
 BatchResultsParse parseBatchResults(const QByteArray& bytes, const QString& fileName) {
   BatchResultsParse p;
   auto fail = [&](int line, const QString& what) {
-    p.ok = false;
-    p.errorLine = line;
-    p.errorText = what;
-    p.message = fileName + ", line " + QString::number(line) + ": " + what;
+    p.refuse(fileName, line, what);
     p.rows.clear();
     p.lines.clear();
     return p;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QVector>
 
+#include "formats/batch_list_file.h"
+
 namespace qelm {
 
 struct BatchRowResult {
@@ -33,11 +35,7 @@ QString batchResultField(QString text);
 
 QByteArray batchResultsBytes(const QVector<BatchRowResult>& rows);
 
-struct BatchResultsParse {
-  bool ok = false;
-  int errorLine = 0;  // 1-based line of the fault
-  QString errorText;  // what is wrong there
-  QString message;    // "<file>, line <n>: <what>"
+struct BatchResultsParse : BatchFileParse {
   QVector<BatchRowResult> rows;
   QVector<int> lines;  // the line of each row
 };

@@ -196,15 +196,20 @@ TEST(LimitedRender, EveryDepthHoldsTheSameSamples) {
   }
 }
 
+// Quiet noise with a burst of 0.1 s every second, whose peaks the limiter must take.
+void writeBurstyNoise(const QString& path, int seconds, unsigned seed) {
+  std::mt19937 random(seed);
+  std::normal_distribution<float> noise(0, 0.05f);
+  writeFloatWav(path, stereo(seconds * kRate, [&](int i) {
+                  const float burst = (i / 4410) % 10 == 0 ? 0.4f : 0.f;
+                  return std::pair{noise(random) + burst, noise(random) - burst};
+                }));
+}
+
 TEST(LimitedRender, ReachesALoudnessTargetOrSaysHowFarShort) {
   QTemporaryDir dir;
   const QString input = dir.filePath("in.wav");
-  std::mt19937 random(3);
-  std::normal_distribution<float> noise(0, 0.05f);
-  writeFloatWav(input, stereo(4 * kRate, [&](int i) {
-                  const float burst = (i / 4410) % 10 == 0 ? 0.4f : 0.f;  // a peak every second
-                  return std::pair{noise(random) + burst, noise(random) - burst};
-                }));
+  writeBurstyNoise(input, 4, 3);
   struct Case {
     double target;
     bool short_;
@@ -230,12 +235,7 @@ TEST(LimitedRender, ReachesALoudnessTargetOrSaysHowFarShort) {
 TEST(LimitedRender, TheSearchsLastProbeIsTheRender) {
   QTemporaryDir dir;
   const QString input = dir.filePath("in.wav");
-  std::mt19937 random(5);
-  std::normal_distribution<float> noise(0, 0.05f);
-  writeFloatWav(input, stereo(3 * kRate, [&](int i) {
-                  const float burst = (i / 4410) % 10 == 0 ? 0.4f : 0.f;
-                  return std::pair{noise(random) + burst, noise(random) - burst};
-                }));
+  writeBurstyNoise(input, 3, 5);
   for (const double target : {-30.0, -14.0}) {
     SCOPED_TRACE(target);
     const QString probed = dir.filePath("probed.wav"), again = dir.filePath("again.wav");
