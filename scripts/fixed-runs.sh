@@ -44,7 +44,8 @@ files() {
 # line and its history while reports of two threads interleave): their changes depend on when the
 # window looks, so their order is left out; a window run's final values and history are kept.
 displays='^(AGCChart|AGCsecondsOn|AdvCircularProgress[0-9]|AdvSmoothGauge[0-9]|C1HAGC|C1HAGCstep|CAllOk[LR]|'\
-'CMaxPeakC|COk[LR][0-9]|COscope[LR]|CSLposition|CSpectrum[LR]|CTarget[LR][0-9]|Clevel[LR]|Cmilliseconds|Cseconds|'\
+'CMaxPeakC|COk[LR][0-9]|COscope[LR]|LOscope[LR]|MMOscope[12]|MMSpectrogram[12]|'\
+'CSLposition|CSpectrum[LR]|CTarget[LR][0-9]|Clevel[LR]|Cmilliseconds|Cseconds|'\
 'EQMAxPeak1|EQanaCounter|EQmilliseconds|EQseconds|EqMaxpeak|LMaxPeakC|LMeterL|LSLposition|Ll1|Llevel[LR]|LmeterR|'\
 'Lmilliseconds|Lr1|Lseconds|MMMeter[0-9]|MasterProgressBar2|Masterprogressbar|Mastertimerxtime|Matertimerxstatus|'\
 'MessageCounter|ProcessMainStatus|Processlist|Progressbar2|SLposition1?|SLth[0-9][LR]status(Text)?|StringGrid8|'\

@@ -92,16 +92,37 @@ bool AtomicFile::write(const char* data, qint64 size) {
   return true;
 }
 
+bool AtomicFile::linkFrom(const QString& source) {
+  if (fd_ < 0 || !interruption::insideFolder(source) || !interruption::insideFolder(target_)) return false;
+  const QByteArray temporary = encoded(temporary_);
+  if (::unlink(temporary.constData()) != 0) return false;
+  if (::link(encoded(source).constData(), temporary.constData()) == 0) {
+    ::close(fd_);
+    fd_ = -1;
+    return true;
+  }
+  // The name is ours again, empty, for the bytes to be written after all.
+  const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    fail(systemError(errno));
+    return false;
+  }
+  ::close(fd_);
+  fd_ = fd;
+  return false;
+}
+
 bool AtomicFile::commit(qint64 expectedSize, const Check& check) {
   if (!isOpen()) return fail(error_.isEmpty() ? QString("the file is not open for writing") : error_);
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) return fail(systemError(errno));
+  if (fd >= 0 && ::close(fd) != 0) return fail(systemError(errno));
+  const bool durable = !interruption::insideFolder(target_);
   // Synced through its name: a converter may have written it on its own.
   const int reopened = ::open(encoded(temporary_).constData(), O_RDONLY | O_CLOEXEC);
   if (reopened < 0) return fail("the new content is gone: " + systemError(errno));
   struct stat written {};
-  const bool synced = ::fsync(reopened) == 0;
+  const bool synced = !durable || ::fsync(reopened) == 0;
   const int syncError = errno;
   const bool sized = ::fstat(reopened, &written) == 0;
   ::close(reopened);
@@ -117,7 +138,7 @@ bool AtomicFile::commit(qint64 expectedSize, const Check& check) {
   interruption::removeTemporary(temporary_);
   temporary_.clear();
   // The rename itself is on the device once the folder is synced.
-  const int folder = ::open(encoded(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = !durable ? -1 : ::open(encoded(QFileInfo(target_).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder >= 0) {
     ::fsync(folder);
     ::close(folder);

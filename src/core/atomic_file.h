@@ -20,6 +20,9 @@
 // open() and commit(). Temporaries are registered with the interruption handling
 // (core/interruption.h) while they exist, so an interrupted run removes them too.
 //
+// A target inside a run's working folder (see interruption::addFolder) is a working file that does
+// not outlive the run: it is still renamed into place whole, but not synced to the device.
+//
 // The target may not be a folder, and its folder must exist. A target that is a symbolic link is
 // replaced where the link points. An existing target's permissions carry over to the new file.
 
@@ -42,6 +45,11 @@ class AtomicFile {
   bool open();
   bool write(const char* data, qint64 size);
   bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+  // Instead of writing: the temporary becomes a second name of `source` (a hard link, no byte
+  // copied). Only between working files: both must lie in a run's working folders, where files
+  // are replaced, never written in place. False, with the temporary still open and empty, when it
+  // cannot be (another file system, one without links).
+  bool linkFrom(const QString& source);
   // expectedSize < 0: any size.
   bool commit(qint64 expectedSize = -1, const Check& check = {});
   // Removes the temporary; the target stays as it was.

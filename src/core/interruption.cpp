@@ -75,6 +75,16 @@ void removeFolder(const QString& path) {
   registry().folders.remove(path);
 }
 
+bool insideFolder(const QString& path) {
+  const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+  std::lock_guard lock(registry().mutex);
+  for (const QString& folder : registry().folders) {
+    const QString f = QDir::cleanPath(QDir(folder).absolutePath());
+    if (clean.startsWith(f) && clean.size() > f.size() && clean[f.size()] == '/') return true;
+  }
+  return false;
+}
+
 void cleanUp() {
   Registry& r = registry();
   std::set<long long> groups;

@@ -22,6 +22,8 @@ void addTemporary(const QString& path);
 void removeTemporary(const QString& path);
 void addFolder(const QString& path);
 void removeFolder(const QString& path);
+// True when `path` lies inside a registered working folder: nothing there outlives the run.
+bool insideFolder(const QString& path);
 
 // Stops the registered child process groups, removes the temporaries and folders. Safe to call
 // more than once; what it removed is forgotten.

@@ -203,7 +203,8 @@ bool Converter::ConvertToWav(const QString& source, const QString& destination, 
   }
   if (asIs) {
     const double inputLength = inputSeconds(source);
-    const bool ok = copyInto(source, output) && commitOutput(output, false, inputLength);
+    // A working file's copy in a working folder is a second name of it: neither is written again.
+    const bool ok = (output.linkFrom(source) || copyInto(source, output)) && commitOutput(output, false, inputLength);
     lastConverted = destination;
     status_.showProgress(0);
     status_.report("QELM Status : Processing 32 Bit Audio to WAV File End.");

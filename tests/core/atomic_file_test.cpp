@@ -2,6 +2,7 @@
 #include "core/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/interruption.h"
 #include "core/output_paths.h"
 #include "support/small_disk.h"
 #include "support/test_support.h"
@@ -107,6 +109,49 @@ TEST(AtomicFile, AnyFailureKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(why, "it is a folder");
   EXPECT_FALSE(replaceFileContents(dir.filePath("none/x.qlz"), "x", &why));
   EXPECT_TRUE(why.contains("does not exist")) << why.toStdString();
+}
+
+// A working file's copy in a working folder may be a second name of it; nothing else may.
+TEST(AtomicFile, LinksOnlyBetweenWorkingFiles) {
+  QTemporaryDir dir;
+  const QString work = dir.filePath("work"), user = dir.filePath("music");
+  ASSERT_TRUE(QDir().mkpath(work) && QDir().mkpath(user));
+  interruption::addFolder(work);
+  put(work + "/render.wav", "rendered");
+  put(user + "/song.wav", "the user's");
+  const auto inode = [](const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  struct Case {
+    const char* name;
+    QString source, target;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"working file into its folder", work + "/render.wav", work + "/copy.wav", true},
+      {"the user's file into a working folder", user + "/song.wav", work + "/song_sc.wav", false},
+      {"a working file out to the user's folder", work + "/render.wav", user + "/out.wav", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AtomicFile file(c.target);
+    ASSERT_TRUE(file.open());
+    EXPECT_EQ(file.linkFrom(c.source), c.linked);
+    if (!c.linked) ASSERT_TRUE(file.write(contents(c.source))) << "still open for the bytes";
+    ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+    EXPECT_EQ(contents(c.target), contents(c.source));
+    EXPECT_EQ(inode(c.target) == inode(c.source), c.linked);
+    // A working file is replaced, never written in place: replacing the copy leaves the source.
+    ASSERT_TRUE(replaceFileContents(c.target, "replaced"));
+    EXPECT_NE(contents(c.source), "replaced");
+    ASSERT_TRUE(QFile::remove(c.target));
+    EXPECT_TRUE(QFileInfo::exists(c.source));
+  }
+  EXPECT_EQ(entries(work), QStringList{"render.wav"}) << "no temporary left";
+  EXPECT_EQ(entries(user), QStringList{"song.wav"});
+  interruption::removeFolder(work);
+  EXPECT_FALSE(interruption::insideFolder(work + "/render.wav"));
 }
 
 TEST(AtomicFile, FullDiskKeepsTheOldFile) {
