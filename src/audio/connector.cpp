@@ -5,19 +5,14 @@
 #include <cstdlib>
 
 #include "audio/fft.h"
+#include "audio/stereo_stats.h"
 
 namespace qelm {
 
 void Connector::process(Sample* block, int frames) {
-  std::array<int, 2> peak{0, 0};
-  std::array<double, 2> squares{0, 0};
-  for (int i = 0; i < frames; ++i) {
-    for (int c = 0; c < 2; ++c) {
-      const int v = block[2 * i + c];
-      peak[std::size_t(c)] = std::max(peak[std::size_t(c)], std::abs(v));
-      squares[std::size_t(c)] += double(v) * v;
-    }
-  }
+  const StereoStats stats = stereoStats(block, frames);
+  const std::array<int, 2> peak{stats.peak[0], stats.peak[1]};
+  const std::array<double, 2> squares{double(stats.squares[0]), double(stats.squares[1])};
   // The displays show the latest block as the chain's blocks are, at most kBlockFrames.
   const int kept = std::min(frames, kBlockFrames);
   std::copy(block + 2 * (frames - kept), block + 2 * frames, last_.begin());

@@ -64,7 +64,7 @@ void FirBank::stopHelper() {
   helper_.join();
   quit_.store(false);
   job_.store(0);
-  next_.store(0);
+  taken_.store(0);
 }
 
 void FirBank::setBandStage(BandStage stage, std::function<void()> beforeBands) {
@@ -86,14 +86,23 @@ void FirBank::helperLoop() {
 
 void FirBank::takeGroups(unsigned generation, int lane) {
   const int groups = (count_ + kGroup - 1) / kGroup;
-  std::uint64_t s = next_.load(std::memory_order_acquire);
-  for (;;) {
-    if (unsigned(s >> 32) != generation || int(s & 0xffffffffu) >= groups) return;
-    if (!next_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire)) continue;
-    filterGroup(int(s & 0xffffffffu), lane, jobFrames_);
-    finished_.fetch_add(1, std::memory_order_release);
-    finished_.notify_one();
-    s = next_.load(std::memory_order_acquire);
+  // Each thread starts with a group of its own (the pulling thread from the first, the helper from
+  // the last), so a group's kernels, blocks and band state stay in one core's cache from block to
+  // block; then it takes whatever is still untaken.
+  for (int i = 0; i < groups; ++i) {
+    const int group = lane == 0 ? i : groups - 1 - i;
+    const std::uint64_t bit = std::uint64_t(1) << group;
+    std::uint64_t s = taken_.load(std::memory_order_acquire);
+    for (;;) {
+      if (unsigned(s >> 32) != generation) return;
+      if (s & bit) break;
+      if (taken_.compare_exchange_weak(s, s | bit, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        filterGroup(group, lane, jobFrames_);
+        finished_.fetch_add(1, std::memory_order_release);
+        finished_.notify_one();
+        break;
+      }
+    }
   }
 }
 
@@ -215,7 +224,7 @@ bool FirBank::filterNextBlock() {
     jobFrames_ = got;
     finished_.store(0, std::memory_order_relaxed);
     const unsigned generation = job_.load(std::memory_order_relaxed) + 1;
-    next_.store(std::uint64_t(generation) << 32, std::memory_order_release);
+    taken_.store(std::uint64_t(generation) << 32, std::memory_order_release);
     job_.store(generation, std::memory_order_release);
     job_.notify_one();
     takeGroups(generation, 0);

@@ -129,8 +129,8 @@ class FirBank {
   std::function<void()> beforeBands_;
   std::thread helper_;
   std::atomic<unsigned> job_{0};  // blocks offered to the helper
-  // The block's generation (high half) and its next untaken group (low half).
-  std::atomic<std::uint64_t> next_{0};
+  // The block's generation (high half) and a bit for each group taken (low half).
+  std::atomic<std::uint64_t> taken_{0};
   std::atomic<int> finished_{0};  // groups of the current block done
   std::atomic<bool> quit_{false};
   int jobFrames_ = 0;

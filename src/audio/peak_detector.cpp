@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/target_clones.h"
+
 namespace qelm {
 
 PeakDetector::PeakDetector() { prepare(ProcessSpec{}); }
@@ -19,19 +21,26 @@ void PeakDetector::prepareStage(const ProcessSpec&) {
   magnitudes_.assign(kFftLength / 2, 0.f);
 }
 
-void PeakDetector::process(Sample* block, int frames) {
+namespace {
+// The block's largest magnitude; its mono frames go into the ring at `write`, in at most two runs.
+QELM_TARGET_CLONES("avx2", "default")
+__attribute__((optimize("O3"))) int takeBlock(const Sample* block, int frames, float* history, int size, int& write) {
   int peak = 0;
   for (int i = 0; i < 2 * frames; ++i) peak = std::max(peak, std::abs(int(block[i])));
-  peak_ = peak;
-  // kFftLength is a power of two: the ring index wraps by masking.
-  static_assert((kFftLength & (kFftLength - 1)) == 0);
-  unsigned write = unsigned(write_);
-  float* history = history_.data();
-  for (int i = 0; i < frames; ++i) {
-    history[write] = 0.5f * (float(block[2 * i]) + float(block[2 * i + 1])) * (1.f / 32768.f);
-    write = (write + 1) & unsigned(kFftLength - 1);
+  for (int done = 0; done < frames;) {
+    const int run = std::min(frames - done, size - write);
+    const Sample* in = block + 2 * done;
+    float* out = history + write;
+    for (int i = 0; i < run; ++i) out[i] = 0.5f * (float(in[2 * i]) + float(in[2 * i + 1])) * (1.f / 32768.f);
+    done += run;
+    write = (write + run) % size;
   }
-  write_ = int(write);
+  return peak;
+}
+}  // namespace
+
+void PeakDetector::process(Sample* block, int frames) {
+  peak_ = takeBlock(block, frames, history_.data(), kFftLength, write_);
 }
 
 void PeakDetector::resetStage() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "audio/stereo_stats.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
 #include "tools/pcm16_wav_reader.h"
@@ -25,21 +26,6 @@ struct Running {
   ~Running() { --n_; }
   int& n_;
 };
-
-// Sums, sums of squares and peaks of interleaved stereo samples. Integers hold them exactly, as the
-// doubles they become do (a piece's sums stay far below 2^53), so they vectorise.
-__attribute__((optimize("O3"))) void pieceStats(const qint16* s, qsizetype frames, double* sum, double* sq,
-                                                double* peak) {
-  std::int64_t sums[2] = {0, 0}, squares[2] = {0, 0};
-  int peaks[2] = {0, 0};
-  for (qsizetype f = 0; f < frames; ++f) {
-    const int l = s[2 * f], r = s[2 * f + 1];
-    sums[0] += l, sums[1] += r;
-    squares[0] += l * l, squares[1] += r * r;
-    peaks[0] = std::max(peaks[0], std::abs(l)), peaks[1] = std::max(peaks[1], std::abs(r));
-  }
-  for (int c = 0; c < 2; ++c) sum[c] = double(sums[c]), sq[c] = double(squares[c]), peak[c] = peaks[c];
-}
 
 // Replaces a near-silent channel by the other one, as a one-sided recording is heard.
 void fillVoid(double& left, double& right) {
@@ -178,7 +164,8 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
       const qsizetype frames = std::min(pieceBytes, chunk.size() - at) / frameBytes;
       double sum[2] = {0, 0}, sq[2] = {0, 0}, peak[2] = {0, 0};
       if (ch == 2) {
-        pieceStats(s, frames, sum, sq, peak);
+        const StereoStats st = stereoStats(s, frames);
+        for (int c = 0; c < 2; ++c) sum[c] = double(st.sum[c]), sq[c] = double(st.squares[c]), peak[c] = st.peak[c];
       } else {
         for (qsizetype f = 0; f < frames; ++f) {
           for (int c = 0; c < 2; ++c) {
