@@ -58,6 +58,14 @@ class AudioSource {
   // Fills up to `frames` frames and returns how many; fewer only at the end of the stream, 0 once
   // it has ended.
   virtual int read(Sample* out, int frames) = 0;
+  // The frames the next read() would hand out if nothing changed before it, without consuming any
+  // or changing anything; fewer (none) when the source cannot tell. A caller that acts on them
+  // checks them against what read() then hands out.
+  virtual int peek(Sample* out, int frames) {
+    (void)out;
+    (void)frames;
+    return 0;
+  }
   // Allocates for blocks of the spec and clears the state.
   virtual void prepare(const ProcessSpec&) { reset(); }
   // Forgets buffered audio so the next read starts clean (a new file or a new run).

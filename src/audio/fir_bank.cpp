@@ -47,6 +47,7 @@ FirBank::FirBank() {
 }
 
 void FirBank::prepare(const ProcessSpec& spec) {
+  settleAhead();
   if (spec.maxBlockFrames != spec_.maxBlockFrames || inputBlock_.empty()) {
     spec_ = spec;
     plan();
@@ -56,21 +57,33 @@ void FirBank::prepare(const ProcessSpec& spec) {
 
 FirBank::~FirBank() { stopHelper(); }
 
+namespace {
+// A generation with every part taken: nothing on offer.
+constexpr std::uint64_t kNothingOffered = 0xffffffffu;
+}  // namespace
+
 void FirBank::stopHelper() {
   if (!helper_.joinable()) return;
+  settleAhead();
   quit_.store(true, std::memory_order_release);
   job_.fetch_add(1, std::memory_order_release);
   job_.notify_one();
   helper_.join();
   quit_.store(false);
   job_.store(0);
-  taken_.store(0);
+  taken_.store(kNothingOffered);
+  aheadTaken_.store(kNothingOffered);
 }
 
 void FirBank::setBandStage(BandStage stage, std::function<void()> beforeBands) {
+  settleAhead();
   stage_ = std::move(stage);
   beforeBands_ = std::move(beforeBands);
-  if (stage_ && !helper_.joinable()) helper_ = std::thread([this] { helperLoop(); });
+  if (stage_ && !helper_.joinable()) {
+    taken_.store(kNothingOffered);
+    aheadTaken_.store(kNothingOffered);
+    helper_ = std::thread([this] { helperLoop(); });
+  }
   if (!stage_) stopHelper();
 }
 
@@ -80,11 +93,12 @@ void FirBank::helperLoop() {
     waitForChange(job_, seen);
     seen = job_.load(std::memory_order_acquire);
     if (quit_.load(std::memory_order_acquire)) return;
-    takeGroups(seen, 1);
+    takeGroups(1);
+    takeAhead(1);
   }
 }
 
-void FirBank::takeGroups(unsigned generation, int lane) {
+void FirBank::takeGroups(int lane) {
   const int groups = (count_ + kGroup - 1) / kGroup;
   // Each thread starts with a group of its own (the pulling thread from the first, the helper from
   // the last), so a group's kernels, blocks and band state stay in one core's cache from block to
@@ -93,11 +107,9 @@ void FirBank::takeGroups(unsigned generation, int lane) {
     const int group = lane == 0 ? i : groups - 1 - i;
     const std::uint64_t bit = std::uint64_t(1) << group;
     std::uint64_t s = taken_.load(std::memory_order_acquire);
-    for (;;) {
-      if (unsigned(s >> 32) != generation) return;
-      if (s & bit) break;
+    while (!(s & bit)) {
       if (taken_.compare_exchange_weak(s, s | bit, std::memory_order_acq_rel, std::memory_order_acquire)) {
-        filterGroup(group, lane, jobFrames_);
+        filterGroup(group * kGroup, std::min(kGroup, count_ - group * kGroup), lane, jobFrames_);
         finished_.fetch_add(1, std::memory_order_release);
         finished_.notify_one();
         break;
@@ -106,19 +118,89 @@ void FirBank::takeGroups(unsigned generation, int lane) {
   }
 }
 
-void FirBank::filterGroup(int group, int lane, int frames) {
-  const int first = group * kGroup, count = std::min(kGroup, count_ - first);
-  for (int k = first; k < first + count; ++k) filterBand(k, lane, frames);
+void FirBank::takeAhead(int lane) {
+  std::uint64_t s = aheadTaken_.load(std::memory_order_acquire);
+  const unsigned generation = unsigned(s >> 32);
+  if (!(s & 1)) {
+    if (!aheadTaken_.compare_exchange_strong(s, s | 1, std::memory_order_acq_rel, std::memory_order_acquire))
+      return takeAhead(lane);
+    // The history is the newest frames of the current hop, which the pulling thread leaves alone
+    // until the hop ahead is settled (it moves them to the front, a part of time_ apart).
+    std::complex<float>* x = ahead_.time.get();
+    std::copy(time_.get() + ahead_.historyAt, time_.get() + ahead_.historyAt + history_, x);
+    samplesToFloats(ahead_.input.data(), reinterpret_cast<float*>(x + history_), 2 * ahead_.frames);
+    std::fill(x + history_ + ahead_.frames, x + n_, std::complex<float>());
+    fft_->forward(x, ahead_.spectrum.get());
+    aheadTransformed_.store(generation, std::memory_order_release);
+    aheadTransformed_.notify_all();
+  }
+  for (int i = 0; i < count_; ++i) {
+    // The groups of the current block come first: the chain waits for them.
+    takeGroups(lane);
+    const int k = lane == 0 ? i : count_ - 1 - i;
+    const std::uint64_t bit = std::uint64_t(2) << k;
+    s = aheadTaken_.load(std::memory_order_acquire);
+    while (!(s & bit) && unsigned(s >> 32) == generation) {
+      if (aheadTaken_.compare_exchange_weak(s, s | bit, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        for (unsigned t = aheadTransformed_.load(std::memory_order_acquire); t != generation;
+             t = aheadTransformed_.load(std::memory_order_acquire))
+          waitForChange(aheadTransformed_, t);
+        filterBand(k, lane, ahead_.spectrum.get(), ahead_.input.data(), ahead_.bands[std::size_t(k)].data(),
+                   ahead_.frames);
+        aheadFinished_.fetch_add(1, std::memory_order_release);
+        aheadFinished_.notify_one();
+        break;
+      }
+    }
+  }
+}
+
+void FirBank::offerAhead(int historyAt) {
+  if (!stage_ || !helper_.joinable() || inputEnded_ || !input_) return;
+  const int got = input_->peek(ahead_.input.data(), hop_);
+  if (got != hop_) return;
+  ahead_.frames = got;
+  ahead_.historyAt = historyAt;
+  aheadFinished_.store(0, std::memory_order_relaxed);
+  const unsigned generation = unsigned(aheadTaken_.load(std::memory_order_relaxed) >> 32) + 1;
+  // Bits for the transform and every band; the rest count as taken.
+  const std::uint64_t open = (std::uint64_t(2) << count_) - 1;
+  aheadTaken_.store((std::uint64_t(generation) << 32) | (0xffffffffu & ~open), std::memory_order_release);
+  ahead_.offered = true;
+  job_.fetch_add(1, std::memory_order_release);
+  job_.notify_one();
+}
+
+void FirBank::settleAhead() {
+  if (!ahead_.offered) return;
+  takeAhead(0);
+  for (int f = aheadFinished_.load(std::memory_order_acquire); f < count_;
+       f = aheadFinished_.load(std::memory_order_acquire))
+    waitForChange(aheadFinished_, f);
+  ahead_.offered = false;
+}
+
+void FirBank::filterGroup(int first, int count, int lane, int frames) {
+  for (int k = first; k < first + count; ++k) {
+    Sample* dst = blocks_[std::size_t(k)].data() + 2 * fillAt_;
+    if (ahead_.usable) {
+      const std::vector<Sample>& done = ahead_.ready[std::size_t(k)];
+      std::copy(done.begin(), done.begin() + 2 * frames, dst);
+    } else {
+      filterBand(k, lane, spectrum_.get(), inputBlock_.data(), dst, frames);
+    }
+  }
   if (!stage_) return;
   // The band stage keeps its block size whatever the hop.
   for (int at = 0; at < frames; at += spec_.maxBlockFrames) {
-    std::array<Sample*, kGroup> bands{};
+    std::array<Sample*, kMaxBands> bands{};
     for (int i = 0; i < count; ++i) bands[std::size_t(i)] = blocks_[std::size_t(first + i)].data() + 2 * (fillAt_ + at);
     stage_(first, bands.data(), count, std::min(spec_.maxBlockFrames, frames - at));
   }
 }
 
 void FirBank::setKernels(const std::array<std::vector<float>, kMaxBands>& kernels, int count, int latency) {
+  settleAhead();
   if (&kernels != &kernels_) kernels_ = kernels;
   count_ = std::clamp(count, 0, kMaxBands);
   latency_ = std::max(0, latency);
@@ -141,6 +223,11 @@ void FirBank::plan() {
     lane.result = fftComplexBuffer(n_);
   }
   inputBlock_.assign(std::size_t(hop_) * 2, 0);
+  ahead_.input.assign(std::size_t(hop_) * 2, 0);
+  ahead_.time = fftComplexBuffer(n_);
+  ahead_.spectrum = fftComplexBuffer(n_);
+  for (auto& b : ahead_.bands) b.assign(std::size_t(hop_) * 2, 0);
+  for (auto& b : ahead_.ready) b.assign(std::size_t(hop_) * 2, 0);
   // A round may take the rest of one hop and the start of the next.
   for (auto& b : blocks_) b.assign(std::size_t(hop_ + block) * 2, 0);
   for (int k = 0; k < kMaxBands; ++k) {
@@ -160,6 +247,8 @@ void FirBank::plan() {
 }
 
 void FirBank::reset() {
+  // A hop filtered ahead followed the history forgotten here.
+  settleAhead();
   resetRequested_ = false;
   if (time_) std::fill(time_.get(), time_.get() + n_, std::complex<float>());
   for (Band& b : bands_) b.taken = true;
@@ -191,6 +280,8 @@ int FirBank::readBand(int index, Sample* out, int frames) {
 }
 
 bool FirBank::filterNextBlock() {
+  const bool offered = ahead_.offered;
+  settleAhead();
   // What the bands have not handed out yet moves to the front; the new hop follows it.
   fillAt_ = blockFrames_ - offset_;
   if (fillAt_ > 0)
@@ -214,26 +305,40 @@ bool FirBank::filterNextBlock() {
     got += silent;
   }
   if (got <= 0) return false;
-  std::complex<float>* x = time_.get();
-  samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
-  if (got < hop_) std::fill(x + history_ + got, x + history_ + hop_, std::complex<float>());
-  fft_->forward(x, spectrum_.get());
+  // The hop filtered ahead serves if the input handed out what it peeked.
+  ahead_.usable = offered && got == ahead_.frames &&
+                  std::equal(inputBlock_.begin(), inputBlock_.begin() + 2 * got, ahead_.input.begin());
+  if (ahead_.usable) {
+    std::swap(time_, ahead_.time);
+    std::swap(ahead_.bands, ahead_.ready);
+  } else {
+    std::complex<float>* x = time_.get();
+    samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
+    if (got < hop_) std::fill(x + history_ + got, x + history_ + hop_, std::complex<float>());
+    fft_->forward(x, spectrum_.get());
+  }
   if (beforeBands_) beforeBands_();
   const int groups = (count_ + kGroup - 1) / kGroup;
   if (stage_ && helper_.joinable() && groups > 1) {
     jobFrames_ = got;
     finished_.store(0, std::memory_order_relaxed);
-    const unsigned generation = job_.load(std::memory_order_relaxed) + 1;
-    taken_.store(std::uint64_t(generation) << 32, std::memory_order_release);
-    job_.store(generation, std::memory_order_release);
+    const unsigned generation = unsigned(taken_.load(std::memory_order_relaxed) >> 32) + 1;
+    const std::uint64_t open = (std::uint64_t(1) << groups) - 1;
+    taken_.store((std::uint64_t(generation) << 32) | (0xffffffffu & ~open), std::memory_order_release);
+    job_.fetch_add(1, std::memory_order_release);
     job_.notify_one();
-    takeGroups(generation, 0);
+    // The next hop is filtered ahead from here on, after the groups and beside the chain.
+    if (got == hop_) offerAhead(got);
+    takeGroups(0);
     for (int f = finished_.load(std::memory_order_acquire); f < groups; f = finished_.load(std::memory_order_acquire))
       waitForChange(finished_, f);
   } else {
-    for (int g = 0; g < groups; ++g) filterGroup(g, 0, got);
+    if (got == hop_) offerAhead(got);
+    for (int g = 0; g < groups; ++g) filterGroup(g * kGroup, std::min(kGroup, count_ - g * kGroup), 0, got);
   }
+  ahead_.usable = false;
   // The newest history_ input frames stay for the next hop.
+  std::complex<float>* x = time_.get();
   std::copy(x + got, x + got + history_, x);
   // The read-ahead: the first filtered frames belong before the input's start.
   const int drop = std::min(lead_, got);
@@ -248,13 +353,13 @@ bool FirBank::filterNextBlock() {
   return true;
 }
 
-void FirBank::filterBand(int k, int lane, int frames) {
+void FirBank::filterBand(int k, int lane, const std::complex<float>* spectrum, const Sample* input, Sample* dst,
+                         int frames) {
   Lane& l = lanes_[std::size_t(lane)];
-  Sample* dst = blocks_[std::size_t(k)].data() + 2 * fillAt_;
   if (passThrough_[std::size_t(k)]) {
-    std::copy(inputBlock_.begin(), inputBlock_.begin() + 2 * frames, dst);
+    std::copy(input, input + 2 * frames, dst);
   } else {
-    multiplySpectra(spectrum_.get(), kernelSpectra_[std::size_t(k)].get(), l.product.get(), n_);
+    multiplySpectra(spectrum, kernelSpectra_[std::size_t(k)].get(), l.product.get(), n_);
     fft_->inverse(l.product.get(), l.result.get());
     // Outputs before the history wrapped around the transform; the block's start after it.
     floatsToSamples(reinterpret_cast<const float*>(l.result.get() + history_), dst, 2 * frames);

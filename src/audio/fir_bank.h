@@ -21,10 +21,18 @@
 // A band stage (the compressor's band routine) can run inside the bank on the filtered blocks of
 // a group of up to four bands together, so it can take them side by side. The groups of a block
 // are then shared between the pulling thread and one helper thread, so a render uses two cores:
-// both take the next untaken group, filter its bands and stage them, until none is left, so a
-// helper that is not scheduled costs nothing but its help. Each group is touched by one thread
-// only, and the pulling thread waits for the groups in work before it hands anything out, so the
-// output is the same as band after band.
+// both take an untaken group (each its own first), filter its bands and stage them, until none is
+// left, so a helper that is not scheduled costs nothing but its help. Each group is touched by one
+// thread only, and the pulling thread waits for the groups in work before it hands anything out,
+// so the output is the same as band after band.
+//
+// With a band stage the next hop is also filtered ahead, while the chain takes the current one:
+// after a hop the pulling thread peeks at the input's next frames (AudioSource::peek, which
+// consumes nothing) and the helper filters them into every band. When that hop is due, the input
+// is read as always and the filtering done ahead serves only if what was read equals what was
+// peeked (nothing was sought, no gain changed, no reset came between); otherwise the hop is
+// filtered anew. The band stage itself always runs when its hop is due, after the chain has taken
+// the hop before, so it sees every setting that hop left.
 //
 // Lifecycle: prepare(), setKernels() and setBandStage() allocate and plan, and must not overlap a
 // read; read() of a band allocates nothing and takes no lock; reset() forgets the history. The band
@@ -94,12 +102,21 @@ class FirBank {
   bool filterNextBlock();
   // Buffers for the spec, the hop and the kernels (allocating).
   void plan();
-  // Filters one band of the current block with the transform buffers of one lane.
-  void filterBand(int k, int lane, int frames);
-  // Filters and stages one group of bands of the current block with the buffers of one lane.
-  void filterGroup(int group, int lane, int frames);
-  // Takes untaken groups of block `generation` until none is left.
-  void takeGroups(unsigned generation, int lane);
+  // Filters one band of a hop (`input`, its transform `spectrum`) into `frames` frames at `dst`,
+  // with the transform buffers of one lane.
+  void filterBand(int k, int lane, const std::complex<float>* spectrum, const Sample* input, Sample* dst, int frames);
+  // Filters (or takes from the hop filtered ahead) and stages bands first .. first+count-1 of the
+  // current block with the buffers of one lane.
+  void filterGroup(int first, int count, int lane, int frames);
+  // Takes untaken groups of the current block until none is left.
+  void takeGroups(int lane);
+  // Takes untaken parts of the hop filtered ahead (its transform first, then its bands).
+  void takeAhead(int lane);
+  // Once a hop is read: peeks at the next one and offers it to the helper; its history is the
+  // current transform input's from `historyAt` on.
+  void offerAhead(int historyAt);
+  // Waits until the hop offered ahead is filtered, helping with it; then it is no longer offered.
+  void settleAhead();
   void helperLoop();
   void stopHelper();
 
@@ -132,6 +149,22 @@ class FirBank {
   // The block's generation (high half) and a bit for each group taken (low half).
   std::atomic<std::uint64_t> taken_{0};
   std::atomic<int> finished_{0};  // groups of the current block done
+  // The hop filtered ahead: what the input's peek handed out, the transform's input (the history,
+  // then those frames), its spectrum and every band's filtered frames; `ready` holds the bands of
+  // the hop before, which the current block takes while the next is filtered.
+  struct Ahead {
+    std::vector<Sample> input;
+    FftBuffer<std::complex<float>> time, spectrum;
+    std::array<std::vector<Sample>, kMaxBands> bands, ready;
+    int frames = 0;
+    int historyAt = 0;
+    bool offered = false;  // a job is out (or done and not yet taken up)
+    bool usable = false;   // during the groups of a block: its bands come from here
+  } ahead_;
+  // Its generation (high half), bit 0 for the transform and bit 1 + k for band k taken.
+  std::atomic<std::uint64_t> aheadTaken_{0};
+  std::atomic<unsigned> aheadTransformed_{0};  // the generation whose transform is done
+  std::atomic<int> aheadFinished_{0};          // bands of it filtered
   std::atomic<bool> quit_{false};
   int jobFrames_ = 0;
   std::vector<Sample> inputBlock_;

@@ -43,4 +43,11 @@ void Volume::apply(Sample* frames, int count, int volume, int panning) {
 
 void Volume::process(Sample* block, int frames) { apply(block, frames, volume_.load(), panning_.load()); }
 
+int Volume::peek(Sample* out, int frames) {
+  AudioSource* in = input();
+  const int got = in ? in->peek(out, frames) : 0;
+  apply(out, got, volume_.load(), panning_.load());
+  return got;
+}
+
 }  // namespace qelm

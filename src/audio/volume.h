@@ -21,6 +21,8 @@ class Volume : public AudioStage {
   static void apply(Sample* frames, int count, int volume, int panning);
 
   void process(Sample* block, int frames) override;
+  // The input's peek with the current gains.
+  int peek(Sample* out, int frames) override;
 
  private:
   std::atomic<int> volume_{kUnity};

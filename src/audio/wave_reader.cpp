@@ -70,6 +70,15 @@ int WaveReader::read(Sample* out, int frames) {
     position_ = seek;
   }
   if (ended_) return 0;
+  const int done = readFrames(out, frames, true);
+  if (done < frames) {
+    ended_ = true;
+    if (onClose) onClose();
+  }
+  return done;
+}
+
+int WaveReader::readFrames(Sample* out, int frames, bool advance) {
   int done = 0;
   const int maxChunk = int(sizeof(scratch_) / sizeof(Sample)) / channels_;
   while (done < frames) {
@@ -88,13 +97,22 @@ int WaveReader::read(Sample* out, int frames) {
     }
     if (got <= 0) break;
     done += int(got);
-    position_ += got;
-  }
-  if (done < frames) {
-    ended_ = true;
-    if (onClose) onClose();
+    if (advance) position_ += got;
   }
   return done;
+}
+
+int WaveReader::peek(Sample* out, int frames) {
+  if (!sound_ || ended_ || pendingSeek_.load() >= 0) return 0;
+  const std::int64_t at = position_.load();
+  const int got = readFrames(out, frames, false);
+  // Back where the next read starts; should the file refuse, that read seeks there first.
+  if (sf_seek(sound_.get(), at, SEEK_SET) != at) {
+    std::int64_t none = -1;
+    pendingSeek_.compare_exchange_strong(none, at);
+    return 0;
+  }
+  return got;
 }
 
 }  // namespace qelm

@@ -43,12 +43,16 @@ class WaveReader : public AudioSource {
   void close();
 
   int read(Sample* out, int frames) override;
+  // The next frames from the current position, which stays; none while a seek waits or at the end.
+  int peek(Sample* out, int frames) override;
 
   // Raised (on the reading thread) when the end of the file is reached, and by close().
   std::function<void()> onClose;
 
  private:
   void release();
+  // Reads from the file's current position; `advance` counts the frames into the position.
+  int readFrames(Sample* out, int frames, bool advance);
   BufferedSoundFile sound_;
   QString fileName_;
   QString error_;

@@ -274,6 +274,50 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   EXPECT_TRUE(d.oscilloscopes[0]->series(0).points.isEmpty());
 }
 
+// A peek hands out what the next read will, through a gain too, and leaves the position, the end
+// and a waiting seek alone.
+TEST(WaveFiles, ReaderPeeksWithoutMoving) {
+  QTemporaryDir dir;
+  const Frames stereo = programme(0.5);
+  Frames mono(stereo.size() / 2);
+  for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = stereo[2 * i];
+  for (const int channels : {2, 1}) {
+    SCOPED_TRACE(channels);
+    const QString path = dir.filePath(QString("in%1.wav").arg(channels));
+    ASSERT_TRUE(writeWav(path, channels == 2 ? stereo : mono, 44100, channels));
+    WaveReader reader;
+    int closes = 0;
+    reader.onClose = [&] { ++closes; };
+    ASSERT_TRUE(reader.setFileName(path));
+    Volume gain;
+    gain.setInput(&reader);
+    gain.prepare(ProcessSpec{});
+    gain.setVolume(12000);
+    const std::int64_t frames = reader.lengthFrames();
+    std::vector<Sample> peeked(std::size_t(frames) * 2 + 64), read(peeked.size());
+    ASSERT_EQ(gain.read(read.data(), 1000), 1000);
+    std::int64_t position = 1000;
+    for (const int want : {4096, 1, 3000}) {
+      ASSERT_EQ(gain.peek(peeked.data(), want), want);
+      EXPECT_EQ(reader.positionFrames(), position);
+      ASSERT_EQ(gain.read(read.data(), want), want);
+      position += want;
+      EXPECT_TRUE(std::equal(read.begin(), read.begin() + 2 * want, peeked.begin()));
+    }
+    // A seek that waits: no peek; at the end, what is left, and no end raised.
+    reader.setPositionFrames(frames - 100);
+    EXPECT_EQ(reader.peek(peeked.data(), 50), 0);
+    ASSERT_EQ(reader.read(read.data(), 10), 10);
+    EXPECT_EQ(reader.peek(peeked.data(), 4096), 90);
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(reader.positionFrames(), frames - 90);
+    ASSERT_EQ(reader.read(read.data(), 4096), 90);
+    EXPECT_TRUE(std::equal(read.begin(), read.begin() + 180, peeked.begin()));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(reader.peek(peeked.data(), 10), 0);
+  }
+}
+
 TEST(WaveFiles, ReaderPositionsAndRecorderRenderOnItsOwnThread) {
   ensureApplication();
   QTemporaryDir dir;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "audio/volume.h"
 #include "dsp/chains.h"
 #include "layout_edges.h"
 #include "memory_source.h"
@@ -204,4 +205,100 @@ TEST(FirBank, BandStageOnTwoThreadsEqualsBandAfterBand) {
     for (int k = 0; k < d.bands; ++k) EXPECT_EQ(got[std::size_t(k)], expected[std::size_t(k)]) << "band " << k;
     EXPECT_EQ(blocks, expectBlocks);
   }
+}
+
+namespace {
+
+// Memory frames that can be peeked at: truthfully, or (to show that a peek is never trusted)
+// with every sample changed.
+class PeekingSource : public MemorySource {
+ public:
+  PeekingSource(Frames frames, bool truthful) : MemorySource(frames), frames_(std::move(frames)), truthful_(truthful) {}
+  int read(Sample* out, int count) override {
+    const int n = MemorySource::read(out, count);
+    at_ += std::size_t(n);
+    return n;
+  }
+  int peek(Sample* out, int count) override {
+    const int n = int(std::min<std::size_t>(std::size_t(count), frames_.size() / 2 - at_));
+    for (int i = 0; i < 2 * n; ++i) out[i] = Sample(frames_[2 * at_ + std::size_t(i)] ^ (truthful_ ? 0 : 1));
+    return n;
+  }
+  void seekTo(std::size_t frame) {
+    seek(frame);
+    at_ = std::min(frame, frames_.size() / 2);
+  }
+  void reset() override {
+    MemorySource::reset();
+    at_ = 0;
+  }
+
+ private:
+  Frames frames_;
+  std::size_t at_ = 0;
+  bool truthful_;
+};
+
+}  // namespace
+
+// The next hop filtered ahead from a peek changes nothing: with a band stage of memory, and a gain
+// change, a seek and a reset between hops (as the AGC makes them), every band equals a bank whose
+// input cannot be peeked at, also when the peek does not tell the truth.
+TEST(FirBank, FilteringAheadEqualsFilteringWhenDue) {
+  const Frames in = noise(0.7, 3.0, 5);
+  auto makeStage = [](std::array<int, FirBank::kMaxBands>& memory) {
+    return [&memory](int first, Sample* const* bands, int count, int frames) {
+      for (int b = 0; b < count; ++b)
+        for (int i = 0; i < 2 * frames; ++i) {
+          int& m = memory[std::size_t(first + b)];
+          m = (m * 7 + bands[b][i]) % 1000;
+          bands[b][i] = clipSample(int(bands[b][i] * (first + b + 1) / 9) + m / 100);
+        }
+    };
+  };
+  for (const bool truthful : {true, false})
+    for (int entry : {0, 9}) {
+      SCOPED_TRACE(::testing::Message() << "entry " << entry << (truthful ? ", truthful peek" : ", false peek"));
+      const CompressorLayoutDef& d = compressorLayoutTable()[std::size_t(entry)];
+      CompressorChain plain, ahead;
+      plain.setupBands(d.bands, layoutEdges(entry));
+      ahead.setupBands(d.bands, layoutEdges(entry));
+      std::array<int, FirBank::kMaxBands> plainMemory{}, aheadMemory{};
+      plain.bank.setBandStage(makeStage(plainMemory));
+      ahead.bank.setBandStage(makeStage(aheadMemory));
+      MemorySource plainInput(in);
+      PeekingSource aheadInput(in, truthful);
+      Volume plainGain, aheadGain;
+      plainGain.setInput(&plainInput);
+      aheadGain.setInput(&aheadInput);
+      for (Volume* v : {&plainGain, &aheadGain}) v->prepare(ProcessSpec{});
+      plain.bank.setInput(&plainGain);
+      ahead.bank.setInput(&aheadGain);
+      plain.bank.reset();
+      ahead.bank.reset();
+      std::vector<Frames> expected(std::size_t(d.bands)), got(std::size_t(d.bands));
+      std::vector<Sample> buf(std::size_t(kBlockFrames) * 2);
+      const int sizes[] = {1024, 700, 1024, 1, 333, 1024};
+      for (int round = 0;; ++round) {
+        // Between rounds: what a hunting pass does to the input.
+        if (round == 9) plainGain.setVolume(9000), aheadGain.setVolume(9000);
+        if (round == 20) {
+          plainInput.seek(30000), aheadInput.seekTo(30000);
+          plain.bank.requestReset(), ahead.bank.requestReset();
+        }
+        if (round == 31) plain.bank.requestReset(), ahead.bank.requestReset();
+        const int want = sizes[round % 6];
+        int n = 0, m = 0;
+        for (int k = 0; k < d.bands; ++k) {
+          n = plain.bank.band(k).read(buf.data(), want);
+          expected[std::size_t(k)].insert(expected[std::size_t(k)].end(), buf.begin(), buf.begin() + 2 * n);
+          m = ahead.bank.band(k).read(buf.data(), want);
+          got[std::size_t(k)].insert(got[std::size_t(k)].end(), buf.begin(), buf.begin() + 2 * m);
+        }
+        ASSERT_EQ(m, n) << "round " << round;
+        if (n < want) break;
+      }
+      ASSERT_GT(expected[0].size(), in.size() / 2);
+      for (int k = 0; k < d.bands; ++k) EXPECT_EQ(got[std::size_t(k)], expected[std::size_t(k)]) << "band " << k;
+    }
 }
