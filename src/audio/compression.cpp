@@ -443,7 +443,7 @@ template <int kUsed>
   v = w;
 }
 
-QELM_TARGET_CLONES("avx2", "default")
+QELM_TARGET_CLONES("avx512f", "avx2", "default")
 __attribute__((optimize("O3"))) void detectedFrames(Vectors& v, Sample* const* bands, int count, int frames) {
   if (2 * count <= kWidth)
     detectedFramesOf<1>(v, bands, count, frames);
