@@ -145,8 +145,8 @@ void FirBank::takeAhead(int lane) {
         for (unsigned t = aheadTransformed_.load(std::memory_order_acquire); t != generation;
              t = aheadTransformed_.load(std::memory_order_acquire))
           waitForChange(aheadTransformed_, t);
-        filterBand(k, lane, ahead_.spectrum.get(), ahead_.input.data(), ahead_.bands[std::size_t(k)].data(),
-                   ahead_.frames);
+        filterBand(k, lane, ahead_.spectrum.get(), ahead_.input.data(),
+                   ahead_.bands[std::size_t(k)].data() + 2 * spec_.maxBlockFrames, ahead_.frames);
         aheadFinished_.fetch_add(1, std::memory_order_release);
         aheadFinished_.notify_one();
         break;
@@ -181,15 +181,10 @@ void FirBank::settleAhead() {
 }
 
 void FirBank::filterGroup(int first, int count, int lane, int frames) {
-  for (int k = first; k < first + count; ++k) {
-    Sample* dst = blocks_[std::size_t(k)].data() + 2 * fillAt_;
-    if (ahead_.usable) {
-      const std::vector<Sample>& done = ahead_.ready[std::size_t(k)];
-      std::copy(done.begin(), done.begin() + 2 * frames, dst);
-    } else {
-      filterBand(k, lane, spectrum_.get(), inputBlock_.data(), dst, frames);
-    }
-  }
+  // A hop filtered ahead is in place already.
+  if (!ahead_.usable)
+    for (int k = first; k < first + count; ++k)
+      filterBand(k, lane, spectrum_.get(), inputBlock_.data(), blocks_[std::size_t(k)].data() + 2 * fillAt_, frames);
   if (!stage_) return;
   // The band stage keeps its block size whatever the hop.
   for (int at = 0; at < frames; at += spec_.maxBlockFrames) {
@@ -226,8 +221,9 @@ void FirBank::plan() {
   ahead_.input.assign(std::size_t(hop_) * 2, 0);
   ahead_.time = fftComplexBuffer(n_);
   ahead_.spectrum = fftComplexBuffer(n_);
-  for (auto& b : ahead_.bands) b.assign(std::size_t(hop_) * 2, 0);
-  for (auto& b : ahead_.ready) b.assign(std::size_t(hop_) * 2, 0);
+  // The bands' blocks filtered ahead take the current blocks' place: as large, the hop after a
+  // block's room for what the bands have not handed out yet.
+  for (auto& b : ahead_.bands) b.assign(std::size_t(hop_ + block) * 2, 0);
   // A round may take the rest of one hop and the start of the next.
   for (auto& b : blocks_) b.assign(std::size_t(hop_ + block) * 2, 0);
   for (int k = 0; k < kMaxBands; ++k) {
@@ -282,15 +278,8 @@ int FirBank::readBand(int index, Sample* out, int frames) {
 bool FirBank::filterNextBlock() {
   const bool offered = ahead_.offered;
   settleAhead();
-  // What the bands have not handed out yet moves to the front; the new hop follows it.
-  fillAt_ = blockFrames_ - offset_;
-  if (fillAt_ > 0)
-    for (int k = 0; k < count_; ++k) {
-      Sample* b = blocks_[std::size_t(k)].data();
-      std::copy(b + 2 * offset_, b + 2 * blockFrames_, b);
-    }
-  offset_ = 0;
-  blockFrames_ = fillAt_;
+  // What the bands have not handed out yet (less than a block) goes before the new hop.
+  const int left = blockFrames_ - offset_;
   // Without a delay to compensate, an input that ran dry is asked again: a rewind near the end
   // lets a run read on. With one, its end is followed by the silent tail.
   int got = 0;
@@ -308,15 +297,30 @@ bool FirBank::filterNextBlock() {
   // The hop filtered ahead serves if the input handed out what it peeked.
   ahead_.usable = offered && got == ahead_.frames &&
                   std::equal(inputBlock_.begin(), inputBlock_.begin() + 2 * got, ahead_.input.begin());
+  const int block = spec_.maxBlockFrames;
   if (ahead_.usable) {
+    // The filtered hop is in the blocks ahead at a block's offset: they become the bands' blocks.
     std::swap(time_, ahead_.time);
-    std::swap(ahead_.bands, ahead_.ready);
+    for (int k = 0; k < count_; ++k) {
+      const Sample* b = blocks_[std::size_t(k)].data();
+      std::copy(b + 2 * offset_, b + 2 * blockFrames_, ahead_.bands[std::size_t(k)].data() + 2 * (block - left));
+      std::swap(blocks_[std::size_t(k)], ahead_.bands[std::size_t(k)]);
+    }
+    offset_ = block - left;
+    fillAt_ = block;
   } else {
+    for (int k = 0; k < count_; ++k) {
+      Sample* b = blocks_[std::size_t(k)].data();
+      std::copy(b + 2 * offset_, b + 2 * blockFrames_, b);
+    }
+    offset_ = 0;
+    fillAt_ = left;
     std::complex<float>* x = time_.get();
     samplesToFloats(inputBlock_.data(), reinterpret_cast<float*>(x + history_), 2 * got);
     if (got < hop_) std::fill(x + history_ + got, x + history_ + hop_, std::complex<float>());
     fft_->forward(x, spectrum_.get());
   }
+  blockFrames_ = fillAt_;
   if (beforeBands_) beforeBands_();
   const int groups = (count_ + kGroup - 1) / kGroup;
   if (stage_ && helper_.joinable() && groups > 1) {

@@ -150,12 +150,11 @@ class FirBank {
   std::atomic<std::uint64_t> taken_{0};
   std::atomic<int> finished_{0};  // groups of the current block done
   // The hop filtered ahead: what the input's peek handed out, the transform's input (the history,
-  // then those frames), its spectrum and every band's filtered frames; `ready` holds the bands of
-  // the hop before, which the current block takes while the next is filtered.
+  // then those frames), its spectrum and every band's filtered frames (after a block's room).
   struct Ahead {
     std::vector<Sample> input;
     FftBuffer<std::complex<float>> time, spectrum;
-    std::array<std::vector<Sample>, kMaxBands> bands, ready;
+    std::array<std::vector<Sample>, kMaxBands> bands;
     int frames = 0;
     int historyAt = 0;
     bool offered = false;  // a job is out (or done and not yet taken up)
