@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "audio/stereo_stats.h"
 #include "core/numbers.h"
@@ -155,13 +156,14 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
   double loudest = 0;
   // Pieces of 4096 bytes (whole frames), read 64 at a time.
   const qsizetype frameBytes = 2 * qsizetype(ch), pieceBytes = 4096 - 4096 % frameBytes;
+  std::vector<qint16> buffer(std::size_t(32 * pieceBytes));
   for (;;) {
-    const QByteArray chunk = reader.read(64 * pieceBytes);
-    if (chunk.isEmpty()) break;
-    for (qsizetype at = 0; at < chunk.size(); at += pieceBytes) {
+    const qint64 bytes = reader.read(reinterpret_cast<char*>(buffer.data()), 64 * pieceBytes);
+    if (bytes <= 0) break;
+    for (qsizetype at = 0; at < bytes; at += pieceBytes) {
       if (n < kBlocks) ++n;
-      const auto* s = reinterpret_cast<const qint16*>(chunk.constData() + at);
-      const qsizetype frames = std::min(pieceBytes, chunk.size() - at) / frameBytes;
+      const qint16* s = buffer.data() + at / 2;
+      const qsizetype frames = std::min<qsizetype>(pieceBytes, bytes - at) / frameBytes;
       double sum[2] = {0, 0}, sq[2] = {0, 0}, peak[2] = {0, 0};
       if (ch == 2) {
         const StereoStats st = stereoStats(s, frames);

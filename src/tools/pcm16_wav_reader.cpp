@@ -1,6 +1,7 @@
 #include "tools/pcm16_wav_reader.h"
 
 #include <QtEndian>
+#include <algorithm>
 
 namespace qelm {
 
@@ -55,15 +56,21 @@ bool Pcm16WavReader::open(const QString& path) {
 }
 
 QByteArray Pcm16WavReader::read(qint64 bytes) {
+  QByteArray data(int(std::max<qint64>(0, std::min(bytes, left_))), Qt::Uninitialized);
+  data.truncate(int(read(data.data(), data.size())));
+  return data;
+}
+
+qint64 Pcm16WavReader::read(char* into, qint64 bytes) {
   const qint64 frame = 2 * qint64(channels_ > 0 ? channels_ : 1);
   qint64 n = std::min(bytes, left_);
   n -= n % frame;
-  if (n <= 0) return {};
-  QByteArray data = file_.read(n);
-  data.truncate(int(data.size() - data.size() % frame));
-  left_ -= data.size();
-  if (data.isEmpty()) left_ = 0;
-  return data;
+  if (n <= 0) return 0;
+  qint64 got = file_.read(into, n);
+  got = got < 0 ? 0 : got - got % frame;
+  left_ -= got;
+  if (got == 0) left_ = 0;
+  return got;
 }
 
 }  // namespace qelm
