@@ -25,14 +25,15 @@ namespace qelm {
 namespace {
 
 // The latest pass a run has started, from its stages: 1..7 with its name; 0 before the first. A
-// pass is named once it has begun, not while the sequencer waits to start it.
+// pass is named once it has begun, with the preparation of its input (working copy, scans), not
+// while the sequencer waits to start it.
 std::pair<int, QString> passOf(const MasteringStages& s, bool active) {
   if (s.loudness() >= LoudStage::Finishing) return {7, "finishing"};
-  if (s.loudness() >= LoudStage::GainRecording) return {6, "loudness gain"};
-  if (s.loudness() >= LoudStage::Balancing) return {5, "loudness balance"};
-  if (s.compressor() >= CompStage::Recording) return {4, "compressor recording"};
-  if (s.compressor() >= CompStage::Hunting) return {3, "compressor hunting"};
-  if (s.eq() >= EqStage::Recording) return {2, "EQ recording"};
+  if (s.loudness() >= LoudStage::Balanced) return {6, "loudness gain"};
+  if (s.loudness() >= LoudStage::Started) return {5, "loudness balance"};
+  if (s.compressor() >= CompStage::Hunted) return {4, "compressor recording"};
+  if (s.compressor() >= CompStage::Started) return {3, "compressor hunting"};
+  if (s.eq() >= EqStage::Hunted) return {2, "EQ recording"};
   if (s.eq() >= EqStage::Hunting) return {1, "EQ hunting"};
   return {0, active ? "waiting for the first stage" : "analysis and working copy"};
 }

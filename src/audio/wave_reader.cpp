@@ -14,6 +14,7 @@ void WaveReader::release() {
   position_ = 0;
   pendingSeek_ = -1;
   ended_ = false;
+  peekedFrames_ = 0;
 }
 
 bool WaveReader::setFileName(const QString& path) {
@@ -68,9 +69,18 @@ int WaveReader::read(Sample* out, int frames) {
   if (seek >= 0) {
     sf_seek(sound_.get(), seek, SEEK_SET);
     position_ = seek;
+    peekedFrames_ = 0;
   }
   if (ended_) return 0;
-  const int done = readFrames(out, frames, true);
+  // What a peek read comes first.
+  const int early = std::min(frames, peekedFrames_);
+  if (early > 0) {
+    std::copy(peeked_, peeked_ + 2 * early, out);
+    std::copy(peeked_ + 2 * early, peeked_ + 2 * peekedFrames_, peeked_);
+    peekedFrames_ -= early;
+    position_ += early;
+  }
+  const int done = early + readFrames(out + 2 * early, frames - early, true);
   if (done < frames) {
     ended_ = true;
     if (onClose) onClose();
@@ -104,15 +114,11 @@ int WaveReader::readFrames(Sample* out, int frames, bool advance) {
 
 int WaveReader::peek(Sample* out, int frames) {
   if (!sound_ || ended_ || pendingSeek_.load() >= 0) return 0;
-  const std::int64_t at = position_.load();
-  const int got = readFrames(out, frames, false);
-  // Back where the next read starts; should the file refuse, that read seeks there first.
-  if (sf_seek(sound_.get(), at, SEEK_SET) != at) {
-    std::int64_t none = -1;
-    pendingSeek_.compare_exchange_strong(none, at);
-    return 0;
-  }
-  return got;
+  frames = std::min(frames, kPeekFrames);
+  if (peekedFrames_ < frames) peekedFrames_ += readFrames(peeked_ + 2 * peekedFrames_, frames - peekedFrames_, false);
+  const int n = std::min(frames, peekedFrames_);
+  std::copy(peeked_, peeked_ + 2 * n, out);
+  return n;
 }
 
 }  // namespace qelm

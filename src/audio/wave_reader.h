@@ -43,7 +43,9 @@ class WaveReader : public AudioSource {
   void close();
 
   int read(Sample* out, int frames) override;
-  // The next frames from the current position, which stays; none while a seek waits or at the end.
+  // The next frames from the current position, which stays (at most kPeekFrames); none while a
+  // seek waits or at the end. The next reads hand them out without reading them again.
+  static constexpr int kPeekFrames = 8192;
   int peek(Sample* out, int frames) override;
 
   // Raised (on the reading thread) when the end of the file is reached, and by close().
@@ -63,6 +65,8 @@ class WaveReader : public AudioSource {
   std::atomic<std::int64_t> pendingSeek_{-1};
   std::atomic<bool> ended_{false};
   Sample scratch_[kBlockFrames * 8];
+  Sample peeked_[kPeekFrames * 2];
+  int peekedFrames_ = 0;  // read from the file by a peek, not yet handed out
 };
 
 }  // namespace qelm

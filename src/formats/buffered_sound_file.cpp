@@ -45,7 +45,7 @@ SNDFILE* BufferedSoundFile::open(const QString& path, int mode, SF_INFO* info) {
   stream_ = std::fopen(name.constData(), mode == SFM_WRITE ? "wb" : "rb");
   // Where the stream cannot be had, libsndfile opens (or fails) itself and says why in its words.
   if (!stream_) return file_ = sf_open(name.constData(), mode, info);
-  buffer_ = std::make_unique<char[]>(kBufferBytes);
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
   std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferBytes);
   file_ = sf_open_virtual(&io, mode, info, stream_);
   if (!file_) {

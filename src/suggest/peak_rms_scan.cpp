@@ -142,9 +142,17 @@ PeakRmsOptions PeakRmsScan::options() const {
 }
 
 bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QString* error) {
-  // The block table (5.6 MB) is made by the first scan, not at start-up.
-  for (auto& b : blocks_) b.assign(kBlocks + 11, float(kFloor));
-  for (auto& b : rawRms_) b.assign(kBlocks + 11, 0.f);
+  // The block table (8.4 MB) is made by the first scan, not at start-up. A scan writes every
+  // block up to the last it reads before anything reads them; only a file without one reads the
+  // first block as it is.
+  for (auto& b : blocks_) {
+    if (b.size() != std::size_t(kBlocks + 11)) b.assign(kBlocks + 11, float(kFloor));
+    b[1] = float(kFloor);
+  }
+  for (auto& b : rawRms_) {
+    if (b.size() != std::size_t(kBlocks + 11)) b.assign(kBlocks + 11, 0.f);
+    b[1] = 0.f;
+  }
   Pcm16WavReader reader;
   if (!reader.open(wav)) {
     if (error) *error = reader.error();

@@ -304,10 +304,15 @@ TEST(WaveFiles, ReaderPeeksWithoutMoving) {
       position += want;
       EXPECT_TRUE(std::equal(read.begin(), read.begin() + 2 * want, peeked.begin()));
     }
-    // A seek that waits: no peek; at the end, what is left, and no end raised.
+    // A seek after a peek: the read starts where the seek says; a seek that waits: no peek; at the
+    // end, what is left, and no end raised.
+    ASSERT_EQ(reader.peek(peeked.data(), 500), 500);
     reader.setPositionFrames(frames - 100);
     EXPECT_EQ(reader.peek(peeked.data(), 50), 0);
     ASSERT_EQ(reader.read(read.data(), 10), 10);
+    const std::size_t first = std::size_t(frames - 100);
+    EXPECT_EQ(read[0], channels == 2 ? stereo[2 * first] : mono[first]);
+    EXPECT_EQ(read[19], channels == 2 ? stereo[2 * first + 19] : mono[first + 9]);
     EXPECT_EQ(reader.peek(peeked.data(), 4096), 90);
     EXPECT_EQ(closes, 0);
     EXPECT_EQ(reader.positionFrames(), frames - 90);
