@@ -1,7 +1,10 @@
 #include "formats/buffered_sound_file.h"
 
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <QFile>
 
@@ -35,6 +38,21 @@ sf_count_t write(const void* ptr, sf_count_t count, void* user) {
 
 sf_count_t tell(void* user) { return sf_count_t(ftello(stream(user))); }
 
+// As fopen(name, "wb"), but an empty file is not truncated: a file truncated to nothing has ext4
+// write the whole of it out when it is closed (as it would a file being replaced in place).
+std::FILE* openForWriting(const QByteArray& name) {
+  const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || (st.st_size > 0 && ::ftruncate(fd, 0) != 0)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (!f) ::close(fd);
+  return f;
+}
+
 SF_VIRTUAL_IO io{length, seek, read, write, tell};
 
 }  // namespace
@@ -42,7 +60,7 @@ SF_VIRTUAL_IO io{length, seek, read, write, tell};
 SNDFILE* BufferedSoundFile::open(const QString& path, int mode, SF_INFO* info) {
   close();
   const QByteArray name = QFile::encodeName(path);
-  stream_ = std::fopen(name.constData(), mode == SFM_WRITE ? "wb" : "rb");
+  stream_ = mode == SFM_WRITE ? openForWriting(name) : std::fopen(name.constData(), "rb");
   // Where the stream cannot be had, libsndfile opens (or fails) itself and says why in its words.
   if (!stream_) return file_ = sf_open(name.constData(), mode, info);
   buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);

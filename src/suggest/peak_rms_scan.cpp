@@ -164,13 +164,14 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
   double loudest = 0;
   // Pieces of 4096 bytes (whole frames), read 64 at a time.
   const qsizetype frameBytes = 2 * qsizetype(ch), pieceBytes = 4096 - 4096 % frameBytes;
-  std::vector<qint16> buffer(std::size_t(32 * pieceBytes));
+  // Kept from scan to scan: a new one would be new pages to fault in each time.
+  readBuffer_.resize(std::size_t(32 * pieceBytes));
   for (;;) {
-    const qint64 bytes = reader.read(reinterpret_cast<char*>(buffer.data()), 64 * pieceBytes);
+    const qint64 bytes = reader.read(reinterpret_cast<char*>(readBuffer_.data()), 64 * pieceBytes);
     if (bytes <= 0) break;
     for (qsizetype at = 0; at < bytes; at += pieceBytes) {
       if (n < kBlocks) ++n;
-      const qint16* s = buffer.data() + at / 2;
+      const qint16* s = readBuffer_.data() + at / 2;
       const qsizetype frames = std::min<qsizetype>(pieceBytes, bytes - at) / frameBytes;
       double sum[2] = {0, 0}, sq[2] = {0, 0}, peak[2] = {0, 0};
       if (ch == 2) {

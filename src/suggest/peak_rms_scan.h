@@ -112,6 +112,7 @@ class PeakRmsScan {
 
   std::array<std::vector<float>, 4> blocks_;  // index 1..kBlocks
   std::array<std::vector<float>, 2> rawRms_;  // per block and channel before the floor and voids
+  std::vector<qint16> readBuffer_;
   std::array<std::vector<double>, 4> segments_, top_;
   PeakRmsResult result_;
   int running_ = 0;

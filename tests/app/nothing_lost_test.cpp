@@ -467,8 +467,9 @@ TEST_F(NothingLost, KilledBatchLeavesNoWorkerRunningAndItsCopiesGoNextTime) {
   env.insert("TMPDIR", tmp);
   BatchListData list;
   for (int r = 1; r <= 2; ++r) {
+    // 24-bit: the working copy is the converter's, which is held below.
     const QString song = music + QString("/song %1.wav").arg(r);
-    ASSERT_TRUE(writeTrack(song, 90, unsigned(r), 1.0));
+    ASSERT_TRUE(writeWavFormat(song, noise(0.3, 10, unsigned(r)), 44100, 2, 24));
     list.rows << BatchRowTexts{
         QString::number(r),  "Ok", "Waiting", QFileInfo(song).fileName(), "Rock.qlz", QFileInfo(song).fileName(), song,
         music + "/Rock.qlz", song};
@@ -477,6 +478,9 @@ TEST_F(NothingLost, KilledBatchLeavesNoWorkerRunningAndItsCopiesGoNextTime) {
   QString output;
   ASSERT_EQ(run({"analyze", "Rock.wav"}, &output), 0) << output.toStdString();
   put(music + "/list.lst", batchListBytes(list));
+  // Each worker's copy of the program folder has the held converter: both stay at work, before
+  // anything of theirs is delivered, until they are killed.
+  HeldConverter held(home, "song");
 
   QProcess batch;
   batch.setProcessEnvironment(env);
@@ -505,6 +509,8 @@ TEST_F(NothingLost, KilledBatchLeavesNoWorkerRunningAndItsCopiesGoNextTime) {
   const QString killedCopies = QString("sonvarra-workers-%1-").arg(batch.processId());
   ASSERT_EQ(::kill(pid_t(batch.processId()), SIGKILL), 0);
   ASSERT_TRUE(batch.waitForFinished(30000));
+  // A stopped worker finishes the conversion under way, then stops.
+  held.release();
   waitUntil([&] { return !processRuns(workers[0]) && !processRuns(workers[1]); }, 120000, false);
   EXPECT_FALSE(processRuns(workers[0]) || processRuns(workers[1])) << "the workers run on";
   const QString said = QString::fromLocal8Bit(contents(dir.path() + "/batch.err"));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include "audio/sample_floats.h"
 #include "audio/trigger_recorder.h"
 #include "audio/volume.h"
+#include "formats/buffered_sound_file.h"
 #include "audio/wave_reader.h"
 #include "memory_source.h"
 
@@ -272,6 +274,33 @@ TEST(ConnectorDisplays, ShowTheLatestBlockPerChannelAtMostOncePerInterval) {
   EXPECT_EQ(d.levels[0]->position(), 0);
   EXPECT_TRUE(d.spectrograms[0]->columns().isEmpty());
   EXPECT_TRUE(d.oscilloscopes[0]->series(0).points.isEmpty());
+}
+
+// A sound file written where a longer file was leaves nothing of it behind; a new one is made.
+TEST(WaveFiles, SoundFileWrittenOverALongerFileIsOnlyTheNew) {
+  QTemporaryDir dir;
+  const Frames frames = programme(0.1);
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing);
+    const QString path = dir.filePath(existing ? "old.wav" : "new.wav");
+    if (existing) {
+      QFile old(path);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write(QByteArray(200000, 'x'));
+    }
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    BufferedSoundFile out;
+    ASSERT_TRUE(out.open(path, SFM_WRITE, &info));
+    ASSERT_EQ(sf_writef_short(out.get(), frames.data(), sf_count_t(frames.size() / 2)), sf_count_t(frames.size() / 2));
+    ASSERT_TRUE(out.close());
+    EXPECT_EQ(QFileInfo(path).size(), 44 + qint64(frames.size()) * 2);
+    Frames back;
+    ASSERT_TRUE(readWav(path, back));
+    EXPECT_EQ(back, frames);
+  }
 }
 
 // A peek hands out what the next read will, through a gain too, and leaves the position, the end
