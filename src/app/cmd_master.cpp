@@ -234,6 +234,10 @@ int runMaster(CommandLine& cl) {
   }
   QObject::connect(&ticker, &QTimer::timeout, [&] { progress.show(); });
   ticker.start(50);
+  // A pass that begins with work on this thread (a scan, a copy) shows when its first status
+  // comes, not at the first tick after that work.
+  const QMetaObject::Connection onStatus =
+      QObject::connect(&session.status.line(), &Control::changed, [&] { progress.show(); });
   err() << "master: " << audio.fileName() << " against " << QFileInfo(refQlz).fileName() << "\n";
   err().flush();
   session.status.report("QELM Status : Master Audio File.");
@@ -250,6 +254,7 @@ int runMaster(CommandLine& cl) {
     session.sequencer.runEnded = nullptr;
   }
   ticker.stop();
+  QObject::disconnect(onStatus);
   progress.done();
 
   const MasteringSequencer& seq = session.sequencer;

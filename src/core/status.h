@@ -24,6 +24,8 @@ class Status {
   // The status line `process`. Callers put a text there, then call ReportStatus to record it.
   void setText(const QString& text);
   QString text() const;
+  // The status line's control, whose changed() comes with every new status text.
+  const Label& line() const { return process_; }
   void ReportStatus();
   void report(const QString& text) {
     setText(text);

@@ -142,17 +142,6 @@ PeakRmsOptions PeakRmsScan::options() const {
 }
 
 bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QString* error) {
-  // The block table (8.4 MB) is made by the first scan, not at start-up. A scan writes every
-  // block up to the last it reads before anything reads them; only a file without one reads the
-  // first block as it is.
-  for (auto& b : blocks_) {
-    if (b.size() != std::size_t(kBlocks + 11)) b.assign(kBlocks + 11, float(kFloor));
-    b[1] = float(kFloor);
-  }
-  for (auto& b : rawRms_) {
-    if (b.size() != std::size_t(kBlocks + 11)) b.assign(kBlocks + 11, 0.f);
-    b[1] = 0.f;
-  }
   Pcm16WavReader reader;
   if (!reader.open(wav)) {
     if (error) *error = reader.error();
@@ -164,6 +153,17 @@ bool PeakRmsScan::measure(const QString& wav, const PeakRmsOptions& options, QSt
   double loudest = 0;
   // Pieces of 4096 bytes (whole frames), read 64 at a time.
   const qsizetype frameBytes = 2 * qsizetype(ch), pieceBytes = 4096 - 4096 % frameBytes;
+  // The block table grows to the longest file scanned. A scan writes every block up to the last it
+  // reads before anything reads them; only a file without one reads the first block as it is.
+  const std::size_t need = std::size_t(std::min<qint64>(kBlocks, reader.dataBytes() / pieceBytes + 1)) + 11;
+  for (auto& b : blocks_) {
+    if (b.size() < need) b.assign(need, float(kFloor));
+    b[1] = float(kFloor);
+  }
+  for (auto& b : rawRms_) {
+    if (b.size() < need) b.assign(need, 0.f);
+    b[1] = 0.f;
+  }
   // Kept from scan to scan: a new one would be new pages to fault in each time.
   readBuffer_.resize(std::size_t(32 * pieceBytes));
   for (;;) {

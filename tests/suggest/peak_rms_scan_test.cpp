@@ -86,6 +86,30 @@ TEST(PeakRmsMeasure, SteadyToneShortFileAndVoids) {
   EXPECT_TRUE(error.contains("missing.wav"));
 }
 
+// The block table is kept from scan to scan: a short file scanned after a long, loud one reads as
+// it does in a scanner of its own, and so does a file without samples.
+TEST(PeakRmsMeasure, AScanAfterALongerOneReadsOnlyItsOwnBlocks) {
+  PeakRmsRig used(false), fresh(false);
+  const QString loud = used.at("loud.wav"), quiet = used.at("quiet.wav"), empty = used.at("empty.wav");
+  ASSERT_TRUE(writeWav(loud, sine(200, 0.9, 30.0)));
+  ASSERT_TRUE(writeWav(quiet, noise(0.05, 2.0, 4)));
+  ASSERT_TRUE(writeWav(empty, Frames{}));
+  const PeakRmsOptions o;
+  for (const QString& file : {quiet, empty}) {
+    SCOPED_TRACE(file.toStdString());
+    ASSERT_TRUE(used.scan.measure(loud, o, nullptr));
+    ASSERT_TRUE(used.scan.measure(file, o, nullptr));
+    ASSERT_TRUE(fresh.scan.measure(file, o, nullptr));
+    const PeakRmsResult &a = used.scan.result(), &b = fresh.scan.result();
+    EXPECT_EQ(a.blocks, b.blocks);
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_EQ(a.average[row], b.average[row]) << row;
+      EXPECT_EQ(a.top[row], b.top[row]) << row;
+      EXPECT_EQ(used.scan.segments(row), fresh.scan.segments(row)) << row;
+    }
+  }
+}
+
 // The balance correction is what balances the scan's own reading of the result: lowering the
 // louder channel moves blocks across the void threshold and the floor, where the reading does not
 // follow the attenuation dB for dB.
