@@ -198,7 +198,7 @@ void Analyser::AnalyseAudioFile() {
   lastAnalyzerFile.clear();
   framesRead = 0;
   blocksAnalysed = 0;
-  const bool mastering = status_.masteringActive == 1;
+  const bool mastering = status_.run.mastering();
   const QString fileName = QFileInfo(currentAudioFile).fileName();
   // The tags come from the user's file even when a converted copy is analysed.
   const QString taggedFile = tagSource.isEmpty() ? currentAudioFile : tagSource;
@@ -501,7 +501,7 @@ void Analyser::ImportAudio(const QString& suppliedPath) {
 
 void Analyser::StopButtonClick() {
   status_.processingOn();
-  status_.sequenceActive = 0;
+  status_.run.setSequenceRunning(false);
   status_.stop = true;
   status_.report("QELM Status : Analyzing *** User Stop ***");
   status_.EndProcessing();

@@ -225,7 +225,7 @@ void SlotCommands::LoadSelectedAsReference() { loadSelected(true); }
 
 void SlotCommands::ImportAndLoadSource(const QString& supplied) {
   status_.report("QELM Status : Import Audio Source Started.");
-  const bool mastering = status_.masteringActive == 1;
+  const bool mastering = status_.run.mastering();
   QString chosen = supplied;
   if (chosen.isEmpty()) {
     chosen = messenger_.openFile("Analyze Audio File", kAudioFilter, dialogFolder(folder_.sources()));

@@ -42,7 +42,7 @@ class Progress {
  public:
   Progress(Session& s) : session_(s), terminal_(ProgressLine::stderrIsTerminal()) { clock_.start(); }
   void show() {
-    auto [pass, name] = passOf(session_.processing.stages, session_.status.masteringActive == 1);
+    auto [pass, name] = passOf(session_.processing.stages, session_.status.run.mastering());
     if (pass == 7 && !session_.finishing.activity.isEmpty()) name += ": " + session_.finishing.activity;
     // The end of a run puts the stages back to idle; the progress does not go back with them.
     if (pass < lastPass_) return;

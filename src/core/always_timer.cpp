@@ -35,7 +35,7 @@ void AlwaysTimer::QELMallwaystimerTimer() {
   ProgressBar& report = status_.reportSpinner();
   ProgressBar& activity = status_.activitySpinner();
   const bool reading = status_.analysisReading;
-  const int v = gaugeValue(status_.masteringActive == 1, reading, report.isEnabled(), activity.isEnabled(),
+  const int v = gaugeValue(status_.run.mastering(), reading, report.isEnabled(), activity.isEnabled(),
                            [this](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); });
   if (reading) surroundings_.analysisCounter().setText("QELM Mastering.");
   activityGauge_.setPosition(v);

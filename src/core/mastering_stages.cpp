@@ -11,15 +11,27 @@ struct Transition {
   int from, to;
 };
 
-// Who makes each move: the sequencer's steps (0->1 of every stage, EQ 4->5, compressor 5->6,
-// loudness 5->6->7) and the renders as their passes start and end.
+template <class E>
+constexpr Transition step(StageKind kind, E from, E to) {
+  return {kind, int(from), int(to)};
+}
+constexpr Transition step(EqStage from, EqStage to) { return step(StageKind::Eq, from, to); }
+constexpr Transition step(CompStage from, CompStage to) { return step(StageKind::Compressor, from, to); }
+constexpr Transition step(LoudStage from, LoudStage to) { return step(StageKind::Loudness, from, to); }
+
+// Who makes each move: the sequencer's steps (each stage's first, EQ Recorded -> Finished,
+// compressor Recorded -> Finished, loudness Recorded -> Finishing -> Ended) and the renders as their
+// passes start and end.
+using E = EqStage;
+using C = CompStage;
+using L = LoudStage;
 constexpr Transition kTransitions[] = {
-    {StageKind::Eq, 0, 1},         {StageKind::Eq, 1, 2},         {StageKind::Eq, 2, 3},
-    {StageKind::Eq, 3, 4},         {StageKind::Eq, 4, 5},         {StageKind::Compressor, 0, 1},
-    {StageKind::Compressor, 1, 2}, {StageKind::Compressor, 2, 3}, {StageKind::Compressor, 3, 4},
-    {StageKind::Compressor, 4, 5}, {StageKind::Compressor, 5, 6}, {StageKind::Loudness, 0, 1},
-    {StageKind::Loudness, 1, 2},   {StageKind::Loudness, 2, 3},   {StageKind::Loudness, 3, 4},
-    {StageKind::Loudness, 4, 5},   {StageKind::Loudness, 5, 6},   {StageKind::Loudness, 6, 7},
+    step(E::Idle, E::Hunting),          step(E::Hunting, E::Hunted),        step(E::Hunted, E::Recording),
+    step(E::Recording, E::Recorded),    step(E::Recorded, E::Finished),     step(C::Idle, C::Started),
+    step(C::Started, C::Hunting),       step(C::Hunting, C::Hunted),        step(C::Hunted, C::Recording),
+    step(C::Recording, C::Recorded),    step(C::Recorded, C::Finished),     step(L::Idle, L::Started),
+    step(L::Started, L::Balancing),     step(L::Balancing, L::Balanced),    step(L::Balanced, L::GainRecording),
+    step(L::GainRecording, L::Recorded), step(L::Recorded, L::Finishing),  step(L::Finishing, L::Ended),
 };
 
 const char* kindName(StageKind k) {

@@ -164,7 +164,7 @@ void Startup::FormCreate(const QString& explicitHome, const QVector<FolderCandid
 }
 
 void Startup::FormShow() {
-  status_.startup = 1;
+  status_.run.setStarting(true);
   status_.settingsLoading = true;
   if (folder_.found) status_.report("QELM Status: Startup Directory " + folder_.root);
   status_.resetMessageCounter();
@@ -187,7 +187,7 @@ void Startup::FormShow() {
   steps_.selectBandLayout();
   clock_.wait(100);
   status_.settingsLoading = false;
-  const bool starting = status_.startup != 0;
+  const bool starting = status_.run.starting();
   status_.SetIdle();
   // The idle state after start-up reports "Startup OK" into the history.
   if (starting) status_.ReportStatus();
@@ -207,13 +207,13 @@ void Startup::FormActivate(bool createLaunchers) {
   status_.settingsLoading = false;
   if (afterStartup) {
     status_.setText(Status::startupOkText());
-    status_.startup = 1;
+    status_.run.setStarting(true);
   }
   status_.ReportStatus();
   clock_.wait(100);
   status_.SetIdle();
   if (afterStartup) {
-    status_.startup = 0;  // a quiet idle state leaves the flag; it served this activation only
+    status_.run.setStarting(false);  // a quiet idle state leaves the flag; it served this activation only
     startupReports_ = status_.reportCount();
   }
 }

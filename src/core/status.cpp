@@ -80,8 +80,8 @@ void Status::reportFailure(const QString& text) {
 
 QStringList Status::runningActivities() const {
   QStringList out;
-  if (busy != 0) out << "busy";
-  if (masteringActive != 0) out << "mastering";
+  if (run.busy()) out << "busy";
+  if (run.mastering()) out << "mastering";
   for (const auto& [name, active] : activities_)
     if (active && active()) out << name;
   return out;
@@ -135,12 +135,12 @@ void Status::ledLabelsIdle() {
 void Status::SetBusy() {
   activityOn();
   stateButton("QELM is Busy.", colours::red());
-  if (masteringActive == 1) {
+  if (run.mastering()) {
     setText("QELM Status : Processing the audio file. (Please Wait!)");
     stateButton("QELM Mastering.", colours::red());
   }
   if (!quiet_.isChecked()) setText("QELM Status : Busy please wait... (Do not use QELM until finished!)");
-  busy = 1;
+  run.setBusy(true);
   repaint();
 }
 
@@ -148,12 +148,12 @@ void Status::EndProcessing() {
   activityOff();
   stateButton("QELM Idle.", colours::lime());
   if (!quiet_.isChecked()) {
-    if (sequenceActive != 0) {
+    if (run.sequenceRunning()) {
       activityOn();
       setText("QELM Status : Still Busy... (Do not use QELM, Please Wait!)");
       stateButton("QELM Mastering.", colours::maroon());
     }
-    if (masteringActive == 1) {
+    if (run.mastering()) {
       activityOn();
       setText("QELM Status : Processing the audio file. (Please Wait!)");
       stateButton("QELM Processing.", colours::red());
@@ -161,7 +161,7 @@ void Status::EndProcessing() {
   }
   showProgress(0);
   ledLabelsIdle();
-  busy = 0;
+  run.setBusy(false);
   repaint();
 }
 
@@ -169,25 +169,25 @@ void Status::SetIdle() {
   activityOff();
   stateButton("QELM Idle.", colours::lime());
   if (!quiet_.isChecked()) {
-    if (masteringActive == 1 || sequenceActive != 0) {
+    if (run.mastering() || run.sequenceRunning()) {
       activityOn();
       setText("QELM Status : Processing the audio file. (Please Wait!)");
       stateButton("QELM Mastering.", colours::red());
     }
-    if (masteringActive == 0) {
+    if (!run.mastering()) {
       activityOff();
       setText("QELM Status : Finished processing the audio file.");
       stateButton("QELM Finished.", colours::green());
-      busy = 0;
+      run.setBusy(false);
     }
-    if (startup != 0) {
+    if (run.starting()) {
       activityOff();
       setText(startupOkText());
       stateButton("QELM Starup.", colours::green());
-      startup = 0;
+      run.setStarting(false);
     }
   }
-  busy = 0;
+  run.setBusy(false);
   showProgress(0);
   ledLabelsIdle();
   activityOff();

@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/control_model.h"
 #include "core/dialogs.h"
+#include "core/run_state.h"
 
 namespace qelm {
 
@@ -56,11 +57,8 @@ class Status {
   // Warns about characters in an audio file's path that break the external tools.
   void CheckFileNameCharacters(const QString& path);
 
-  // Flags shared with the sequencer and worker threads.
-  std::atomic<int> busy{0};
-  std::atomic<int> masteringActive{0};
-  std::atomic<int> sequenceActive{0};
-  std::atomic<int> startup{0};
+  // What runs: busy, mastering, a sequence between its steps, start-up (any thread).
+  RunState run;
   std::atomic<bool> stop{false};
   std::atomic<bool> analysisReading{false};
   // Set while settings are restored so that change handlers start no work.

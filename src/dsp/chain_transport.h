@@ -159,7 +159,7 @@ class ChainTransport {
   // The user stopped this chain (its page's Stop).
   std::function<void()> userStopped;
   // Automatic mastering runs (any thread may ask).
-  bool automaticMastering() const { return status_.masteringActive == 1; }
+  bool automaticMastering() const { return status_.run.mastering(); }
   std::function<void(const QString& file)> fileLoaded;
 
   Indicator current[2], latched[2], displayCurrent[2], displayLatched[2], run[2];

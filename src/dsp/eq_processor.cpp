@@ -213,7 +213,7 @@ QString EqProcessor::modeText(RenderPass pass) {
 }
 
 void EqProcessor::HuntingStep() {
-  const bool mastering = status_.masteringActive == 1;
+  const bool mastering = status_.run.mastering();
   // 1. The chart with the band gains, display only.
   refreshRealtimeChart();
   // 2. Progress.

@@ -94,7 +94,7 @@ class EqProcessor {
   std::atomic<bool> fadersDue_{false};
   // What the pulling thread asks of the window: the realtime chart, status lines.
   MainThreadCall chartCall_{[this] {
-    const bool mastering = status_.masteringActive == 1;
+    const bool mastering = status_.run.mastering();
     if (realtime.isChecked() && !mastering && processing_.referenceLoaded()) drawRealtimeChart();
   }};
   MainThreadTexts reports_{[this](const char* text) { status_.report(text); }};

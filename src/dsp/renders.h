@@ -71,7 +71,7 @@ class Renders {
   static Processor processorOf(RenderKind kind);
   static RenderPass passOf(RenderKind kind);
   ChainTransport& transportOf(Processor p);
-  bool mastering() const { return status_.masteringActive == 1; }
+  bool mastering() const { return status_.run.mastering(); }
   void finish(const QString& file, const Finishing& f, ProcessorRenderState& s);
   void copyToOutputFolder(const QString& file, const QString& folder);
   void releaseWriter();

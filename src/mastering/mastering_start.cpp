@@ -137,7 +137,7 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
   StartMastering();
   // The flag stays set only when the start was abandoned before its end.
   batchStartFlag = false;
-  return status_.masteringActive == 1 ? QString() : abortReason;
+  return status_.run.mastering() ? QString() : abortReason;
 }
 
 QString MasteringStart::collisionWithEarlierRows(int index) const {
@@ -345,7 +345,7 @@ void MasteringStart::StartMastering() {
     if (!QFileInfo(currentFile).isFile()) abandon("the audio file " + currentFile + " does not exist");
     if (currentFile.endsWith(".qlz", Qt::CaseInsensitive)) abandon("no audio file belongs to " + currentFile);
     if (QFileInfo(currentFile).isFile() && !currentFile.endsWith(".qlz", Qt::CaseInsensitive) && !abortFlag) {
-      status_.sequenceActive = 1;
+      status_.run.setSequenceRunning(true);
       display_.audioFile.setText(name);
       status_.report("QELM Status : Master Audio Processing.");
       status_.processingOn();
@@ -368,7 +368,7 @@ void MasteringStart::StartMastering() {
       if (status_.stop) abandon("stopped by the user");
       if (!made) {
         // Without the working copy nothing can be mastered; say so instead of staying silent.
-        status_.sequenceActive = 0;
+        status_.run.setSequenceRunning(false);
         abandon("the working copy " + workingCopy + " could not be made");
         status_.report("QELM Status : Mastering - no working copy of " + name + ".");
         messenger_.message("QELM Mastering - The working copy " + workingCopy + " could not be made. " +
@@ -388,7 +388,7 @@ void MasteringStart::StartMastering() {
                          " dBFS): it is mastered without gain, and its master stays silent.");
         }
         sequencer_.summary = runSummary(source);
-        status_.masteringActive = 1;
+        status_.run.setMastering(true);
         wizardMessage(kWizardMessage2);
         wizardFlag = false;
         status_.report("QELM Status : Master Audio Processing File.");
@@ -400,14 +400,14 @@ void MasteringStart::StartMastering() {
     }
   }
   // 4.
-  if (options_.followTabs.isChecked() && status_.masteringActive == 1) model_.mainTab().setIndex(AudioMaster);
+  if (options_.followTabs.isChecked() && status_.run.mastering()) model_.mainTab().setIndex(AudioMaster);
   // 5.
   if (abortFlag) {
     // An analyzer file beside a Source that was not mastered would be reused next time.
     if (!madeAnalysis.isEmpty()) QFile::remove(madeAnalysis);
     abortFlag = false;
     batchStartFlag = false;
-    status_.sequenceActive = 0;
+    status_.run.setSequenceRunning(false);
   }
   starting_ = false;
   status_.SetIdle();

@@ -51,7 +51,7 @@ void MasteringSequencer::begin(const QString& madeAnalysis) {
   deliverables.clear();
   documentFile.clear();
   NextStepCount = 0;
-  status_.masteringActive = 1;
+  status_.run.setMastering(true);
   document_.startTime = QDateTime::currentDateTime();
   batchTimer.stop();
   // At time scale 0 the timer still yields to the event loop between ticks.
@@ -67,7 +67,7 @@ bool MasteringSequencer::busy() const {
 }
 
 void MasteringSequencer::page(int index) {
-  if (options_.followTabs.isChecked() && status_.masteringActive == 1) model_.mainTab().setIndex(index);
+  if (options_.followTabs.isChecked() && status_.run.mastering()) model_.mainTab().setIndex(index);
 }
 
 void MasteringSequencer::caption(const QString& title) {
@@ -85,13 +85,13 @@ void MasteringSequencer::MasterTimerTimer() {
   const bool isBusy = busy();
   display_.timerState.setText(isBusy ? "On Busy" : "On Wait");
   // 3. Busy ticks neither raise nor reset the count.
-  if (status_.masteringActive == 1 && !isBusy) {
+  if (status_.run.mastering() && !isBusy) {
     ++NextStepCount;
     static const char* kNext[] = {"Next Step.", "Next Step..", "Next Step...", "Next Start."};
     if (NextStepCount >= 1 && NextStepCount <= 4) display_.activity.setText(kNext[NextStepCount - 1]);
   }
   // 4.
-  if (status_.masteringActive == 1 && !isBusy && NextStepCount > 4) {
+  if (status_.run.mastering() && !isBusy && NextStepCount > 4) {
     NextStepCount = 0;
     step();
   }
@@ -131,8 +131,8 @@ void MasteringSequencer::step() {
   }
   // 2. to 6., each seeing what the ones before changed.
   if (stages_.eq() == EqStage::Idle) startEqStage();
-  if (!stopRequested_ && status_.masteringActive == 1 && stages_.eq() == EqStage::Recorded) startCompressorStage();
-  if (!stopRequested_ && status_.masteringActive == 1 && stages_.compressor() == CompStage::Recorded)
+  if (!stopRequested_ && status_.run.mastering() && stages_.eq() == EqStage::Recorded) startCompressorStage();
+  if (!stopRequested_ && status_.run.mastering() && stages_.compressor() == CompStage::Recorded)
     startLoudnessStage();
   if (!stopRequested_ && stages_.loudness() == LoudStage::Recorded) finishRun();
   if (!stopRequested_ && stages_.loudness() == LoudStage::Ended) endRun();
@@ -202,7 +202,7 @@ void MasteringSequencer::finishRun() {
   if (stopRequested_) return;
   // 2.
   stages_.move(LoudStage::Finishing);
-  status_.masteringActive = 0;
+  status_.run.setMastering(false);
   display_.stageLabels(4, 5, "Finished");
   display_.stage.setText("Finished");
   stepTimer.stop();
@@ -222,7 +222,7 @@ void MasteringSequencer::finishRun() {
   display_.stage.setText("Idle.");
   display_.activity.setText("Stopped");
   stepTimer.stop();
-  status_.masteringActive = 1;
+  status_.run.setMastering(true);
   stages_.move(LoudStage::Ended);
   stepTimer.start(std::max(1, clock_.interval(kStepTimerMs)));
   caption("QELM Sonvarra");
@@ -245,7 +245,7 @@ void MasteringSequencer::endRun() {
       messenger_.message("QELM Mastering - These files could not be made:\n" + missingOutputs.join("\n"));
   }
   // 2.
-  status_.masteringActive = 0;
+  status_.run.setMastering(false);
   status_.SetBusy();
   stepTimer.stop();
   // 3.
@@ -278,7 +278,7 @@ void MasteringSequencer::endRun() {
     nextRow();
   }
   // 7.
-  status_.sequenceActive = 0;
+  status_.run.setSequenceRunning(false);
   status_.EndProcessing();
   status_.SetIdle();
   status_.processingOff();
@@ -333,7 +333,7 @@ bool MasteringSequencer::StartBatch() {
     BatchIndex = 1;
     batchTickCounter = 0;
     batchTimer.start(std::max(1, clock_.interval(kBatchTimerMs)));
-    status_.sequenceActive = 1;
+    status_.run.setSequenceRunning(true);
     status_.SetIdle();
   }
   status_.processingOff();
@@ -347,8 +347,8 @@ void MasteringSequencer::failRun(const QString& why) {
   madeAnalysis_.clear();
   status_.report("QELM Status : Master Timer - Mastering Failed : " + why);
   processors_.stop();
-  status_.masteringActive = 0;
-  status_.sequenceActive = 0;
+  status_.run.setMastering(false);
+  status_.run.setSequenceRunning(false);
   stepTimer.stop();
   stages_.reset();
   display_.stage.setText("Failed.");
@@ -395,11 +395,11 @@ void MasteringSequencer::MasterXTimerTimer() {
   display_.timerState.setText("On");
   activityCounter = 0;
   stages_.reset();
-  status_.masteringActive = 0;
+  status_.run.setMastering(false);
   if (!startBatchRow || !batch.row) return;
   const QString refused = startBatchRow(batch.row(BatchIndex));
   // A row that cannot be started would otherwise be tried again on every tick.
-  if (status_.masteringActive != 1 && !stopRequested_ && BatchIndex > 0)
+  if (!status_.run.mastering() && !stopRequested_ && BatchIndex > 0)
     rowFailed(refused.isEmpty() ? QString("the mastering run did not start") : refused);
 }
 
@@ -407,13 +407,13 @@ void MasteringSequencer::StopMastering() {
   const bool wasRunning = running() || !stages_.allIdle();
   stopRequested_ = true;
   processors_.stop();
-  status_.masteringActive = 0;
+  status_.run.setMastering(false);
   status_.stop = true;
   stepTimer.stop();
   status_.EndProcessing();
   stages_.reset();
   batchTimer.stop();
-  status_.sequenceActive = 0;
+  status_.run.setSequenceRunning(false);
   display_.activity.setText("Stopped");
   display_.timerState.setText("Off");
   status_.ReportStatus();

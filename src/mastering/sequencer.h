@@ -75,7 +75,7 @@ class MasteringSequencer {
   // MasterActive 1, the start time, batchTimer stopped, stepTimer started. `madeAnalysis`: the
   // analyzer file the start wrote for the Source, removed should the run fail (it would be reused).
   void begin(const QString& madeAnalysis = {});
-  bool running() const { return status_.masteringActive == 1 || inStep_; }
+  bool running() const { return status_.run.mastering() || inStep_; }
 
   int NextStepCount = 0;
   int activityCounter = 0;

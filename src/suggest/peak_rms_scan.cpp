@@ -386,7 +386,7 @@ void PeakRmsScan::scanButton(bool rms, const QString& given) {
   status_.report(rms ? "QELM Status : QELM RMS File Scan Start." : "QELM Status : QELM LUFS File Scan Start.");
   const QString file = given.isEmpty() ? lufs_.chooseAudioFile() : given;
   if (!file.isEmpty() && QFileInfo(file).isFile()) {
-    if (settings_.followTabs() && status_.masteringActive == 1) model_.mainTab().setIndex(1);
+    if (settings_.followTabs() && status_.run.mastering()) model_.mainTab().setIndex(1);
     settings_.showMasteringOutput("QELM LUFS");
     huntLoudness(file);
   }

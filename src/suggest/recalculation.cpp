@@ -93,7 +93,7 @@ void Recalculation::runSteps() {
   eqLeftLed_.set(leftOn, leftOn ? colours::lime() : colours::black());
   eqRightLed_.set(rightOn, rightOn ? colours::lime() : colours::black());
   status_.report("QELM Analyzer : Suggestions Recalculated.");
-  if (status_.masteringActive == 1) masteringStatus_.setText("Busy");
+  if (status_.run.mastering()) masteringStatus_.setText("Busy");
 
   // 4. Level statistics of each loaded slot.
   levels_.ComputeLevelStatistics();

@@ -166,7 +166,7 @@ TEST_F(AnalyserFixture, RefusedInputsLeaveTheBufferAndWriteNothing) {
     EXPECT_EQ(slots.buffer.artistName, "kept");
     EXPECT_EQ(slots.buffer.spectrum.left[10], -33.0f);
     EXPECT_FALSE(analyser.running());
-    EXPECT_EQ(status.busy, 0);
+    EXPECT_FALSE(status.run.busy());
   }
 }
 

@@ -31,7 +31,7 @@ struct Rig : test::SessionRig<ScriptedDialogs> {
     return test::waitUntil(
         [this] {
           return !session.renders.active() && session.renders.compressorState().sequence == AutoSequence::Off &&
-                 session.status.busy.load() == 0;
+                 !session.status.run.busy();
         },
         ms);
   }

@@ -71,12 +71,12 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   seq.MasterTimerTimer();
   EXPECT_EQ(seq.NextStepCount, 2);
   EXPECT_EQ(s.masterDisplay.activity.text(), expected[1]);
-  s.status.busy = 1;
+  s.status.run.setBusy(true);
   seq.MasterTimerTimer();
   seq.MasterTimerTimer();
   EXPECT_EQ(seq.NextStepCount, 2);
   EXPECT_EQ(s.masterDisplay.timerState.text(), "On Busy");
-  s.status.busy = 0;
+  s.status.run.setBusy(false);
   seq.MasterTimerTimer();
   seq.MasterTimerTimer();
   EXPECT_EQ(seq.NextStepCount, 4);
@@ -87,7 +87,7 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   EXPECT_TRUE(s.document.text().contains("Mastering Document\r\n"));
   EXPECT_EQ(seq.outcome, RunOutcome::Failed);
   EXPECT_FALSE(QFileInfo::exists(made)) << "an analyzer file of a Source not mastered would be reused";
-  EXPECT_EQ(s.status.masteringActive, 0);
+  EXPECT_FALSE(s.status.run.mastering());
   EXPECT_TRUE(s.processing.stages.allIdle());
   EXPECT_FALSE(seq.stepTimer.isActive());
   const QStringList messages = s.messenger.messages();

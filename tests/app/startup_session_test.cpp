@@ -81,7 +81,7 @@ TEST(StartupSession, TheFileBrowserStartsInTheAudioFolderElseSources) {
 TEST(StartupSession, CloseReportsBeforeItStopsTheRun) {
   test::SessionRig<> rig;
   Session& s = rig.session;
-  s.status.masteringActive = 1;
+  s.status.run.setMastering(true);
   s.sequencer.outcome = RunOutcome::Running;
   bool reportedFirst = false, stopped = false;
   s.sequencer.runEnded = [&] {
@@ -91,5 +91,5 @@ TEST(StartupSession, CloseReportsBeforeItStopsTheRun) {
   s.close();
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(reportedFirst);
-  EXPECT_EQ(s.status.masteringActive, 0);
+  EXPECT_FALSE(s.status.run.mastering());
 }

@@ -74,10 +74,10 @@ class BusyStateTable : public StatusFixture, public ::testing::WithParamInterfac
 TEST_P(BusyStateTable, ShowsTheTextsOfItsState) {
   const StateCase& c = GetParam();
   model.findAs<CheckBox>("OptionTurnOffStatusBusyMessage")->setChecked(c.quiet);
-  status.masteringActive = c.mastering;
-  status.sequenceActive = c.sequence;
-  status.startup = c.startup;
-  status.busy = 1;
+  status.run.setMastering(c.mastering != 0);
+  status.run.setSequenceRunning(c.sequence != 0);
+  status.run.setStarting(c.startup != 0);
+  status.run.setBusy(true);
   status.setText("untouched");
   switch (c.op) {
     case Op::Busy: status.SetBusy(); break;
@@ -88,7 +88,7 @@ TEST_P(BusyStateTable, ShowsTheTextsOfItsState) {
   EXPECT_EQ(button().toStdString(), c.buttonText);
   EXPECT_EQ(buttonColour(), c.colour);
   EXPECT_EQ(activity(), c.activityOn);
-  EXPECT_EQ(status.busy.load(), c.op == Op::Busy ? 1 : 0);
+  EXPECT_EQ(status.run.busy(), c.op == Op::Busy);
   EXPECT_TRUE(status.history().size() == 1) << "state changes never report";
 }
 
@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(StatusFixture, StartupFlagIsClearedByTheIdleThatReportsIt) {
-  status.startup = 1;
+  status.run.setStarting(true);
   status.SetIdle();
-  EXPECT_EQ(status.startup.load(), 0);
+  EXPECT_FALSE(status.run.starting());
   status.SetIdle();
   EXPECT_EQ(status.text(), kFinished);
 }
@@ -179,7 +179,7 @@ TEST_F(StatusFixture, ActivitiesNameWhatRuns) {
   status.addActivity("analysis", [&] { return running; });
   EXPECT_TRUE(status.runningActivities().isEmpty());
   running = true;
-  status.busy = 1;
+  status.run.setBusy(true);
   EXPECT_EQ(status.runningActivities(), (QStringList{"busy", "analysis"}));
 }
 

@@ -106,7 +106,7 @@ TEST(Renders, WithoutAFileTheRenderShowsItsMessageAndStartsNothing) {
   EXPECT_FALSE(rig.renders.start(RenderKind::EqRecording));
   EXPECT_TRUE(rig.messenger.messages().contains("DSP-EQ Process : Load an Audio File into the player first."));
   EXPECT_FALSE(rig.renders.active());
-  EXPECT_EQ(rig.status.busy.load(), 0);
+  EXPECT_FALSE(rig.status.run.busy());
   EXPECT_FALSE(rig.renders.start(RenderKind::LoudnessGain));
   EXPECT_TRUE(rig.messenger.messages().contains("DSP-EQ Loudness Gain : Load an Audio File into the player first."));
 }
