@@ -10,6 +10,9 @@
 namespace qelm {
 
 namespace {
+// A generation with every part taken: nothing on offer.
+constexpr std::uint64_t kNothingOffered = 0xffffffffu;
+
 // The smallest size of at least `need` made of the factors 2, 3 and 5, which FFTW transforms fast.
 int smoothSize(int need) {
   for (int n = need;; ++n) {
@@ -56,11 +59,6 @@ void FirBank::prepare(const ProcessSpec& spec) {
 }
 
 FirBank::~FirBank() { stopHelper(); }
-
-namespace {
-// A generation with every part taken: nothing on offer.
-constexpr std::uint64_t kNothingOffered = 0xffffffffu;
-}  // namespace
 
 void FirBank::stopHelper() {
   if (!helper_.joinable()) return;

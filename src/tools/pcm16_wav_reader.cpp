@@ -55,12 +55,6 @@ bool Pcm16WavReader::open(const QString& path) {
   return false;
 }
 
-QByteArray Pcm16WavReader::read(qint64 bytes) {
-  QByteArray data(int(std::max<qint64>(0, std::min(bytes, left_))), Qt::Uninitialized);
-  data.truncate(int(read(data.data(), data.size())));
-  return data;
-}
-
 qint64 Pcm16WavReader::read(char* into, qint64 bytes) {
   const qint64 frame = 2 * qint64(channels_ > 0 ? channels_ : 1);
   qint64 n = std::min(bytes, left_);

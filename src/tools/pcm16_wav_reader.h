@@ -15,9 +15,8 @@ class Pcm16WavReader {
   int channels() const { return channels_; }
   int sampleRate() const { return sampleRate_; }
   qint64 dataBytes() const { return dataBytes_; }
-  // Up to `bytes` of sample data (whole frames); empty at the end.
-  QByteArray read(qint64 bytes);
-  // The same into `into`, which holds `bytes`: the bytes read, 0 at the end.
+  // Up to `bytes` of sample data (whole frames) into `into`, which holds that many: the bytes
+  // read, 0 at the end.
   qint64 read(char* into, qint64 bytes);
   const QString& error() const { return error_; }
 
