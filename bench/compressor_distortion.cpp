@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "dsp/chains.h"
+#include "processors/chains.h"
 #include "audio/compression.h"
 #include "audio/fft.h"
 #include "dsp/layout_edges.h"

@@ -11,12 +11,12 @@
 #include <ctime>
 #include <random>
 
-#include "dsp/chains.h"
-#include "dsp/compressor_processing.h"
+#include "processors/chains.h"
+#include "processors/compressor/compressor_processing.h"
 #include "audio/compression.h"
 #include "audio/trigger_recorder.h"
 #include "audio/wave_writer.h"
-#include "dsp/processor_options.h"
+#include "processors/processor_options.h"
 #include "dsp/render_rig.h"
 #include "suggest/compressor_layout.h"
 

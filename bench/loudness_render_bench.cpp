@@ -9,7 +9,7 @@
 #include <random>
 
 #include "audio/wave_writer.h"
-#include "dsp/loudness_processor.h"
+#include "processors/loudness/loudness_processor.h"
 #include "dsp/render_rig.h"
 
 using namespace qelm;

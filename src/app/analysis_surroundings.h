@@ -10,7 +10,7 @@
 #include <QFileInfo>
 
 #include "analysis/analyser.h"
-#include "dsp/transport.h"
+#include "processors/transport.h"
 #include "mastering/batch_list.h"
 #include "mastering/master_display.h"
 #include "mastering/mastering_options.h"

@@ -5,7 +5,7 @@
 // read and set only when a file is saved or loaded.
 
 #include "analysis/full_data_file.h"
-#include "dsp/compressor_bands.h"
+#include "processors/compressor/compressor_bands.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/eq_suggestion.h"

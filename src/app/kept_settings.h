@@ -7,7 +7,7 @@
 #include <array>
 
 #include "audio/io/sound_devices.h"
-#include "dsp/eq_processor.h"
+#include "processors/eq/eq_processor.h"
 #include "formats/options_file.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/loudness_presets.h"

@@ -5,8 +5,8 @@
 // so the references are only read once they stand.
 
 #include "analysis/analysis_options.h"
-#include "dsp/processor_options.h"
-#include "dsp/transport.h"
+#include "processors/processor_options.h"
+#include "processors/transport.h"
 #include "mastering/master_display.h"
 #include "mastering/mastering_options.h"
 #include "suggest/peak_rms_scan.h"

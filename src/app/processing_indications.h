@@ -5,10 +5,10 @@
 // builds these parts after the suggestion engine and never recalculates while it builds them, so
 // the references are only read once they stand.
 
-#include "dsp/compressor.h"
-#include "dsp/eq_processor.h"
-#include "dsp/loudness_processor.h"
-#include "dsp/transport.h"
+#include "processors/compressor/compressor.h"
+#include "processors/eq/eq_processor.h"
+#include "processors/loudness/loudness_processor.h"
+#include "processors/transport.h"
 #include "mastering/mastering_options.h"
 #include "mastering/mastering_start.h"
 #include "suggest/recalculation.h"

@@ -3,9 +3,9 @@
 // hunting results and input fader texts, the loudness processor's kept gains and the loudness scan's
 // suggested gain.
 
-#include "dsp/compressor.h"
-#include "dsp/loudness_processor.h"
-#include "dsp/processor_options.h"
+#include "processors/compressor/compressor.h"
+#include "processors/loudness/loudness_processor.h"
+#include "processors/processor_options.h"
 #include "mastering/mastering_document.h"
 #include "suggest/peak_rms_scan.h"
 

@@ -4,11 +4,11 @@
 // of a mastering run. Parts built after the processors are only referred to here; nothing asks
 // before the session stands.
 
-#include "dsp/compressor.h"
-#include "dsp/file_conversions.h"
-#include "dsp/loudness_processor.h"
-#include "dsp/render_preparation.h"
-#include "dsp/transport.h"
+#include "processors/compressor/compressor.h"
+#include "processors/render/file_conversions.h"
+#include "processors/loudness/loudness_processor.h"
+#include "processors/render/render_preparation.h"
+#include "processors/transport.h"
 #include "mastering/sequencer.h"
 #include "suggest/eq_copy.h"
 #include "suggest/level_statistics.h"

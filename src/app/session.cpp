@@ -7,7 +7,7 @@
 
 #include "core/numbers.h"
 #include "core/output_paths.h"
-#include "dsp/processor_options.h"
+#include "processors/processor_options.h"
 #include "suggest/suggestion_wiring.h"
 
 namespace qelm {

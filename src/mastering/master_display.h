@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/control_model.h"
-#include "dsp/render_stage_display.h"
+#include "processors/render/render_stage_display.h"
 #include "tools/lufs_scanner.h"
 
 namespace qelm {

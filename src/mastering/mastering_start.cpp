@@ -13,7 +13,7 @@
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
-#include "dsp/chain_transport.h"
+#include "processors/chain_transport.h"
 #include "mastering/batch_collisions.h"
 #include "tools/input_notices.h"
 #include "tools/limited_render.h"

@@ -2,11 +2,11 @@
 // The mastering stages on the processors' renders: each stage is the automatic hunt-then-record
 // sequence of its processor, fed with the file the stage before it recorded.
 
-#include "dsp/compressor.h"
-#include "dsp/eq_processor.h"
-#include "dsp/loudness_processor.h"
-#include "dsp/renders.h"
-#include "dsp/transport.h"
+#include "processors/compressor/compressor.h"
+#include "processors/eq/eq_processor.h"
+#include "processors/loudness/loudness_processor.h"
+#include "processors/render/renders.h"
+#include "processors/transport.h"
 #include "mastering/mastering_processors.h"
 
 namespace qelm {

@@ -8,8 +8,8 @@
 #include "core/control_model.h"
 #include "core/dialogs.h"
 #include "core/status.h"
-#include "dsp/eq_processor.h"
-#include "dsp/processor_options.h"
+#include "processors/eq/eq_processor.h"
+#include "processors/processor_options.h"
 
 namespace qelm {
 

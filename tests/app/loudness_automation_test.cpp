@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/automation.h"
-#include "dsp/loudness_faders.h"
+#include "processors/loudness/loudness_faders.h"
 #include "support/test_support.h"
 
 using namespace qelm;

@@ -4,8 +4,8 @@
 
 #include <QTemporaryDir>
 
-#include "dsp/compressor_processing.h"
-#include "dsp/processor_options.h"
+#include "processors/compressor/compressor_processing.h"
+#include "processors/processor_options.h"
 #include "render_rig.h"
 
 using namespace qelm;

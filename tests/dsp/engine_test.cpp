@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "core/control_model.h"
-#include "dsp/connector_displays.h"
+#include "processors/connector_displays.h"
 #include "audio/connector.h"
 #include "audio/fft_equaliser.h"
 #include "audio/fir_filter.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "audio/volume.h"
-#include "dsp/chains.h"
+#include "processors/chains.h"
 #include "layout_edges.h"
 #include "memory_source.h"
 #include "suggest/compressor_layout.h"

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "formats/analysis_record.h"
-#include "dsp/loudness_faders.h"
+#include "processors/loudness/loudness_faders.h"
 #include "audio/sample_floats.h"
-#include "dsp/loudness_processor.h"
+#include "processors/loudness/loudness_processor.h"
 #include "memory_source.h"
 #include "render_rig.h"
 

@@ -12,10 +12,10 @@
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/status.h"
-#include "dsp/eq_processor.h"
-#include "dsp/loudness_processor.h"
-#include "dsp/renders.h"
-#include "dsp/transport.h"
+#include "processors/eq/eq_processor.h"
+#include "processors/loudness/loudness_processor.h"
+#include "processors/render/renders.h"
+#include "processors/transport.h"
 #include "support/test_support.h"
 
 namespace qelm::test {

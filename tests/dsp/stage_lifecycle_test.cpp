@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "dsp/chains.h"
+#include "processors/chains.h"
 #include "audio/compression.h"
 #include "memory_source.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/main_thread.h"
-#include "dsp/chains.h"
+#include "processors/chains.h"
 #include "audio/compression.h"
 #include "support/test_support.h"
 
