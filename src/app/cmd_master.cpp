@@ -17,33 +17,20 @@
 #include "app/session.h"
 #include "app/stop_on_signal.h"
 #include "core/numbers.h"
+#include "formats/r128_report.h"
 #include "tools/input_notices.h"
 #include "tools/limited_render.h"
-#include "formats/r128_report.h"
 
 namespace qelm {
 namespace {
-
-// The latest pass a run has started, from its stages: 1..7 with its name; 0 before the first. A
-// pass is named once it has begun, with the preparation of its input (working copy, scans), not
-// while the sequencer waits to start it.
-std::pair<int, QString> passOf(const MasteringStages& s, bool active) {
-  if (s.loudness() >= LoudStage::Finishing) return {7, "finishing"};
-  if (s.loudness() >= LoudStage::Balanced) return {6, "loudness gain"};
-  if (s.loudness() >= LoudStage::Started) return {5, "loudness balance"};
-  if (s.compressor() >= CompStage::Hunted) return {4, "compressor recording"};
-  if (s.compressor() >= CompStage::Started) return {3, "compressor hunting"};
-  if (s.eq() >= EqStage::Hunted) return {2, "EQ recording"};
-  if (s.eq() >= EqStage::Hunting) return {1, "EQ hunting"};
-  return {0, active ? "waiting for the first stage" : "analysis and working copy"};
-}
 
 class Progress {
  public:
   Progress(Session& s) : session_(s), terminal_(ProgressLine::stderrIsTerminal()) { clock_.start(); }
   void show() {
-    auto [pass, name] = passOf(session_.processing.stages, session_.status.run.mastering());
-    if (pass == 7 && !session_.finishing.activity.isEmpty()) name += ": " + session_.finishing.activity;
+    constexpr int kLast = RunStages::kPasses;  // the finishing
+    auto [pass, name] = session_.runStages.where();
+    if (pass == kLast && !session_.finishing.activity.isEmpty()) name += ": " + session_.finishing.activity;
     // The end of a run puts the stages back to idle; the progress does not go back with them.
     if (pass < lastPass_) return;
     lastPass_ = pass;
@@ -51,15 +38,16 @@ class Progress {
     for (ChainTransport* t :
          {session_.transport.eq.get(), session_.transport.compressor.get(), session_.transport.loudness.get()})
       if (t->rendering()) within = std::clamp(t->seekPosition.load(), 0, 1000);
-    if (pass == 7) within = session_.finishing.progressPermille();
+    if (pass == kLast) within = session_.finishing.progressPermille();
     if (terminal_) {
-      const double done = pass == 0 ? 0 : (pass - 1 + within / 1000.0) / 7.0;
+      const double done = pass == 0 ? 0 : (pass - 1 + within / 1000.0) / kLast;
       const int filled = int(done * 30);
-      err() << "\rmaster: [" << QString(filled, '#') << QString(30 - filled, '-') << "] " << pass << "/7 "
+      err() << "\rmaster: [" << QString(filled, '#') << QString(30 - filled, '-') << "] " << pass << "/" << kLast << " "
             << name.leftJustified(42);
       err().flush();
     } else if (name != last_) {
-      err() << "master: [" << fmt("%2.2f", clock_.elapsed() / 1000.0) << " s] " << pass << "/7 " << name << "\n";
+      err() << "master: [" << fmt("%2.2f", clock_.elapsed() / 1000.0) << " s] " << pass << "/" << kLast << " " << name
+            << "\n";
       err().flush();
     }
     last_ = name;

@@ -68,14 +68,15 @@ Session::Session(Dialogs* dialogs, double timeScale)
       transport(model, status, processing, messenger, clock, soundDevices, conversions, masteringStop,
                 [this] { return folder(); }),
       stageDisplay(masterDisplay),
+      runStages(processing, status, stageDisplay),
       eqProcessor(model, status, inputs, layout, eqGains, eqSuggestion.gains, transport.eqChain, *transport.eq,
                   processing),
       loudnessScans(peakRms, levels),
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets,
                         loudnessScans, eqProcessor),
       renderPreparation(eqCopy, compressor, loudnessProcessor),
-      renders(model, status, messenger, transport, eqProcessor, conversions, processing, stageDisplay,
-              renderPreparation, [this] { return folder(); }),
+      renders(model, status, messenger, transport, eqProcessor, conversions, processing, renderPreparation,
+              runStages, [this] { return folder(); }),
       keptSettings(loudnessPresets, compressorLayout, soundDevices, eqProcessor),
       lifetime([this] { close(); },
                [this] {
@@ -99,7 +100,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       masteringProcessors(renders, transport, eqProcessor, compressor, loudnessProcessor),
       finishing(status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors, masteringOptions,
                 masterDisplay),
-      sequencer(model, status, messenger, clock, processing.stages, masteringProcessors, document, finishing,
+      sequencer(model, status, messenger, clock, runStages, masteringProcessors, document, finishing,
                 masteringOptions, masterDisplay, [this] { return folder(); }),
       masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
                      masteringOptions, masterDisplay, [this] { return folder(); }),
@@ -115,6 +116,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
 Session::~Session() = default;
 
 void Session::wire() {
+  runStages.listenTo(renders);
   masteringStart.plannedDeliverables = [this](const QString& audio, const QString& reference, const QString& folder) {
     return MasterNames::planned(audio, reference, folder, masteringOptions, &lufs);
   };

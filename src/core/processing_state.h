@@ -23,6 +23,23 @@ enum class Processor { Eq = 0, Compressor = 1, Loudness = 2 };
 // The pass a processor's chain is rendering now.
 enum class RenderPass { None, Hunting, Recording, Balance, Gain };
 
+// The six renders: each processor's two passes.
+enum class RenderKind { EqHunting, EqRecording, CompressorHunting, CompressorRecording, LoudnessBalance, LoudnessGain };
+
+constexpr Processor processorOf(RenderKind kind) {
+  return kind == RenderKind::EqHunting || kind == RenderKind::EqRecording                   ? Processor::Eq
+         : kind == RenderKind::CompressorHunting || kind == RenderKind::CompressorRecording ? Processor::Compressor
+                                                                                            : Processor::Loudness;
+}
+constexpr RenderPass passOf(RenderKind kind) {
+  return kind == RenderKind::EqHunting || kind == RenderKind::CompressorHunting       ? RenderPass::Hunting
+         : kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording ? RenderPass::Recording
+         : kind == RenderKind::LoudnessBalance                                        ? RenderPass::Balance
+                                                                                      : RenderPass::Gain;
+}
+// A hunting pass measures and writes no audio.
+constexpr bool isHunting(RenderKind kind) { return passOf(kind) == RenderPass::Hunting; }
+
 // Where a processor's automatic sequence (hunting then recording, balance then gain) stands.
 enum class AutoSequence {
   Off,
@@ -60,7 +77,8 @@ class ProcessingState : public QObject {
   ProcessorRenderState& of(Processor p) { return renders[std::size_t(p)]; }
   const ProcessorRenderState& of(Processor p) const { return renders[std::size_t(p)]; }
   RenderFiles files;
-  MasteringStages stages;
+  // The mastering stages; a mastering run's RunStages is their one writer.
+  const MasteringStages& stages() const { return stages_; }
 
   // The pass a processor's chain renders; a change is signalled.
   RenderPass pass(Processor p) const { return passes_[std::size_t(p)].load(std::memory_order_relaxed); }
@@ -86,6 +104,8 @@ class ProcessingState : public QObject {
   void activitySet(qelm::Processor p, qelm::ChainActivity activity);
 
  private:
+  friend class RunStages;
+  MasteringStages stages_;
   std::array<std::atomic<RenderPass>, 3> passes_{RenderPass::None, RenderPass::None, RenderPass::None};
   std::array<std::atomic<ChainActivity>, 3> activities_{ChainActivity::Stopped, ChainActivity::Stopped,
                                                         ChainActivity::Stopped};

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "core/control_model.h"
-#include "processors/render/render_stage_display.h"
+#include "mastering/render_stage_display.h"
 #include "tools/lufs_scanner.h"
 
 namespace qelm {

@@ -1,7 +1,7 @@
 #pragma once
 // What the mastering sequencer asks of the three processors: start a stage's automatic sequence
 // (hunting, then recording), say whether any pass still runs, and put the processors back at the
-// end of a run. The stages report their progress through MasteringStages.
+// end of a run. The passes move the stages through RunStages.
 
 #include <QString>
 
@@ -11,9 +11,9 @@ class MasteringProcessors {
  public:
   virtual ~MasteringProcessors() = default;
 
-  // Each starts the stage's automatic sequence on its input; false when its first pass did not
-  // start (the processor has said why).
-  virtual bool startEq(const QString& workingCopy) = 0;
+  // Each starts the stage's automatic sequence on the input the run names; false when its first
+  // pass did not start (the processor has said why).
+  virtual bool startEq() = 0;
   virtual bool startCompressor() = 0;
   virtual bool startLoudness() = 0;
   // A pass of a stage runs (or is being started or returned).

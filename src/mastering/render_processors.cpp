@@ -4,12 +4,9 @@ namespace qelm {
 
 RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, Compressor& compressor,
                                    LoudnessProcessor& loudness)
-    : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor), loudness_(loudness) {
-  renders_.sequencerFile = [this] { return workingCopy_; };
-}
+    : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor), loudness_(loudness) {}
 
-bool RenderProcessors::startEq(const QString& workingCopy) {
-  workingCopy_ = workingCopy;
+bool RenderProcessors::startEq() {
   renders_.autoEq();
   return renders_.eqState().sequence != AutoSequence::Off || renders_.active();
 }

@@ -1,13 +1,13 @@
 #pragma once
 // The mastering stages on the processors' renders: each stage is the automatic hunt-then-record
-// sequence of its processor, fed with the file the stage before it recorded.
+// sequence of its processor, fed with the file the run names (RunStages).
 
+#include "mastering/mastering_processors.h"
 #include "processors/compressor/compressor.h"
 #include "processors/eq/eq_processor.h"
 #include "processors/loudness/loudness_processor.h"
 #include "processors/render/renders.h"
 #include "processors/transport.h"
-#include "mastering/mastering_processors.h"
 
 namespace qelm {
 
@@ -16,7 +16,7 @@ class RenderProcessors : public MasteringProcessors {
   RenderProcessors(Renders& renders, Transport& transport, EqProcessor& eq, Compressor& compressor,
                    LoudnessProcessor& loudness);
 
-  bool startEq(const QString& workingCopy) override;
+  bool startEq() override;
   bool startCompressor() override;
   bool startLoudness() override;
   bool working() const override;
@@ -35,7 +35,6 @@ class RenderProcessors : public MasteringProcessors {
   EqProcessor& eq_;
   Compressor& compressor_;
   LoudnessProcessor& loudness_;
-  QString workingCopy_;
 };
 
 }  // namespace qelm

@@ -12,10 +12,9 @@ enum Page { QuickStart = 0, AudioMaster = 1, EqPage = 5, CompressorPage = 6, Lou
 }  // namespace
 
 MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                                       MasteringStages& stages, MasteringProcessors& processors,
-                                       MasteringDocument& document, MasterFinishing& finishing,
-                                       const MasteringOptions& options, MasterDisplay& display,
-                                       std::function<ProgramFolder()> folder)
+                                       RunStages& stages, MasteringProcessors& processors, MasteringDocument& document,
+                                       MasterFinishing& finishing, const MasteringOptions& options,
+                                       MasterDisplay& display, std::function<ProgramFolder()> folder)
     : model_(model),
       status_(status),
       messenger_(messenger),
@@ -99,18 +98,6 @@ void MasteringSequencer::MasterTimerTimer() {
   processPendingEvents();
 }
 
-QString MasteringSequencer::stalledStage() const {
-  const EqStage eq = stages_.eq();
-  if (eq == EqStage::Hunting || eq == EqStage::Hunted || eq == EqStage::Recording) return "DSP-EQ";
-  const CompStage c = stages_.compressor();
-  if (c == CompStage::Started || c == CompStage::Hunting || c == CompStage::Hunted || c == CompStage::Recording)
-    return "DSP-Compressor";
-  const LoudStage l = stages_.loudness();
-  if (l == LoudStage::Started || l == LoudStage::Balancing || l == LoudStage::Balanced || l == LoudStage::GainRecording)
-    return "DSP-Loudness";
-  return QString();
-}
-
 void MasteringSequencer::step() {
   inStep_ = true;
   // 1.
@@ -123,19 +110,19 @@ void MasteringSequencer::step() {
     page(AudioMaster);
   }
   // Nothing runs (the step waited for idle ticks): a stage between its passes has failed.
-  const QString stalled = stalledStage();
+  const QString stalled = stages_.between();
   if (!stalled.isEmpty()) {
     failRun("The " + stalled + " stage stopped before it finished its recording.");
     inStep_ = false;
     return;
   }
   // 2. to 6., each seeing what the ones before changed.
-  if (stages_.eq() == EqStage::Idle) startEqStage();
-  if (!stopRequested_ && status_.run.mastering() && stages_.eq() == EqStage::Recorded) startCompressorStage();
-  if (!stopRequested_ && status_.run.mastering() && stages_.compressor() == CompStage::Recorded)
+  if (stages_.stages().eq() == EqStage::Idle) startEqStage();
+  if (!stopRequested_ && status_.run.mastering() && stages_.stages().eq() == EqStage::Recorded) startCompressorStage();
+  if (!stopRequested_ && status_.run.mastering() && stages_.stages().compressor() == CompStage::Recorded)
     startLoudnessStage();
-  if (!stopRequested_ && stages_.loudness() == LoudStage::Recorded) finishRun();
-  if (!stopRequested_ && stages_.loudness() == LoudStage::Ended) endRun();
+  if (!stopRequested_ && stages_.stages().loudness() == LoudStage::Recorded) finishRun();
+  if (!stopRequested_ && stages_.stages().loudness() == LoudStage::Ended) endRun();
   inStep_ = false;
 }
 
@@ -144,10 +131,10 @@ void MasteringSequencer::startEqStage() {
   if (stopRequested_) return;
   status_.report("QELM Status : Master Timer - Mastering DSP-EQ.");
   display_.stage.setText("DSP-EQ");
-  stages_.move(EqStage::Hunting);
+  stages_.startEq(masterSource);
   display_.counter.setText("DSP-EQ.");
   page(EqPage);
-  const bool started = processors_.startEq(masterSource);
+  const bool started = processors_.startEq();
   if (stopRequested_) return processors_.stop();
   if (!started) failRun("The DSP-EQ hunting pass could not start on " + masterSource + ".");
 }
@@ -172,23 +159,14 @@ void MasteringSequencer::handOver(void (MasteringDocument::*section)(), const QS
 
 void MasteringSequencer::startCompressorStage() {
   handOver(
-      &MasteringDocument::AppendEqResults, "DSP-Compressor", 0,
-      [this] {
-        stages_.move(EqStage::Finished);
-        stages_.move(CompStage::Started);
-      },
-      CompressorPage, [this] { return processors_.startCompressor(); },
-      "The DSP-Compressor hunting pass could not start.");
+      &MasteringDocument::AppendEqResults, "DSP-Compressor", 0, [this] { stages_.toCompressor(); }, CompressorPage,
+      [this] { return processors_.startCompressor(); }, "The DSP-Compressor hunting pass could not start.");
 }
 
 void MasteringSequencer::startLoudnessStage() {
   handOver(
-      &MasteringDocument::AppendCompressorResults, "DSP-Loudness", 2,
-      [this] {
-        stages_.move(CompStage::Finished);
-        stages_.move(LoudStage::Started);
-      },
-      LoudnessPage, [this] { return processors_.startLoudness(); }, "The DSP-Loudness balance pass could not start.");
+      &MasteringDocument::AppendCompressorResults, "DSP-Loudness", 2, [this] { stages_.toLoudness(); }, LoudnessPage,
+      [this] { return processors_.startLoudness(); }, "The DSP-Loudness balance pass could not start.");
 }
 
 void MasteringSequencer::finishRun() {
@@ -201,16 +179,15 @@ void MasteringSequencer::finishRun() {
   status_.SetBusy();
   if (stopRequested_) return;
   // 2.
-  stages_.move(LoudStage::Finishing);
+  stages_.toFinishing();
   status_.run.setMastering(false);
   display_.stageLabels(4, 5, "Finished");
   display_.stage.setText("Finished");
   stepTimer.stop();
   processors_.endProcessing();
   // 3. to 16.
-  finishing_.writeDeliverables(
-      {processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio, monoSource, summary,
-       loudnessTarget, silentSource});
+  finishing_.writeDeliverables({processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio,
+                                monoSource, summary, loudnessTarget, silentSource});
   deliverables = finishing_.deliverables;
   missingOutputs = finishing_.missing();
   for (const Deliverable& d : deliverables)
@@ -223,7 +200,7 @@ void MasteringSequencer::finishRun() {
   display_.activity.setText("Stopped");
   stepTimer.stop();
   status_.run.setMastering(true);
-  stages_.move(LoudStage::Ended);
+  stages_.toEnd();
   stepTimer.start(std::max(1, clock_.interval(kStepTimerMs)));
   caption("QELM Sonvarra");
   status_.EndProcessing();
@@ -270,8 +247,8 @@ void MasteringSequencer::endRun() {
       if (batch.setState) batch.setState(BatchIndex, "Finished");
     } else {
       // A row without all its deliverables is not done.
-      status_.report("QELM Master Timer : Batch Item " + QString::number(row) + " Error! not written : " +
-                     missingOutputs.join("; "));
+      status_.report("QELM Master Timer : Batch Item " + QString::number(row) +
+                     " Error! not written : " + missingOutputs.join("; "));
       if (batch.setError) batch.setError(BatchIndex);
     }
     status_.report("QELM Master Timer : Mastering is Finished.");
@@ -404,7 +381,7 @@ void MasteringSequencer::MasterXTimerTimer() {
 }
 
 void MasteringSequencer::StopMastering() {
-  const bool wasRunning = running() || !stages_.allIdle();
+  const bool wasRunning = running() || !stages_.stages().allIdle();
   stopRequested_ = true;
   processors_.stop();
   status_.run.setMastering(false);

@@ -17,6 +17,7 @@
 #include "mastering/mastering_document.h"
 #include "mastering/mastering_options.h"
 #include "mastering/mastering_processors.h"
+#include "mastering/run_stages.h"
 
 namespace qelm {
 
@@ -42,10 +43,9 @@ class MasteringSequencer {
   static constexpr int kStepTimerMs = 2500;
   static constexpr int kBatchTimerMs = 3000;
 
-  MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                     MasteringStages& stages, MasteringProcessors& processors, MasteringDocument& document,
-                     MasterFinishing& finishing, const MasteringOptions& options, MasterDisplay& display,
-                     std::function<ProgramFolder()> folder);
+  MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, RunStages& stages,
+                     MasteringProcessors& processors, MasteringDocument& document, MasterFinishing& finishing,
+                     const MasteringOptions& options, MasterDisplay& display, std::function<ProgramFolder()> folder);
   ~MasteringSequencer();
 
   // The tick of `stepTimer`.
@@ -63,11 +63,11 @@ class MasteringSequencer {
   // Set by the start of a run, before it calls begin().
   QString masterSource;  // the working copy
   QString outputFolder;
-  QString referenceFile;    // the loaded Reference's file name
-  QString sourceAudio;      // the file the user chose
-  bool monoSource = false;  // its channels are one (a master with identical channels)
+  QString referenceFile;      // the loaded Reference's file name
+  QString sourceAudio;        // the file the user chose
+  bool monoSource = false;    // its channels are one (a master with identical channels)
   bool silentSource = false;  // it peaks below -80 dBFS: mastered as it is, without gain
-  QStringList summary;      // "label : value" lines for the document's summary of the run
+  QStringList summary;        // "label : value" lines for the document's summary of the run
   // The master's integrated loudness, where it is to match the Reference's (NaN: as the loudness
   // stage left it), and where that figure comes from.
   double loudnessTarget = std::numeric_limits<double>::quiet_NaN();
@@ -106,8 +106,6 @@ class MasteringSequencer {
   void step();
   void page(int index);
   void caption(const QString& title);
-  // A stage that stands between its passes with nothing running has failed.
-  QString stalledStage() const;
   void startEqStage();
   // From one stage to the next: the document section, the texts, the stage moves, the next stage's start.
   void handOver(void (MasteringDocument::*section)(), const QString& name, int finishedLabels,
@@ -130,7 +128,7 @@ class MasteringSequencer {
   Status& status_;
   Messenger& messenger_;
   const Clock& clock_;
-  MasteringStages& stages_;
+  RunStages& stages_;
   MasteringProcessors& processors_;
   MasteringDocument& document_;
   MasterFinishing& finishing_;

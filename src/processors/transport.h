@@ -32,6 +32,9 @@ class Transport {
   OutputPath output;
   CheckBox& showFileName;  // ShowAudioFilename1: a loaded or rendered file names the window
   std::unique_ptr<ChainTransport> eq, compressor, loudness;
+  ChainTransport& of(Processor p) {
+    return p == Processor::Eq ? *eq : p == Processor::Compressor ? *compressor : *loudness;
+  }
 
   // The global stop button: everything stops, every loaded and render flag is cleared.
   void stopAll();

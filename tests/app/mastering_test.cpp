@@ -88,7 +88,7 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   EXPECT_EQ(seq.outcome, RunOutcome::Failed);
   EXPECT_FALSE(QFileInfo::exists(made)) << "an analyzer file of a Source not mastered would be reused";
   EXPECT_FALSE(s.status.run.mastering());
-  EXPECT_TRUE(s.processing.stages.allIdle());
+  EXPECT_TRUE(s.processing.stages().allIdle());
   EXPECT_FALSE(seq.stepTimer.isActive());
   const QStringList messages = s.messenger.messages();
   EXPECT_TRUE(messages.contains("DSP-EQ Hunting : Load an Audio File into the player first."));
@@ -220,7 +220,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   EXPECT_EQ(s.sequencer.outcome, RunOutcome::Stopped);
   EXPECT_TRUE(rig.idle()) << s.status.runningActivities().join(", ").toStdString();
-  EXPECT_TRUE(s.processing.stages.allIdle());
+  EXPECT_TRUE(s.processing.stages().allIdle());
   EXPECT_EQ(s.renders.eqState().sequence, AutoSequence::Off);
   EXPECT_TRUE(s.status.history().filter("DSP-EQ Process : ** Recording **").isEmpty());
   EXPECT_TRUE(test::filesUnder(rig.home + "/Temp").filter("_EQ.wav").isEmpty());

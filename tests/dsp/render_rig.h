@@ -70,6 +70,15 @@ struct RigScans final : LoudnessScans {
   QStringList scans;
 };
 
+// What a run above the processors names; a test points it at a mastering run's stages.
+struct RigPassInputs final : PassInputs {
+  std::optional<QString> inputFor(RenderKind kind) const override {
+    return above ? above->inputFor(kind) : std::nullopt;
+  }
+  bool holdsProcessors() const override { return above && above->holdsProcessors(); }
+  PassInputs* above = nullptr;
+};
+
 struct RenderRig {
   RenderRig() {
     ensureApplication();
@@ -101,6 +110,7 @@ struct RenderRig {
   RigConversions conversions;
   QStringList& calls = conversions.calls;
   RigPreparation preparation;
+  RigPassInputs passInputs;
   FrequencyGrid grid;
   BandGains gains;
   BandGainPair suggested;
@@ -117,11 +127,8 @@ struct RenderRig {
                       MasteringStop::none(),
                       [this] { return folder; }};
   EqProcessor eq{model, status, inputs, layout, gains, suggested, transport.eqChain, *transport.eq, processing};
-  Renders renders{model,       status,
-                  messenger,   transport,
-                  eq,          conversions,
-                  processing,  RenderStageDisplay::none(),
-                  preparation, [this] { return folder; }};
+  Renders renders{model,       status,     messenger,   transport,  eq,
+                  conversions, processing, preparation, passInputs, [this] { return folder; }};
 };
 
 }  // namespace qelm::test

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "processors/render/render_stage_display.h"
+#include "core/processing_state.h"
 
 namespace qelm {
 

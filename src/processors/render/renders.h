@@ -1,39 +1,37 @@
 #pragma once
-// The six renders (EQ hunting and recording, compressor hunting and recording, loudness balance
-// and gain): their start, their return when the recorder stops, the finishing conversions of the
-// recordings, the automatic hunt-then-record sequences and the mastering stage moves.
+// The processors' renders: each processor's render buttons and finishing boxes, its automatic
+// two-pass sequence (hunting then recording, balance then gain), and what a pass asks of it before
+// and after it runs. The render runner below runs the passes; a run above may name their inputs.
 
+#include <QObject>
 #include <array>
-#include <functional>
 
 #include "core/control_model.h"
 #include "core/dialogs.h"
-#include "core/mastering_stages.h"
 #include "core/processing_state.h"
 #include "core/program_folder.h"
 #include "core/status.h"
 #include "processors/eq/eq_processor.h"
 #include "processors/render/file_conversions.h"
+#include "processors/render/pass_inputs.h"
 #include "processors/render/render_preparation.h"
-#include "processors/render/render_stage_display.h"
+#include "processors/render/render_runner.h"
 #include "processors/transport.h"
 
 namespace qelm {
 
-class Renders {
+class Renders final : public QObject, public RenderClient {
+  Q_OBJECT
+
  public:
   Renders(ControlModel& model, Status& status, Messenger& messenger, Transport& transport, EqProcessor& eq,
-          FileConversions& conversions, ProcessingState& processing, RenderStageDisplay& stageDisplay,
-          RenderPreparation& preparation, std::function<ProgramFolder()> folder);
+          FileConversions& conversions, ProcessingState& processing, RenderPreparation& preparation, PassInputs& inputs,
+          std::function<ProgramFolder()> folder);
 
-  // Output name: the render source without its last four characters, then the suffix.
-  static QString outputName(const QString& source, RenderKind kind);
-  static QString suffix(RenderKind kind);
+  static QString outputName(const QString& source, RenderKind kind) { return RenderRunner::outputName(source, kind); }
 
-  // Starts a render; false when it did not start (its message was shown).
+  // Starts a pass; false when it did not start (its message was shown).
   bool start(RenderKind kind);
-  // The recorder's stop event: the return of whichever render ran.
-  void RecorderStopped();
   void autoEq();
   void autoCompressor();
   void autoLoudness();
@@ -56,51 +54,37 @@ class Renders {
   bool balanceForce = false, gainForce = false;
 
   RenderFiles& files;
-  // The sequencer's stages; the renders move them while automatic mastering runs.
-  MasteringStages& stages;
+  RenderRunner runner;
 
-  // The file the sequencer hands the EQ stage (set by the mastering stages).
-  std::function<QString()> sequencerFile;
+  // What the runner asks.
+  QString prepare(RenderKind kind) override;
+  bool normaliseBefore(RenderKind kind) const override;
+  void workingCopyMade(RenderKind kind, const QString& played) override;
+  RenderFinishing finishing(RenderKind kind) const override;
+  void returned(RenderKind kind) override;
+  void recorderStopped() override;
+
+ Q_SIGNALS:
+  // A sequence's first pass has returned and its second starts.
+  void secondPassStarting(qelm::RenderKind firstPass);
 
  private:
-  struct Finishing {
-    CheckBox *mp3, *wav16, *wav32, *normaliseAfter;
-    bool forced;
-    bool setLoudnessFile;
+  // A processor's finishing boxes.
+  struct Boxes {
+    CheckBox &mp3, &wav16, &wav32, &normaliseAfter;
+    CheckBox* normaliseBefore;  // none: the box that normalises after
   };
-  static Processor processorOf(RenderKind kind);
-  static RenderPass passOf(RenderKind kind);
-  ChainTransport& transportOf(Processor p);
-  bool mastering() const { return status_.run.mastering(); }
-  void finish(const QString& file, const Finishing& f, ProcessorRenderState& s);
-  void copyToOutputFolder(const QString& file, const QString& folder);
-  void releaseWriter();
-  // The title, file label and time panels of a chain whose render returned.
-  void clearPlayer(ChainTransport& t);
-  void moveStage(RenderKind kind, bool atStart);
-  void returnEqHunting();
-  void returnEqRecording();
-  void returnCompressorHunting();
-  void returnCompressorRecording();
-  void returnLoudness(bool balance);
+  const Boxes& boxesOf(RenderKind kind) const;
+  // The second pass of a sequence whose first returned, or its end.
   void continueAutomatically();
-  bool userStopped_ = false;  // set by a user Stop, cleared by the next render start
 
-  ControlModel& model_;
   Status& status_;
-  Messenger& messenger_;
   Transport& transport_;
   EqProcessor& eq_;
-  FileConversions& conversions_;
   ProcessingState& processing_;  // the passes
-  RenderStageDisplay& stageDisplay_;
   RenderPreparation& preparation_;
-  std::function<ProgramFolder()> folder_;
-  CheckBox &eqMp3_, &eq16_, &eq32_, &eqNormAfter_, &eqNormBefore_;
-  CheckBox &cMp3_, &c16_, &c32_, &cNormAfter_, &cNormBefore_;
-  CheckBox &bMp3_, &b16_, &b32_, &bNorm_;
-  CheckBox &gMp3_, &g16_, &g32_, &gNorm_;
-  CheckBox& showFileName_;
+  PassInputs& inputs_;
+  Boxes eqBoxes_, compressorBoxes_, balanceBoxes_, gainBoxes_;
 };
 
 }  // namespace qelm

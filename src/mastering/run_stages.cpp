@@ -1,0 +1,165 @@
+#include "mastering/run_stages.h"
+
+#include <QFileInfo>
+
+namespace qelm {
+
+namespace {
+// What the master display shows as the process while a pass of a run renders.
+const char* processText(RenderKind kind) {
+  switch (kind) {
+    case RenderKind::EqHunting:
+      return "DSP-EQ : Master Hunting.";
+    case RenderKind::EqRecording:
+      return "DSP-EQ : Master Process.";
+    case RenderKind::CompressorHunting:
+      return "DSP-Compressor : Master Hunting.";
+    case RenderKind::CompressorRecording:
+      return "DSP-Compressor : Master Process.";
+    case RenderKind::LoudnessBalance:
+      return "DSP-Loudness Balance : Master Processing.";
+    default:
+      return "DSP-Loudness : Master Gain.";
+  }
+}
+
+// The hunting or balance pass before a recording pass.
+RenderKind firstPassOf(RenderKind kind) {
+  switch (kind) {
+    case RenderKind::EqRecording:
+      return RenderKind::EqHunting;
+    case RenderKind::CompressorRecording:
+      return RenderKind::CompressorHunting;
+    case RenderKind::LoudnessGain:
+      return RenderKind::LoudnessBalance;
+    default:
+      return kind;
+  }
+}
+
+bool isRecording(RenderKind kind) {
+  return kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording || kind == RenderKind::LoudnessGain;
+}
+}  // namespace
+
+RunStages::RunStages(ProcessingState& processing, const Status& status, RenderStageDisplay& display)
+    : stages_(processing.stages_), files_(processing.files), status_(status), display_(display) {}
+
+void RunStages::listenTo(Renders& renders) {
+  connect(&renders.runner, &RenderRunner::passStarted, this, &RunStages::passStarted);
+  connect(&renders.runner, &RenderRunner::passRecorded, this, &RunStages::passRecorded);
+  // The hunting or balance pass is confirmed when its sequence goes on, in a run or not.
+  connect(&renders, &Renders::secondPassStarting, this,
+          [this](RenderKind first) { display_.showStageStatus(first, "Ok"); });
+}
+
+void RunStages::startEq(const QString& input) {
+  eqInput_ = input;
+  stages_.move(EqStage::Hunting);
+}
+
+void RunStages::toCompressor() {
+  stages_.move(EqStage::Finished);
+  stages_.move(CompStage::Started);
+}
+
+void RunStages::toLoudness() {
+  stages_.move(CompStage::Finished);
+  stages_.move(LoudStage::Started);
+}
+
+void RunStages::toFinishing() { stages_.move(LoudStage::Finishing); }
+
+void RunStages::toEnd() { stages_.move(LoudStage::Ended); }
+
+void RunStages::reset() { stages_.reset(); }
+
+std::optional<QString> RunStages::inputFor(RenderKind kind) const {
+  if (!mastering()) return std::nullopt;
+  switch (kind) {
+    case RenderKind::EqHunting:
+    case RenderKind::EqRecording:
+      return eqInput_;
+    case RenderKind::CompressorHunting:
+    case RenderKind::CompressorRecording:
+      return files_.eqRecordingOutput;
+    case RenderKind::LoudnessBalance:
+      return files_.compressorRecordingOutput;
+    default:
+      return files_.balanceOutput;
+  }
+}
+
+RunStages::Position RunStages::where() const {
+  const MasteringStages& s = stages_;
+  if (s.loudness() >= LoudStage::Finishing) return {7, "finishing"};
+  if (s.loudness() >= LoudStage::Balanced) return {6, "loudness gain"};
+  if (s.loudness() >= LoudStage::Started) return {5, "loudness balance"};
+  if (s.compressor() >= CompStage::Hunted) return {4, "compressor recording"};
+  if (s.compressor() >= CompStage::Started) return {3, "compressor hunting"};
+  if (s.eq() >= EqStage::Hunted) return {2, "EQ recording"};
+  if (s.eq() >= EqStage::Hunting) return {1, "EQ hunting"};
+  return {0, mastering() ? "waiting for the first stage" : "analysis and working copy"};
+}
+
+QString RunStages::between() const {
+  const EqStage eq = stages_.eq();
+  if (eq == EqStage::Hunting || eq == EqStage::Hunted || eq == EqStage::Recording) return "DSP-EQ";
+  const CompStage c = stages_.compressor();
+  if (c == CompStage::Started || c == CompStage::Hunting || c == CompStage::Hunted || c == CompStage::Recording)
+    return "DSP-Compressor";
+  const LoudStage l = stages_.loudness();
+  if (l == LoudStage::Started || l == LoudStage::Balancing || l == LoudStage::Balanced || l == LoudStage::GainRecording)
+    return "DSP-Loudness";
+  return QString();
+}
+
+bool RunStages::holdsProcessors() const { return mastering(); }
+
+bool RunStages::movePass(RenderKind kind, bool atStart) {
+  switch (kind) {
+    case RenderKind::EqHunting:
+      // The EQ stage stays at its entry value while hunting runs.
+      return atStart ? stages_.eq() == EqStage::Hunting : stages_.advance(EqStage::Hunting, EqStage::Hunted);
+    case RenderKind::EqRecording:
+      return atStart ? stages_.advance(EqStage::Hunted, EqStage::Recording)
+                     : stages_.advance(EqStage::Recording, EqStage::Recorded);
+    case RenderKind::CompressorHunting:
+      return atStart ? stages_.advance(CompStage::Started, CompStage::Hunting)
+                     : stages_.advance(CompStage::Hunting, CompStage::Hunted);
+    case RenderKind::CompressorRecording:
+      return atStart ? stages_.advance(CompStage::Hunted, CompStage::Recording)
+                     : stages_.advance(CompStage::Recording, CompStage::Recorded);
+    case RenderKind::LoudnessBalance:
+      return atStart ? stages_.advance(LoudStage::Started, LoudStage::Balancing)
+                     : stages_.advance(LoudStage::Balancing, LoudStage::Balanced);
+    default:
+      return atStart ? stages_.advance(LoudStage::Balanced, LoudStage::GainRecording)
+                     : stages_.advance(LoudStage::GainRecording, LoudStage::Recorded);
+  }
+}
+
+void RunStages::showPass(RenderKind kind, bool atStart) {
+  // The EQ's hunting shows no status of its own: its recording's start confirms it.
+  if (kind == RenderKind::EqHunting) return;
+  const char* text = atStart ? "Busy" : isRecording(kind) ? "Ready" : "Ok";
+  display_.showStageStatus(kind, text);
+  // Starting the EQ recording confirms the hunting; a recording's return readies both passes.
+  if (atStart && kind == RenderKind::EqRecording) display_.showStageStatus(firstPassOf(kind), "Ok");
+  if (!atStart && isRecording(kind)) display_.showStageStatus(firstPassOf(kind), "Ready");
+}
+
+void RunStages::passStarted(RenderKind kind, const QString& output, bool finishing) {
+  if (!mastering()) return;
+  if (movePass(kind, true)) {
+    showPass(kind, true);
+    display_.showStageName(kind, finishing ? QFileInfo(output).fileName() : QString("Busy"));
+  }
+  display_.showProcess(processText(kind));
+}
+
+void RunStages::passRecorded(RenderKind kind) {
+  if (mastering() && movePass(kind, false)) showPass(kind, false);
+}
+
+}  // namespace qelm
