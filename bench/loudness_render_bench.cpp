@@ -11,6 +11,7 @@
 #include "audio/wave_writer.h"
 #include "processors/loudness/loudness_processor.h"
 #include "dsp/render_rig.h"
+#include "processors/loudness/loudness_passes.h"
 
 using namespace qelm;
 
@@ -37,14 +38,15 @@ static void BM_LoudnessBalanceThenGain3Minutes(benchmark::State& state) {
   scans.suggested = {-0.5, 6.0, 0, false};
   LoudnessProcessor loudness(rig.model, rig.status, rig.messenger, rig.transport.loudnessChain, *rig.transport.loudness,
                              presets, scans, rig.eq);
-  rig.preparation.loudness = &loudness;
+  LoudnessPasses passes(rig.model, rig.status, rig.renders, loudness);
+  rig.loudnessPasses.real = &passes;
   presets.limiterList.setIndex(11);  // Rms -1 dB, peak -0.3 dB, brickwall -0.05 dB, tube
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
   test::writeWav(song, track());
   for (auto _ : state) {
     rig.transport.loudness->loadFile(song, "load", "processing");
-    rig.renders.autoLoudness();
+    rig.renders.runSequence(Processor::Loudness);
     QElapsedTimer t;
     t.start();
     while ((rig.renders.active() || rig.renders.loudnessState().sequence != AutoSequence::Off) && t.elapsed() < 120000)

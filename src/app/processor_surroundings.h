@@ -1,15 +1,14 @@
 #pragma once
 // The session's answers to what the processors, their chains and renders ask of the other parts:
-// the converter, the suggestion and processors around a render, the loudness scans, and the stop
+// the converter, the loudness scans, and the stop
 // of a mastering run. Parts built after the processors are only referred to here; nothing asks
 // before the session stands.
 
-#include "processors/compressor/compressor.h"
-#include "processors/render/file_conversions.h"
-#include "processors/loudness/loudness_processor.h"
-#include "processors/render/render_preparation.h"
-#include "processors/transport.h"
 #include "mastering/sequencer.h"
+#include "processors/compressor/compressor.h"
+#include "processors/loudness/loudness_processor.h"
+#include "processors/render/file_conversions.h"
+#include "processors/transport.h"
 #include "suggest/eq_copy.h"
 #include "suggest/level_statistics.h"
 #include "suggest/peak_rms_scan.h"
@@ -32,24 +31,6 @@ class ConverterConversions final : public FileConversions {
 
  private:
   Converter& converter_;
-};
-
-class SessionRenderPreparation final : public RenderPreparation {
- public:
-  SessionRenderPreparation(EqCopy& eqCopy, Compressor& compressor, LoudnessProcessor& loudness)
-      : eqCopy_(eqCopy), compressor_(compressor), loudness_(loudness) {}
-  void copyEqSuggestion() override { eqCopy_.CopyEqSuggestion(); }
-  void prepareCompressor(RenderKind kind) override { compressor_.prepareRender(kind); }
-  void prepareLoudness(RenderKind kind, const QString& input) override {
-    loudness_.prepareRender(kind == RenderKind::LoudnessBalance, input);
-  }
-  void compressorHuntingOff() override { compressor_.huntingModeOff(); }
-  void startCompressorFromAnalysis() override { compressor_.startAgcFromAnalysis(); }
-
- private:
-  EqCopy& eqCopy_;
-  Compressor& compressor_;
-  LoudnessProcessor& loudness_;
 };
 
 class SessionLoudnessScans final : public LoudnessScans {

@@ -41,6 +41,9 @@
 #include "processors/loudness/loudness_processor.h"
 #include "processors/processor_options.h"
 #include "processors/processor_status_labels.h"
+#include "processors/compressor/compressor_passes.h"
+#include "processors/eq/eq_passes.h"
+#include "processors/loudness/loudness_passes.h"
 #include "processors/render/renders.h"
 #include "processors/transport.h"
 #include "export/firium_preset.h"
@@ -150,8 +153,10 @@ class Session {
   EqProcessor eqProcessor;
   SessionLoudnessScans loudnessScans;
   LoudnessProcessor loudnessProcessor;
-  SessionRenderPreparation renderPreparation;  // the EQ copy, the loudness processor and the compressor built below
-  Renders renders;
+  Renders renders;  // asks the processors' passes, built next
+  EqPasses eqPasses;
+  CompressorPasses compressorPasses;  // the compressor, built below
+  LoudnessPasses loudnessPasses;
   SessionKeptSettings keptSettings;  // the loudness mode, compressor layout, device, equalisers
   SessionLifetime lifetime;          // the window replaces what ends or restarts the program
   OptionsFile options;

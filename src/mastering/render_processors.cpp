@@ -7,18 +7,18 @@ RenderProcessors::RenderProcessors(Renders& renders, Transport& transport, EqPro
     : renders_(renders), transport_(transport), eq_(eq), compressor_(compressor), loudness_(loudness) {}
 
 bool RenderProcessors::startEq() {
-  renders_.autoEq();
+  renders_.runSequence(Processor::Eq);
   return renders_.eqState().sequence != AutoSequence::Off || renders_.active();
 }
 
 bool RenderProcessors::startCompressor() {
   clearWorkingValues();
-  renders_.autoCompressor();
+  renders_.runSequence(Processor::Compressor);
   return renders_.compressorState().sequence != AutoSequence::Off || renders_.active();
 }
 
 bool RenderProcessors::startLoudness() {
-  renders_.autoLoudness();
+  renders_.runSequence(Processor::Loudness);
   return renders_.loudnessState().sequence != AutoSequence::Off || renders_.active();
 }
 

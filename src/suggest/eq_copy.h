@@ -19,11 +19,20 @@ struct EqStrength {
 };
 const std::array<EqStrength, 13>& eqStrengthTable();
 
-class EqCopy {
+// What the EQ's automatic sequence asks before its first pass.
+class EqSuggestionCopy {
+ public:
+  virtual void CopyEqSuggestion() = 0;
+
+ protected:
+  ~EqSuggestionCopy() = default;
+};
+
+class EqCopy final : public EqSuggestionCopy {
  public:
   EqCopy(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots, BandLayout& layout,
          BandGains& dspGains, EqSuggestion& eq);
-  void CopyEqSuggestion();
+  void CopyEqSuggestion() override;
   // Tenths of a dB per dB for the current selector and box.
   double multiplier() const;
   bool copyAfterSuggestion() const { return copyAfter_.isChecked(); }

@@ -7,6 +7,7 @@
 #include "formats/analysis_record.h"
 #include "processors/loudness/loudness_faders.h"
 #include "audio/sample_floats.h"
+#include "processors/loudness/loudness_passes.h"
 #include "processors/loudness/loudness_processor.h"
 #include "memory_source.h"
 #include "render_rig.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The render rig with the loudness processor.
 struct LoudnessRig : RenderRig {
-  LoudnessRig() { preparation.loudness = &loudness; }
+  LoudnessRig() { loudnessPasses.real = &loudnessRenders; }
   // A song in the music folder, loaded into the loudness player.
   bool load(const Frames& frames) {
     return writeWav(song, frames) && transport.loudness->loadFile(song, "load", "processing");
@@ -38,6 +39,7 @@ struct LoudnessRig : RenderRig {
   QStringList& scans = rigScans.scans;
   LoudnessProcessor loudness{model,   status,   messenger, transport.loudnessChain, *transport.loudness,
                              presets, rigScans, eq};
+  LoudnessPasses loudnessRenders{model, status, renders, loudness};
   QTemporaryDir music;
   const QString song = music.filePath("mix.wav");
 };

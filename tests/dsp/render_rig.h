@@ -12,6 +12,7 @@
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/status.h"
+#include "processors/eq/eq_passes.h"
 #include "processors/eq/eq_processor.h"
 #include "processors/loudness/loudness_processor.h"
 #include "processors/render/renders.h"
@@ -47,16 +48,29 @@ struct RigConversions final : FileConversions {
   QString last;
 };
 
-// Around the renders only the loudness processor is prepared, once a test builds one.
-struct RigPreparation final : RenderPreparation {
-  void copyEqSuggestion() override {}
-  void prepareCompressor(RenderKind) override {}
-  void prepareLoudness(RenderKind kind, const QString& input) override {
-    if (loudness) loudness->prepareRender(kind == RenderKind::LoudnessBalance, input);
+// The passes of a processor the rig does not build ask nothing and tick no box; a test that builds
+// the processor's own passes points `real` at them.
+struct RigPasses final : ProcessorPasses {
+  void prepare(RenderKind kind) override {
+    if (real) real->prepare(kind);
   }
-  void compressorHuntingOff() override {}
-  void startCompressorFromAnalysis() override {}
-  LoudnessProcessor* loudness = nullptr;
+  bool normaliseBefore(RenderKind kind) const override { return real && real->normaliseBefore(kind); }
+  void workingCopyMade(RenderKind kind, const QString& played) override {
+    if (real) real->workingCopyMade(kind, played);
+  }
+  RenderFinishing finishing(RenderKind kind) const override { return real ? real->finishing(kind) : RenderFinishing{}; }
+  void beforeSequence() override {
+    if (real) real->beforeSequence();
+  }
+  void beforeSecondPass() override {
+    if (real) real->beforeSecondPass();
+  }
+  ProcessorPasses* real = nullptr;
+};
+
+// Without suggestions there is nothing to copy.
+struct RigSuggestionCopy final : EqSuggestionCopy {
+  void CopyEqSuggestion() override {}
 };
 
 // The scans record which file they measured; the suggestion is what the test sets.
@@ -109,7 +123,8 @@ struct RenderRig {
   SoundDevices devices;
   RigConversions conversions;
   QStringList& calls = conversions.calls;
-  RigPreparation preparation;
+  RigPasses compressorPasses, loudnessPasses;
+  RigSuggestionCopy suggestionCopy;
   RigPassInputs passInputs;
   FrequencyGrid grid;
   BandGains gains;
@@ -127,8 +142,18 @@ struct RenderRig {
                       MasteringStop::none(),
                       [this] { return folder; }};
   EqProcessor eq{model, status, inputs, layout, gains, suggested, transport.eqChain, *transport.eq, processing};
-  Renders renders{model,       status,     messenger,   transport,  eq,
-                  conversions, processing, preparation, passInputs, [this] { return folder; }};
+  Renders renders{model,
+                  status,
+                  messenger,
+                  transport,
+                  conversions,
+                  processing,
+                  passInputs,
+                  eqPasses,
+                  compressorPasses,
+                  loudnessPasses,
+                  [this] { return folder; }};
+  EqPasses eqPasses{model, status, renders, eq, suggestionCopy};
 };
 
 }  // namespace qelm::test

@@ -188,7 +188,7 @@ TEST(Renders, LoudnessSequenceRunsBalanceThenGainOnTheBalanceOutput) {
   QTemporaryDir music;
   const QString song = music.filePath("mix.wav");
   ASSERT_TRUE(loadTone(*rig.transport.loudness, song, 0.3, 1.0));
-  rig.renders.autoLoudness();
+  rig.renders.runSequence(Processor::Loudness);
   waitUntil([&] { return !rig.renders.active() && rig.renders.loudnessState().sequence == AutoSequence::Off; });
   EXPECT_EQ(rig.renders.loudnessState().sequence, AutoSequence::Off);
   EXPECT_TRUE(rig.renders.files.balanceOutput.endsWith("/Temp/mix_B.wav"));

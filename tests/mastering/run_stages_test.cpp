@@ -44,7 +44,7 @@ TEST(RunStages, TheEqPassesMoveTheStageOnlyInARunAndRenderTheRunsFile) {
   ASSERT_TRUE(test::writeWav(copy, test::sine(500, 0.3, 1)));
   ASSERT_TRUE(r.rig.transport.eq->loadFile(loaded, "load", "processing"));
 
-  r.rig.renders.autoEq();
+  r.rig.renders.runSequence(Processor::Eq);
   ASSERT_TRUE(r.rig.waitRenders());
   EXPECT_TRUE(r.run.stages().allIdle());
   EXPECT_TRUE(r.rig.renders.files.eqRecordingOutput.endsWith("/loaded_EQ.wav"));
@@ -57,7 +57,7 @@ TEST(RunStages, TheEqPassesMoveTheStageOnlyInARunAndRenderTheRunsFile) {
   r.run.startEq(copy);
   EXPECT_EQ(r.run.where().pass, 1);
   EXPECT_EQ(r.run.between(), "DSP-EQ");
-  r.rig.renders.autoEq();
+  r.rig.renders.runSequence(Processor::Eq);
   ASSERT_TRUE(r.rig.waitRenders());
   EXPECT_EQ(r.run.stages().eq(), EqStage::Recorded);
   EXPECT_TRUE(r.rig.renders.files.eqRecordingOutput.endsWith("/copy_EQ.wav"));

@@ -5,7 +5,6 @@
 #include "core/main_thread.h"
 #include "core/page_paths.h"
 #include "processors/eq/eq_processor.h"
-#include "processors/render/renders.h"
 
 namespace qelm {
 
@@ -17,7 +16,7 @@ const char* kGroup[2] = {"Left", "Right"};
 }  // namespace
 
 Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
-                       CompressorSuggestion& suggestion, Transport& transport, Renders& renders, EqProcessor& eq,
+                       CompressorSuggestion& suggestion, Transport& transport, EqProcessor& eq,
                        const HuntRepeatLimit& repeat, StringGrid& agcGrid, Label& statusLabel,
                        const CompressorForeignBoxes& foreign)
     : processing(bands.shared, transport.compressorChain, *transport.compressor, repeat),
@@ -29,7 +28,6 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
       layout_(layout),
       suggestion_(suggestion),
       transport_(transport),
-      renders_(renders),
       eq_(eq),
       chain_(*transport.compressor),
       startThresholdBox_(model.checkBox(
@@ -299,11 +297,6 @@ void Compressor::declareCommands(ControlModel& model) {
   model.command({"", "Reset All Threshold", pages::kCompressorCommands, "AGC"},
                 report("DSP-Compressor : Reset Multiband Thresholds.", resetAllThresholds));
   model.command({"", "Set All Th  0 dB", pages::kCompressorCommands, "AGC"}, keptThresholds);
-  model.command({"", "Offline Hunting", pages::kCompressorPlayer, "Render"},
-                report("DSP-Compressor : Hunting for AGC Automatic Gain Settings.", [this] {
-                  takeStartValues();
-                  renders_.start(RenderKind::CompressorHunting);
-                }));
 
   for (int k = 1; k <= kCompressorBands; ++k) {
     for (int c = 0; c < 2; ++c) {

@@ -24,7 +24,6 @@ namespace qelm {
 
 enum class RenderKind;
 class EqProcessor;
-class Renders;
 
 // Boxes other modules declare that switch the compressor's hunting and processing too.
 struct CompressorForeignBoxes {
@@ -38,7 +37,7 @@ class Compressor {
   static constexpr int kHuntingOnThreshold = 9000;  // "Start Threshold at -2.75 dB"
 
   Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
-             CompressorSuggestion& suggestion, Transport& transport, Renders& renders, EqProcessor& eq,
+             CompressorSuggestion& suggestion, Transport& transport, EqProcessor& eq,
              const HuntRepeatLimit& repeat, StringGrid& agcGrid, Label& statusLabel,
              const CompressorForeignBoxes& foreign);
   ~Compressor();
@@ -107,7 +106,6 @@ class Compressor {
   CompressorLayout& layout_;
   CompressorSuggestion& suggestion_;
   Transport& transport_;
-  Renders& renders_;  // "Offline Hunting" starts a compressor hunting render
   EqProcessor& eq_;   // its realtime chart opens every control step
   ChainTransport& chain_;
   CheckBox& startThresholdBox_;
