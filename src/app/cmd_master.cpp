@@ -211,14 +211,14 @@ int runMaster(CommandLine& cl) {
 
   const LimitedRenderResult referenceLoudness = referenceIsAudio ? referenceMeasure.get() : LimitedRenderResult{};
 
-  using K = ScriptedDialogs::AnswerKind;
-  dialogs.queue({K::Open, audio.absoluteFilePath()});
-  dialogs.queue({K::Open, refQlz});
-  session.masteringStart.outputOverride = outFolder;
-  session.masteringStart.protectedInputs = {ref.absoluteFilePath()};
+  MasteringRequest request;
+  request.audio = audio.absoluteFilePath();
+  request.reference = refQlz;
+  request.outputFolder = outFolder;
+  request.protectedInputs = {ref.absoluteFilePath()};
   if (referenceLoudness.ok) {
-    session.masteringStart.summaryNotes = {"Reference Loudness : " + loudnessText(referenceLoudness)};
-    session.masteringStart.referenceLufs = referenceLoudness.integratedLufs;
+    request.summaryNotes = {"Reference Loudness : " + loudnessText(referenceLoudness)};
+    request.referenceLufs = referenceLoudness.integratedLufs;
   }
   QObject::connect(&ticker, &QTimer::timeout, [&] { progress.show(); });
   ticker.start(50);
@@ -229,7 +229,7 @@ int runMaster(CommandLine& cl) {
   err() << "master: " << audio.fileName() << " against " << QFileInfo(refQlz).fileName() << "\n";
   err().flush();
   session.status.report("QELM Status : Master Audio File.");
-  session.masteringStart.StartMastering();
+  session.masteringStart.StartMastering(request);
   const QString mismatch = session.slots.methodMismatch();
   if (!mismatch.isEmpty()) err() << "master: " << mismatch << "\n";
   if (session.sequencer.outcome == RunOutcome::Running) {
@@ -265,13 +265,13 @@ int runMaster(CommandLine& cl) {
   out() << "master of " << audio.absoluteFilePath() << " against " << QFileInfo(refQlz).fileName() << "\n";
   out() << "analysis: " << analysisMethodName(session.slots.source.method) << "\n";
   for (const QString& n : inputNotices(audio.absoluteFilePath())) out() << "notice: " << n << "\n";
-  if (session.sequencer.monoSource) out() << "notice: the Source is mono; the master's two channels are identical\n";
-  if (session.sequencer.silentSource)
+  if (session.sequencer.plan().mono) out() << "notice: the Source is mono; the master's two channels are identical\n";
+  if (session.sequencer.plan().silent)
     out() << "notice: the Source is silent (peak below -80 dBFS): it is mastered without gain\n";
   if (referenceLoudness.ok) out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
-  if (std::isfinite(session.sequencer.loudnessTarget))
-    out() << "loudness target: " << fmt("%2.1f", session.sequencer.loudnessTarget) << " LUFS, "
-          << session.sequencer.loudnessTargetOrigin << "\n";
+  if (std::isfinite(session.sequencer.plan().loudnessTarget))
+    out() << "loudness target: " << fmt("%2.1f", session.sequencer.plan().loudnessTarget) << " LUFS, "
+          << session.sequencer.plan().loudnessTargetOrigin << "\n";
   if (!std::isnan(session.finishing.masterLufs))
     out() << "master loudness: " << loudnessText(session.finishing.masterLufs, session.finishing.masterTruePeakDb)
           << "\n";

@@ -8,13 +8,13 @@
 #include "analysis/analyser.h"
 #include "analysis/analysis_beside.h"
 #include "analysis/loudness_estimate.h"
-#include "formats/wav_input.h"
 #include "core/numbers.h"
 #include "core/output_paths.h"
 #include "core/page_paths.h"
 #include "core/short_date.h"
-#include "processors/chain_transport.h"
+#include "formats/wav_input.h"
 #include "mastering/batch_collisions.h"
+#include "processors/chain_transport.h"
 #include "tools/input_notices.h"
 #include "tools/limited_render.h"
 
@@ -65,51 +65,48 @@ MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& m
       options_(options),
       display_(display),
       folder_(std::move(folder)) {
-  const auto clearFile = [this] { currentFile.clear(); };
   const QString run =
       "asks for the audio file, then for the Reference analyzer file (.qlz), analyses the audio unless its "
       "analysis lies beside it, runs the EQ, compressor and loudness stages and writes the master files beside "
       "the audio.";
   model
       .command({"Button127", "Sonvarra - Single Audio File", kQuickStart, "Mastering"},
-               entry("QELM Status : Master Single Audio File.", clearFile))
+               entry("QELM Status : Master Single Audio File.", false))
       .setHint("Masters one audio file against a Reference: " + run +
                "\nThe same run as \"QELM - Audio Master All Your Audio Tracks!\" and \"Auto Master Audio "
                "File\", started with no audio file chosen before.");
   model
       .command({"Button305", "QELM - Audio Master All Your Audio Tracks!", kQuickStart, "Mastering"},
-               entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }))
+               entry("QELM Status : Master Audio File.", false))
       .setHint("Masters one audio file against a Reference: " + run +
                "\nThe same run as \"Auto Master Audio File\" on the \"Audio Master\" page, without the "
                "wizard's explanations. For several files use \"Batch Master Multiple Audio Files\".");
   model
       .command({"Button178", "Wizard Auto Master Audio File", kQuickStart, "Mastering"},
-               entry("QELM Status :  Wizard Master Audio File.",
-                     [this] {
-                       wizardFlag = true;
-                       currentFile.clear();
-                     }))
-      .setHint("The same automatic master of one file, for a first run: two messages explain how to choose "
-               "the Reference and what the run does, before it starts. Otherwise as \"Auto Master Audio File\".");
+               entry("QELM Status :  Wizard Master Audio File.", true))
+      .setHint(
+          "The same automatic master of one file, for a first run: two messages explain how to choose "
+          "the Reference and what the run does, before it starts. Otherwise as \"Auto Master Audio File\".");
   // In the page's first group, above the spectrum charts.
   model
       .command({"Button160", "Auto Master Audio File", pages::kMasterSingle, "Progress"},
-               entry("QELM Status : Master Audio File.", [this] { wizardFlag = false; }))
+               entry("QELM Status : Master Audio File.", false))
       .setHint("Masters one audio file against a Reference: " + run +
                "\nNo explanations (\"Wizard Auto Master Audio File\" on the \"Quick Start\" page gives them); "
                "the progress shows on this page.");
   MenuItem& menu = model.declare<MenuItem>(
       ControlDecl{"AutoMasterSingleAudioFile1", "Auto Master Single Audio File", "QELM Menu/Mastering", ""});
-  menu.setReaction(entry("QELM Status : Master Single Audio File.", nullptr));
+  menu.setReaction(entry("QELM Status : Master Single Audio File.", false));
   sequencer_.startBatchRow = [this](const BatchRow& row) { return startBatchRow(row); };
 }
 
-std::function<void()> MasteringStart::entry(const QString& text, std::function<void()> before) {
-  return [this, text, before = std::move(before)] {
+std::function<void()> MasteringStart::entry(const QString& text, bool wizard) {
+  return [this, text, wizard] {
     status_.processingOn();
-    if (before) before();
     status_.report(text);
-    StartMastering();
+    MasteringRequest request;
+    request.wizard = wizard;
+    StartMastering(request);
     status_.showProgress(0);
     processPendingEvents();
     status_.processingOff();
@@ -121,7 +118,7 @@ QString MasteringStart::workingCopyFor(const QString& tempFolder, const QString&
 }
 
 void MasteringStart::wizardMessage(const char* text) {
-  if (wizardFlag) messenger_.message(text);
+  if (request_.wizard) messenger_.message(text);
 }
 
 QString MasteringStart::startBatchRow(const BatchRow& row) {
@@ -130,13 +127,12 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
   if (!QFileInfo(row.source).isFile()) return "the Source " + row.source + " does not exist";
   if (!QFileInfo(row.reference).isFile()) return "the Reference " + row.reference + " does not exist";
   if (const QString why = collisionWithEarlierRows(sequencer_.BatchIndex); !why.isEmpty()) return why;
-  batchStartFlag = true;
-  currentFile = row.source;
-  batchReference = row.reference;
   display_.audioFile.setText(QFileInfo(row.audio).fileName());
-  StartMastering();
-  // The flag stays set only when the start was abandoned before its end.
-  batchStartFlag = false;
+  MasteringRequest request;
+  request.audio = row.source;
+  request.reference = row.reference;
+  request.batchRow = true;
+  StartMastering(request);
   return status_.run.mastering() ? QString() : abortReason;
 }
 
@@ -146,21 +142,21 @@ QString MasteringStart::collisionWithEarlierRows(int index) const {
   for (int k = 1; k <= index; ++k) {
     const BatchRow r = sequencer_.batch.row(k);
     const QString audio = r.audio.isEmpty() ? r.source : r.audio;
-    rows.append({k, audio, analyzerFileFor(audio),
-                 plannedDeliverables(audio, r.reference, QFileInfo(audio).absolutePath())});
+    rows.append(
+        {k, audio, analyzerFileFor(audio), plannedDeliverables(audio, r.reference, QFileInfo(audio).absolutePath())});
   }
   for (const BatchCollision& c : batchCollisions(rows))
     if (c.row == index) return c.why;
   return QString();
 }
 
-void MasteringStart::chooseLoudnessTarget() {
-  sequencer_.loudnessTarget = std::numeric_limits<double>::quiet_NaN();
-  sequencer_.loudnessTargetOrigin.clear();
+void MasteringStart::chooseLoudnessTarget(RunPlan& plan) {
+  plan.loudnessTarget = std::numeric_limits<double>::quiet_NaN();
+  plan.loudnessTargetOrigin.clear();
   if (!options_.matchReference.isChecked()) return;
-  if (std::isfinite(referenceLufs)) {
-    sequencer_.loudnessTarget = referenceLufs;
-    sequencer_.loudnessTargetOrigin = "the Reference's, measured on its audio";
+  if (std::isfinite(request_.referenceLufs)) {
+    plan.loudnessTarget = request_.referenceLufs;
+    plan.loudnessTargetOrigin = "the Reference's, measured on its audio";
     return;
   }
   bool estimated = false;
@@ -169,21 +165,21 @@ void MasteringStart::chooseLoudnessTarget() {
     status_.report("QELM Status : Mastering - the Reference's loudness is unknown; the loudness settings stand.");
     return;
   }
-  sequencer_.loudnessTarget = lufs;
-  sequencer_.loudnessTargetOrigin =
+  plan.loudnessTarget = lufs;
+  plan.loudnessTargetOrigin =
       estimated ? "the Reference's, estimated from its standard analysis" : "the Reference's, stored in its analysis";
 }
 
-QStringList MasteringStart::runSummary(const QString& source) const {
+QStringList MasteringStart::runSummary(const QString& source, const RunPlan& plan) const {
   QStringList s{"Analysis Method : " + analysisMethodName(slots_.source.method)};
   for (const QString& n : inputNotices(source)) s << "Input : " + n;
-  if (sequencer_.monoSource) s << "Input : the Source is mono; the master's two channels are identical";
-  if (sequencer_.silentSource)
+  if (plan.mono) s << "Input : the Source is mono; the master's two channels are identical";
+  if (plan.silent)
     s << "Input : the Source is silent (peak below " + fmt("%2.0f", kSilentSourceDbfs) +
              " dBFS); it is mastered without gain";
-  if (std::isfinite(sequencer_.loudnessTarget))
-    s << "Loudness Target : " + fmt("%2.1f", sequencer_.loudnessTarget) + " LUFS, " + sequencer_.loudnessTargetOrigin;
-  return s + summaryNotes;
+  if (std::isfinite(plan.loudnessTarget))
+    s << "Loudness Target : " + fmt("%2.1f", plan.loudnessTarget) + " LUFS, " + plan.loudnessTargetOrigin;
+  return s + request_.summaryNotes;
 }
 
 void MasteringStart::abandon(const QString& why) {
@@ -205,7 +201,7 @@ QString MasteringStart::outputProblem(const QString& audio, const QString& analy
   const QString longestWorking = workingCopyFor(folder.temp(), audio).chopped(4) + "_EQ_C_B_L_16b.wav";
   for (const QString& name : planned + QStringList{longestWorking})
     if (const QString why = nameLengthProblem(name); !why.isEmpty()) return why;
-  QStringList inputs = QStringList{audio, analyzer, slotCommands_.lastReferenceFile} + protectedInputs;
+  QStringList inputs = QStringList{audio, analyzer, slotCommands_.lastReferenceFile} + request_.protectedInputs;
   inputs.removeAll(QString());
   for (const QString& deliverable : planned) {
     // A folder in a deliverable's place is left for the finishing to report as not written.
@@ -259,22 +255,28 @@ QString MasteringStart::analyse(const QString& audio, const QString& target, std
   return written;
 }
 
-void MasteringStart::StartMastering() {
-  if (starting_ || (!batchStartFlag && sequencer_.running())) {
+void MasteringStart::StartMastering(const MasteringRequest& request) {
+  if (starting_ || (!request.batchRow && sequencer_.running())) {
     messenger_.message(kAlreadyRunningMessage);
     return;
   }
   starting_ = true;
+  request_ = request;
+  const bool batchRow = request.batchRow;
   status_.stop = false;
   // 1.
   abortFlag = false;
   abortReason.clear();
   madeAnalysis.clear();
   // 2.
-  if (!batchStartFlag) {
+  if (batchRow) {
+    currentFile = request.audio;
+  } else {
     status_.report("QELM Status : Mastering Audio ** Started **");
-    const QString chosen = messenger_.openFile("Load Audio File", Converter::kAudioFilter,
-                                                   messenger_.audioFolderOr(folder_().sources()));
+    const QString chosen = !request.audio.isEmpty()
+                               ? request.audio
+                               : messenger_.openFile("Load Audio File", Converter::kAudioFilter,
+                                                     messenger_.audioFolderOr(folder_().sources()));
     status_.report("QELM Status : Master Audio File Selected Source.");
     currentFile = QFileInfo(chosen).isFile() ? chosen : QString();
     if (!currentFile.isEmpty()) status_.CheckFileNameCharacters(currentFile);
@@ -291,10 +293,10 @@ void MasteringStart::StartMastering() {
     if (options_.showFileName.isChecked()) model_.mainTab().setWindowTitle("QELM Sonvarra -" + name);
     // 3.2.
     status_.report("QELM Status : Master Audio Import File.");
-    const bool referenceRead = slotCommands_.LoadReferenceFile(batchStartFlag ? batchReference : QString());
-    // A batch row is mastered against its own Reference, never against the one loaded before.
-    if (batchStartFlag && !referenceRead)
-      abandon("the Reference " + batchReference + " could not be loaded" +
+    const bool referenceRead = slotCommands_.LoadReferenceFile(request.reference);
+    // A Reference named by the request is the one, never the one loaded before.
+    if (!request.reference.isEmpty() && !referenceRead)
+      abandon("the Reference " + request.reference + " could not be loaded" +
               (slotCommands_.refusal.isEmpty() ? QString() : ": " + slotCommands_.refusal));
     if (!slots_.referenceLoaded()) abandon("no Reference is loaded");
     if (status_.stop) abandon("stopped by the user");
@@ -333,12 +335,12 @@ void MasteringStart::StartMastering() {
                 (slotCommands_.refusal.isEmpty() ? QString() : ": " + slotCommands_.refusal));
     }
     // 3.6.
-    outputFolder = outputOverride.isEmpty() ? QFileInfo(currentFile).absolutePath() : outputOverride;
+    outputFolder = request.outputFolder.isEmpty() ? QFileInfo(currentFile).absolutePath() : request.outputFolder;
     if (!abortFlag) {
       const QString problem = outputProblem(currentFile, analyzer);
       if (!problem.isEmpty()) {
         abandon(problem);
-        if (!batchStartFlag) messenger_.message("QELM Mastering - " + problem + ". This function will abort.");
+        if (!batchRow) messenger_.message("QELM Mastering - " + problem + ". This function will abort.");
       }
     }
     // 3.7.
@@ -362,7 +364,8 @@ void MasteringStart::StartMastering() {
       status_.report("QELM Status : Mastering is Starting.");
       const bool made = QFileInfo::exists(workingCopy);
       display_.audioFile.setText(QFileInfo(workingCopy).fileName());
-      sequencer_.masterSource = workingCopy;
+      RunPlan plan;
+      plan.workingCopy = workingCopy;
       display_.sourceFile.setText(QFileInfo(workingCopy).fileName());
       if (made) wizardMessage(kWizardMessage1);
       if (status_.stop) abandon("stopped by the user");
@@ -374,27 +377,25 @@ void MasteringStart::StartMastering() {
         messenger_.message("QELM Mastering - The working copy " + workingCopy + " could not be made. " +
                            converter_.lastError() + " This function will abort.");
       } else if (!abortFlag) {
-        sequencer_.outputFolder = outputFolder;
-        sequencer_.referenceFile = slotCommands_.lastReferenceFile;
-        sequencer_.sourceAudio = source;
-        sequencer_.monoSource = channelsIdentical(workingCopy);
-        if (sequencer_.monoSource) status_.report("QELM Status : Mastering - the Source is mono; so is its master.");
-        sequencer_.silentSource = peakBelow(workingCopy, kSilentSourceDbfs);
-        chooseLoudnessTarget();
-        if (sequencer_.silentSource) {
-          sequencer_.loudnessTarget = std::numeric_limits<double>::quiet_NaN();
+        plan.outputFolder = outputFolder;
+        plan.referenceFile = slotCommands_.lastReferenceFile;
+        plan.sourceAudio = source;
+        plan.mono = channelsIdentical(workingCopy);
+        if (plan.mono) status_.report("QELM Status : Mastering - the Source is mono; so is its master.");
+        plan.silent = peakBelow(workingCopy, kSilentSourceDbfs);
+        chooseLoudnessTarget(plan);
+        if (plan.silent) {
+          plan.loudnessTarget = std::numeric_limits<double>::quiet_NaN();
           status_.report("QELM Status : Mastering - " + QFileInfo(source).fileName() +
                          " is silent (its peak is below " + fmt("%2.0f", kSilentSourceDbfs) +
                          " dBFS): it is mastered without gain, and its master stays silent.");
         }
-        sequencer_.summary = runSummary(source);
+        plan.summary = runSummary(source, plan);
         status_.run.setMastering(true);
         wizardMessage(kWizardMessage2);
-        wizardFlag = false;
         status_.report("QELM Status : Master Audio Processing File.");
         if (options_.showFileName.isChecked()) model_.mainTab().setWindowTitle("QELM Sonvarra -" + name);
-        batchStartFlag = false;
-        sequencer_.begin(madeAnalysis);
+        sequencer_.begin(plan, madeAnalysis);
         status_.report("QELM Status : Mastering - Start.");
       }
     }
@@ -406,7 +407,6 @@ void MasteringStart::StartMastering() {
     // An analyzer file beside a Source that was not mastered would be reused next time.
     if (!madeAnalysis.isEmpty()) QFile::remove(madeAnalysis);
     abortFlag = false;
-    batchStartFlag = false;
     status_.run.setSequenceRunning(false);
   }
   starting_ = false;

@@ -23,6 +23,22 @@
 
 namespace qelm {
 
+// What a start is asked to master; what it leaves empty the window asks for.
+struct MasteringRequest {
+  QString audio;      // the audio file (or its analyzer file beside it); empty: asked
+  QString reference;  // the Reference analyzer file; empty: asked
+  // The output folder; empty: the folder of the audio file.
+  QString outputFolder;
+  // Files the run reads that the start does not see itself (the command line's Reference audio).
+  QStringList protectedInputs;
+  // Lines the caller adds to the run's summary in the document (the Reference's loudness).
+  QStringList summaryNotes;
+  // The Reference's integrated loudness measured on its audio; NaN: from the Reference's analysis.
+  double referenceLufs = std::numeric_limits<double>::quiet_NaN();
+  bool wizard = false;    // the wizard's two messages come before the run
+  bool batchRow = false;  // a batch row: no dialogs, failures go to the row
+};
+
 class MasteringStart {
  public:
   static const char* const kWizardMessage1;
@@ -36,7 +52,7 @@ class MasteringStart {
                  Analyser& analyser, AnalyzerFile& analyzerFile, Converter& converter, MasteringSequencer& sequencer,
                  const MasteringOptions& options, MasterDisplay& display, std::function<ProgramFolder()> folder);
 
-  void StartMastering();
+  void StartMastering(const MasteringRequest& request = {});
   // The batch driver's start of a row: no dialogs, the row's files. Returns why the start was
   // abandoned, empty when the run started.
   QString startBatchRow(const BatchRow& row);
@@ -45,24 +61,12 @@ class MasteringStart {
   static QString workingCopyFor(const QString& tempFolder, const QString& audioFile);
 
   bool abortFlag = false;
-  bool wizardFlag = false;
-  bool batchStartFlag = false;
   QString currentFile;
   QString workingCopy;
   QString outputFolder;
-  QString batchReference;  // the row's Reference in a batch start
-  // The command line's output folder; empty: the folder of the chosen audio file.
-  QString outputOverride;
   // The deliverables a run of `audio` against `reference` would write into `folder`; set by the
   // composition root, none when unset.
   std::function<QStringList(const QString& audio, const QString& reference, const QString& folder)> plannedDeliverables;
-  // Files the run reads that the start does not see itself (the command line's Reference audio).
-  QStringList protectedInputs;
-  // Lines the caller adds to the run's summary in the document (the Reference's loudness).
-  QStringList summaryNotes;
-  // The Reference's integrated loudness measured on its audio (the command line's audio Reference);
-  // NaN: it comes from the Reference's analysis.
-  double referenceLufs = std::numeric_limits<double>::quiet_NaN();
   bool starting() const { return starting_; }
   QString abortReason;  // why the last start was abandoned
 
@@ -74,15 +78,15 @@ class MasteringStart {
  private:
   QString madeAnalysis;  // the analyzer file this start wrote, removed when the start is abandoned
   // A button or menu item: indicators, its status text, the start, progress bars back to 0.
-  std::function<void()> entry(const QString& text, std::function<void()> before);
+  std::function<void()> entry(const QString& text, bool wizard);
   void wizardMessage(const char* text);
   void abandon(const QString& why);
   // Why the run may not write into the output folder: it lies in a working folder, or a
   // deliverable would replace a file the run reads. Empty when it may.
   QString outputProblem(const QString& audio, const QString& analyzer) const;
-  QStringList runSummary(const QString& source) const;
+  QStringList runSummary(const QString& source, const RunPlan& plan) const;
   // The master's loudness target when it is to match the Reference's.
-  void chooseLoudnessTarget();
+  void chooseLoudnessTarget(RunPlan& plan);
   // Why batch row `index` may not run after the rows before it (they would write over each other).
   QString collisionWithEarlierRows(int index) const;
 
@@ -99,6 +103,7 @@ class MasteringStart {
   MasterDisplay& display_;
   std::function<ProgramFolder()> folder_;
   bool starting_ = false;
+  MasteringRequest request_;  // the start's request while it runs
 };
 
 }  // namespace qelm

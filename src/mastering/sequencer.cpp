@@ -41,7 +41,8 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
 
 MasteringSequencer::~MasteringSequencer() { messenger_.setUnattended({}, {}); }
 
-void MasteringSequencer::begin(const QString& madeAnalysis) {
+void MasteringSequencer::begin(const RunPlan& plan, const QString& madeAnalysis) {
+  plan_ = plan;
   madeAnalysis_ = madeAnalysis;
   stopRequested_ = false;
   outcome = RunOutcome::Running;
@@ -131,12 +132,12 @@ void MasteringSequencer::startEqStage() {
   if (stopRequested_) return;
   status_.report("QELM Status : Master Timer - Mastering DSP-EQ.");
   display_.stage.setText("DSP-EQ");
-  stages_.startEq(masterSource);
+  stages_.startEq(plan_.workingCopy);
   display_.counter.setText("DSP-EQ.");
   page(EqPage);
   const bool started = processors_.startEq();
   if (stopRequested_) return processors_.stop();
-  if (!started) failRun("The DSP-EQ hunting pass could not start on " + masterSource + ".");
+  if (!started) failRun("The DSP-EQ hunting pass could not start on " + plan_.workingCopy + ".");
 }
 
 void MasteringSequencer::handOver(void (MasteringDocument::*section)(), const QString& name, int finishedLabels,
@@ -186,8 +187,8 @@ void MasteringSequencer::finishRun() {
   stepTimer.stop();
   processors_.endProcessing();
   // 3. to 16.
-  finishing_.writeDeliverables({processors_.recordedFile(), masterSource, referenceFile, outputFolder, sourceAudio,
-                                monoSource, summary, loudnessTarget, silentSource});
+  finishing_.writeDeliverables({processors_.recordedFile(), plan_.workingCopy, plan_.referenceFile, plan_.outputFolder,
+                                plan_.sourceAudio, plan_.mono, plan_.summary, plan_.loudnessTarget, plan_.silent});
   deliverables = finishing_.deliverables;
   missingOutputs = finishing_.missing();
   for (const Deliverable& d : deliverables)
@@ -273,7 +274,7 @@ void MasteringSequencer::showWhatWasMade() {
   }
   if (master.isEmpty()) master = mp3;
   if (master.isEmpty() && mp3.isEmpty() && documentFile.isEmpty()) return;
-  display_.showResult(QDir::toNativeSeparators(outputFolder), master, mp3);
+  display_.showResult(QDir::toNativeSeparators(plan_.outputFolder), master, mp3);
 }
 
 void MasteringSequencer::nextRow() {

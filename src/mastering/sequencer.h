@@ -21,6 +21,21 @@
 
 namespace qelm {
 
+// What a run masters, as its start found it.
+struct RunPlan {
+  QString workingCopy;  // <temp>/<base>_Source.wav
+  QString outputFolder;
+  QString referenceFile;  // the loaded Reference's file name
+  QString sourceAudio;    // the file the user chose
+  bool mono = false;      // its channels are one (a master with identical channels)
+  bool silent = false;    // it peaks below -80 dBFS: mastered as it is, without gain
+  QStringList summary;    // "label : value" lines for the document's summary of the run
+  // The master's integrated loudness, where it is to match the Reference's (NaN: as the loudness
+  // stage left it), and where that figure comes from.
+  double loudnessTarget = std::numeric_limits<double>::quiet_NaN();
+  QString loudnessTargetOrigin;
+};
+
 // How the last run ended.
 enum class RunOutcome { None, Running, Completed, Failed, Stopped };
 
@@ -60,21 +75,11 @@ class MasteringSequencer {
   // A batch runs: a row is mastered or the driver waits to start the next.
   bool batchRunning() const { return BatchIndex > 0 && (batchTimer.isActive() || running()); }
 
-  // Set by the start of a run, before it calls begin().
-  QString masterSource;  // the working copy
-  QString outputFolder;
-  QString referenceFile;      // the loaded Reference's file name
-  QString sourceAudio;        // the file the user chose
-  bool monoSource = false;    // its channels are one (a master with identical channels)
-  bool silentSource = false;  // it peaks below -80 dBFS: mastered as it is, without gain
-  QStringList summary;        // "label : value" lines for the document's summary of the run
-  // The master's integrated loudness, where it is to match the Reference's (NaN: as the loudness
-  // stage left it), and where that figure comes from.
-  double loudnessTarget = std::numeric_limits<double>::quiet_NaN();
-  QString loudnessTargetOrigin;
-  // MasterActive 1, the start time, batchTimer stopped, stepTimer started. `madeAnalysis`: the
-  // analyzer file the start wrote for the Source, removed should the run fail (it would be reused).
-  void begin(const QString& madeAnalysis = {});
+  // Starts the step timer on a run the start has prepared. `madeAnalysis`: the analyzer file the
+  // start wrote for the Source, removed should the run fail (it would be reused).
+  void begin(const RunPlan& plan, const QString& madeAnalysis = {});
+  // What the current or last run masters.
+  const RunPlan& plan() const { return plan_; }
   bool running() const { return status_.run.mastering() || inStep_; }
 
   int NextStepCount = 0;
@@ -138,6 +143,7 @@ class MasteringSequencer {
   bool inStep_ = false;
   bool stopRequested_ = false;
   QString madeAnalysis_;  // the analyzer file this run's start wrote for its Source
+  RunPlan plan_;
 };
 
 }  // namespace qelm

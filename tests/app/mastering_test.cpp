@@ -64,8 +64,9 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   // The analyzer file the run's start wrote for its Source goes with the failed run.
   const QString made = home.filePath("song.qlz");
   ASSERT_TRUE(replaceFileContents(made, "made by the start"));
-  seq.begin(made);
-  seq.masterSource = home.filePath("Temp/missing_Source.wav");
+  RunPlan plan;
+  plan.workingCopy = home.filePath("Temp/missing_Source.wav");
+  seq.begin(plan, made);
   const QStringList expected = {"Next Step.", "Next Step..", "Next Step...", "Next Start."};
   seq.MasterTimerTimer();
   seq.MasterTimerTimer();
@@ -97,6 +98,40 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   s.close();
 }
 
+// A start asked with its files asks no dialog and still says in the history what the buttons say;
+// a Reference it names that cannot be read ends the start, however good the one loaded before.
+TEST(MasteringStart, ARequestWithItsFilesAsksNothing) {
+  MasteringRig rig;
+  ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
+  Session& s = *rig.session;
+  const QString out = rig.dir.filePath("out");
+  ASSERT_TRUE(QDir().mkpath(out));
+  MasteringRequest request;
+  request.audio = rig.song;
+  request.reference = rig.referenceQlz;
+  request.outputFolder = out;
+  s.masteringStart.StartMastering(request);
+  EXPECT_TRUE(rig.dialogs.unanswered().isEmpty()) << rig.dialogs.unanswered().join('\n').toStdString();
+  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  EXPECT_EQ(s.sequencer.plan().outputFolder, out);
+  EXPECT_EQ(s.sequencer.plan().sourceAudio, QFileInfo(rig.song).absoluteFilePath());
+  const QString history = s.status.history().join('\n');
+  for (const char* text :
+       {"QELM Status : Mastering Audio ** Started **", "QELM Status : Master Audio File Selected Source."})
+    EXPECT_TRUE(history.contains(text)) << text;
+  s.sequencer.StopMastering();
+  ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
+
+  const QString bad = rig.dir.filePath("refs/Bad.qlz");
+  ASSERT_TRUE(replaceFileContents(bad, "not an analysis"));
+  request.reference = bad;
+  s.masteringStart.StartMastering(request);
+  EXPECT_FALSE(s.status.run.mastering());
+  EXPECT_TRUE(s.masteringStart.abortReason.startsWith("the Reference " + bad + " could not be loaded"))
+      << s.masteringStart.abortReason.toStdString();
+  EXPECT_TRUE(rig.dialogs.unanswered().isEmpty());
+}
+
 // The wizard shows its two messages, a second start is refused, a FLAC file gets the working copy
 // song_Source.wav and the analyzer file song.qlz beside it, and that file is not analysed again.
 TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
@@ -115,12 +150,12 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   const int first = int(messages.indexOf(MasteringStart::kWizardMessage1));
   ASSERT_GE(first, 0) << messages.join('\n').toStdString();
   EXPECT_EQ(messages.indexOf(MasteringStart::kWizardMessage2), first + 1);
-  EXPECT_EQ(s.sequencer.masterSource, QDir(s.folder().temp()).filePath("song_Source.wav"));
-  EXPECT_TRUE(QFileInfo::exists(s.sequencer.masterSource));
+  EXPECT_EQ(s.sequencer.plan().workingCopy, QDir(s.folder().temp()).filePath("song_Source.wav"));
+  EXPECT_TRUE(QFileInfo::exists(s.sequencer.plan().workingCopy));
   const QString qlz = rig.dir.filePath("music/song.qlz");
   ASSERT_TRUE(QFileInfo::exists(qlz));
   EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  EXPECT_EQ(s.sequencer.outputFolder, rig.dir.filePath("music"));
+  EXPECT_EQ(s.sequencer.plan().outputFolder, rig.dir.filePath("music"));
   // The start names the file's format between the processing line and the conversion (newest first).
   const QStringList history = s.status.history();
   const auto line = [&](const QString& text) {
