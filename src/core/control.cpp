@@ -8,8 +8,6 @@
 
 namespace qelm {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
-
 QString controlKindName(ControlKind kind) {
   switch (kind) {
     case ControlKind::CheckBox:
@@ -59,18 +57,16 @@ void Control::setEnabled(bool enabled) { enabled_.set(enabled); }
 QString Control::hint() const { return hint_.get(); }
 void Control::setHint(const QString& hint) { hint_.set(hint); }
 
-void Control::setReaction(std::function<void()> reaction) {
-  Lock l(mutex_);
-  reaction_ = std::move(reaction);
-}
+void Control::setReaction(std::function<void()> reaction) { reaction_ = std::move(reaction); }
 
 void Control::react() {
-  std::function<void()> fn;
-  {
-    Lock l(mutex_);
-    fn = reaction_;
-  }
+  // A copy: the reaction may replace itself.
+  const std::function<void()> fn = reaction_;
   if (fn) fn();
+}
+
+void Control::noteRead() const {
+  if (!isMainThread()) readsOffMainThread_.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Control::afterSet(bool realChange, Notify notify) {

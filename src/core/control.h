@@ -2,9 +2,9 @@
 // Controls of the main window as model objects: each holds its value, fires its reaction on a
 // real change and tells observers (the window) through changed(). The model belongs to the main
 // thread: the audio side reads mirrors (mirrorChecked, atomics) and hands its measurements over
-// through MainThreadCall, and a test counts changes made elsewhere (changesOffMainThread). Each
-// value still sits behind its control's lock. Every value is a Property: setting compares, stores
-// and notifies by one rule.
+// through MainThreadCall, and tests count reads and changes made elsewhere (readsOffMainThread,
+// changesOffMainThread), so no value needs a lock. Every value is a Property: setting compares,
+// stores and notifies by one rule.
 
 #include <QObject>
 #include <QString>
@@ -12,7 +12,6 @@
 #include <QVector>
 #include <atomic>
 #include <functional>
-#include <mutex>
 
 #include "core/colour.h"
 
@@ -53,7 +52,7 @@ struct ControlDecl {
 
 class Control;
 
-// One value of a control, guarded by the control's lock. A change counts when the stored value
+// One value of a control, read and set on the main thread. A change counts when the stored value
 // differs afterwards; only a change emits changed() and, under React, runs the reaction.
 template <class T>
 class Property {
@@ -70,7 +69,7 @@ class Property {
   bool update(F&& change, Notify notify = Notify::Silent);
   // Compares and stores without notifying (the caller notifies through its control).
   bool store(T value);
-  // Reads under the lock: `reader(const T&)`'s result.
+  // `reader(const T&)`'s result, without a copy of the value.
   template <class F>
   auto read(F&& reader) const;
 
@@ -110,14 +109,16 @@ class Control : public QObject {
   // Changes made off the main thread so far, by every control (the model belongs to the main
   // thread; only tests of that rule read this).
   static int changesOffMainThread() { return offMainThread_.load(std::memory_order_relaxed); }
+  static int readsOffMainThread() { return readsOffMainThread_.load(std::memory_order_relaxed); }
 
  Q_SIGNALS:
   void changed();
 
  protected:
-  // Emits changed() and, for a real change under React, runs the reaction. Call without the lock.
+  // Emits changed() and, for a real change under React, runs the reaction.
   void afterSet(bool realChange, Notify notify);
-  mutable std::recursive_mutex mutex_;
+  // Counts a read made off the main thread.
+  void noteRead() const;
 
  private:
   ControlKind kind_;
@@ -127,17 +128,17 @@ class Control : public QObject {
   Property<QString> hint_{*this, QString()};
   std::function<void()> reaction_;
   static inline std::atomic<int> offMainThread_{0};
+  static inline std::atomic<int> readsOffMainThread_{0};
 };
 
 template <class T>
 T Property<T>::get() const {
-  std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
+  owner_.noteRead();
   return value_;
 }
 
 template <class T>
 bool Property<T>::store(T value) {
-  std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
   if (value_ == value) return false;
   value_ = std::move(value);
   return true;
@@ -153,11 +154,7 @@ bool Property<T>::set(T value, Notify notify) {
 template <class T>
 template <class F>
 bool Property<T>::update(F&& change, Notify notify) {
-  bool real;
-  {
-    std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
-    real = change(value_);
-  }
+  const bool real = change(value_);
   owner_.afterSet(real, notify);
   return real;
 }
@@ -165,7 +162,7 @@ bool Property<T>::update(F&& change, Notify notify) {
 template <class T>
 template <class F>
 auto Property<T>::read(F&& reader) const {
-  std::lock_guard<std::recursive_mutex> l(owner_.mutex_);
+  owner_.noteRead();
   return reader(value_);
 }
 

@@ -55,7 +55,6 @@ enum class ChainActivity { Stopped, Playing, Paused, Rendering };
 struct ProcessorRenderState {
   QString loadedFile;  // the chain's current input
   bool loadedByCommand = false;
-  bool loadedOnce = false;  // stays set until the program ends
   QString huntingSource;
   // The finishing conversions are made whatever their boxes say; until the processor's last pass
   // returns (EQ and compressor recording, loudness gain).

@@ -17,13 +17,14 @@ ControlBinding::ControlBinding(Control& control, QObject* view, std::function<vo
 
 void ControlBinding::schedule() {
   // Changes queued behind this one are covered by the refresh, which reads the latest value.
-  if (pending_.exchange(true)) return;
+  if (pending_) return;
+  pending_ = true;
   postTo(this, [this] { refreshNow(); });
 }
 
 void ControlBinding::refreshNow() {
   // Cleared before the control is read: a change from now on schedules another refresh.
-  pending_.store(false);
+  pending_ = false;
   updating_ = true;
   const bool enabled = control_.isEnabled();
   const QString hint = control_.hint();

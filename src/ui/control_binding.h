@@ -4,7 +4,6 @@
 // once per burst of changes, so a step that sets a chart a thousand times costs one repaint.
 
 #include <QObject>
-#include <atomic>
 #include <functional>
 
 #include "core/control.h"
@@ -31,8 +30,8 @@ class ControlBinding : public QObject {
   Control& control_;
   QObject* view_;
   std::function<void()> refresh_;
-  // Set by the emitting thread (any), cleared by ours before it reads the control.
-  std::atomic<bool> pending_{false};
+  // A refresh is posted; cleared before it reads the control.
+  bool pending_ = false;
   bool updating_ = false;
 };
 

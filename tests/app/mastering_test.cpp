@@ -271,7 +271,7 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   ASSERT_TRUE(rig.setupError.isEmpty()) << rig.setupError.toStdString();
   Session& s = *rig.session;
   const QByteArray hash = test::fileHash(rig.song);
-  const int offMainThread = Control::changesOffMainThread();
+  const int offMainThread = Control::changesOffMainThread(), readsOffMain = Control::readsOffMainThread();
   QString out, err;
   QTextStream o(&out), e(&err);
   Automation a(s, rig.dialogs, o, e);
@@ -310,6 +310,7 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   EXPECT_EQ(s.masterDisplay.endFileMp3.text(), "song_Rock_Master.mp3");
   // Renders and analyses measured on their threads; only the main thread changed the controls.
   EXPECT_EQ(Control::changesOffMainThread(), offMainThread);
+  EXPECT_EQ(Control::readsOffMainThread(), readsOffMain);
 }
 
 // A conversion that fails and a document that cannot be written do not pass for a normal end: the

@@ -318,7 +318,7 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   std::atomic<int> highest{0}, furthest{0};
   QObject::connect(&level, &Control::changed, [&] { highest = std::max(highest.load(), level.position()); });
   QObject::connect(&slider, &Control::changed, [&] { furthest = std::max(furthest.load(), slider.position()); });
-  const int offMainThread = Control::changesOffMainThread();
+  const int offMainThread = Control::changesOffMainThread(), readsOffMain = Control::readsOffMainThread();
   t.play();
   EXPECT_FALSE(rig.messenger.messages().contains("Cannot Play, No Soundcard Device Installed."));
   EXPECT_TRUE(t.playing());
@@ -328,6 +328,7 @@ TEST(Playback, PlaysThroughASoundDeviceWithMovingMetersToTheEnd) {
   EXPECT_GE(highest.load(), 45);
   EXPECT_GT(furthest.load(), 500);
   EXPECT_EQ(Control::changesOffMainThread(), offMainThread) << "the sound card's pull changes no control";
+  EXPECT_EQ(Control::readsOffMainThread(), readsOffMain) << "nor reads one";
   // The audio the sound server still holds plays out before the sink is released.
   WaveOut& out = rig.transport.output.soundOut;
   EXPECT_TRUE(out.isDraining());
@@ -376,9 +377,8 @@ TEST(Renders, AHuntingPassWritesNoAudio) {
   t.start();
   while (rig.renders.active() && t.elapsed() < 30000) {
     QCoreApplication::processEvents();
-    seen = seen || QFileInfo::exists(hunting) || !QDir(QFileInfo(hunting).absolutePath())
-                                                      .entryList({"*EQx*"}, QDir::Files | QDir::Hidden)
-                                                      .isEmpty();
+    seen = seen || QFileInfo::exists(hunting) ||
+           !QDir(QFileInfo(hunting).absolutePath()).entryList({"*EQx*"}, QDir::Files | QDir::Hidden).isEmpty();
   }
   ASSERT_FALSE(rig.renders.active());
   EXPECT_FALSE(seen) << hunting.toStdString();
@@ -473,10 +473,11 @@ TEST(Renders, TheRenderThreadLeavesTheControlsToTheMainThread) {
   int latestSecond = 0;
   QObject::connect(&progress, &Control::changed, [&] { furthest = std::max(furthest, progress.position()); });
   QObject::connect(&seconds, &Control::changed, [&] { latestSecond = std::max(latestSecond, seconds.text().toInt()); });
-  const int before = Control::changesOffMainThread();
+  const int before = Control::changesOffMainThread(), readsBefore = Control::readsOffMainThread();
   rig.model.findByCaption("DSP-EQ Player/Auto Record EQ").front()->react();
   ASSERT_TRUE(rig.waitRenders());
   EXPECT_EQ(Control::changesOffMainThread(), before);
+  EXPECT_EQ(Control::readsOffMainThread(), readsBefore) << "the render thread reads no control";
   // The hunting step lowered the gain on the render thread; the faders and texts show it.
   const int left = rig.eq.inputGainLeft.position();
   EXPECT_LT(left, -5 * 833);

@@ -21,7 +21,6 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       ProcessorRenderState& s = state[std::size_t(p)];
       s.loadedFile = copy;
       s.loadedByCommand = true;
-      s.loadedOnce = true;
       s.outputFolder = QFileInfo(transport_.of(p).chosenFile).absolutePath();
     };
   }
