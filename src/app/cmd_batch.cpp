@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -21,8 +22,8 @@
 #include "core/interruption.h"
 #include "core/numbers.h"
 #include "core/printable_text.h"
-#include "mastering/batch_collisions.h"
 #include "formats/batch_results_file.h"
+#include "mastering/batch_collisions.h"
 
 namespace qelm {
 namespace {
@@ -166,15 +167,10 @@ class BatchRun {
     for (int i : todo) sub.rows << list_.rows[plans_[i].row - 1];
     session_.batchList.setData(sub);
     MasteringSequencer& seq = session_.sequencer;
-    const auto listRow = seq.batch.row;
     QElapsedTimer clock;
     QDateTime started;
     int rowMessages = 0;
-    // The row whose start was told: the driver also looks up the rows before it, to compare their files.
-    int announced = 0;
-    seq.batch.row = [&](int index) {
-      if (index != seq.BatchIndex || index == announced) return listRow(index);
-      announced = index;
+    const QMetaObject::Connection onStart = QObject::connect(&seq, &MasteringSequencer::rowStarting, [&](int index) {
       const RowPlan& p = plans_[todo[index - 1]];
       err() << "batch: row " << p.row
             << (worker_ ? QString() : " (" + QString::number(index) + "/" + QString::number(todo.size()) + ")") << " "
@@ -184,36 +180,40 @@ class BatchRun {
       // File times have whole seconds on some file systems.
       started = QDateTime::currentDateTime().addSecs(-1);
       rowMessages = int(session_.messenger.messages().size());
-      return listRow(index);
-    };
-    seq.rowEnded = [&](int index, const QString& failure) {
-      const RowPlan& p = plans_[todo[index - 1]];
-      // What the readers said about this row's files, whatever its outcome.
-      for (const QString& m : session_.messenger.messages().mid(rowMessages))
-        err() << "batch: row " << p.row << ": " << printableText(QString(m).replace('\n', ' ')) << "\n";
-      RowResult& r = results_[p.row];
-      r.seconds = clock.elapsed() / 1000.0;
-      r.expected = int(p.deliverables.size());
-      // What this row wrote, also when it failed or was stopped on the way.
-      r.made = 0;
-      for (const QString& f : p.deliverables) {
-        const QFileInfo made(f);
-        r.made += made.isFile() && made.lastModified() >= started ? 1 : 0;
-      }
-      if (!failure.isEmpty()) {
-        r.result = "Error!";
-        r.why = failure;
-      } else if (!seq.missingOutputs.isEmpty() || r.made < r.expected) {
-        r.result = "incomplete";
-        r.why = "not made: " + seq.missingOutputs.join("; ");
-      } else {
-        r.result = "mastered";
-      }
-      const QString why = r.why.isEmpty() ? QString() : " (" + printableText(r.why) + ")";
-      err() << "batch: row " << p.row << " " << r.result << why << " in " << fmt("%2.1f", r.seconds) << " s, " << r.made
-            << "/" << r.expected << " deliverables\n";
-      err().flush();
-    };
+    });
+    const QMetaObject::Connection onEnd =
+        QObject::connect(&seq, &MasteringSequencer::rowEnded, [&](int index, const QString& failure) {
+          const RowPlan& p = plans_[todo[index - 1]];
+          // What the readers said about this row's files, whatever its outcome.
+          for (const QString& m : session_.messenger.messages().mid(rowMessages))
+            err() << "batch: row " << p.row << ": " << printableText(QString(m).replace('\n', ' ')) << "\n";
+          RowResult& r = results_[p.row];
+          r.seconds = clock.elapsed() / 1000.0;
+          r.expected = int(p.deliverables.size());
+          // What this row wrote, also when it failed or was stopped on the way.
+          r.made = 0;
+          for (const QString& f : p.deliverables) {
+            const QFileInfo made(f);
+            r.made += made.isFile() && made.lastModified() >= started ? 1 : 0;
+          }
+          if (!failure.isEmpty()) {
+            r.result = "Error!";
+            r.why = failure;
+          } else if (!seq.missingOutputs.isEmpty() || r.made < r.expected) {
+            r.result = "incomplete";
+            r.why = "not made: " + seq.missingOutputs.join("; ");
+          } else {
+            r.result = "mastered";
+          }
+          const QString why = r.why.isEmpty() ? QString() : " (" + printableText(r.why) + ")";
+          err() << "batch: row " << p.row << " " << r.result << why << " in " << fmt("%2.1f", r.seconds) << " s, "
+                << r.made << "/" << r.expected << " deliverables\n";
+          err().flush();
+        });
+    const auto disconnect = qScopeGuard([&] {
+      QObject::disconnect(onStart);
+      QObject::disconnect(onEnd);
+    });
     if (!seq.StartBatch()) return;
     QEventLoop loop;
     QTimer poll;
@@ -222,8 +222,6 @@ class BatchRun {
     });
     poll.start(20);
     loop.exec();
-    seq.rowEnded = nullptr;
-    seq.batch.row = listRow;
   }
 
   // Masters the rows in up to `jobs` worker processes at once, each on its own copy of the

@@ -234,12 +234,12 @@ int runMaster(CommandLine& cl) {
   if (!mismatch.isEmpty()) err() << "master: " << mismatch << "\n";
   if (session.sequencer.outcome == RunOutcome::Running) {
     QEventLoop loop;
-    session.sequencer.runEnded = [&] {
+    const QMetaObject::Connection ended = QObject::connect(&session.sequencer, &MasteringSequencer::runEnded, [&] {
       ticker.stop();
       loop.quit();
-    };
+    });
     if (session.sequencer.outcome == RunOutcome::Running) loop.exec();
-    session.sequencer.runEnded = nullptr;
+    QObject::disconnect(ended);
   }
   ticker.stop();
   QObject::disconnect(onStatus);

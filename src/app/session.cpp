@@ -103,7 +103,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       finishing(status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors, masteringOptions,
                 masterDisplay),
       sequencer(model, status, messenger, clock, runStages, masteringProcessors, document, finishing,
-                masteringOptions, masterDisplay, [this] { return folder(); }),
+                masteringOptions, masterDisplay, batchList, masteringStart, [this] { return folder(); }),
       masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
                      masteringOptions, masterDisplay, [this] { return folder(); }),
       batchList(model, status, messenger, sequencer, [this] { return folder(); }),

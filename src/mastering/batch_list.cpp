@@ -92,24 +92,6 @@ BatchList::BatchList(ControlModel& model, Status& status, Messenger& messenger, 
     if (model_.mainTab().index() == kBatchPage) Redraw();
   });
 
-  sequencer_.batch.row = [this](int r) {
-    const BatchRowTexts& t = rows_[std::size_t(r)];
-    return BatchRow{t[8], t[6], t[7]};
-  };
-  sequencer_.batch.setState = [this](int r, const QString& state) {
-    if (r >= 1 && r <= count()) rows_[std::size_t(r)][2] = state;
-  };
-  sequencer_.batch.setError = [this](int r) {
-    if (r >= 1 && r <= count()) rows_[std::size_t(r)][1] = rows_[std::size_t(r)][2] = "Error!";
-    Redraw();
-  };
-  sequencer_.batch.markAllDone = [this] {
-    // A row that could not be mastered keeps its "Error!".
-    for (int r = 1; r <= count(); ++r)
-      if (rows_[std::size_t(r)][2] != "Error!") rows_[std::size_t(r)][1] = rows_[std::size_t(r)][2] = "Done.";
-    Redraw();
-  };
-  sequencer_.batch.redraw = [this] { Redraw(); };
   Redraw();
 }
 
@@ -136,7 +118,8 @@ void BatchList::addRow() {
 }
 
 QString BatchList::chooseSource(const char* filter) {
-  const QString chosen = messenger_.openFile("Select Source Audio File", filter, messenger_.audioFolderOr(folder_().sources()));
+  const QString chosen =
+      messenger_.openFile("Select Source Audio File", filter, messenger_.audioFolderOr(folder_().sources()));
   if (chosen.isEmpty() || !QFileInfo(chosen).isFile()) return QString();
   status_.CheckFileNameCharacters(chosen);
   return chosen;
@@ -183,8 +166,8 @@ void BatchList::AddMultipleItems() {
   }
   setItem(referenceItem, itemReference_, reference);
   QStringList files;
-  for (const QString& f : messenger_.openFiles("Select Audio Source Files", kAudioFilter,
-                                                 messenger_.audioFolderOr(folder_().sources())))
+  for (const QString& f :
+       messenger_.openFiles("Select Audio Source Files", kAudioFilter, messenger_.audioFolderOr(folder_().sources())))
     if (QFileInfo(f).isFile()) files << f;
   if (files.isEmpty() || files.size() > kBatchMaxRows - 1) {
     setItem(referenceItem, itemReference_, QString(), "None.");
@@ -399,6 +382,27 @@ void BatchList::MasterBatchChecked() {
 void BatchList::MasterBatchUnchecked() {
   status_.report("QELM Status : Master Batching.");
   startBatch();
+}
+
+BatchRow BatchList::row(int r) const {
+  const BatchRowTexts& t = rows_[std::size_t(r)];
+  return BatchRow{t[8], t[6], t[7]};
+}
+
+void BatchList::setState(int r, const QString& state) {
+  if (r >= 1 && r <= count()) rows_[std::size_t(r)][2] = state;
+}
+
+void BatchList::setError(int r) {
+  if (r >= 1 && r <= count()) rows_[std::size_t(r)][1] = rows_[std::size_t(r)][2] = "Error!";
+  Redraw();
+}
+
+void BatchList::markAllDone() {
+  // A row that could not be mastered keeps its "Error!".
+  for (int r = 1; r <= count(); ++r)
+    if (rows_[std::size_t(r)][2] != "Error!") rows_[std::size_t(r)][1] = rows_[std::size_t(r)][2] = "Done.";
+  Redraw();
 }
 
 }  // namespace qelm

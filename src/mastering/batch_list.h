@@ -16,7 +16,7 @@
 
 namespace qelm {
 
-class BatchList {
+class BatchList final : public BatchRows {
  public:
   static constexpr int kBatchPage = 2;
   static constexpr const char* kNone = "None";
@@ -42,6 +42,13 @@ class BatchList {
   // Marks rows whose Source or Reference is missing "Error!" and says so; sets the error flags.
   void Check();
   void Redraw();
+
+  // What the batch driver asks.
+  BatchRow row(int row) const override;
+  void setState(int row, const QString& state) override;
+  void setError(int row) override;
+  void markAllDone() override;
+  void redraw() override { Redraw(); }
   // "Auto Master Batch ...": the check, then the batch when it found nothing missing.
   void MasterBatchChecked();
   // The menu item: the batch without the check.
@@ -49,7 +56,7 @@ class BatchList {
 
   int count() const { return sequencer_.BatchCount; }
   // Texts of row 0..count.
-  const BatchRowTexts& row(int r) const { return rows_[std::size_t(r)]; }
+  const BatchRowTexts& texts(int r) const { return rows_[std::size_t(r)]; }
   BatchListData data() const;
   // Replaces the whole list; rows beyond 500 are not taken.
   void setData(const BatchListData& list);

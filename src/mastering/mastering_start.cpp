@@ -97,7 +97,6 @@ MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& m
   MenuItem& menu = model.declare<MenuItem>(
       ControlDecl{"AutoMasterSingleAudioFile1", "Auto Master Single Audio File", "QELM Menu/Mastering", ""});
   menu.setReaction(entry("QELM Status : Master Single Audio File.", false));
-  sequencer_.startBatchRow = [this](const BatchRow& row) { return startBatchRow(row); };
 }
 
 std::function<void()> MasteringStart::entry(const QString& text, bool wizard) {
@@ -137,10 +136,10 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
 }
 
 QString MasteringStart::collisionWithEarlierRows(int index) const {
-  if (!sequencer_.batch.row || !plannedDeliverables || index < 2) return QString();
+  if (!plannedDeliverables || index < 2) return QString();
   QVector<BatchRowFiles> rows;
   for (int k = 1; k <= index; ++k) {
-    const BatchRow r = sequencer_.batch.row(k);
+    const BatchRow r = sequencer_.rows().row(k);
     const QString audio = r.audio.isEmpty() ? r.source : r.audio;
     rows.append(
         {k, audio, analyzerFileFor(audio), plannedDeliverables(audio, r.reference, QFileInfo(audio).absolutePath())});

@@ -39,7 +39,7 @@ struct MasteringRequest {
   bool batchRow = false;  // a batch row: no dialogs, failures go to the row
 };
 
-class MasteringStart {
+class MasteringStart final : public BatchRowStart {
  public:
   static const char* const kWizardMessage1;
   static const char* const kWizardMessage2;
@@ -55,7 +55,7 @@ class MasteringStart {
   void StartMastering(const MasteringRequest& request = {});
   // The batch driver's start of a row: no dialogs, the row's files. Returns why the start was
   // abandoned, empty when the run started.
-  QString startBatchRow(const BatchRow& row);
+  QString startBatchRow(const BatchRow& row) override;
 
   // The working copy of an audio file: "<temp>/<base>_Source.wav".
   static QString workingCopyFor(const QString& tempFolder, const QString& audioFile);

@@ -14,7 +14,8 @@ enum Page { QuickStart = 0, AudioMaster = 1, EqPage = 5, CompressorPage = 6, Lou
 MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
                                        RunStages& stages, MasteringProcessors& processors, MasteringDocument& document,
                                        MasterFinishing& finishing, const MasteringOptions& options,
-                                       MasterDisplay& display, std::function<ProgramFolder()> folder)
+                                       MasterDisplay& display, BatchRows& rows, BatchRowStart& rowStart,
+                                       std::function<ProgramFolder()> folder)
     : model_(model),
       status_(status),
       messenger_(messenger),
@@ -25,6 +26,8 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
       finishing_(finishing),
       options_(options),
       display_(display),
+      rows_(rows),
+      rowStart_(rowStart),
       folder_(std::move(folder)) {
   QObject::connect(&stepTimer, &QTimer::timeout, [this] { MasterTimerTimer(); });
   QObject::connect(&batchTimer, &QTimer::timeout, [this] { MasterXTimerTimer(); });
@@ -103,8 +106,8 @@ void MasteringSequencer::step() {
   inStep_ = true;
   // 1.
   if (BatchIndex > 0) {
-    if (batch.setState) batch.setState(BatchIndex, "Processing");
-    if (batch.redraw) batch.redraw();
+    rows_.setState(BatchIndex, "Processing");
+    rows_.redraw();
     batchTimer.stop();
     status_.report("QELM Status : Master Timer - Auto Mastering Started.");
     display_.counter.setText("Starting.");
@@ -245,12 +248,12 @@ void MasteringSequencer::endRun() {
     display_.output.setText("Done!");
     display_.process.setText("Done!");
     if (missingOutputs.isEmpty()) {
-      if (batch.setState) batch.setState(BatchIndex, "Finished");
+      rows_.setState(BatchIndex, "Finished");
     } else {
       // A row without all its deliverables is not done.
       status_.report("QELM Master Timer : Batch Item " + QString::number(row) +
                      " Error! not written : " + missingOutputs.join("; "));
-      if (batch.setError) batch.setError(BatchIndex);
+      rows_.setError(BatchIndex);
     }
     status_.report("QELM Master Timer : Mastering is Finished.");
     nextRow();
@@ -261,7 +264,7 @@ void MasteringSequencer::endRun() {
   status_.SetIdle();
   status_.processingOff();
   ended(RunOutcome::Completed);
-  if (row > 0 && rowEnded) rowEnded(row, QString());
+  if (row > 0) Q_EMIT rowEnded(row, QString());
 }
 
 void MasteringSequencer::showWhatWasMade() {
@@ -278,23 +281,23 @@ void MasteringSequencer::showWhatWasMade() {
 }
 
 void MasteringSequencer::nextRow() {
-  if (batch.redraw) batch.redraw();
+  rows_.redraw();
   batchTimer.start(std::max(1, clock_.interval(kBatchTimerMs)));
   ++BatchIndex;
   display_.counter.setText("Master List.");
   if (BatchIndex > BatchCount) {
     display_.timerState.setText("Off.");
     batchTimer.stop();
-    if (batch.markAllDone) batch.markAllDone();
+    rows_.markAllDone();
   }
 }
 
 void MasteringSequencer::rowFailed(const QString& why) {
   const int row = BatchIndex;
   status_.report("QELM Master Timer : Batch Item " + QString::number(row) + " Error! " + why);
-  if (batch.setError) batch.setError(row);
+  rows_.setError(row);
   nextRow();
-  if (rowEnded) rowEnded(row, why);
+  Q_EMIT rowEnded(row, why);
 }
 
 bool MasteringSequencer::StartBatch() {
@@ -348,7 +351,7 @@ void MasteringSequencer::failRun(const QString& why) {
 
 void MasteringSequencer::ended(RunOutcome how) {
   outcome = how;
-  if (runEnded) runEnded();
+  Q_EMIT runEnded();
 }
 
 void MasteringSequencer::MasterXTimerTimer() {
@@ -369,13 +372,13 @@ void MasteringSequencer::MasterXTimerTimer() {
   display_.activity.setText("Stopped.");
   display_.process.setText("QELM is Idle.");
   batchTimer.stop();
-  if (batch.redraw) batch.redraw();
+  rows_.redraw();
   display_.timerState.setText("On");
   activityCounter = 0;
   stages_.reset();
   status_.run.setMastering(false);
-  if (!startBatchRow || !batch.row) return;
-  const QString refused = startBatchRow(batch.row(BatchIndex));
+  Q_EMIT rowStarting(BatchIndex);
+  const QString refused = rowStart_.startBatchRow(rows_.row(BatchIndex));
   // A row that cannot be started would otherwise be tried again on every tick.
   if (!status_.run.mastering() && !stopRequested_ && BatchIndex > 0)
     rowFailed(refused.isEmpty() ? QString("the mastering run did not start") : refused);

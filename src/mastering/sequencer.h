@@ -45,22 +45,39 @@ struct BatchRow {
   QString source;     // the file mastered: an audio file, or an analyzer file beside its audio file
   QString reference;  // the Reference analyzer file
 };
-struct MasteringBatch {
-  std::function<BatchRow(int row)> row;
-  std::function<void(int row, const QString& state)> setState;  // "Processing", "Finished"
-  std::function<void(int row)> setError;                        // both state columns "Error!"
-  std::function<void()> markAllDone;                            // both state columns "Done."
-  std::function<void()> redraw;
+// The batch list as the driver asks it: its rows, 1-based, and their state columns.
+class BatchRows {
+ public:
+  virtual BatchRow row(int row) const = 0;
+  virtual void setState(int row, const QString& state) = 0;  // "Processing", "Finished"
+  virtual void setError(int row) = 0;                        // both state columns "Error!"
+  virtual void markAllDone() = 0;                            // both state columns "Done."
+  virtual void redraw() = 0;
+
+ protected:
+  ~BatchRows() = default;
+};
+// The start of a batch row (the mastering start, without dialogs).
+class BatchRowStart {
+ public:
+  // Returns why the start was abandoned, empty when the run started.
+  virtual QString startBatchRow(const BatchRow& row) = 0;
+
+ protected:
+  ~BatchRowStart() = default;
 };
 
-class MasteringSequencer {
+class MasteringSequencer : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr int kStepTimerMs = 2500;
   static constexpr int kBatchTimerMs = 3000;
 
   MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, RunStages& stages,
                      MasteringProcessors& processors, MasteringDocument& document, MasterFinishing& finishing,
-                     const MasteringOptions& options, MasterDisplay& display, std::function<ProgramFolder()> folder);
+                     const MasteringOptions& options, MasterDisplay& display, BatchRows& rows, BatchRowStart& rowStart,
+                     std::function<ProgramFolder()> folder);
   ~MasteringSequencer();
 
   // The tick of `stepTimer`.
@@ -87,21 +104,24 @@ class MasteringSequencer {
   int batchTickCounter = 0;
   int BatchIndex = 0;
   int BatchCount = 0;
-  MasteringBatch batch;
-  // The batch driver's start of a row (the mastering start with the batch-start flag); returns
-  // why the start was abandoned, empty when the run started.
-  std::function<QString(const BatchRow& row)> startBatchRow;
-  // Told when a row of a batch ends: its number, and why it failed (empty when mastered).
-  std::function<void(int row, const QString& failure)> rowEnded;
+  // The batch list the driver masters.
+  const BatchRows& rows() const { return rows_; }
 
   RunOutcome outcome = RunOutcome::None;
   QString failure;             // why a failed run ended
   QStringList missingOutputs;  // deliverables a completed run could not make
   QVector<Deliverable> deliverables;
   QString documentFile;  // the document in the output folder, empty when none
-  // Told when a run ends, whichever way.
-  std::function<void()> runEnded;
 
+ Q_SIGNALS:
+  // The driver starts batch row `row` (1-based).
+  void rowStarting(int row);
+  // A batch row has ended; `failure` says why it was not mastered (empty when it was).
+  void rowEnded(int row, const QString& failure);
+  // A run has ended, whichever way.
+  void runEnded();
+
+ public:
   // Steps the run (component name MasterTimer) and starts the next batch row (MasterXTimer).
   QTimer stepTimer;
   QTimer batchTimer;
@@ -139,6 +159,8 @@ class MasteringSequencer {
   MasterFinishing& finishing_;
   const MasteringOptions& options_;
   MasterDisplay& display_;
+  BatchRows& rows_;
+  BatchRowStart& rowStart_;
   std::function<ProgramFolder()> folder_;
   bool inStep_ = false;
   bool stopRequested_ = false;

@@ -32,7 +32,7 @@ struct BatchRig : test::SessionRig<> {
   }
   QStringList column(int c) {
     QStringList out;
-    for (int r = 1; r <= list().count(); ++r) out << list().row(r)[std::size_t(c)];
+    for (int r = 1; r <= list().count(); ++r) out << list().texts(r)[std::size_t(c)];
     return out;
   }
   QString file(const QString& path) {
@@ -64,12 +64,12 @@ TEST(BatchList, AddCommands) {
   rig.dialogs.queue({K::Open, ref});
   rig.click("Button133");
   ASSERT_EQ(rig.list().count(), 1);
-  EXPECT_EQ(rig.list().row(1),
+  EXPECT_EQ(rig.list().texts(1),
             (BatchRowTexts{"1", "Ok", "Waiting", "song.flac", "Rock.qlz", "song.flac", song, ref, song}));
 
   rig.addFullData(qfd);
   ASSERT_EQ(rig.list().count(), 2);
-  EXPECT_EQ(rig.list().row(2),
+  EXPECT_EQ(rig.list().texts(2),
             (BatchRowTexts{"2", "Ok", "Waiting", "mix.qfd", "mix.qfd", "mix.wav", qfd, qfd, rig.at("mix.wav")}));
 
   // "Import Source Analyzer File" fills the item labels only.
@@ -105,15 +105,15 @@ TEST(BatchList, MultipleItemsAndTheLimit) {
   rig.dialogs.queue({K::Open, files.mid(0, 499).join(" | ")});
   rig.click("Button157");
   ASSERT_EQ(rig.list().count(), 499);
-  EXPECT_EQ(rig.list().row(3)[8], rig.at("t2.wav"));
-  EXPECT_EQ(rig.list().row(499)[4], "Rock.qlz");
+  EXPECT_EQ(rig.list().texts(3)[8], rig.at("t2.wav"));
+  EXPECT_EQ(rig.list().texts(499)[4], "Rock.qlz");
 
   rig.session.messenger.clearMessages();
   const QString qfd = rig.touch("mix.qfd");
   rig.addFullData(qfd);
   rig.addFullData(qfd);
   EXPECT_EQ(rig.list().count(), 500);
-  EXPECT_EQ(rig.list().row(500)[0], "500");
+  EXPECT_EQ(rig.list().texts(500)[0], "500");
   EXPECT_TRUE(rig.session.messenger.messages().isEmpty());
 }
 
@@ -228,10 +228,10 @@ TEST(BatchDriver, ErrorRowAndTheNextMastered) {
   rig.list().setData(d);
   rig.session.model.findAs<MenuItem>("SonvarraBatchItemsinMateringList1")->click();
   ASSERT_TRUE(pumpUntil([&] { return !rig.session.sequencer.batchRunning(); }));
-  EXPECT_EQ(rig.list().row(1)[1], "Error!");
-  EXPECT_EQ(rig.list().row(1)[2], "Error!");
-  EXPECT_EQ(rig.list().row(2)[1], "Done.");
-  EXPECT_EQ(rig.list().row(2)[2], "Done.");
+  EXPECT_EQ(rig.list().texts(1)[1], "Error!");
+  EXPECT_EQ(rig.list().texts(1)[2], "Error!");
+  EXPECT_EQ(rig.list().texts(2)[1], "Done.");
+  EXPECT_EQ(rig.list().texts(2)[2], "Done.");
   EXPECT_TRUE(QFileInfo::exists(rig.at("song_Rock_Master_16b.wav")));
   EXPECT_FALSE(rig.session.status.history().filter("QELM Master Timer : Batch Item 1 Error!").isEmpty());
   EXPECT_FALSE(rig.session.sequencer.batchTimer.isActive());
@@ -275,7 +275,7 @@ TEST(BatchDriver, FailuresOpenNoBoxAndAnIncompleteRowIsNotDone) {
   rig.session.batchList.setData(d);
   ASSERT_TRUE(rig.session.sequencer.StartBatch());
   ASSERT_TRUE(pumpUntil([&] { return !rig.session.sequencer.batchRunning(); }));
-  const auto state = [&](int r) { return rig.session.batchList.row(r)[2]; };
+  const auto state = [&](int r) { return rig.session.batchList.texts(r)[2]; };
   EXPECT_EQ(state(1), "Error!");
   EXPECT_EQ(state(2), "Done.");
   EXPECT_EQ(state(3), "Error!");
@@ -306,8 +306,8 @@ TEST(BatchDriver, ARowThatWouldReplaceAnEarlierRowsFilesIsAnError) {
   rig.session.batchList.setData(d);
   ASSERT_TRUE(rig.session.sequencer.StartBatch());
   ASSERT_TRUE(pumpUntil([&] { return !rig.session.sequencer.batchRunning(); }));
-  EXPECT_EQ(rig.session.batchList.row(1)[2], "Done.");
-  EXPECT_EQ(rig.session.batchList.row(2)[2], "Error!");
+  EXPECT_EQ(rig.session.batchList.texts(1)[2], "Done.");
+  EXPECT_EQ(rig.session.batchList.texts(2)[2], "Error!");
   const QStringList history = rig.session.status.history();
   EXPECT_FALSE(history.filter(QRegularExpression("Batch Item 2 .*which row 1 writes too")).isEmpty())
       << history.join("\n").toStdString();
@@ -327,12 +327,12 @@ TEST(BatchDriver, UserStopEndsTheBatch) {
   rig.list().setData(d);
   MasteringSequencer& seq = rig.session.sequencer;
   ASSERT_TRUE(seq.StartBatch());
-  ASSERT_TRUE(pumpUntil([&] { return rig.list().row(1)[2] == "Processing"; }));
+  ASSERT_TRUE(pumpUntil([&] { return rig.list().texts(1)[2] == "Processing"; }));
   rig.session.userStop();
   pumpUntil([] { return false; }, 300);
   EXPECT_FALSE(seq.batchRunning());
   EXPECT_FALSE(seq.batchTimer.isActive());
-  EXPECT_EQ(rig.list().row(1)[2], "Processing");
-  EXPECT_EQ(rig.list().row(2)[2], "Waiting");
+  EXPECT_EQ(rig.list().texts(1)[2], "Processing");
+  EXPECT_EQ(rig.list().texts(2)[2], "Waiting");
   EXPECT_FALSE(QFileInfo::exists(rig.at("song_Rock_Master_16b.wav")));
 }

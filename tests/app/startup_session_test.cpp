@@ -84,10 +84,10 @@ TEST(StartupSession, CloseReportsBeforeItStopsTheRun) {
   s.status.run.setMastering(true);
   s.sequencer.outcome = RunOutcome::Running;
   bool reportedFirst = false, stopped = false;
-  s.sequencer.runEnded = [&] {
+  QObject::connect(&s.sequencer, &MasteringSequencer::runEnded, [&] {
     stopped = true;
     reportedFirst = s.status.history().front().endsWith("Status : QELM Status : Shutdown.");
-  };
+  });
   s.close();
   EXPECT_TRUE(stopped);
   EXPECT_TRUE(reportedFirst);
