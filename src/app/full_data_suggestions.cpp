@@ -55,7 +55,7 @@ void SessionFullDataSuggestions::apply(const FullData& d) {
     b[1].ratio = float(v[9]);
   }
   // The compressor's filters follow the layout the file set.
-  if (layout_.filtersChanged) layout_.filtersChanged();
+  layout_.setFromFile();
 }
 
 }  // namespace qelm

@@ -22,7 +22,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       previewPlayer(soundDevices),
       startupSteps({options, analyser, analyzerFile, grid, slots, layout, loudnessCurves, levels, eqSuggestion,
                     slotCharts, texts, compressorLayout, compressorSuggestion, compressor, transport,
-                    matchReferenceSetting, browser, sequencer}),
+                    loudnessProcessor, matchReferenceSetting, browser, sequencer}),
       startup(model, status, inputs, messenger, systemInfo, alwaysTimer.decimalsLabel(), clock, &soundDevices,
               startupSteps),
       about(model),

@@ -11,8 +11,7 @@ namespace qelm {
 void SessionStartupSteps::loadOptions(const ProgramFolder& folder) {
   // A folder with neither the options file nor our settings file is laid out by this start: it
   // gets our settings' new defaults; an older folder keeps the old ones.
-  const bool newFolder =
-      !QFileInfo::exists(folder.optionsFile()) && !SettingsFile(SettingsFile::in(folder)).exists();
+  const bool newFolder = !QFileInfo::exists(folder.optionsFile()) && !SettingsFile(SettingsFile::in(folder)).exists();
   p_.analyser.methodSetting().load(newFolder);
   p_.matchReference.load(newFolder);
   // A program folder named on the command line or by $QELM_HOME may be new, and so is the user's
@@ -101,8 +100,7 @@ void SessionStartupSteps::deviceChosen(int device) {
   p_.levels.ComputeLevelStatistics();
   if (p_.slots.sourceLoaded() && p_.slots.referenceLoaded()) p_.levels.computeLevelOffset();
   p_.texts.WriteSuggestionTexts();
-  ChainTransport& l = *p_.transport.loudness;
-  if (l.loaded() && l.beforeOpen && !l.workingCopy.isEmpty()) l.beforeOpen(l.workingCopy);
+  p_.loudness.rescanLoaded();
 }
 
 }  // namespace qelm

@@ -12,10 +12,11 @@
 #include "analysis/slots.h"
 #include "core/settings_file.h"
 #include "core/startup.h"
-#include "processors/compressor/compressor.h"
-#include "processors/transport.h"
-#include "mastering/sequencer.h"
 #include "formats/options_file.h"
+#include "mastering/sequencer.h"
+#include "processors/compressor/compressor.h"
+#include "processors/loudness/loudness_processor.h"
+#include "processors/transport.h"
 #include "suggest/compressor_layout.h"
 #include "suggest/compressor_suggestion.h"
 #include "suggest/eq_suggestion.h"
@@ -43,6 +44,7 @@ struct StartupParts {
   CompressorSuggestion& compressorSuggestion;
   Compressor& compressor;
   Transport& transport;
+  LoudnessProcessor& loudness;
   StoredBox& matchReference;
   FileBrowser& browser;
   MasteringSequencer& sequencer;

@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "formats/analysis_record.h"
 #include "core/control_names.h"
 #include "core/main_thread.h"
 #include "core/numbers.h"
+#include "formats/analysis_record.h"
 
 namespace qelm {
 
@@ -39,7 +39,7 @@ void postQueued(std::function<void()> fn) {
 
 ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model,
                                Status& status, ProcessingState& processing, Messenger& messenger, const Clock& clock,
-                               FileConversions& conversions, std::function<ProgramFolder()> folder,
+                               FileConversions& conversions, ChainStops& stops, std::function<ProgramFolder()> folder,
                                const CheckBox& showFileName)
     : fileLabel(model.label({config.key + "filename", "File", config.page, "Player"})),
       durationLabel(model.label({config.key + "duration", "Duration", config.page, "Player"})),
@@ -56,6 +56,7 @@ ChainTransport::ChainTransport(ChainConfig config, Chain& chain, OutputPath& out
       messenger_(messenger),
       clock_(clock),
       conversions_(conversions),
+      stops_(stops),
       folder_(std::move(folder)) {
   const QString& page = config_.page;
   const QStringList panelNames = {"hours", "minutes", "seconds", "milliseconds"};
@@ -180,7 +181,7 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
     messenger_.message(QString("%1 could not be converted to a working copy.").arg(path));
     return false;
   }
-  if (beforeOpen) beforeOpen(copy);
+  Q_EMIT opening(copy);
   if (!chain_.open(copy)) {
     messenger_.message(QString("%1 cannot be played: %2").arg(copy, chain_.error()));
     return false;
@@ -191,15 +192,15 @@ bool ChainTransport::loadFile(const QString& path, const QString& loadingText, c
   seekPosition = 0;
   showPosition();
   requestRefresh();
-  if (afterOpen) afterOpen();
-  if (fileLoaded) fileLoaded(copy);
+  Q_EMIT opened();
+  Q_EMIT fileLoaded(copy);
   return true;
 }
 
 void ChainTransport::play() {
   if (rendering()) return;
   if (!output_.soundOut.hasDevice()) messenger_.message("Cannot Play, No Soundcard Device Installed.", "QELM Error");
-  if (clearLevelRecords) clearLevelRecords();
+  Q_EMIT levelRecordsRestart();
   output_.connect(&chain_.ring);
   if (!loaded()) {
     if (!config_.playFirstText.isEmpty()) status_.report(config_.playFirstText);
@@ -209,7 +210,7 @@ void ChainTransport::play() {
   }
   if (paused()) {
     pauseToggle();
-    if (playStarted) playStarted();
+    Q_EMIT playStarted();
     return;
   }
   if (output_.soundOut.isPlaying()) return;
@@ -221,7 +222,7 @@ void ChainTransport::play() {
   chain_.resetComponents();
   output_.soundOut.start();
   setActivity(ChainActivity::Playing);
-  if (playStarted) playStarted();
+  Q_EMIT playStarted();
 }
 
 void ChainTransport::pauseToggle() {
@@ -250,7 +251,7 @@ void ChainTransport::stop() {
   displayCounter = 0;
   dropMeasurements();
   displays.clear();
-  if (clearLevelRecords) clearLevelRecords();
+  Q_EMIT levelRecordsRestart();
   if (userStop) {
     status_.SetIdle();
     userStop = false;
@@ -264,7 +265,7 @@ void ChainTransport::resetProgressBars() {
 }
 
 void ChainTransport::userStopCommand() {
-  if (userStopped) userStopped();
+  Q_EMIT stoppedByUser();
   userStop = true;
   output_.soundOut.silence();
   stop();
@@ -278,7 +279,7 @@ void ChainTransport::clearOverflow() {
 void ChainTransport::resetIndicators() {
   for (int c = 0; c < 2; ++c)
     for (Indicator* i : {&current[c], &latched[c], &displayCurrent[c], &displayLatched[c], &run[c]}) i->set(false);
-  if (overflowCleared) overflowCleared();
+  Q_EMIT indicatorsCleared();
 }
 
 void ChainTransport::moveReaders(int perMille, bool truncateIt) {
@@ -347,10 +348,7 @@ bool ChainTransport::inputEnded() {
     requestRefresh();
   }
   const bool more = chain_.isOpen() && chain_.positionFrames() < chain_.lengthFrames();
-  if (!more && fileEnded)
-    postQueued([this] {
-      if (fileEnded) fileEnded();
-    });
+  if (!more) postQueued([this] { Q_EMIT fileEnded(); });
   return more;
 }
 
@@ -441,7 +439,7 @@ void ChainTransport::connectorTrigger() {
 }
 
 void ChainTransport::endOfFileReached() {
-  if (fileEnded) fileEnded();
+  Q_EMIT fileEnded();
   // What the sound server already holds is the end of the file: let it play out.
   if (!rendering() && output_.connected() == &chain_.ring) output_.soundOut.finish();
   chain_.stopReaders();
@@ -449,7 +447,7 @@ void ChainTransport::endOfFileReached() {
   output_.recordingFile.stop();
   resetProgressBars();
   renderEnded();
-  if (stopAllChains && config_.endStopsAllChains) stopAllChains();
+  if (config_.endStopsAllChains) stops_.stopAllChains();
 }
 
 }  // namespace qelm

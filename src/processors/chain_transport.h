@@ -21,9 +21,9 @@
 #include "core/status.h"
 #include "processors/chains.h"
 #include "processors/connector_displays.h"
-#include "processors/render/file_conversions.h"
 #include "processors/indicator.h"
 #include "processors/output_path.h"
+#include "processors/render/file_conversions.h"
 
 namespace qelm {
 
@@ -53,12 +53,23 @@ struct ChainConfig {
   ConnectorDisplayNames displays;
 };
 
-class ChainTransport {
+// What a chain asks of the transport that holds all three.
+class ChainStops {
+ public:
+  virtual void stopAllChains() = 0;
+
+ protected:
+  ~ChainStops() = default;
+};
+
+class ChainTransport : public QObject {
+  Q_OBJECT
+
  public:
   // `showFileName` is the transport's `ShowAudioFilename1`: a loaded file names the window.
   ChainTransport(ChainConfig config, Chain& chain, OutputPath& output, ControlModel& model, Status& status,
                  ProcessingState& processing, Messenger& messenger, const Clock& clock, FileConversions& conversions,
-                 std::function<ProgramFolder()> folder, const CheckBox& showFileName);
+                 ChainStops& stops, std::function<ProgramFolder()> folder, const CheckBox& showFileName);
 
   const ChainConfig& config() const { return config_; }
   Chain& chain() { return chain_; }
@@ -142,26 +153,30 @@ class ChainTransport {
   // Steps of the processor that owns the chain; run on the pulling thread.
   std::function<void()> controlStep;
   std::function<void()> displayStep;
-  // Loudness: scans before opening; compressor: hunting mode off and on after opening.
-  std::function<void(const QString& workingCopy)> beforeOpen;
-  std::function<void()> afterOpen;
-  std::function<void()> clearLevelRecords;
   // Compressor: every block that passes the ring buffer, before the control schedule.
   std::function<void()> eachBlock;
-  // Main thread: the file played or rendered to its end (a render's last step did not rewind it).
-  std::function<void()> fileEnded;
-  // Main thread: play started or resumed the chain.
-  std::function<void()> playStarted;
-  // After Clear Overflow or a click on an indicator: indicators the processor owns go dark too.
-  std::function<void()> overflowCleared;
-  // Stops all three chains (the end-of-file handling needs it).
-  std::function<void()> stopAllChains;
-  // The user stopped this chain (its page's Stop).
-  std::function<void()> userStopped;
   // Automatic mastering runs (any thread may ask).
   bool automaticMastering() const { return status_.run.mastering(); }
-  std::function<void(const QString& file)> fileLoaded;
 
+ Q_SIGNALS:
+  // A working copy is about to open (the loudness processor scans it).
+  void opening(const QString& workingCopy);
+  // A working copy is open (the compressor starts its gain control afresh).
+  void opened();
+  // A load by the chain's own command: its working copy is the processor's input.
+  void fileLoaded(const QString& workingCopy);
+  // Play or stop: the level records start again.
+  void levelRecordsRestart();
+  // The file played or rendered to its end (a render's last step did not rewind it).
+  void fileEnded();
+  // Play started or resumed the chain.
+  void playStarted();
+  // After Clear Overflow or a click on an indicator: indicators the processor owns go dark too.
+  void indicatorsCleared();
+  // The user stopped this chain (its page's Stop).
+  void stoppedByUser();
+
+ public:
   Indicator current[2], latched[2], displayCurrent[2], displayLatched[2], run[2];
   Label& fileLabel;
   Label& durationLabel;
@@ -193,6 +208,7 @@ class ChainTransport {
   Messenger& messenger_;
   const Clock& clock_;
   FileConversions& conversions_;
+  ChainStops& stops_;
   std::function<ProgramFolder()> folder_;
   QTimer seekTimer_;
   QVector<Label*> maxPeakLabels_;

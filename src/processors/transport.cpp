@@ -125,11 +125,8 @@ Transport::Transport(ControlModel& model, Status& status, ProcessingState& proce
       mastering_(mastering) {
   auto make = [&](ChainConfig config, Chain& chain) {
     auto t = std::make_unique<ChainTransport>(std::move(config), chain, output, model, status, processing, messenger,
-                                              clock, conversions, folder, showFileName);
-    t->stopAllChains = [this] { stopAllChains(); };
-    t->userStopped = [this] {
-      if (userStopped) userStopped();
-    };
+                                              clock, conversions, *this, folder, showFileName);
+    connect(t.get(), &ChainTransport::stoppedByUser, this, &Transport::userStopped);
     // Until a processor gives the chain its own control step, the step latches the indicators.
     t->controlStep = [raw = t.get()] { raw->latchIndicators(false); };
     return t;
@@ -188,7 +185,7 @@ void Transport::stopAll() {
 }
 
 void Transport::stopPlayers() {
-  if (userStopped) userStopped();
+  Q_EMIT userStopped();
   output.soundOut.close();
   output.soundOut.silence();
   for (Chain* c :
@@ -198,7 +195,7 @@ void Transport::stopPlayers() {
   output.recordingFile.stop();
   for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->forget();
   for (ChainTransport* t : {eq.get(), compressor.get(), loudness.get()}) t->resetProgressBars();
-  if (clearRenderFlags) clearRenderFlags();
+  Q_EMIT stoppedAll();
 }
 
 }  // namespace qelm

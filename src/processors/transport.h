@@ -19,7 +19,9 @@ class MasteringStop {
   ~MasteringStop() = default;
 };
 
-class Transport {
+class Transport : public QObject, public ChainStops {
+  Q_OBJECT
+
  public:
   Transport(ControlModel& model, Status& status, ProcessingState& processing, Messenger& messenger, const Clock& clock,
             SoundDevices& devices, FileConversions& conversions, MasteringStop& mastering,
@@ -43,13 +45,16 @@ class Transport {
   // What stop all does to the chains, the recorder and the progress bars, without its texts (the
   // analysis page's Stop).
   void stopPlayers();
-  void stopAllChains();
+  void stopAllChains() override;
   // The chain whose connector the recorder triggers during a render.
   void setRendering(ChainTransport* chain) { rendering_ = chain; }
   bool renderRunning() const { return output.recorder.isRunning(); }
 
-  std::function<void()> clearRenderFlags;  // the renders' loaded, run and kind flags
-  std::function<void()> userStopped;       // any user Stop: automatic sequences end
+ Q_SIGNALS:
+  // Stop all: every render pass and loaded-by-command flag is cleared.
+  void stoppedAll();
+  // Any user Stop: automatic sequences end.
+  void userStopped();
 
  private:
   ChainTransport* listening();

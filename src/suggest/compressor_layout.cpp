@@ -62,7 +62,7 @@ void CompressorLayout::apply(int entry) {
     if (!(entry == 3 && m == 6)) xo[m] = 20000;
   name = d.name;
   inForce_ = entry;
-  if (filtersChanged) filtersChanged();
+  Q_EMIT filtersChanged();
 }
 
 void CompressorLayout::applySelected() {

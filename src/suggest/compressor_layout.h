@@ -2,6 +2,7 @@
 // The multiband compressor's band layouts: crossover table, band count and name, chosen with
 // either of the two layout lists.
 
+#include <QObject>
 #include <array>
 #include <functional>
 
@@ -21,7 +22,9 @@ struct CompressorLayoutDef {
 constexpr int kCompressorLayouts = 13;
 const std::array<CompressorLayoutDef, kCompressorLayouts>& compressorLayoutTable();
 
-class CompressorLayout {
+class CompressorLayout : public QObject {
+  Q_OBJECT
+
  public:
   CompressorLayout(ControlModel& model, Status& status, SuggestionInputs& inputs);
 
@@ -40,7 +43,11 @@ class CompressorLayout {
   // The upper edges read by the suggestion are lowered to 19950 first (the stored edge changes).
   void capUpperEdges();
 
-  std::function<void()> filtersChanged;  // the compressor's filter set-up
+  // The bands and crossovers were set from a file: the compressor sets up its filters again.
+  void setFromFile() { Q_EMIT filtersChanged(); }
+
+ Q_SIGNALS:
+  void filtersChanged();  // the compressor's filter set-up
 
  private:
   void selectorChanged(ComboBox& changed);

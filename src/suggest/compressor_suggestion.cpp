@@ -509,9 +509,9 @@ void CompressorSuggestion::SuggestCompressorSettings() {
       autoEdits_.attack[std::size_t(b)]->setText(QString::number(roundHalfEven(s.attack[0])), Notify::Silent);
       autoEdits_.decay[std::size_t(b)]->setText(QString::number(roundHalfEven(s.release[0])), Notify::Silent);
     }
-    if (resetBandState) resetBandState(b);
+    Q_EMIT bandStateReset(b);
   }
-  if (settingsSuggested) settingsSuggested(suggested);
+  Q_EMIT settingsSuggested(suggested);
 }
 
 void CompressorSuggestion::StartAgcFromSuggestion() {
@@ -523,7 +523,7 @@ void CompressorSuggestion::StartAgcFromSuggestion() {
       agcStart.averageReduction[b] = {-double(table[row][CLeft]), -double(table[row][CRight])};
     }
   }
-  if (agcStarted) agcStarted(agcStart);
+  Q_EMIT agcStarted(agcStart);
 }
 
 }  // namespace qelm

@@ -2,6 +2,7 @@
 // The compressor suggestion: per compressor band, statistics of what the EQ cannot fix, a
 // threshold per channel, and from it ratio, attack and release for the multiband compressor.
 
+#include <QObject>
 #include <array>
 #include <functional>
 
@@ -62,7 +63,9 @@ std::array<double, 8> compressionSetupFactors(int item);
 // The band factors bf(1..n) from s1..s8 (index 0 unused).
 std::array<double, 9> bandFactors(const std::array<double, 8>& s, int n);
 
-class CompressorSuggestion {
+class CompressorSuggestion : public QObject {
+  Q_OBJECT
+
  public:
   CompressorSuggestion(ControlModel& model, Status& status, SuggestionInputs& inputs, Slots& slots,
                        CompressorLayout& layout, EqSuggestion& eq, LoudnessCurves& curves);
@@ -100,10 +103,12 @@ class CompressorSuggestion {
   CheckBox& autoAttackBox() { return autoAttack_; }
   CheckBox& autoDecayBox() { return autoDecay_; }
 
-  // Hooks of the compressor processor.
-  std::function<void(int band)> resetBandState;
-  std::function<void(const std::array<SuggestedBand, 11>&)> settingsSuggested;
-  std::function<void(const AgcStartValues&)> agcStarted;
+ Q_SIGNALS:
+  // What the compressor's bands and processor take from a new suggestion: a band's state starts
+  // again, the suggested settings, the AGC's start values.
+  void bandStateReset(int band);
+  void settingsSuggested(const std::array<qelm::SuggestedBand, 11>& settings);
+  void agcStarted(const qelm::AgcStartValues& start);
 
  private:
   void computeBandRanges(bool singleBandRule);

@@ -48,18 +48,18 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   chain_.controlStep = [this] { processing.controlStep(); };
   chain_.displayStep = [this] { processing.displayStep(); };
   chain_.eachBlock = [this] { processing.eachBlock(); };
-  chain_.afterOpen = [this] {
+  QObject::connect(&chain_, &ChainTransport::opened, &context_, [this] {
     // A newly loaded file starts the automatic gain control afresh.
     huntingModeOff();
     huntingModeOn();
-  };
-  chain_.clearLevelRecords = [this] { clearLevelRecords(); };
-  chain_.fileEnded = [this] {
+  });
+  QObject::connect(&chain_, &ChainTransport::levelRecordsRestart, &context_, [this] { clearLevelRecords(); });
+  QObject::connect(&chain_, &ChainTransport::fileEnded, &context_, [this] {
     if (!chain_.automaticMastering()) huntingModeOff();
-  };
-  chain_.playStarted = [this] { view.showMode(mode()); };
+  });
+  QObject::connect(&chain_, &ChainTransport::playStarted, &context_, [this] { view.showMode(mode()); });
   for (Label* l : chain_.maxPeakLabels()) l->setReaction([this] { chain_.resetIndicators(); });
-  bands_.requestsPosted = [this] { requestsPosted(); };
+  QObject::connect(&bands_, &CompressorBands::requestsPosted, &context_, [this] { requestsPosted(); });
 
   processing.automaticMastering = [this] { return chain_.automaticMastering(); };
   processing.published = [this] { refreshCall_.request(); };
@@ -67,8 +67,9 @@ Compressor::Compressor(ControlModel& model, Status& status, CompressorBands& ban
   processing.keptThresholdsApplied = [this] { settingsCall_.request(); };
   processing.eqChartStep = [this] { eq_.refreshRealtimeChart(); };
   // The layout's filter set-up and the suggestion's start values reach the processor.
-  layout_.filtersChanged = [this] { applyLayout(); };
-  suggestion_.agcStarted = [this](const AgcStartValues& start) { suggestionStarted(start); };
+  QObject::connect(&layout_, &CompressorLayout::filtersChanged, &context_, [this] { applyLayout(); });
+  QObject::connect(&suggestion_, &CompressorSuggestion::agcStarted, &context_,
+                   [this](const AgcStartValues& start) { suggestionStarted(start); });
   mirrorChecked(model.checkBox({"HuntingRepeatCH", "Hunting Mode Repeat Incorrect Rewind from 90% to 10%",
                                 pages::kEqOptions, "Hunting"},
                                true),
@@ -92,9 +93,6 @@ Compressor::~Compressor() {
   chain_.controlStep = nullptr;
   chain_.displayStep = nullptr;
   chain_.eachBlock = nullptr;
-  chain_.fileEnded = nullptr;
-  layout_.filtersChanged = nullptr;
-  suggestion_.agcStarted = nullptr;
 }
 
 bool Compressor::pulled() const { return chain_.pulled(); }

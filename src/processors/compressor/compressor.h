@@ -37,9 +37,8 @@ class Compressor {
   static constexpr int kHuntingOnThreshold = 9000;  // "Start Threshold at -2.75 dB"
 
   Compressor(ControlModel& model, Status& status, CompressorBands& bands, CompressorLayout& layout,
-             CompressorSuggestion& suggestion, Transport& transport, EqProcessor& eq,
-             const HuntRepeatLimit& repeat, StringGrid& agcGrid, Label& statusLabel,
-             const CompressorForeignBoxes& foreign);
+             CompressorSuggestion& suggestion, Transport& transport, EqProcessor& eq, const HuntRepeatLimit& repeat,
+             StringGrid& agcGrid, Label& statusLabel, const CompressorForeignBoxes& foreign);
   ~Compressor();
 
   // Start-up: hunting mode on when "Auto Compress - On Startup turn AGC On" is ticked.
@@ -106,7 +105,7 @@ class Compressor {
   CompressorLayout& layout_;
   CompressorSuggestion& suggestion_;
   Transport& transport_;
-  EqProcessor& eq_;   // its realtime chart opens every control step
+  EqProcessor& eq_;  // its realtime chart opens every control step
   ChainTransport& chain_;
   CheckBox& startThresholdBox_;
   CheckBox& faderResetBox_;
@@ -117,6 +116,8 @@ class Compressor {
   MainThreadCall refreshCall_{[this] { refresh(); }};
   MainThreadCall settingsCall_{[this] { bands_.showSettings(); }};
   MainThreadTexts reports_{[this](const char* text) { status_.report(text); }};
+  // The connections to the chain's, the layout's and the suggestion's signals end with it (first).
+  QObject context_;
 };
 
 }  // namespace qelm

@@ -33,8 +33,8 @@ QString CompressorBands::thresholdStatusText(double threshold) { return fmt("%2.
 CompressorBands::CompressorBands(ControlModel& model, Status& status, CompressorSuggestion& suggestion)
     : model_(model), status_(status), suggestion_(suggestion) {
   // What the suggestion computes reaches the bands.
-  suggestion_.resetBandState = [this](int b) { resetBandState(b); };
-  suggestion_.settingsSuggested = [this](const std::array<SuggestedBand, 11>& s) { applySuggestion(s); };
+  connect(&suggestion_, &CompressorSuggestion::bandStateReset, this, &CompressorBands::resetBandState);
+  connect(&suggestion_, &CompressorSuggestion::settingsSuggested, this, &CompressorBands::applySuggestion);
   for (int k = 1; k <= 8; ++k) {
     BandControls& c = controls_[std::size_t(k)];
     for (int ch = 0; ch < 2; ++ch) {
@@ -62,11 +62,6 @@ CompressorBands::CompressorBands(ControlModel& model, Status& status, Compressor
     edits.decay[std::size_t(k)]->setReaction([e = edits.decay[std::size_t(k)]] { clampEdit(*e, 2, 1000, true); });
     edits.ratio[std::size_t(k)]->setReaction([e = edits.ratio[std::size_t(k)]] { clampEdit(*e, 1, 100, false); });
   }
-}
-
-CompressorBands::~CompressorBands() {
-  suggestion_.resetBandState = nullptr;
-  suggestion_.settingsSuggested = nullptr;
 }
 
 void CompressorBands::bindBand(int k) {
@@ -124,7 +119,7 @@ void CompressorBands::resetBandState(int b) {
   }
   // Envelopes, records and counters belong to the processing side.
   shared.requests.clearRunning(b);
-  if (requestsPosted) requestsPosted();
+  Q_EMIT requestsPosted();
 }
 
 void CompressorBands::applySuggestion(const std::array<SuggestedBand, 11>& suggested) {

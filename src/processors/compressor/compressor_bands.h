@@ -14,10 +14,11 @@
 
 namespace qelm {
 
-class CompressorBands {
+class CompressorBands : public QObject {
+  Q_OBJECT
+
  public:
   CompressorBands(ControlModel& model, Status& status, CompressorSuggestion& suggestion);
-  ~CompressorBands();
 
   CompressorShared shared;
   CompressorBandTable& bands = shared.bands;  // band index 0..10, left [0] / right [1]
@@ -42,9 +43,11 @@ class CompressorBands {
   static QString thresholdStatusText(double threshold);
   static double thresholdDb(double position);
 
+ Q_SIGNALS:
   // The window side has asked the processing side to clear something.
-  std::function<void()> requestsPosted;
+  void requestsPosted();
 
+ public:
  private:
   struct BandControls {
     std::array<TrackBar*, 2> threshold{}, status{}, attack{}, release{}, ratio{};

@@ -3,9 +3,9 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "formats/analysis_record.h"
 #include "core/numbers.h"
 #include "core/page_paths.h"
+#include "formats/analysis_record.h"
 #include "processors/loudness/loudness_faders.h"
 
 namespace qelm {
@@ -116,16 +116,16 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
   stages.attach(chain_);
   transport_.controlStep = [this] { meters.controlStep(); };
   transport_.displayStep = [this] { meters.displayStep(); };
-  transport_.clearLevelRecords = [this] { stages.requestClearLevelRecords(); };
-  transport_.beforeOpen = [this](const QString& copy) { runScans(copy, false); };
-  transport_.overflowCleared = [this] {
+  QObject::connect(&transport_, &ChainTransport::levelRecordsRestart, &context_,
+                   [this] { stages.requestClearLevelRecords(); });
+  QObject::connect(&transport_, &ChainTransport::opening, &context_,
+                   [this](const QString& copy) { runScans(copy, false); });
+  QObject::connect(&transport_, &ChainTransport::indicatorsCleared, &context_, [this] {
     meters.resetHold(0);
     meters.resetHold(1);
-  };
+  });
   presets_.applyLimiter = [this](const LimiterPreset& p) { applyLimiterPreset(p); };
-  presets_.rescanLoaded = [this] {
-    if (transport_.loaded()) runScans(transport_.workingCopy, false);
-  };
+  presets_.rescanLoaded = [this] { rescanLoaded(); };
   setGain(0);
   setBalance(0);
   outputChanged();
@@ -186,7 +186,8 @@ void LoudnessProcessor::setGain(int position) {
   position = std::clamp(position, loudness::kGainMin, loudness::kGainMax);
   for (TrackBar* f : {&gainFader, &mixingGainFader}) f->setPosition(position, Notify::Silent);
   stagePosition_ = loudness::stagePosition(position, stagePosition_);
-  for (FloatGain* v : {&chain_.gainStage1, &chain_.gainStage2, &chain_.gainStage3}) v->setVolume(stagePosition_ + 16383);
+  for (FloatGain* v : {&chain_.gainStage1, &chain_.gainStage2, &chain_.gainStage3})
+    v->setVolume(stagePosition_ + 16383);
   showGain(position);
 }
 
@@ -338,6 +339,10 @@ void LoudnessProcessor::prepareRender(bool balance, const QString& input) {
   } else if (gainSet_.isChecked()) {
     ApplySuggestedGain();
   }
+}
+
+void LoudnessProcessor::rescanLoaded() {
+  if (transport_.loaded() && !transport_.workingCopy.isEmpty()) runScans(transport_.workingCopy, false);
 }
 
 }  // namespace qelm

@@ -40,6 +40,8 @@ class LoudnessProcessor {
   void reset();
   // The loudness scans for a file (peak/RMS and, when asked, LUFS); says so when the file is silent.
   void runScans(const QString& file, bool forBalanceRender);
+  // The loaded file's scans made again (another device, another preset).
+  void rescanLoaded();
   // The preparation of the balance (true) or gain render of `input`.
   void prepareRender(bool balance, const QString& input);
 
@@ -91,6 +93,8 @@ class LoudnessProcessor {
   int stagePosition_ = -1;
   int balanceAttenuation_ = 0;  // 16384 - p* of the latest balance search
   int gainPosition_ = 0;        // the latest gain search
+  // The connections to the chain's signals end with it (first).
+  QObject context_;
 };
 
 }  // namespace qelm

@@ -17,15 +17,15 @@ Renders::Renders(ControlModel& model, Status& status, Messenger& messenger, Tran
       passes_{&eq, &compressor, &loudness} {
   // A load by the chain's own command makes its working copy the processor's input.
   for (Processor p : {Processor::Eq, Processor::Compressor, Processor::Loudness}) {
-    transport_.of(p).fileLoaded = [this, p](const QString& copy) {
+    connect(&transport_.of(p), &ChainTransport::fileLoaded, this, [this, p](const QString& copy) {
       ProcessorRenderState& s = state[std::size_t(p)];
       s.loadedFile = copy;
       s.loadedByCommand = true;
       s.outputFolder = QFileInfo(transport_.of(p).chosenFile).absolutePath();
-    };
+    });
   }
-  transport_.clearRenderFlags = [this] { clearFlags(); };
-  transport_.userStopped = [this] { endAutomaticSequences(); };
+  connect(&transport_, &Transport::stoppedAll, this, &Renders::clearFlags);
+  connect(&transport_, &Transport::userStopped, this, &Renders::endAutomaticSequences);
 }
 
 void Renders::endAutomaticSequences() {
