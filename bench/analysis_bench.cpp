@@ -17,12 +17,12 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <random>
 #include <vector>
 
 #include "analysis/analyser.h"
 #include "analysis/analysis_spectrum.h"
 #include "analysis/precise_spectrum.h"
+#include "bench_track.h"
 #include "core/status.h"
 
 using namespace qelm;
@@ -34,23 +34,7 @@ double trackSeconds() {
   return s > 0 ? s : 180.0;
 }
 
-// Music-like material: two tones, a slow beat and noise, different on the two channels.
-std::vector<std::int16_t> track() {
-  const auto n = std::size_t(trackSeconds() * 44100);
-  std::vector<std::int16_t> f(n * 2);
-  std::mt19937 rng(42);
-  std::normal_distribution<double> noise(0.0, 0.08);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double t = double(i) / 44100;
-    const double beat = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 2 * t);
-    const double l = 0.3 * std::sin(2 * std::numbers::pi * 110 * t) * beat +
-                     0.1 * std::sin(2 * std::numbers::pi * 2500 * t) + noise(rng);
-    const double r = 0.25 * std::sin(2 * std::numbers::pi * 220 * t) * beat + noise(rng);
-    f[2 * i] = std::int16_t(std::clamp(l, -1.0, 1.0) * 32767);
-    f[2 * i + 1] = std::int16_t(std::clamp(r, -1.0, 1.0) * 32767);
-  }
-  return f;
-}
+std::vector<std::int16_t> track() { return bench::track(trackSeconds()); }
 
 const QString& trackFile() {
   static QTemporaryDir dir;

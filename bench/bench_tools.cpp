@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bench_track.h"
 #include "support/peak_rms_rig.h"
 
 using namespace qelm;
@@ -23,13 +24,7 @@ struct Rig : test::PeakRmsRig {
       std::fprintf(stderr, "%s\n", qPrintable(setupError));
       return;
     }
-    // Three minutes of a tone with noise and a slow level change, so every measure has work.
-    test::Frames f = test::noise(0.2, 180.0, 7);
-    const test::Frames s = test::sine(220, 0.4, 180.0);
-    for (std::size_t i = 0; i < f.size(); ++i) {
-      const double env = 0.6 + 0.4 * std::sin(double(i / 2) / 44100.0 * 0.3);
-      f[i] = std::int16_t(std::lround((f[i] + s[i]) * 0.5 * env));
-    }
+    const test::Frames f = bench::track(180.0);
     wav = dir.path() + "/track.wav";
     flac = dir.path() + "/track.flac";
     ok = test::writeWav(wav, f) && test::encodeWith(wav, flac);

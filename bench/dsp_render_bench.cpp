@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <ctime>
-#include <random>
 
-#include "processors/chains.h"
-#include "processors/compressor/compressor_processing.h"
 #include "audio/compression.h"
 #include "audio/trigger_recorder.h"
 #include "audio/wave_writer.h"
-#include "processors/processor_options.h"
+#include "bench_track.h"
 #include "dsp/render_rig.h"
+#include "processors/chains.h"
+#include "processors/compressor/compressor_processing.h"
+#include "processors/processor_options.h"
 #include "suggest/compressor_layout.h"
 
 using namespace qelm;
@@ -25,20 +25,12 @@ using namespace qelm;
 namespace {
 constexpr double kSeconds = 180;
 
-std::vector<Sample> noise(double seconds) {
-  std::mt19937 rng(1);
-  std::uniform_int_distribution<int> d(-9000, 9000);
-  std::vector<Sample> f(std::size_t(seconds * kSampleRate) * 2);
-  for (Sample& s : f) s = Sample(d(rng));
-  return f;
-}
-
-// A 3-minute track of noise, the input of the render benchmarks.
-void writeNoiseTrack(const QString& path) {
+// A 3-minute track, the input of the render benchmarks.
+void writeTrack(const QString& path) {
   WaveWriter w;
   w.setFileName(path);
   w.open();
-  const std::vector<Sample> f = noise(kSeconds);
+  const std::vector<Sample> f = bench::track(kSeconds);
   w.write(f.data(), int(f.size() / 2));
   w.stop();
 }
@@ -60,7 +52,7 @@ static void BM_EqRender3Minutes(benchmark::State& state) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const QString in = dir.filePath("track.wav"), out = dir.filePath("track_EQ.wav");
-  writeNoiseTrack(in);
+  writeTrack(in);
   EqChain chain;
   for (FftEqualiser* e : {&chain.eqLeft, &chain.eqRight}) e->setFilters(hundredBands());
   WaveWriter writer;
@@ -104,7 +96,7 @@ struct FramesSource : AudioSource {
 
 // The bank as the chain reads it: each block once through the transform, then every band.
 static void BM_FirEightBands(benchmark::State& state) {
-  const std::vector<Sample> frames = noise(10);
+  const std::vector<Sample> frames = bench::track(10);
   CompressorChain chain;
   chain.setupBands(8, eightBands());
   FramesSource src;
@@ -127,7 +119,7 @@ BENCHMARK(BM_FirEightBands)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The direct-form convolution of the same eight kernels, one band and channel after another.
 static void BM_FirEightBandsDirect(benchmark::State& state) {
-  const std::vector<Sample> frames = noise(10);
+  const std::vector<Sample> frames = bench::track(10);
   CompressorChain chain;
   chain.setupBands(8, eightBands());
   const Crossover& x = chain.crossover();
@@ -148,7 +140,7 @@ BENCHMARK(BM_FirEightBandsDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The band routine alone on eight bands of 10 s, in blocks, with the level detector (argument:
 // its hold in frames; 0 is the per-sample law).
 static void BM_BandRoutineEightBands(benchmark::State& state) {
-  const std::vector<Sample> frames = noise(10);
+  const std::vector<Sample> frames = bench::track(10);
   std::array<CompressionSettings, 2> s;
   for (auto& c : s) c = {4000, 4, 11, 40, true, true, int(state.range(0))};
   std::array<std::array<CompressionState, 2>, 8> st{};
@@ -167,7 +159,7 @@ BENCHMARK(BM_BandRoutineEightBands)->Arg(0)->Arg(400)->Unit(benchmark::kMillisec
 
 // The same eight bands with the detector, all at once side by side (as the bank runs them).
 static void BM_BandRoutineEightBandsTogether(benchmark::State& state) {
-  const std::vector<Sample> frames = noise(10);
+  const std::vector<Sample> frames = bench::track(10);
   std::array<CompressionSettings, 2> s;
   for (auto& c : s) c = {4000, 4, 11, 40, true, true, 400};
   std::array<std::array<CompressionState, 2>, 8> st{};
@@ -190,7 +182,7 @@ BENCHMARK(BM_BandRoutineEightBandsTogether)->Unit(benchmark::kMillisecond)->UseR
 static void BM_CompressorRecord3Minutes(benchmark::State& state) {
   test::RenderRig rig;
   const QString in = rig.home.filePath("track.wav"), out = rig.home.filePath("track_C.wav");
-  writeNoiseTrack(in);
+  writeTrack(in);
   CompressorShared shared;
   shared.activeBands = 8;
   for (auto& band : shared.bands)

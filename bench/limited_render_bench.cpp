@@ -13,6 +13,7 @@
 
 #include "audio/loudness_meter.h"
 #include "audio/true_peak_limiter.h"
+#include "bench_track.h"
 #include "support/test_support.h"
 #include "tools/limited_render.h"
 
@@ -28,11 +29,8 @@ struct Material {
       track = t;
       return;
     }
-    test::Frames f = test::noise(0.3, 180.0, 5);
-    const test::Frames s = test::sine(110, 0.5, 180.0);
-    for (std::size_t i = 0; i < f.size(); ++i) f[i] = std::int16_t(std::clamp(int(f[i]) + int(s[i]), -32768, 32767));
     track = dir.path() + "/track.wav";
-    test::writeWav(track, f);
+    test::writeWav(track, bench::track(180.0));
   }
 };
 

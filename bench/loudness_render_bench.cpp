@@ -6,29 +6,18 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cmath>
-#include <random>
 
 #include "audio/wave_writer.h"
-#include "processors/loudness/loudness_processor.h"
+#include "bench_track.h"
 #include "dsp/render_rig.h"
 #include "processors/loudness/loudness_passes.h"
+#include "processors/loudness/loudness_processor.h"
 
 using namespace qelm;
 
 namespace {
 constexpr double kSeconds = 180;
 
-// Noise under a slow swell with a few hot peaks: every limiter has something to do.
-test::Frames track() {
-  std::mt19937 rng(3);
-  std::normal_distribution<double> d(0, 5000);
-  test::Frames f(std::size_t(kSeconds * kSampleRate) * 2);
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    const double env = 0.7 + 0.3 * std::sin(double(i / 2) / kSampleRate * 2 * M_PI * 0.25);
-    f[i] = clipSample(float(env * d(rng)));
-  }
-  return f;
-}
 }  // namespace
 
 static void BM_LoudnessBalanceThenGain3Minutes(benchmark::State& state) {
@@ -43,7 +32,7 @@ static void BM_LoudnessBalanceThenGain3Minutes(benchmark::State& state) {
   presets.limiterList.setIndex(11);  // Rms -1 dB, peak -0.3 dB, brickwall -0.05 dB, tube
   QTemporaryDir music;
   const QString song = music.filePath("song.wav");
-  test::writeWav(song, track());
+  test::writeWav(song, bench::track(kSeconds));
   for (auto _ : state) {
     rig.transport.loudness->loadFile(song, "load", "processing");
     rig.renders.runSequence(Processor::Loudness);
@@ -70,7 +59,7 @@ static void BM_LoudnessChainPull3Minutes(benchmark::State& state) {
   QTemporaryDir music;
   const QString song = music.filePath("song.wav"), balanced = music.filePath("song_B.wav"),
                 gained = music.filePath("song_B_L.wav");
-  test::writeWav(song, track());
+  test::writeWav(song, bench::track(kSeconds));
   LoudnessChain& chain = rig.transport.loudnessChain;
   ChainTransport& t = *rig.transport.loudness;
   std::vector<Sample> block(kBlockFrames * 2);
