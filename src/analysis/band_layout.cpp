@@ -89,7 +89,7 @@ void BandLayout::clearLayout() {
   table.fill(0);
   for (auto& l : labels) l.clear();
   gains_.clear();
-  if (clearSuggestionValues) clearSuggestionValues();
+  Q_EMIT cleared();
 }
 
 void BandLayout::ApplyBandLayout(int k) {
@@ -176,7 +176,7 @@ void BandLayout::RebuildEqBandFilters(const std::function<double(int k)>& leftDb
   fftResolution_.setText(fftResolutionText(length));
   const QString window = fftWindow_.index() >= 0 ? fftWindow_.text() : QString("Hamming");
   eqLeft.window = eqRight.window = window;
-  if (filtersRebuilt) filtersRebuilt();
+  Q_EMIT filtersRebuilt();
   status_.processingOff();
 }
 

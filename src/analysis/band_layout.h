@@ -2,6 +2,7 @@
 // The current band layout: band table with guard entries, labels, spectrum Q factor; the layout
 // selectors; and the band filter lists of the two equalisers.
 
+#include <QObject>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -51,7 +52,9 @@ QString fftResolutionText(int fftLength, int sampleRate = 44100);
 // qualifies, so callers start them at 0 before a pass over the bands.
 void BandPointRange(const FrequencyGrid& grid, double low, double high, int& first, int& last);
 
-class BandLayout {
+class BandLayout : public QObject {
+  Q_OBJECT
+
  public:
   BandLayout(ControlModel& model, Status& status, SuggestionInputs& inputs, const FrequencyGrid& grid,
              BandGains& gains);
@@ -85,10 +88,14 @@ class BandLayout {
   ComboBox& selector() { return layoutList_; }
   ComboBox& selector16() { return masterPageLayoutList_; }
 
-  // Hooks of later modules.
-  std::function<void()> clearSuggestionValues;
-  std::function<void()> filtersRebuilt;  // the equalisers pick up eqLeft / eqRight
+  // The equalisers' gains were set from outside (the EQ copy): they pick them up.
+  void gainsSet() { Q_EMIT filtersRebuilt(); }
 
+ Q_SIGNALS:
+  void cleared();         // the layout is cleared: the suggestion's band values go too
+  void filtersRebuilt();  // the equalisers pick up eqLeft / eqRight
+
+ public:
  private:
   void showLayout();
   // True when the bands in force are those of selector item k (none for k = -1).

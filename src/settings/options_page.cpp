@@ -157,7 +157,7 @@ void OptionsPage::ResetSoundcard() {
       "startup.\r\n");
   // The loudness mode follows the target again, and the loaded loudness file is scanned again.
   loudness_.SelectLoudnessTarget();
-  if (loudness_.rescanLoaded) loudness_.rescanLoaded();
+  loudness_.requestRescan();
   status_.processingOff();
 }
 

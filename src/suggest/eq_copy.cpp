@@ -92,7 +92,7 @@ void EqCopy::CopyEqSuggestion() {
       layout_.eqLeft.items[k].gainDb = dspGains_.left[k] / 10.0;
       layout_.eqRight.items[k].gainDb = dspGains_.right[k] / 10.0;
     }
-    if (layout_.filtersRebuilt) layout_.filtersRebuilt();
+    layout_.gainsSet();
   } else if (!src && !ref) {
     status_.setText("QELM Status : Load a Source and Reference first!");
   }

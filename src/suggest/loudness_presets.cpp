@@ -107,7 +107,7 @@ LoudnessPresets::LoudnessPresets(ControlModel& model)
       systemLabel(model.label({"DSPLoudnessSsystem", "", pages::kLoudnessOptions, kGroup})) {
   limiterList.setReaction([this] {
     SelectLimiterPreset();
-    if (rescanLoaded) rescanLoaded();
+    requestRescan();
   });
   targetList.setReaction([this] { SelectLoudnessTarget(); });
   SelectLimiterPreset();
@@ -123,7 +123,7 @@ void LoudnessPresets::SelectLoudnessTarget() {
 void LoudnessPresets::SelectLimiterPreset() {
   const LimiterPreset& p = limiter();
   weighting_ = p.weighting;
-  if (applyLimiter) applyLimiter(p);
+  Q_EMIT limiterSelected(p);
   SelectLoudnessTarget();
 }
 

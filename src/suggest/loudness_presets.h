@@ -3,6 +3,7 @@
 // threshold positions, limiter flags and the peak weighting mode W) and the loudness target list
 // (`ComboBox21`: target level T and the loudness system's mode text).
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,7 +28,9 @@ struct LoudnessTarget {
 const QVector<LimiterPreset>& limiterPresets();
 const QVector<LoudnessTarget>& loudnessTargets();
 
-class LoudnessPresets {
+class LoudnessPresets : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr int kDefaultLimiter = 2;
   static constexpr int kDefaultTarget = 36;
@@ -35,8 +38,8 @@ class LoudnessPresets {
   explicit LoudnessPresets(ControlModel& model);
 
   void SelectLoudnessTarget();
-  // The table part of the limiter preset selection: flags and W; then `applyLimiter` (the loudness
-  // processor's sliders) and the target.
+  // The table part of the limiter preset selection: flags and W; then `limiterSelected` (the
+  // loudness processor's sliders) and the target.
   void SelectLimiterPreset();
 
   double T() const { return level_; }
@@ -47,14 +50,17 @@ class LoudnessPresets {
     return limiterPresets()[i >= 0 && i < limiterPresets().size() ? i : kDefaultLimiter];
   }
 
-  // Filled by the loudness processor: sets its sliders and stages from the preset.
-  std::function<void(const LimiterPreset&)> applyLimiter;
-  // Filled by the loudness processor: runs the loudness scans again for a loaded file.
-  std::function<void()> rescanLoaded;
+  // The loaded loudness file is to be scanned again (another preset, another device).
+  void requestRescan() { Q_EMIT rescanRequested(); }
 
   ComboBox& limiterList;
   ComboBox& targetList;
   Label& systemLabel;
+
+ Q_SIGNALS:
+  // A limiter preset is selected: the loudness processor sets its sliders and stages from it.
+  void limiterSelected(const qelm::LimiterPreset& preset);
+  void rescanRequested();
 
  private:
   double level_ = 0;

@@ -3,7 +3,7 @@
 namespace qelm {
 
 void wireSuggestions(const SuggestionModules& m) {
-  m.layout.clearSuggestionValues = [&eq = m.eq] { eq.clearBandValues(); };
+  QObject::connect(&m.layout, &BandLayout::cleared, &m.layout, [&eq = m.eq] { eq.clearBandValues(); });
   m.recalculation.bind({&m.grids, &m.charts, &m.texts});
   m.curves.writeSuggestionTexts = [&texts = m.texts] { texts.WriteSuggestionTexts(); };
   m.curves.logScales = &m.charts.logScalesBox();

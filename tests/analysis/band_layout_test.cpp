@@ -149,7 +149,7 @@ TEST_F(LayoutFixture, FilterGainsComeFromTenthsOfADb) {
 
 TEST_F(LayoutFixture, SwitchingToFewerBandsLeavesNothingStale) {
   int cleared = 0, recalculated = 0;
-  layout.clearSuggestionValues = [&] { ++cleared; };
+  QObject::connect(&layout, &BandLayout::cleared, [&] { ++cleared; });
   inputs.subscribe([&] { ++recalculated; });
   layout.selector().setIndex(0);
   gains.left[80] = 55;

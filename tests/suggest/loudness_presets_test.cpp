@@ -67,7 +67,7 @@ TEST(LoudnessPresets, SelectionSetsTargetModeAndWeighting) {
   EXPECT_DOUBLE_EQ(presets.T(), -7);
   EXPECT_EQ(presets.systemLabel.text(), "RMS Loudness System");
   int applied = -1;
-  presets.applyLimiter = [&](const LimiterPreset& p) { applied = p.rms; };
+  QObject::connect(&presets, &LoudnessPresets::limiterSelected, [&](const LimiterPreset& p) { applied = p.rms; });
   presets.limiterList.setIndex(19);
   EXPECT_EQ(presets.W(), 2);
   EXPECT_EQ(applied, 32767);

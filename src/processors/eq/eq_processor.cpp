@@ -70,7 +70,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
   realtimeChart.setAxisX({false, 10, 22050, true, "Hz"});
   realtimeChart.setAxisY({true, 0, 1, false, "dB"});
   transport_.controlStep = [this] { HuntingStep(); };
-  layout_.filtersRebuilt = [this] { applyFilterItems(); };
+  QObject::connect(&layout_, &BandLayout::filtersRebuilt, &context_, [this] { applyFilterItems(); });
   inputGainLeft.setReaction([this] { fadersMoved(); });
   inputGainRight.setReaction([this] { fadersMoved(); });
   mirrorChecked(autoLowerGain, lowerWhenHunting_);
@@ -110,10 +110,7 @@ EqProcessor::EqProcessor(ControlModel& model, Status& status, SuggestionInputs& 
   fadersMoved();
 }
 
-EqProcessor::~EqProcessor() {
-  transport_.controlStep = nullptr;
-  layout_.filtersRebuilt = nullptr;
-}
+EqProcessor::~EqProcessor() { transport_.controlStep = nullptr; }
 
 QString EqProcessor::faderText(int position) { return fmt("%2.1f", LevelDbOfFader(position)); }
 

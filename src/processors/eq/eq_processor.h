@@ -98,6 +98,8 @@ class EqProcessor {
     if (realtime.isChecked() && !mastering && processing_.referenceLoaded()) drawRealtimeChart();
   }};
   MainThreadTexts reports_{[this](const char* text) { status_.report(text); }};
+  // The connection to the layout's signal ends with it (first).
+  QObject context_;
 };
 
 }  // namespace qelm

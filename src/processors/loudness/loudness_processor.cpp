@@ -124,8 +124,9 @@ LoudnessProcessor::LoudnessProcessor(ControlModel& model, Status& status, Messen
     meters.resetHold(0);
     meters.resetHold(1);
   });
-  presets_.applyLimiter = [this](const LimiterPreset& p) { applyLimiterPreset(p); };
-  presets_.rescanLoaded = [this] { rescanLoaded(); };
+  QObject::connect(&presets_, &LoudnessPresets::limiterSelected, &context_,
+                   [this](const LimiterPreset& p) { applyLimiterPreset(p); });
+  QObject::connect(&presets_, &LoudnessPresets::rescanRequested, &context_, [this] { rescanLoaded(); });
   setGain(0);
   setBalance(0);
   outputChanged();
@@ -143,7 +144,7 @@ void LoudnessProcessor::declareCommands(ControlModel& model) {
   model.menuCommand(kMenu, "DSP-Loudness Reset", reporting("DSP-Loudness : Reset.", [this] { reset(); }));
   auto preset = [this] {
     presets_.SelectLimiterPreset();
-    if (presets_.rescanLoaded) presets_.rescanLoaded();
+    rescanLoaded();
   };
   model.command({"", "Loudness Preset", pages::kLoudnessControls, "Loudness"},
                 reporting("DSP-Loudness : Setup Suggestion Preset.", preset));
