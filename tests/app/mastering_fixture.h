@@ -27,14 +27,7 @@ inline bool writeTrack(const QString& path, double seconds, unsigned seed, doubl
 }
 
 // Pumps the event loop until `done` holds or the time runs out.
-inline bool pumpUntil(const std::function<bool()>& done, int ms = 120000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+inline bool pumpUntil(const std::function<bool()>& done, int ms = 120000) { return waitUntil(done, ms); }
 
 inline QByteArray fileHash(const QString& path) {
   QFile f(path);

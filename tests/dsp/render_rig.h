@@ -104,13 +104,7 @@ struct RenderRig {
 
   // Runs the event loop until no render runs and no automatic sequence waits.
   bool waitRenders(int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-      QCoreApplication::processEvents();
-      if (!renders.active() && renders.eqState().sequence == AutoSequence::Off) return true;
-    }
-    return false;
+    return waitUntil([this] { return !renders.active() && renders.eqState().sequence == AutoSequence::Off; }, ms);
   }
 
   QTemporaryDir home;

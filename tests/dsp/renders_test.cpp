@@ -373,13 +373,11 @@ TEST(Renders, AHuntingPassWritesNoAudio) {
   const QString hunting = rig.renders.files.huntingOutput;
   ASSERT_FALSE(hunting.isEmpty());
   bool seen = false;
-  QElapsedTimer t;
-  t.start();
-  while (rig.renders.active() && t.elapsed() < 30000) {
-    QCoreApplication::processEvents();
+  waitUntil([&] {
     seen = seen || QFileInfo::exists(hunting) ||
            !QDir(QFileInfo(hunting).absolutePath()).entryList({"*EQx*"}, QDir::Files | QDir::Hidden).isEmpty();
-  }
+    return !rig.renders.active();
+  });
   ASSERT_FALSE(rig.renders.active());
   EXPECT_FALSE(seen) << hunting.toStdString();
   EXPECT_GT(rig.transport.output.recordingFile.framesWritten(), 2 * 44100 - 1024);
