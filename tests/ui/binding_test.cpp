@@ -1,9 +1,10 @@
 // Widgets and controls stay in step both ways; user changes fire reactions, model changes do not
-// echo back; changes from a worker thread arrive through the event loop.
+// echo back; what a worker thread hands over arrives through the event loop.
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,10 +15,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableView>
-#include <QCoreApplication>
 #include <atomic>
 #include <thread>
 
+#include "core/main_thread.h"
 #include "sample_window.h"
 #include "ui/grid_view.h"
 #include "ui/led_widget.h"
@@ -159,17 +160,20 @@ TEST(BindingTest, UserChangesReachTheModelAndRunReactions) {
   EXPECT_EQ(c.grid.cell(1, 0), "File");
 }
 
+// A worker hands its changes to the main thread, which makes them; the widgets follow there.
 TEST(BindingTest, WorkerThreadChangesArriveThroughTheEventLoop) {
   SampleWindow s;
   auto& c = s.controls;
   auto* label = s.widget<QLabel>("SourceLoaded");
   auto* progress = s.widget<QProgressBar>("SlotProgress");
+  const int offMain = Control::changesOffMainThread() + Control::readsOffMainThread();
   std::thread worker([&] {
-    for (int i = 0; i <= 100; ++i) {
-      c.progress.setPosition(i);
-      c.sourceLoaded.setText(QString("step %1").arg(i));
-      c.spectrum.addPoint(1, {500.0 + i, -30, {}});
-    }
+    for (int i = 0; i <= 100; ++i)
+      onMainThread([&c, i] {
+        c.progress.setPosition(i);
+        c.sourceLoaded.setText(QString("step %1").arg(i));
+        c.spectrum.addPoint(1, {500.0 + i, -30, {}});
+      });
   });
   worker.join();
   // Nothing touched the widgets from the worker.
@@ -178,10 +182,11 @@ TEST(BindingTest, WorkerThreadChangesArriveThroughTheEventLoop) {
   settle();
   EXPECT_EQ(label->text(), "step 100");
   EXPECT_EQ(progress->value(), 100);
+  EXPECT_EQ(Control::changesOffMainThread() + Control::readsOffMainThread(), offMain);
 }
 
-// The worker keeps changing while the event loop refreshes: no refresh may be lost, so the last
-// value always reaches the widget.
+// The worker keeps handing changes over while the event loop refreshes: no refresh may be lost,
+// so the last value always reaches the widget.
 TEST(BindingTest, RapidWorkerChangesDuringRefreshesEndAtTheLastValue) {
   SampleWindow s;
   auto& c = s.controls;
@@ -189,7 +194,7 @@ TEST(BindingTest, RapidWorkerChangesDuringRefreshesEndAtTheLastValue) {
   for (int round = 0; round < 20; ++round) {
     std::atomic<bool> done{false};
     std::thread worker([&] {
-      for (int i = 0; i <= 2000; ++i) c.progress.setPosition((i + round) % 101);
+      for (int i = 0; i <= 2000; ++i) onMainThread([&c, i, round] { c.progress.setPosition((i + round) % 101); });
       done = true;
     });
     while (!done) QCoreApplication::processEvents();
