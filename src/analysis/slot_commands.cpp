@@ -154,7 +154,6 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
     path = messenger_.openFile("Load " + what + " File", kQlzOpenFilter,
                                dialogFolder(reference ? folder_.references() : folder_.sources()));
   }
-  auto& labels = reference ? masteringReferenceLabels : masteringSourceLabels;
   if (path.isEmpty() || !QFileInfo(path).isFile()) {
     aborted = true;
     messenger_.message("Please choose a " + what + " file. This funtion will abort.");
@@ -163,8 +162,6 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   if (supplied.isEmpty()) {
     remember(path);
     status_.setText("QELM Status : Load " + what + " - " + path);
-  } else if (labels) {
-    labels(QFileInfo(path).fileName(), "Busy");
   }
   status_.ReportStatus();
   // A refused file leaves the Buffer as it was: nothing is loaded, and it is not the last file either.
@@ -187,7 +184,6 @@ bool SlotCommands::loadFile(bool reference, const QString& supplied) {
   inputs_.changed();
   status_.report("QELM Status : Load " + what + " - " + name);
   warnMixedMethods();
-  if (!supplied.isEmpty() && labels) labels(name, "Ok");
   return true;
 }
 
@@ -280,12 +276,6 @@ void SlotCommands::ImportAndLoadSource(const QString& supplied) {
     transfers_.BufferToSource();
     lastSourceFile = written ? target : QString();
     inputs_.changed();
-    if (written && !batchMasteringAudioFile.isEmpty()) {
-      const QString beside = analyzerFileFor(batchMasteringAudioFile);
-      QString why;
-      if (!samePath(beside, target) && !CopyFileSilently(target, beside, &why))
-        status_.reportFailure("QELM Analyzer : " + why + ". Any earlier file of that name is kept.");
-    }
   } else {
     // A stopped or failed analysis leaves the Source as it was.
     slots_.sourceLabel().setText(labelBefore);

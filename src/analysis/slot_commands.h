@@ -50,12 +50,8 @@ class SlotCommands {
   QString lastSourceFile, lastReferenceFile;
   // The folder of the file last chosen in a dialog; empty before the first.
   QString lastUsedFolder() const { return lastFolder_; }
-  bool aborted = false;             // the last load found no file
-  QString refusal;                  // why the last load's file was refused, when it was
-  QString batchMasteringAudioFile;  // set by a batch-mastering run: the analyzer file is copied beside it
-
-  std::function<void(const QString& name, const QString& state)> masteringSourceLabels;
-  std::function<void(const QString& name, const QString& state)> masteringReferenceLabels;
+  bool aborted = false;  // the last load found no file
+  QString refusal;       // why the last load's file was refused, when it was
 
  private:
   void warnMixedMethods();

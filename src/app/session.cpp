@@ -21,8 +21,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       alwaysTimer(model, status, systemInfo, timerSurroundings, clock),
       previewPlayer(soundDevices),
       startupSteps({options, analyser, analyzerFile, grid, slots, layout, loudnessCurves, levels, eqSuggestion,
-                    slotCharts, texts, compressorLayout, compressorSuggestion, compressor, transport,
-                    loudnessProcessor, matchReferenceSetting, browser, sequencer}),
+                    slotCharts, texts, compressorLayout, compressorSuggestion, compressor, transport, loudnessProcessor,
+                    matchReferenceSetting, browser, sequencer}),
       startup(model, status, inputs, messenger, systemInfo, alwaysTimer.decimalsLabel(), clock, &soundDevices,
               startupSteps),
       about(model),
@@ -88,8 +88,8 @@ Session::Session(Dialogs* dialogs, double timeScale)
       optionsPage(model, status, inputs, messenger, options, startup, loudnessPresets, lifetime,
                   [this] { return folder(); }),
       huntRepeat(model),
-      compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport,
-                 eqProcessor, huntRepeat, grids.agcGrid(), status.compressorStatusLabel(),
+      compressor(model, status, compressorBands, compressorLayout, compressorSuggestion, transport, eqProcessor,
+                 huntRepeat, grids.agcGrid(), status.compressorStatusLabel(),
                  {eqProcessor.autoLowerGain, eqProcessor.autoRewind, loudnessProcessor.meters.saveProcessorTimeBox()}),
       statusLabels(processing, status.compressorStatusLabel(), status.loudnessStatusLabel(), compressor),
       presets(model, status, messenger, huntRepeat, eqProcessor),
@@ -101,10 +101,10 @@ Session::Session(Dialogs* dialogs, double timeScale)
                processorResults),
       masteringProcessors(renders, transport, eqProcessor, compressor, loudnessProcessor),
       finishing(status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors, masteringOptions,
-                masterDisplay),
-      sequencer(model, status, messenger, clock, runStages, masteringProcessors, document, finishing,
-                masteringOptions, masterDisplay, batchList, masteringStart, [this] { return folder(); }),
-      masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, sequencer,
+                masterDisplay, sequencer),
+      sequencer(model, status, messenger, clock, runStages, masteringProcessors, document, finishing, masteringOptions,
+                masterDisplay, batchList, masteringStart, [this] { return folder(); }),
+      masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, lufs, sequencer,
                      masteringOptions, masterDisplay, [this] { return folder(); }),
       batchList(model, status, messenger, sequencer, [this] { return folder(); }),
       firium(model, status, messenger, slots, layout, eqSuggestion, slotCommands),
@@ -119,9 +119,6 @@ Session::~Session() = default;
 
 void Session::wire() {
   runStages.listenTo(renders);
-  masteringStart.plannedDeliverables = [this](const QString& audio, const QString& reference, const QString& folder) {
-    return MasterNames::planned(audio, reference, folder, masteringOptions, &lufs);
-  };
   options.applied = [this] { storedSettingsApplied(); };
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   status.addActivity("conversion", [this] { return converter.running(); });

@@ -75,7 +75,7 @@ QStringList MasterNames::planned(const QString& audioFile, const QString& refere
 MasterFinishing::MasterFinishing(Status& status, Messenger& messenger, const Clock& clock, Converter& converter,
                                  LufsScanner& lufs, PeakRmsScan& peakRms, MasteringDocument& document,
                                  MasteringProcessors& processors, const MasteringOptions& options,
-                                 MasterDisplay& display)
+                                 MasterDisplay& display, const RunStopQuery& stop)
     : status_(status),
       messenger_(messenger),
       clock_(clock),
@@ -85,7 +85,8 @@ MasterFinishing::MasterFinishing(Status& status, Messenger& messenger, const Clo
       document_(document),
       processors_(processors),
       options_(options),
-      display_(display) {}
+      display_(display),
+      stop_(stop) {}
 
 QString measuredText(const Deliverable& d) {
   if (std::isnan(d.lufs) || std::isnan(d.truePeakDb)) return "not measured";

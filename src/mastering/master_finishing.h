@@ -68,12 +68,22 @@ struct Deliverable {
 // "-14.0 LUFS, true peak -1.2 dBTP" (and a shortfall), or "not measured".
 QString measuredText(const Deliverable& d);
 
+// Whether the user has stopped the run the finishing belongs to.
+class RunStopQuery {
+ public:
+  virtual bool stopRequested() const = 0;
+
+ protected:
+  ~RunStopQuery() = default;
+};
+
 class MasterFinishing {
  public:
   static constexpr const char* kDocument = "Mastering document";
+  // `stop` need not stand yet: it is asked once a run finishes.
   MasterFinishing(Status& status, Messenger& messenger, const Clock& clock, Converter& converter, LufsScanner& lufs,
                   PeakRmsScan& peakRms, MasteringDocument& document, MasteringProcessors& processors,
-                  const MasteringOptions& options, MasterDisplay& display);
+                  const MasteringOptions& options, MasterDisplay& display, const RunStopQuery& stop);
 
   struct Run {
     QString recorded;       // the loudness stage's last recording
@@ -92,7 +102,6 @@ class MasterFinishing {
   void writeDeliverables(const Run& run);
 
   // A user stop between two files ends the finishing: no further file is made.
-  std::function<bool()> stopRequested;
 
   QVector<Deliverable> deliverables;
   QStringList missing() const;  // "MP3 (why)" ...
@@ -122,11 +131,11 @@ class MasterFinishing {
   template <class Work>
   auto offThread(Work&& work);
   void streamingLoudness(const Run& run);
-  bool stopped() const { return stopRequested && stopRequested(); }
+  bool stopped() const { return stop_.stopRequested(); }
   QString mp3Feed() const;  // the limited copy of the master an MP3 is encoded from
   std::atomic<int> permille_{0};
-  double masterGainDb_ = 0;   // before the master's limiter: reaches the run's loudness target
-  QString masterShortfall_;   // the shortfall text when the target is out of reach
+  double masterGainDb_ = 0;  // before the master's limiter: reaches the run's loudness target
+  QString masterShortfall_;  // the shortfall text when the target is out of reach
   Deliverable bitDepth_[3];  // the 16-, 24- and 32-bit deliverables as the master pass left them
 
   Status& status_;
@@ -139,6 +148,7 @@ class MasterFinishing {
   MasteringProcessors& processors_;
   const MasteringOptions& options_;
   MasterDisplay& display_;
+  const RunStopQuery& stop_;
 };
 
 }  // namespace qelm

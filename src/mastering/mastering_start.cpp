@@ -51,8 +51,9 @@ const char* const MasteringStart::kWizardMessage2 =
 
 MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& messenger, Slots& slots,
                                SlotCommands& slotCommands, Analyser& analyser, AnalyzerFile& analyzerFile,
-                               Converter& converter, MasteringSequencer& sequencer, const MasteringOptions& options,
-                               MasterDisplay& display, std::function<ProgramFolder()> folder)
+                               Converter& converter, const LufsScanner& lufs, MasteringSequencer& sequencer,
+                               const MasteringOptions& options, MasterDisplay& display,
+                               std::function<ProgramFolder()> folder)
     : model_(model),
       status_(status),
       messenger_(messenger),
@@ -61,6 +62,7 @@ MasteringStart::MasteringStart(ControlModel& model, Status& status, Messenger& m
       analyser_(analyser),
       analyzerFile_(analyzerFile),
       converter_(converter),
+      lufs_(lufs),
       sequencer_(sequencer),
       options_(options),
       display_(display),
@@ -136,13 +138,13 @@ QString MasteringStart::startBatchRow(const BatchRow& row) {
 }
 
 QString MasteringStart::collisionWithEarlierRows(int index) const {
-  if (!plannedDeliverables || index < 2) return QString();
+  if (index < 2) return QString();
   QVector<BatchRowFiles> rows;
   for (int k = 1; k <= index; ++k) {
     const BatchRow r = sequencer_.rows().row(k);
     const QString audio = r.audio.isEmpty() ? r.source : r.audio;
-    rows.append(
-        {k, audio, analyzerFileFor(audio), plannedDeliverables(audio, r.reference, QFileInfo(audio).absolutePath())});
+    rows.append({k, audio, analyzerFileFor(audio),
+                 MasterNames::planned(audio, r.reference, QFileInfo(audio).absolutePath(), options_, &lufs_)});
   }
   for (const BatchCollision& c : batchCollisions(rows))
     if (c.row == index) return c.why;
@@ -194,8 +196,8 @@ QString MasteringStart::outputProblem(const QString& audio, const QString& analy
   }
   // Found now, not after the whole run: an output folder that takes no file.
   if (const QString why = folderWriteProblem(outputFolder); !why.isEmpty()) return why;
-  if (!plannedDeliverables) return {};
-  const QStringList planned = plannedDeliverables(audio, slotCommands_.lastReferenceFile, outputFolder);
+  const QStringList planned =
+      MasterNames::planned(audio, slotCommands_.lastReferenceFile, outputFolder, options_, &lufs_);
   // The working files in Temp are the audio file's name with suffixes of the stages added.
   const QString longestWorking = workingCopyFor(folder.temp(), audio).chopped(4) + "_EQ_C_B_L_16b.wav";
   for (const QString& name : planned + QStringList{longestWorking})

@@ -20,6 +20,7 @@
 #include "mastering/mastering_options.h"
 #include "mastering/sequencer.h"
 #include "tools/converter.h"
+#include "tools/lufs_scanner.h"
 
 namespace qelm {
 
@@ -49,8 +50,9 @@ class MasteringStart final : public BatchRowStart {
       "QELM Mastering - A mastering run is already in progress. Wait until it has finished, or press Stop first.";
 
   MasteringStart(ControlModel& model, Status& status, Messenger& messenger, Slots& slots, SlotCommands& slotCommands,
-                 Analyser& analyser, AnalyzerFile& analyzerFile, Converter& converter, MasteringSequencer& sequencer,
-                 const MasteringOptions& options, MasterDisplay& display, std::function<ProgramFolder()> folder);
+                 Analyser& analyser, AnalyzerFile& analyzerFile, Converter& converter, const LufsScanner& lufs,
+                 MasteringSequencer& sequencer, const MasteringOptions& options, MasterDisplay& display,
+                 std::function<ProgramFolder()> folder);
 
   void StartMastering(const MasteringRequest& request = {});
   // The batch driver's start of a row: no dialogs, the row's files. Returns why the start was
@@ -64,9 +66,6 @@ class MasteringStart final : public BatchRowStart {
   QString currentFile;
   QString workingCopy;
   QString outputFolder;
-  // The deliverables a run of `audio` against `reference` would write into `folder`; set by the
-  // composition root, none when unset.
-  std::function<QStringList(const QString& audio, const QString& reference, const QString& folder)> plannedDeliverables;
   bool starting() const { return starting_; }
   QString abortReason;  // why the last start was abandoned
 
@@ -98,6 +97,7 @@ class MasteringStart final : public BatchRowStart {
   Analyser& analyser_;
   AnalyzerFile& analyzerFile_;
   Converter& converter_;
+  const LufsScanner& lufs_;  // its services name the streaming-loudness deliverables
   MasteringSequencer& sequencer_;
   const MasteringOptions& options_;
   MasterDisplay& display_;

@@ -31,7 +31,6 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
       folder_(std::move(folder)) {
   QObject::connect(&stepTimer, &QTimer::timeout, [this] { MasterTimerTimer(); });
   QObject::connect(&batchTimer, &QTimer::timeout, [this] { MasterXTimerTimer(); });
-  finishing_.stopRequested = [this] { return stopRequested_; };
   status_.addActivity("mastering step", [this] { return inStep_; });
   status_.addActivity("mastering batch", [this] { return batchRunning(); });
   // A batch runs unattended: what would open a message box goes to the history, beside its row.

@@ -67,7 +67,7 @@ class BatchRowStart {
   ~BatchRowStart() = default;
 };
 
-class MasteringSequencer : public QObject {
+class MasteringSequencer : public QObject, public RunStopQuery {
   Q_OBJECT
 
  public:
@@ -98,6 +98,8 @@ class MasteringSequencer : public QObject {
   // What the current or last run masters.
   const RunPlan& plan() const { return plan_; }
   bool running() const { return status_.run.mastering() || inStep_; }
+  // A user stop came during the run (the finishing asks).
+  bool stopRequested() const override { return stopRequested_; }
 
   int NextStepCount = 0;
   int activityCounter = 0;
