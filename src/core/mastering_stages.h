@@ -1,7 +1,8 @@
 #pragma once
 // The mastering stages of the three processors: typed values, and the moves between them in one
-// table. The sequencer and the renders move them; labels only show them. A move the table does not
-// allow is a programming error: debug builds stop on it, release builds refuse it and say so.
+// table. A mastering run's RunStages moves them (on the sequencer's steps and the passes' starts and
+// returns); labels only show them. A move the table does not allow is a programming error: debug
+// builds stop on it, release builds refuse it and say so.
 
 #include <functional>
 
