@@ -1,8 +1,7 @@
 #pragma once
 // The session's answers to what the processors, their chains and renders ask of the other parts:
-// the converter, the loudness scans, and the stop
-// of a mastering run. Parts built after the processors are only referred to here; nothing asks
-// before the session stands.
+// the converter, the loudness scans, and the stop of a mastering run. Parts built after the
+// processors are only referred to here; nothing asks before the session stands.
 
 #include "mastering/sequencer.h"
 #include "processors/compressor/compressor.h"
