@@ -199,9 +199,9 @@ class BatchRun {
           if (!failure.isEmpty()) {
             r.result = "Error!";
             r.why = failure;
-          } else if (!seq.missingOutputs.isEmpty() || r.made < r.expected) {
+          } else if (!session_.masteringRun.missingOutputs().isEmpty() || r.made < r.expected) {
             r.result = "incomplete";
-            r.why = "not made: " + seq.missingOutputs.join("; ");
+            r.why = "not made: " + session_.masteringRun.missingOutputs().join("; ");
           } else {
             r.result = "mastered";
           }

@@ -28,8 +28,8 @@ class Progress {
  public:
   Progress(Session& s) : session_(s), terminal_(ProgressLine::stderrIsTerminal()) { clock_.start(); }
   void show() {
-    constexpr int kLast = RunStages::kPasses;  // the finishing
-    auto [pass, name] = session_.runStages.where();
+    constexpr int kLast = MasteringRun::kPasses;  // the finishing
+    auto [pass, name] = session_.masteringRun.where();
     if (pass == kLast && !session_.finishing.activity.isEmpty()) name += ": " + session_.finishing.activity;
     // The end of a run puts the stages back to idle; the progress does not go back with them.
     if (pass < lastPass_) return;
@@ -232,29 +232,28 @@ int runMaster(CommandLine& cl) {
   session.masteringStart.StartMastering(request);
   const QString mismatch = session.slots.methodMismatch();
   if (!mismatch.isEmpty()) err() << "master: " << mismatch << "\n";
-  if (session.sequencer.outcome == RunOutcome::Running) {
+  if (session.masteringRun.outcome() == RunOutcome::Running) {
     QEventLoop loop;
     const QMetaObject::Connection ended = QObject::connect(&session.sequencer, &MasteringSequencer::runEnded, [&] {
       ticker.stop();
       loop.quit();
     });
-    if (session.sequencer.outcome == RunOutcome::Running) loop.exec();
+    if (session.masteringRun.outcome() == RunOutcome::Running) loop.exec();
     QObject::disconnect(ended);
   }
   ticker.stop();
   QObject::disconnect(onStatus);
   progress.done();
 
-  const MasteringSequencer& seq = session.sequencer;
   if (const int sig = stopper->caught()) {
     err() << "master: stopped; no further files were made\n";
     return finish(128 + sig);
   }
-  if (seq.outcome != RunOutcome::Completed) {
+  if (session.masteringRun.outcome() != RunOutcome::Completed) {
     messages();
-    if (seq.outcome == RunOutcome::Failed)
-      err() << "master: " << seq.failure << "\n";
-    else if (seq.outcome == RunOutcome::Stopped)
+    if (session.masteringRun.outcome() == RunOutcome::Failed)
+      err() << "master: " << session.masteringRun.failure() << "\n";
+    else if (session.masteringRun.outcome() == RunOutcome::Stopped)
       err() << "master: the run was stopped\n";
     else
       err() << "master: the run did not start\n";
@@ -265,18 +264,19 @@ int runMaster(CommandLine& cl) {
   out() << "master of " << audio.absoluteFilePath() << " against " << QFileInfo(refQlz).fileName() << "\n";
   out() << "analysis: " << analysisMethodName(session.slots.source.method) << "\n";
   for (const QString& n : inputNotices(audio.absoluteFilePath())) out() << "notice: " << n << "\n";
-  if (session.sequencer.plan().mono) out() << "notice: the Source is mono; the master's two channels are identical\n";
-  if (session.sequencer.plan().silent)
+  if (session.masteringRun.plan().mono)
+    out() << "notice: the Source is mono; the master's two channels are identical\n";
+  if (session.masteringRun.plan().silent)
     out() << "notice: the Source is silent (peak below -80 dBFS): it is mastered without gain\n";
   if (referenceLoudness.ok) out() << "reference loudness: " << loudnessText(referenceLoudness) << "\n";
-  if (std::isfinite(session.sequencer.plan().loudnessTarget))
-    out() << "loudness target: " << fmt("%2.1f", session.sequencer.plan().loudnessTarget) << " LUFS, "
-          << session.sequencer.plan().loudnessTargetOrigin << "\n";
+  if (std::isfinite(session.masteringRun.plan().loudnessTarget))
+    out() << "loudness target: " << fmt("%2.1f", session.masteringRun.plan().loudnessTarget) << " LUFS, "
+          << session.masteringRun.plan().loudnessTargetOrigin << "\n";
   if (!std::isnan(session.finishing.masterLufs))
     out() << "master loudness: " << loudnessText(session.finishing.masterLufs, session.finishing.masterTruePeakDb)
           << "\n";
   int made = 0;
-  for (const Deliverable& d : seq.deliverables) {
+  for (const Deliverable& d : session.masteringRun.deliverables()) {
     if (!d.made || d.what == MasterFinishing::kDocument) continue;
     QString measured = measuredText(d);
     if (std::isnan(d.lufs)) {
@@ -287,10 +287,13 @@ int runMaster(CommandLine& cl) {
     ++made;
   }
   if (made == 0) out() << "no audio deliverables asked for\n";
-  out() << "document: " << (seq.documentFile.isEmpty() ? QString("none") : QDir::toNativeSeparators(seq.documentFile))
+  out() << "document: "
+        << (session.masteringRun.documentFile().isEmpty()
+                ? QString("none")
+                : QDir::toNativeSeparators(session.masteringRun.documentFile()))
         << "\n";
-  if (!seq.missingOutputs.isEmpty()) {
-    for (const QString& m : seq.missingOutputs) err() << "master: missing " << m << "\n";
+  if (!session.masteringRun.missingOutputs().isEmpty()) {
+    for (const QString& m : session.masteringRun.missingOutputs()) err() << "master: missing " << m << "\n";
     return finish(1);
   }
   return finish(0);

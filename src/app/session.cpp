@@ -68,13 +68,13 @@ Session::Session(Dialogs* dialogs, double timeScale)
       transport(model, status, processing, messenger, clock, soundDevices, conversions, masteringStop,
                 [this] { return folder(); }),
       stageDisplay(masterDisplay),
-      runStages(processing, status, stageDisplay),
+      masteringRun(processing, status, stageDisplay),
       eqProcessor(model, status, inputs, layout, eqGains, eqSuggestion.gains, transport.eqChain, *transport.eq,
                   processing),
       loudnessScans(peakRms, levels),
       loudnessProcessor(model, status, messenger, transport.loudnessChain, *transport.loudness, loudnessPresets,
                         loudnessScans, eqProcessor),
-      renders(model, status, messenger, transport, conversions, processing, runStages, eqPasses, compressorPasses,
+      renders(model, status, messenger, transport, conversions, processing, masteringRun, eqPasses, compressorPasses,
               loudnessPasses, [this] { return folder(); }),
       eqPasses(model, status, renders, eqProcessor, eqCopy),
       compressorPasses(model, status, renders, compressor, transport),
@@ -102,7 +102,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
       masteringProcessors(renders, transport, eqProcessor, compressor, loudnessProcessor),
       finishing(status, messenger, clock, converter, lufs, peakRms, document, masteringProcessors, masteringOptions,
                 masterDisplay, sequencer),
-      sequencer(model, status, messenger, clock, runStages, masteringProcessors, document, finishing, masteringOptions,
+      sequencer(model, status, messenger, clock, masteringRun, masteringProcessors, document, finishing, masteringOptions,
                 masterDisplay, batchList, masteringStart, [this] { return folder(); }),
       masteringStart(model, status, messenger, slots, slotCommands, analyser, analyzerFile, converter, lufs, sequencer,
                      masteringOptions, masterDisplay, [this] { return folder(); }),
@@ -118,7 +118,7 @@ Session::Session(Dialogs* dialogs, double timeScale)
 Session::~Session() = default;
 
 void Session::wire() {
-  runStages.listenTo(renders);
+  masteringRun.listenTo(renders);
   options.applied = [this] { storedSettingsApplied(); };
   wireSuggestions({layout, eqSuggestion, loudnessCurves, recalculation, grids, slotCharts, texts});
   status.addActivity("conversion", [this] { return converter.running(); });

@@ -55,7 +55,7 @@
 #include "mastering/mastering_options.h"
 #include "mastering/mastering_start.h"
 #include "mastering/render_processors.h"
-#include "mastering/run_stages.h"
+#include "mastering/mastering_run.h"
 #include "mastering/sequencer.h"
 #include "settings/mastering_presets.h"
 #include "formats/options_file.h"
@@ -149,7 +149,7 @@ class Session {
   SessionMasteringStop masteringStop;  // the sequencer, built below
   Transport transport;
   MasterStageDisplay stageDisplay;  // the renders' stage texts on the master display, built below
-  RunStages runStages;  // the mastering stages' one writer; the renders' passes move them
+  MasteringRun masteringRun;  // the mastering stages' one writer; the renders' passes move them
   EqProcessor eqProcessor;
   SessionLoudnessScans loudnessScans;
   LoudnessProcessor loudnessProcessor;

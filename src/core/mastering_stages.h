@@ -1,6 +1,6 @@
 #pragma once
 // The mastering stages of the three processors: typed values, and the moves between them in one
-// table. A mastering run's RunStages moves them (on the sequencer's steps and the passes' starts and
+// table. A mastering run's MasteringRun moves them (on the sequencer's steps and the passes' starts and
 // returns); labels only show them. A move the table does not allow is a programming error: debug
 // builds stop on it, release builds refuse it and say so.
 

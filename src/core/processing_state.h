@@ -76,7 +76,7 @@ class ProcessingState : public QObject {
   ProcessorRenderState& of(Processor p) { return renders[std::size_t(p)]; }
   const ProcessorRenderState& of(Processor p) const { return renders[std::size_t(p)]; }
   RenderFiles files;
-  // The mastering stages; a mastering run's RunStages is their one writer.
+  // The mastering stages; a mastering run's MasteringRun is their one writer.
   const MasteringStages& stages() const { return stages_; }
 
   // The pass a processor's chain renders; a change is signalled.
@@ -103,7 +103,7 @@ class ProcessingState : public QObject {
   void activitySet(qelm::Processor p, qelm::ChainActivity activity);
 
  private:
-  friend class RunStages;
+  friend class MasteringRun;
   MasteringStages stages_;
   std::array<std::atomic<RenderPass>, 3> passes_{RenderPass::None, RenderPass::None, RenderPass::None};
   std::array<std::atomic<ChainActivity>, 3> activities_{ChainActivity::Stopped, ChainActivity::Stopped,

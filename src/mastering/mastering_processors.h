@@ -1,7 +1,7 @@
 #pragma once
 // What the mastering sequencer asks of the three processors: start a stage's automatic sequence
 // (hunting, then recording), say whether any pass still runs, and put the processors back at the
-// end of a run. The passes move the stages through RunStages.
+// end of a run. The passes move the stages through MasteringRun.
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The mastering stages on the processors' renders: each stage is the automatic hunt-then-record
-// sequence of its processor, fed with the file the run names (RunStages).
+// sequence of its processor, fed with the file the run names (MasteringRun).
 
 #include "mastering/mastering_processors.h"
 #include "processors/compressor/compressor.h"

@@ -12,7 +12,7 @@ enum Page { QuickStart = 0, AudioMaster = 1, EqPage = 5, CompressorPage = 6, Lou
 }  // namespace
 
 MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock,
-                                       RunStages& stages, MasteringProcessors& processors, MasteringDocument& document,
+                                       MasteringRun& run, MasteringProcessors& processors, MasteringDocument& document,
                                        MasterFinishing& finishing, const MasteringOptions& options,
                                        MasterDisplay& display, BatchRows& rows, BatchRowStart& rowStart,
                                        std::function<ProgramFolder()> folder)
@@ -20,7 +20,7 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
       status_(status),
       messenger_(messenger),
       clock_(clock),
-      stages_(stages),
+      run_(run),
       processors_(processors),
       document_(document),
       finishing_(finishing),
@@ -44,14 +44,8 @@ MasteringSequencer::MasteringSequencer(ControlModel& model, Status& status, Mess
 MasteringSequencer::~MasteringSequencer() { messenger_.setUnattended({}, {}); }
 
 void MasteringSequencer::begin(const RunPlan& plan, const QString& madeAnalysis) {
-  plan_ = plan;
-  madeAnalysis_ = madeAnalysis;
+  run_.begin(plan, madeAnalysis);
   stopRequested_ = false;
-  outcome = RunOutcome::Running;
-  failure.clear();
-  missingOutputs.clear();
-  deliverables.clear();
-  documentFile.clear();
   NextStepCount = 0;
   status_.run.setMastering(true);
   document_.startTime = QDateTime::currentDateTime();
@@ -113,19 +107,19 @@ void MasteringSequencer::step() {
     page(AudioMaster);
   }
   // Nothing runs (the step waited for idle ticks): a stage between its passes has failed.
-  const QString stalled = stages_.between();
+  const QString stalled = run_.between();
   if (!stalled.isEmpty()) {
     failRun("The " + stalled + " stage stopped before it finished its recording.");
     inStep_ = false;
     return;
   }
   // 2. to 6., each seeing what the ones before changed.
-  if (stages_.stages().eq() == EqStage::Idle) startEqStage();
-  if (!stopRequested_ && status_.run.mastering() && stages_.stages().eq() == EqStage::Recorded) startCompressorStage();
-  if (!stopRequested_ && status_.run.mastering() && stages_.stages().compressor() == CompStage::Recorded)
+  if (run_.stages().eq() == EqStage::Idle) startEqStage();
+  if (!stopRequested_ && status_.run.mastering() && run_.stages().eq() == EqStage::Recorded) startCompressorStage();
+  if (!stopRequested_ && status_.run.mastering() && run_.stages().compressor() == CompStage::Recorded)
     startLoudnessStage();
-  if (!stopRequested_ && stages_.stages().loudness() == LoudStage::Recorded) finishRun();
-  if (!stopRequested_ && stages_.stages().loudness() == LoudStage::Ended) endRun();
+  if (!stopRequested_ && run_.stages().loudness() == LoudStage::Recorded) finishRun();
+  if (!stopRequested_ && run_.stages().loudness() == LoudStage::Ended) endRun();
   inStep_ = false;
 }
 
@@ -134,12 +128,12 @@ void MasteringSequencer::startEqStage() {
   if (stopRequested_) return;
   status_.report("QELM Status : Master Timer - Mastering DSP-EQ.");
   display_.stage.setText("DSP-EQ");
-  stages_.startEq(plan_.workingCopy);
+  run_.startEq();
   display_.counter.setText("DSP-EQ.");
   page(EqPage);
   const bool started = processors_.startEq();
   if (stopRequested_) return processors_.stop();
-  if (!started) failRun("The DSP-EQ hunting pass could not start on " + plan_.workingCopy + ".");
+  if (!started) failRun("The DSP-EQ hunting pass could not start on " + run_.plan().workingCopy + ".");
 }
 
 void MasteringSequencer::handOver(void (MasteringDocument::*section)(), const QString& name, int finishedLabels,
@@ -162,13 +156,13 @@ void MasteringSequencer::handOver(void (MasteringDocument::*section)(), const QS
 
 void MasteringSequencer::startCompressorStage() {
   handOver(
-      &MasteringDocument::AppendEqResults, "DSP-Compressor", 0, [this] { stages_.toCompressor(); }, CompressorPage,
+      &MasteringDocument::AppendEqResults, "DSP-Compressor", 0, [this] { run_.toCompressor(); }, CompressorPage,
       [this] { return processors_.startCompressor(); }, "The DSP-Compressor hunting pass could not start.");
 }
 
 void MasteringSequencer::startLoudnessStage() {
   handOver(
-      &MasteringDocument::AppendCompressorResults, "DSP-Loudness", 2, [this] { stages_.toLoudness(); }, LoudnessPage,
+      &MasteringDocument::AppendCompressorResults, "DSP-Loudness", 2, [this] { run_.toLoudness(); }, LoudnessPage,
       [this] { return processors_.startLoudness(); }, "The DSP-Loudness balance pass could not start.");
 }
 
@@ -182,19 +176,17 @@ void MasteringSequencer::finishRun() {
   status_.SetBusy();
   if (stopRequested_) return;
   // 2.
-  stages_.toFinishing();
+  run_.toFinishing();
   status_.run.setMastering(false);
   display_.stageLabels(4, 5, "Finished");
   display_.stage.setText("Finished");
   stepTimer.stop();
   processors_.endProcessing();
   // 3. to 16.
-  finishing_.writeDeliverables({processors_.recordedFile(), plan_.workingCopy, plan_.referenceFile, plan_.outputFolder,
-                                plan_.sourceAudio, plan_.mono, plan_.summary, plan_.loudnessTarget, plan_.silent});
-  deliverables = finishing_.deliverables;
-  missingOutputs = finishing_.missing();
-  for (const Deliverable& d : deliverables)
-    if (d.made && d.what == MasterFinishing::kDocument) documentFile = d.file;
+  finishing_.writeDeliverables({processors_.recordedFile(), run_.plan().workingCopy, run_.plan().referenceFile,
+                                run_.plan().outputFolder, run_.plan().sourceAudio, run_.plan().mono,
+                                run_.plan().summary, run_.plan().loudnessTarget, run_.plan().silent});
+  run_.finished(finishing_.deliverables, finishing_.missing());
   if (stopRequested_) return;
   // 17.
   processors_.clearWorkingValues();
@@ -203,7 +195,7 @@ void MasteringSequencer::finishRun() {
   display_.activity.setText("Stopped");
   stepTimer.stop();
   status_.run.setMastering(true);
-  stages_.toEnd();
+  run_.toEnd();
   stepTimer.start(std::max(1, clock_.interval(kStepTimerMs)));
   caption("QELM Sonvarra");
   status_.EndProcessing();
@@ -218,11 +210,11 @@ void MasteringSequencer::endRun() {
   display_.counter.setText("QELM Idle.");
   display_.process.setText("QELM is Idle.");
   status_.report("QELM Status : Mastering Single Track is Done.");
-  if (!missingOutputs.isEmpty()) {
-    status_.report("QELM Status : Mastering Single Track is Done - not written : " + missingOutputs.join("; "));
+  if (!run_.missingOutputs().isEmpty()) {
+    status_.report("QELM Status : Mastering Single Track is Done - not written : " + run_.missingOutputs().join("; "));
     // An unattended batch does not wait for a click: the history, the document and the row say it.
     if (BatchIndex == 0)
-      messenger_.message("QELM Mastering - These files could not be made:\n" + missingOutputs.join("\n"));
+      messenger_.message("QELM Mastering - These files could not be made:\n" + run_.missingOutputs().join("\n"));
   }
   // 2.
   status_.run.setMastering(false);
@@ -231,7 +223,7 @@ void MasteringSequencer::endRun() {
   // 3.
   processors_.closeFiles();
   // 4.
-  stages_.reset();
+  run_.reset();
   display_.allNone();
   showWhatWasMade();
   processors_.restartLoudnessChart();
@@ -246,12 +238,12 @@ void MasteringSequencer::endRun() {
   if (BatchIndex > 0) {
     display_.output.setText("Done!");
     display_.process.setText("Done!");
-    if (missingOutputs.isEmpty()) {
+    if (run_.missingOutputs().isEmpty()) {
       rows_.setState(BatchIndex, "Finished");
     } else {
       // A row without all its deliverables is not done.
       status_.report("QELM Master Timer : Batch Item " + QString::number(row) +
-                     " Error! not written : " + missingOutputs.join("; "));
+                     " Error! not written : " + run_.missingOutputs().join("; "));
       rows_.setError(BatchIndex);
     }
     status_.report("QELM Master Timer : Mastering is Finished.");
@@ -268,15 +260,15 @@ void MasteringSequencer::endRun() {
 
 void MasteringSequencer::showWhatWasMade() {
   QString master, mp3;
-  for (const Deliverable& d : deliverables) {
+  for (const Deliverable& d : run_.deliverables()) {
     if (!d.made) continue;
     const QString name = QFileInfo(d.file).fileName();
     if (name.endsWith(".mp3", Qt::CaseInsensitive) && mp3.isEmpty()) mp3 = name;
     if (name.endsWith(".wav", Qt::CaseInsensitive) && master.isEmpty()) master = name;
   }
   if (master.isEmpty()) master = mp3;
-  if (master.isEmpty() && mp3.isEmpty() && documentFile.isEmpty()) return;
-  display_.showResult(QDir::toNativeSeparators(plan_.outputFolder), master, mp3);
+  if (master.isEmpty() && mp3.isEmpty() && run_.documentFile().isEmpty()) return;
+  display_.showResult(QDir::toNativeSeparators(run_.plan().outputFolder), master, mp3);
 }
 
 void MasteringSequencer::nextRow() {
@@ -308,7 +300,7 @@ bool MasteringSequencer::StartBatch() {
     processors_.stop();
     processors_.closeFiles();
     processors_.endProcessing();
-    stages_.reset();
+    run_.reset();
     stopRequested_ = false;
     BatchIndex = 1;
     batchTickCounter = 0;
@@ -321,16 +313,14 @@ bool MasteringSequencer::StartBatch() {
 }
 
 void MasteringSequencer::failRun(const QString& why) {
-  failure = why;
   // An analyzer file beside a Source that was not mastered would be reused next time.
-  if (!madeAnalysis_.isEmpty()) QFile::remove(madeAnalysis_);
-  madeAnalysis_.clear();
+  run_.fail(why);
   status_.report("QELM Status : Master Timer - Mastering Failed : " + why);
   processors_.stop();
   status_.run.setMastering(false);
   status_.run.setSequenceRunning(false);
   stepTimer.stop();
-  stages_.reset();
+  run_.reset();
   display_.stage.setText("Failed.");
   display_.activity.setText("Stopped");
   display_.process.setText("QELM is Idle.");
@@ -349,7 +339,7 @@ void MasteringSequencer::failRun(const QString& why) {
 }
 
 void MasteringSequencer::ended(RunOutcome how) {
-  outcome = how;
+  run_.end(how);
   Q_EMIT runEnded();
 }
 
@@ -374,7 +364,7 @@ void MasteringSequencer::MasterXTimerTimer() {
   rows_.redraw();
   display_.timerState.setText("On");
   activityCounter = 0;
-  stages_.reset();
+  run_.reset();
   status_.run.setMastering(false);
   Q_EMIT rowStarting(BatchIndex);
   const QString refused = rowStart_.startBatchRow(rows_.row(BatchIndex));
@@ -384,20 +374,20 @@ void MasteringSequencer::MasterXTimerTimer() {
 }
 
 void MasteringSequencer::StopMastering() {
-  const bool wasRunning = running() || !stages_.stages().allIdle();
+  const bool wasRunning = running() || !run_.stages().allIdle();
   stopRequested_ = true;
   processors_.stop();
   status_.run.setMastering(false);
   status_.stop = true;
   stepTimer.stop();
   status_.EndProcessing();
-  stages_.reset();
+  run_.reset();
   batchTimer.stop();
   status_.run.setSequenceRunning(false);
   display_.activity.setText("Stopped");
   display_.timerState.setText("Off");
   status_.ReportStatus();
-  if (wasRunning && outcome == RunOutcome::Running) ended(RunOutcome::Stopped);
+  if (wasRunning && run_.outcome() == RunOutcome::Running) ended(RunOutcome::Stopped);
 }
 
 }  // namespace qelm

@@ -1,6 +1,7 @@
 #pragma once
-// The mastering sequencer: a timer that, after five idle ticks, takes the next step of a run (EQ,
-// compressor and loudness stages, then the finishing), the batch driver's timer, and the user stop.
+// The mastering sequencer, the timer driver of the mastering run: after five idle ticks it takes the
+// run's next step (EQ, compressor and loudness stages, then the finishing); the batch driver's
+// timer; the user stop.
 
 #include <QDateTime>
 #include <QTimer>
@@ -17,27 +18,9 @@
 #include "mastering/mastering_document.h"
 #include "mastering/mastering_options.h"
 #include "mastering/mastering_processors.h"
-#include "mastering/run_stages.h"
+#include "mastering/mastering_run.h"
 
 namespace qelm {
-
-// What a run masters, as its start found it.
-struct RunPlan {
-  QString workingCopy;  // <temp>/<base>_Source.wav
-  QString outputFolder;
-  QString referenceFile;  // the loaded Reference's file name
-  QString sourceAudio;    // the file the user chose
-  bool mono = false;      // its channels are one (a master with identical channels)
-  bool silent = false;    // it peaks below -80 dBFS: mastered as it is, without gain
-  QStringList summary;    // "label : value" lines for the document's summary of the run
-  // The master's integrated loudness, where it is to match the Reference's (NaN: as the loudness
-  // stage left it), and where that figure comes from.
-  double loudnessTarget = std::numeric_limits<double>::quiet_NaN();
-  QString loudnessTargetOrigin;
-};
-
-// How the last run ended.
-enum class RunOutcome { None, Running, Completed, Failed, Stopped };
 
 // What the batch list offers the driver; the batch page fills it.
 struct BatchRow {
@@ -74,7 +57,7 @@ class MasteringSequencer : public QObject, public RunStopQuery {
   static constexpr int kStepTimerMs = 2500;
   static constexpr int kBatchTimerMs = 3000;
 
-  MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, RunStages& stages,
+  MasteringSequencer(ControlModel& model, Status& status, Messenger& messenger, const Clock& clock, MasteringRun& run,
                      MasteringProcessors& processors, MasteringDocument& document, MasterFinishing& finishing,
                      const MasteringOptions& options, MasterDisplay& display, BatchRows& rows, BatchRowStart& rowStart,
                      std::function<ProgramFolder()> folder);
@@ -92,11 +75,9 @@ class MasteringSequencer : public QObject, public RunStopQuery {
   // A batch runs: a row is mastered or the driver waits to start the next.
   bool batchRunning() const { return BatchIndex > 0 && (batchTimer.isActive() || running()); }
 
-  // Starts the step timer on a run the start has prepared. `madeAnalysis`: the analyzer file the
-  // start wrote for the Source, removed should the run fail (it would be reused).
+  // Begins the run the start has prepared and starts the step timer. `madeAnalysis`: the analyzer
+  // file the start wrote for the Source, removed should the run fail (it would be reused).
   void begin(const RunPlan& plan, const QString& madeAnalysis = {});
-  // What the current or last run masters.
-  const RunPlan& plan() const { return plan_; }
   bool running() const { return status_.run.mastering() || inStep_; }
   // A user stop came during the run (the finishing asks).
   bool stopRequested() const override { return stopRequested_; }
@@ -108,12 +89,6 @@ class MasteringSequencer : public QObject, public RunStopQuery {
   int BatchCount = 0;
   // The batch list the driver masters.
   const BatchRows& rows() const { return rows_; }
-
-  RunOutcome outcome = RunOutcome::None;
-  QString failure;             // why a failed run ended
-  QStringList missingOutputs;  // deliverables a completed run could not make
-  QVector<Deliverable> deliverables;
-  QString documentFile;  // the document in the output folder, empty when none
 
  Q_SIGNALS:
   // The driver starts batch row `row` (1-based).
@@ -155,7 +130,7 @@ class MasteringSequencer : public QObject, public RunStopQuery {
   Status& status_;
   Messenger& messenger_;
   const Clock& clock_;
-  RunStages& stages_;
+  MasteringRun& run_;
   MasteringProcessors& processors_;
   MasteringDocument& document_;
   MasterFinishing& finishing_;
@@ -166,8 +141,6 @@ class MasteringSequencer : public QObject, public RunStopQuery {
   std::function<ProgramFolder()> folder_;
   bool inStep_ = false;
   bool stopRequested_ = false;
-  QString madeAnalysis_;  // the analyzer file this run's start wrote for its Source
-  RunPlan plan_;
 };
 
 }  // namespace qelm

@@ -86,7 +86,7 @@ TEST(MasteringSequencer, FiveIdleTicksAndAStageThatCannotStart) {
   seq.MasterTimerTimer();  // the fifth idle tick: the EQ stage starts and cannot
   EXPECT_EQ(seq.NextStepCount, 0);
   EXPECT_TRUE(s.document.text().contains("Mastering Document\r\n"));
-  EXPECT_EQ(seq.outcome, RunOutcome::Failed);
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Failed);
   EXPECT_FALSE(QFileInfo::exists(made)) << "an analyzer file of a Source not mastered would be reused";
   EXPECT_FALSE(s.status.run.mastering());
   EXPECT_TRUE(s.processing.stages().allIdle());
@@ -112,9 +112,9 @@ TEST(MasteringStart, ARequestWithItsFilesAsksNothing) {
   request.outputFolder = out;
   s.masteringStart.StartMastering(request);
   EXPECT_TRUE(rig.dialogs.unanswered().isEmpty()) << rig.dialogs.unanswered().join('\n').toStdString();
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  EXPECT_EQ(s.sequencer.plan().outputFolder, out);
-  EXPECT_EQ(s.sequencer.plan().sourceAudio, QFileInfo(rig.song).absoluteFilePath());
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Running);
+  EXPECT_EQ(s.masteringRun.plan().outputFolder, out);
+  EXPECT_EQ(s.masteringRun.plan().sourceAudio, QFileInfo(rig.song).absoluteFilePath());
   const QString history = s.status.history().join('\n');
   for (const char* text :
        {"QELM Status : Mastering Audio ** Started **", "QELM Status : Master Audio File Selected Source."})
@@ -150,12 +150,12 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   const int first = int(messages.indexOf(MasteringStart::kWizardMessage1));
   ASSERT_GE(first, 0) << messages.join('\n').toStdString();
   EXPECT_EQ(messages.indexOf(MasteringStart::kWizardMessage2), first + 1);
-  EXPECT_EQ(s.sequencer.plan().workingCopy, QDir(s.folder().temp()).filePath("song_Source.wav"));
-  EXPECT_TRUE(QFileInfo::exists(s.sequencer.plan().workingCopy));
+  EXPECT_EQ(s.masteringRun.plan().workingCopy, QDir(s.folder().temp()).filePath("song_Source.wav"));
+  EXPECT_TRUE(QFileInfo::exists(s.masteringRun.plan().workingCopy));
   const QString qlz = rig.dir.filePath("music/song.qlz");
   ASSERT_TRUE(QFileInfo::exists(qlz));
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
-  EXPECT_EQ(s.sequencer.plan().outputFolder, rig.dir.filePath("music"));
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Running);
+  EXPECT_EQ(s.masteringRun.plan().outputFolder, rig.dir.filePath("music"));
   // The start names the file's format between the processing line and the conversion (newest first).
   const QStringList history = s.status.history();
   const auto line = [&](const QString& text) {
@@ -172,7 +172,7 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   rig.click("Button160");
   EXPECT_EQ(s.messenger.messages().mid(before), QStringList({MasteringStart::kAlreadyRunningMessage}));
   s.sequencer.StopMastering();
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Stopped);
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Stopped);
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
 
   // The plain button: no wizard message, and the analyzer file beside the FLAC is reused.
@@ -181,7 +181,7 @@ TEST(MasteringStart, WizardFlacAndExistingAnalysis) {
   const int count = int(s.messenger.messages().size());
   rig.answers(flac);
   rig.click("Button160");
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Running);
   EXPECT_EQ(s.analyser.lastResult, Analyser::Result::None);
   EXPECT_EQ(QFileInfo(qlz).lastModified(), written);
   EXPECT_TRUE(s.messenger.messages().mid(count).isEmpty())
@@ -207,7 +207,7 @@ TEST(MasteringStart, RefusesAnOutputFolderInAWorkingFolder) {
     const int before = int(s.messenger.messages().size());
     rig.answers(chosen);
     rig.click("Button160");
-    EXPECT_NE(s.sequencer.outcome, RunOutcome::Running);
+    EXPECT_NE(s.masteringRun.outcome(), RunOutcome::Running);
     EXPECT_TRUE(s.masteringStart.abortReason.contains("lies in the program's working folder"))
         << s.masteringStart.abortReason.toStdString();
     const QStringList said = s.messenger.messages().mid(before);
@@ -228,7 +228,7 @@ TEST(MasteringStart, ItsRecalculationSaysOk) {
   Label& suggestions = *s.model.findAs<Label>("Masteringsuggestionsstatusx");
   rig.answers(rig.song);
   rig.click("Button160");
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Running);
   EXPECT_EQ(suggestions.text(), "Ok");
   s.sequencer.StopMastering();
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
@@ -245,7 +245,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   const QByteArray hash = test::fileHash(rig.song);
   rig.answers(rig.song);
   rig.click("Button160");
-  ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  ASSERT_EQ(s.masteringRun.outcome(), RunOutcome::Running);
   ASSERT_TRUE(pumpUntil(
       [&] { return s.processing.pass(Processor::Eq) == RenderPass::Hunting && s.transport.renderRunning(); }));
   for (Control* c : s.model.findByCaption("Stop"))
@@ -253,7 +253,7 @@ TEST(MasteringSequencer, StopDuringHuntingEndsTheSequence) {
   ASSERT_TRUE(pumpUntil([&] { return rig.idle(); }));
   // Give a wrongly queued pass every chance to start.
   for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Stopped);
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Stopped);
   EXPECT_TRUE(rig.idle()) << s.status.runningActivities().join(", ").toStdString();
   EXPECT_TRUE(s.processing.stages().allIdle());
   EXPECT_EQ(s.renders.eqState().sequence, AutoSequence::Off);
@@ -284,7 +284,7 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   ASSERT_EQ(rc, 0) << err.toStdString();
   const QString music = rig.dir.filePath("music");
   EXPECT_EQ(test::filesIn(music), QStringList({"song.qlz", "song.wav", "song_Rock.doc"}));
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed) << s.sequencer.failure.toStdString();
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Completed) << s.masteringRun.failure().toStdString();
   EXPECT_EQ(s.loudnessProcessor.meters.chartStep(), 1) << "the loudness chart starts again after a run";
 
   rc = a.run("set MasterToMP3 1\nset MastertoWAV16 1\nset MastertoWAV24 1\nset MastertoWAV32 1\n" + answers +
@@ -292,8 +292,8 @@ TEST(MasteringAutomation, AutoMasterAudioFile) {
   o.flush();
   e.flush();
   ASSERT_EQ(rc, 0) << err.toStdString();
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed) << s.sequencer.failure.toStdString();
-  EXPECT_TRUE(s.sequencer.missingOutputs.isEmpty()) << s.sequencer.missingOutputs.join('\n').toStdString();
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Completed) << s.masteringRun.failure().toStdString();
+  EXPECT_TRUE(s.masteringRun.missingOutputs().isEmpty()) << s.masteringRun.missingOutputs().join('\n').toStdString();
   EXPECT_EQ(test::filesIn(music),
             QStringList({"song.qlz", "song.wav", "song_Rock.doc", "song_Rock_Master.mp3", "song_Rock_Master_16b.wav",
                          "song_Rock_Master_24b.wav", "song_Rock_Master_32b.wav"}));
@@ -321,15 +321,15 @@ TEST(MasteringSequencer, MissingDeliverablesAreReported) {
   Session& s = *rig.session;
   rig.answers(rig.song);
   rig.click("Button160");
-  ASSERT_EQ(s.sequencer.outcome, RunOutcome::Running);
+  ASSERT_EQ(s.masteringRun.outcome(), RunOutcome::Running);
   // Folders where the 16-bit WAV (written straight into the output folder) and the document (made
   // in the working folder) should be written: neither can be made.
   const QString temp = s.folder().temp() + "/";
   ASSERT_TRUE(QDir().mkpath(rig.dir.filePath("music") + "/song_Rock_Master_16b.wav"));
   ASSERT_TRUE(QDir().mkpath(temp + "song_Rock.doc"));
-  ASSERT_TRUE(pumpUntil([&] { return s.sequencer.outcome != RunOutcome::Running && rig.idle(); }));
-  EXPECT_EQ(s.sequencer.outcome, RunOutcome::Completed);
-  const QStringList missing = s.sequencer.missingOutputs;
+  ASSERT_TRUE(pumpUntil([&] { return s.masteringRun.outcome() != RunOutcome::Running && rig.idle(); }));
+  EXPECT_EQ(s.masteringRun.outcome(), RunOutcome::Completed);
+  const QStringList missing = s.masteringRun.missingOutputs();
   ASSERT_EQ(missing.size(), 2) << missing.join('\n').toStdString();
   EXPECT_TRUE(missing[0].startsWith("16-bit WAV song_Rock_Master_16b.wav (")) << missing[0].toStdString();
   EXPECT_TRUE(missing[1].startsWith("Mastering document song_Rock.doc (")) << missing[1].toStdString();

@@ -82,7 +82,7 @@ TEST(StartupSession, CloseReportsBeforeItStopsTheRun) {
   test::SessionRig<> rig;
   Session& s = rig.session;
   s.status.run.setMastering(true);
-  s.sequencer.outcome = RunOutcome::Running;
+  s.masteringRun.begin(RunPlan{}, QString());
   bool reportedFirst = false, stopped = false;
   QObject::connect(&s.sequencer, &MasteringSequencer::runEnded, [&] {
     stopped = true;

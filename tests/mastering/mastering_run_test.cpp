@@ -1,4 +1,4 @@
-#include "mastering/run_stages.h"
+#include "mastering/mastering_run.h"
 
 #include <gtest/gtest.h>
 
@@ -31,12 +31,12 @@ struct RunRig {
   }
   RenderRig rig;
   LoggedDisplay display;
-  RunStages run{rig.processing, rig.status, display};
+  MasteringRun run{rig.processing, rig.status, display};
 };
 
 // The EQ's two passes move the EQ stage only while a run is on, and then render the run's file
 // rather than the one loaded into the player; the display shows each pass as it starts and returns.
-TEST(RunStages, TheEqPassesMoveTheStageOnlyInARunAndRenderTheRunsFile) {
+TEST(MasteringRun, TheEqPassesMoveTheStageOnlyInARunAndRenderTheRunsFile) {
   RunRig r;
   QTemporaryDir music;
   const QString loaded = music.filePath("loaded.wav"), copy = music.filePath("copy.wav");
@@ -54,7 +54,10 @@ TEST(RunStages, TheEqPassesMoveTheStageOnlyInARunAndRenderTheRunsFile) {
 
   r.display.log.clear();
   r.rig.status.run.setMastering(true);
-  r.run.startEq(copy);
+  RunPlan plan;
+  plan.workingCopy = copy;
+  r.run.begin(plan, QString());
+  r.run.startEq();
   EXPECT_EQ(r.run.where().pass, 1);
   EXPECT_EQ(r.run.between(), "DSP-EQ");
   r.rig.renders.runSequence(Processor::Eq);
@@ -71,14 +74,17 @@ TEST(RunStages, TheEqPassesMoveTheStageOnlyInARunAndRenderTheRunsFile) {
 
 // While a run is on, each stage takes the recording of the one before; outside it the processors
 // take their own files.
-TEST(RunStages, EachStageOfARunTakesTheRecordingBeforeIt) {
+TEST(MasteringRun, EachStageOfARunTakesTheRecordingBeforeIt) {
   RunRig r;
   RenderFiles& f = r.rig.processing.files;
   f.eqRecordingOutput = "/t/a_EQ.wav";
   f.compressorRecordingOutput = "/t/a_EQ_C.wav";
   f.balanceOutput = "/t/a_EQ_C_B.wav";
   r.rig.status.run.setMastering(true);
-  r.run.startEq("/t/a.wav");
+  RunPlan plan;
+  plan.workingCopy = "/t/a.wav";
+  r.run.begin(plan, QString());
+  r.run.startEq();
   struct Case {
     RenderKind kind;
     const char* input;

@@ -1,5 +1,6 @@
-#include "mastering/run_stages.h"
+#include "mastering/mastering_run.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace qelm {
@@ -42,44 +43,64 @@ bool isRecording(RenderKind kind) {
 }
 }  // namespace
 
-RunStages::RunStages(ProcessingState& processing, const Status& status, RenderStageDisplay& display)
+MasteringRun::MasteringRun(ProcessingState& processing, const Status& status, RenderStageDisplay& display)
     : stages_(processing.stages_), files_(processing.files), status_(status), display_(display) {}
 
-void RunStages::listenTo(Renders& renders) {
-  connect(&renders.runner, &RenderRunner::passStarted, this, &RunStages::passStarted);
-  connect(&renders.runner, &RenderRunner::passRecorded, this, &RunStages::passRecorded);
+void MasteringRun::listenTo(Renders& renders) {
+  connect(&renders.runner, &RenderRunner::passStarted, this, &MasteringRun::passStarted);
+  connect(&renders.runner, &RenderRunner::passRecorded, this, &MasteringRun::passRecorded);
   // The hunting or balance pass is confirmed when its sequence goes on, in a run or not.
   connect(&renders, &Renders::secondPassStarting, this,
           [this](RenderKind first) { display_.showStageStatus(first, "Ok"); });
 }
 
-void RunStages::startEq(const QString& input) {
-  eqInput_ = input;
-  stages_.move(EqStage::Hunting);
+void MasteringRun::begin(const RunPlan& plan, const QString& madeAnalysis) {
+  plan_ = plan;
+  madeAnalysis_ = madeAnalysis;
+  outcome_ = RunOutcome::Running;
+  failure_.clear();
+  missingOutputs_.clear();
+  deliverables_.clear();
+  documentFile_.clear();
 }
 
-void RunStages::toCompressor() {
+void MasteringRun::finished(const QVector<Deliverable>& deliverables, const QStringList& missing) {
+  deliverables_ = deliverables;
+  missingOutputs_ = missing;
+  for (const Deliverable& d : deliverables_)
+    if (d.made && d.what == MasterFinishing::kDocument) documentFile_ = d.file;
+}
+
+void MasteringRun::fail(const QString& why) {
+  failure_ = why;
+  if (!madeAnalysis_.isEmpty()) QFile::remove(madeAnalysis_);
+  madeAnalysis_.clear();
+}
+
+void MasteringRun::startEq() { stages_.move(EqStage::Hunting); }
+
+void MasteringRun::toCompressor() {
   stages_.move(EqStage::Finished);
   stages_.move(CompStage::Started);
 }
 
-void RunStages::toLoudness() {
+void MasteringRun::toLoudness() {
   stages_.move(CompStage::Finished);
   stages_.move(LoudStage::Started);
 }
 
-void RunStages::toFinishing() { stages_.move(LoudStage::Finishing); }
+void MasteringRun::toFinishing() { stages_.move(LoudStage::Finishing); }
 
-void RunStages::toEnd() { stages_.move(LoudStage::Ended); }
+void MasteringRun::toEnd() { stages_.move(LoudStage::Ended); }
 
-void RunStages::reset() { stages_.reset(); }
+void MasteringRun::reset() { stages_.reset(); }
 
-std::optional<QString> RunStages::inputFor(RenderKind kind) const {
+std::optional<QString> MasteringRun::inputFor(RenderKind kind) const {
   if (!mastering()) return std::nullopt;
   switch (kind) {
     case RenderKind::EqHunting:
     case RenderKind::EqRecording:
-      return eqInput_;
+      return plan_.workingCopy;
     case RenderKind::CompressorHunting:
     case RenderKind::CompressorRecording:
       return files_.eqRecordingOutput;
@@ -90,7 +111,7 @@ std::optional<QString> RunStages::inputFor(RenderKind kind) const {
   }
 }
 
-RunStages::Position RunStages::where() const {
+MasteringRun::Position MasteringRun::where() const {
   const MasteringStages& s = stages_;
   if (s.loudness() >= LoudStage::Finishing) return {7, "finishing"};
   if (s.loudness() >= LoudStage::Balanced) return {6, "loudness gain"};
@@ -102,7 +123,7 @@ RunStages::Position RunStages::where() const {
   return {0, mastering() ? "waiting for the first stage" : "analysis and working copy"};
 }
 
-QString RunStages::between() const {
+QString MasteringRun::between() const {
   const EqStage eq = stages_.eq();
   if (eq == EqStage::Hunting || eq == EqStage::Hunted || eq == EqStage::Recording) return "DSP-EQ";
   const CompStage c = stages_.compressor();
@@ -114,9 +135,9 @@ QString RunStages::between() const {
   return QString();
 }
 
-bool RunStages::holdsProcessors() const { return mastering(); }
+bool MasteringRun::holdsProcessors() const { return mastering(); }
 
-bool RunStages::movePass(RenderKind kind, bool atStart) {
+bool MasteringRun::movePass(RenderKind kind, bool atStart) {
   switch (kind) {
     case RenderKind::EqHunting:
       // The EQ stage stays at its entry value while hunting runs.
@@ -139,7 +160,7 @@ bool RunStages::movePass(RenderKind kind, bool atStart) {
   }
 }
 
-void RunStages::showPass(RenderKind kind, bool atStart) {
+void MasteringRun::showPass(RenderKind kind, bool atStart) {
   // The EQ's hunting shows no status of its own: its recording's start confirms it.
   if (kind == RenderKind::EqHunting) return;
   const char* text = atStart ? "Busy" : isRecording(kind) ? "Ready" : "Ok";
@@ -149,7 +170,7 @@ void RunStages::showPass(RenderKind kind, bool atStart) {
   if (!atStart && isRecording(kind)) display_.showStageStatus(firstPassOf(kind), "Ready");
 }
 
-void RunStages::passStarted(RenderKind kind, const QString& output, bool finishing) {
+void MasteringRun::passStarted(RenderKind kind, const QString& output, bool finishing) {
   if (!mastering()) return;
   if (movePass(kind, true)) {
     showPass(kind, true);
@@ -158,7 +179,7 @@ void RunStages::passStarted(RenderKind kind, const QString& output, bool finishi
   display_.showProcess(processText(kind));
 }
 
-void RunStages::passRecorded(RenderKind kind) {
+void MasteringRun::passRecorded(RenderKind kind) {
   if (mastering() && movePass(kind, false)) showPass(kind, false);
 }
 
