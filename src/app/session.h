@@ -149,7 +149,7 @@ class Session {
   SessionMasteringStop masteringStop;  // the sequencer, built below
   Transport transport;
   MasterStageDisplay stageDisplay;  // the renders' stage texts on the master display, built below
-  MasteringRun masteringRun;  // the mastering stages' one writer; the renders' passes move them
+  MasteringRun masteringRun;  // the run's plan, stages and outcome; the renders' passes move its stages
   EqProcessor eqProcessor;
   SessionLoudnessScans loudnessScans;
   LoudnessProcessor loudnessProcessor;
