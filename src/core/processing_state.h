@@ -39,6 +39,18 @@ constexpr RenderPass passOf(RenderKind kind) {
 }
 // A hunting pass measures and writes no audio.
 constexpr bool isHunting(RenderKind kind) { return passOf(kind) == RenderPass::Hunting; }
+// A processor's automatic sequence: its first pass (hunting, balance), then its second (recording, gain).
+constexpr RenderKind firstPassOf(Processor p) {
+  return p == Processor::Eq           ? RenderKind::EqHunting
+         : p == Processor::Compressor ? RenderKind::CompressorHunting
+                                      : RenderKind::LoudnessBalance;
+}
+constexpr RenderKind secondPassOf(Processor p) {
+  return p == Processor::Eq           ? RenderKind::EqRecording
+         : p == Processor::Compressor ? RenderKind::CompressorRecording
+                                      : RenderKind::LoudnessGain;
+}
+constexpr bool isSecondPass(RenderKind kind) { return kind == secondPassOf(processorOf(kind)); }
 
 // Where a processor's automatic sequence (hunting then recording, balance then gain) stands.
 enum class AutoSequence {

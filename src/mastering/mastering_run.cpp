@@ -24,23 +24,6 @@ const char* processText(RenderKind kind) {
   }
 }
 
-// The hunting or balance pass before a recording pass.
-RenderKind firstPassOf(RenderKind kind) {
-  switch (kind) {
-    case RenderKind::EqRecording:
-      return RenderKind::EqHunting;
-    case RenderKind::CompressorRecording:
-      return RenderKind::CompressorHunting;
-    case RenderKind::LoudnessGain:
-      return RenderKind::LoudnessBalance;
-    default:
-      return kind;
-  }
-}
-
-bool isRecording(RenderKind kind) {
-  return kind == RenderKind::EqRecording || kind == RenderKind::CompressorRecording || kind == RenderKind::LoudnessGain;
-}
 }  // namespace
 
 MasteringRun::MasteringRun(ProcessingState& processing, const Status& status, RenderStageDisplay& display)
@@ -163,11 +146,11 @@ bool MasteringRun::movePass(RenderKind kind, bool atStart) {
 void MasteringRun::showPass(RenderKind kind, bool atStart) {
   // The EQ's hunting shows no status of its own: its recording's start confirms it.
   if (kind == RenderKind::EqHunting) return;
-  const char* text = atStart ? "Busy" : isRecording(kind) ? "Ready" : "Ok";
+  const char* text = atStart ? "Busy" : isSecondPass(kind) ? "Ready" : "Ok";
   display_.showStageStatus(kind, text);
   // Starting the EQ recording confirms the hunting; a recording's return readies both passes.
-  if (atStart && kind == RenderKind::EqRecording) display_.showStageStatus(firstPassOf(kind), "Ok");
-  if (!atStart && isRecording(kind)) display_.showStageStatus(firstPassOf(kind), "Ready");
+  if (atStart && kind == RenderKind::EqRecording) display_.showStageStatus(firstPassOf(processorOf(kind)), "Ok");
+  if (!atStart && isSecondPass(kind)) display_.showStageStatus(firstPassOf(processorOf(kind)), "Ready");
 }
 
 void MasteringRun::passStarted(RenderKind kind, const QString& output, bool finishing) {

@@ -23,7 +23,7 @@ TEST(Renders, OutputNamesDropTheLastFourCharacters) {
       {"/q/Temp/song_C.wav", RenderKind::LoudnessBalance, "/q/Temp/song_C_B.wav"},
       {"/q/Temp/song_B.wav", RenderKind::LoudnessGain, "/q/Temp/song_B_L.wav"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Renders::outputName(c.source, c.kind), c.output) << c.source;
+  for (const Case& c : cases) EXPECT_EQ(RenderRunner::outputName(c.source, c.kind), c.output) << c.source;
   EXPECT_EQ(ChainTransport::workingCopyName("/q/Temp", "/m/Song.FLAC"), "/q/Temp/Song.wav");
   EXPECT_EQ(ChainTransport::workingCopyName("/q/Temp", "/m/notes.txt"), "");
 }

@@ -100,43 +100,33 @@ void Renders::returned(RenderKind kind) {
 
 void Renders::continueAutomatically() {
   if (runner.userStopped()) return;
-  struct Sequence {
-    Processor processor;
-    RenderKind first, second;
-  };
-  static constexpr Sequence kSequences[] = {
-      {Processor::Eq, RenderKind::EqHunting, RenderKind::EqRecording},
-      {Processor::Compressor, RenderKind::CompressorHunting, RenderKind::CompressorRecording},
-      {Processor::Loudness, RenderKind::LoudnessBalance, RenderKind::LoudnessGain}};
-  for (const Sequence& q : kSequences) {
-    ProcessorRenderState& s = processing_.of(q.processor);
-    if (processing_.running(q.processor)) continue;
+  for (Processor p : {Processor::Eq, Processor::Compressor, Processor::Loudness}) {
+    ProcessorRenderState& s = processing_.of(p);
+    if (processing_.running(p)) continue;
     if (s.sequence == AutoSequence::FirstPass) {
       runner.releaseWriter();
       s.sequence = AutoSequence::SecondPassStarting;
-      passes_[std::size_t(q.processor)]->beforeSecondPass();
-      Q_EMIT secondPassStarting(q.first);
-      if (!start(q.second)) s.sequence = AutoSequence::Off;
-    } else if (s.sequence == AutoSequence::SecondPass && q.processor == Processor::Eq) {
+      passes_[std::size_t(p)]->beforeSecondPass();
+      Q_EMIT secondPassStarting(firstPassOf(p));
+      if (!start(secondPassOf(p))) s.sequence = AutoSequence::Off;
+    } else if (s.sequence == AutoSequence::SecondPass && p == Processor::Eq) {
       runner.releaseWriter();
       status_.showMasteringProgress(0);
       s.sequence = AutoSequence::Off;
     } else if (s.sequence == AutoSequence::SecondPass && !inputs_.holdsProcessors()) {
       // A run above keeps the compressor and the loudness processor as they ended, for what follows.
       runner.releaseWriter();
-      transport_.of(q.processor).stop();
+      transport_.of(p).stop();
       s.sequence = AutoSequence::Off;
     }
   }
 }
 
 void Renders::runSequence(Processor p) {
-  static constexpr RenderKind kFirst[] = {RenderKind::EqHunting, RenderKind::CompressorHunting,
-                                          RenderKind::LoudnessBalance};
   passes_[std::size_t(p)]->beforeSequence();
   ProcessorRenderState& s = processing_.of(p);
   s.sequence = AutoSequence::FirstPass;
-  if (!start(kFirst[std::size_t(p)])) s.sequence = AutoSequence::Off;
+  if (!start(firstPassOf(p))) s.sequence = AutoSequence::Off;
 }
 
 }  // namespace qelm

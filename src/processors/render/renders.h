@@ -29,8 +29,6 @@ class Renders final : public QObject, public RenderClient {
           ProcessingState& processing, PassInputs& inputs, ProcessorPasses& eq, ProcessorPasses& compressor,
           ProcessorPasses& loudness, std::function<ProgramFolder()> folder);
 
-  static QString outputName(const QString& source, RenderKind kind) { return RenderRunner::outputName(source, kind); }
-
   // Starts a pass; false when it did not start (its message was shown).
   bool start(RenderKind kind);
   // A processor's automatic sequence: its first pass, whose return starts the second.
